@@ -1,0 +1,109 @@
+#include "store/file_handle.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace palmleaf {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool FileHandle::openForReading(const char* path) {
+    close();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool FileHandle::createForWriting(const char* path) {
+    close();
+    fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
+void FileHandle::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+int64_t FileHandle::size() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t FileHandle::readAt(int64_t offset, void* buffer, int64_t length) const {
+    if (fd_ < 0 || offset < 0 || length < 0) {
+        return -1;
+    }
+    auto* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool FileHandle::writeAll(const void* buffer, int64_t length) {
+    const auto* in = static_cast<const char*>(buffer);
+    int64_t done = 0;
+    while (fd_ >= 0 && done < length) {
+        ssize_t n = ::write(fd_, in + done, static_cast<size_t>(length - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += n;
+    }
+    return fd_ >= 0 && done == length;
+}
+
+bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool fileModificationTime(const char* path, int64_t& nanoseconds) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        return false;
+    }
+    nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool fileExists(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0;
+}
+
+} // namespace palmleaf

@@ -1,0 +1,46 @@
+#pragma once
+// The engine's one file-access unit: a read-only or write handle on a file,
+// closed when it goes out of scope. Reads are positioned (pread), so two
+// handles on the same book never disturb each other's position.
+
+#include <cstdint>
+#include <string_view>
+
+namespace palmleaf {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle() { close(); }
+    FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    // Opens path for reading; false when it cannot be opened or is not a
+    // regular file.
+    [[nodiscard]] bool openForReading(const char* path);
+    // Creates (or truncates) path for writing with permissions 0644.
+    [[nodiscard]] bool createForWriting(const char* path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Size of the open file in bytes; -1 on failure.
+    int64_t size() const;
+    // Reads up to length bytes at offset; returns the number read (0 at or
+    // past the end), -1 on error.
+    int64_t readAt(int64_t offset, void* buffer, int64_t length) const;
+    // Writes all of the bytes; false when any could not be written.
+    [[nodiscard]] bool writeAll(const void* buffer, int64_t length);
+    // Flushes written data to the disk.
+    [[nodiscard]] bool sync();
+
+private:
+    int fd_ = -1;
+};
+
+// Modification time of path in nanoseconds; false when it does not exist.
+bool fileModificationTime(const char* path, int64_t& nanoseconds);
+bool fileExists(const char* path);
+
+} // namespace palmleaf

@@ -1,0 +1,28 @@
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+void resetReaderState(ReaderState& state) {
+    state.~ReaderState();
+    new (&state) ReaderState{};
+    state.columnCount = 1;
+    state.columnMargin = 20;
+    state.fontName.assign("Arial");
+    state.backgroundColour = 0xffffff;
+    state.bookOpen = false;
+    state.bookFileReached = false;
+    state.joinLines = 1;
+    state.tapAreaOpen = false;
+    state.fontDirty = 1;
+    state.lineTokens[0].width = 100;
+    state.backPosition = noPosition();
+    state.charsetCode = 0;
+}
+
+std::unique_ptr<ReaderState> makeReaderState() {
+    auto state = std::make_unique<ReaderState>();
+    resetReaderState(*state);
+    return state;
+}
+
+} // namespace palmleaf

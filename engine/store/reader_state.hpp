@@ -1,0 +1,60 @@
+#pragma once
+// ReaderState: the one engine state. It is made of the small field groups
+// that each subsystem header declares and owns, so every field is reached
+// by its own name (state.pageStart, state.cursor) while each header shows
+// what it owns. The engine has no global: the shell holds one instance for
+// the life of the program; tests make as many as they like. ReaderState is
+// large (record buffer, line buffer, table grid): keep it on the heap.
+
+#include <memory>
+
+#include "layout/drawing_surface.hpp"
+#include "layout/inline_objects.hpp"
+#include "layout/layout_snapshot.hpp"
+#include "layout/line_layout.hpp"
+#include "layout/table_display.hpp"
+#include "layout/tap_areas.hpp"
+#include "layout/text_search.hpp"
+#include "markup/hyphenation.hpp"
+#include "markup/table_model.hpp"
+#include "markup/tag.hpp"
+#include "markup/token.hpp"
+#include "store/book_container.hpp"
+#include "store/book_open.hpp"
+#include "store/bookmarks.hpp"
+#include "store/guide.hpp"
+#include "store/images.hpp"
+#include "store/state_file.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf {
+
+struct ReaderState : ContainerState,
+                     CursorState,
+                     OpenState,
+                     StateFileState,
+                     ImageState,
+                     GuideState,
+                     BookmarkState,
+                     ScanState,
+                     TagState,
+                     HyphenationState,
+                     TableModelState,
+                     PageState,
+                     GeometryState,
+                     LineState,
+                     SurfaceState,
+                     InlineObjectState,
+                     TableDisplayState,
+                     TapState,
+                     SearchState {};
+
+// Puts state into its start-up form: every field cleared, then the engine
+// defaults (one column, 20-pixel margins, "Arial", white background, lines
+// joined, font to be selected, no files open, no Back position).
+void resetReaderState(ReaderState& state);
+
+// A freshly reset state on the heap.
+std::unique_ptr<ReaderState> makeReaderState();
+
+} // namespace palmleaf
