@@ -1,29 +1,81 @@
 #pragma once
 // A parsed tag: upper-cased name, opening or closing, up to six attributes.
-// Owns `currentTag`, the one record that callers parse into.
+// Owns `currentTag`, the one record that callers parse into (each parse
+// overwrites it; read it right after your own parse).
+//
+// Parsing is one pass over the token's first `length` characters and never
+// reads past them: a tag cut short (no ">") ends where the token ends.
+// Names are cut to 15 (tag) and 10 (attribute) characters, values to 50
+// (49 when quoted); attributes past the sixth are parsed and dropped; a
+// last attribute without "=" is dropped. Names compare ignoring case.
 
 #include <cstdint>
+#include <string_view>
 
+#include "markup/token.hpp"
 #include "store/fixed_text.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
 
+inline constexpr int tagNameLimit = 15;
+inline constexpr int attributeNameLimit = 10;
+inline constexpr int attributeValueLimit = 50;
+inline constexpr int quotedValueLimit = 49;
+inline constexpr int attributeCapacity = 6;
+
 struct TagAttribute {
-    FixedText<10> name;  // upper-cased
-    FixedText<50> value; // as written, quotes removed
+    FixedText<attributeNameLimit> name;   // upper-cased
+    FixedText<attributeValueLimit> value; // as written, quotes removed
 };
 
 struct TagRecord {
-    FixedText<15> name;
+    FixedText<tagNameLimit> name; // upper-cased, without "<" and "/"
     uint8_t isOpening = 1;
-    FixedArray<TagAttribute, 6> attributes;
-    int32_t attributeCount = 0;
+    FixedArray<TagAttribute, attributeCapacity> attributes;
+    int32_t attributeCount = 0; // only the first attributeCount entries count
 };
 
 struct TagState {
     TagRecord currentTag;
 };
+
+// Empty name, opening, no attributes (the entries themselves are kept).
+void clearTag(const ReaderState& state, TagRecord& record);
+
+// Clears the record and fills it from a markup token. A text token, or one
+// whose first character is not "<", leaves it cleared.
+void parseTag(const ReaderState& state, const Token& token, TagRecord& record);
+
+// The first attribute whose name equals `name` ignoring case, or null.
+const TagAttribute* findAttributeEntry(const ReaderState& state, const TagRecord& record,
+                                       std::string_view name);
+
+// True and the attribute's value; false and an empty result when absent.
+template <std::size_t N>
+bool findAttribute(const ReaderState& state, const TagRecord& record, std::string_view name,
+                   FixedText<N>& result) {
+    const TagAttribute* attribute = findAttributeEntry(state, record, name);
+    result.assign(attribute ? attribute->value.view() : std::string_view{});
+    return attribute != nullptr;
+}
+
+// False for a text token; otherwise whether the whole token equals `text`
+// ignoring case ("<P>" equals <p> but not a P tag with attributes).
+[[nodiscard]] bool tokenEquals(const ReaderState& state, const Token& token,
+                               std::string_view text);
+
+// The parser's two steps, on a read position in the token's text that they
+// advance. collectWord gathers one word (up to `limit` characters kept)
+// until `stop` (true, position past it) or ">" or the token's end (false);
+// blanks before the word are skipped, a blank ends it, and later characters
+// before the stop are ignored.
+bool collectWord(const ReaderState& state, int& position, const Token& token, char stop,
+                 FixedText<attributeValueLimit>& result, int limit);
+// One NAME=value attribute into the record (when there is room); false when
+// the tag has ended.
+bool parseAttribute(const ReaderState& state, int& position, const Token& token,
+                    TagRecord& record);
 
 } // namespace palmleaf

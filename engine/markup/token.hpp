@@ -2,6 +2,11 @@
 // Tokens: one word or one whole markup token, as the scanners deliver them
 // and the line layout keeps them. Owns `scanBuffer` and the scanning
 // settings `joinLines` and `charsetCode`.
+//
+// A scanner collects a token in `scanBuffer` (forward in text order,
+// backward in reverse order) and copies it once into the caller's Token, so
+// `text` always holds the characters in text order. Users go by `length`:
+// only a forward scan writes a terminating zero, and only when there is room.
 
 #include <cstdint>
 #include <string_view>
@@ -18,11 +23,11 @@ inline constexpr int tokenCapacity = 150;
 
 struct Token {
     FixedArray<char, tokenCapacity> text; // only the first `length` bytes count
-    int16_t length = 0;
-    int16_t width = 0;
-    int16_t height = 0;
-    uint8_t isText = 0;
-    uint8_t inComment = 0;
+    int16_t length = 0;                   // 0..150
+    int16_t width = 0;                    // set by token measuring, never by a scanner
+    int16_t height = 0;                   // set by token measuring, never by a scanner
+    uint8_t isText = 0;                   // 1 a word, 0 markup
+    uint8_t inComment = 0;                // 1 an HTML comment ("<!->")
 
     std::string_view view() const {
         int n = length < 0 ? 0 : (length > tokenCapacity ? tokenCapacity : length);
@@ -31,9 +36,9 @@ struct Token {
 };
 
 struct ScanState {
-    FixedArray<char, tokenCapacity> scanBuffer;
-    uint8_t joinLines = 1;
-    int16_t charsetCode = 0;
+    FixedArray<uint8_t, tokenCapacity> scanBuffer;
+    uint8_t joinLines = 1;   // PalmDOC: a line end inside a paragraph is a blank
+    int16_t charsetCode = 0; // >= 100: every byte above 127 closes its token
 };
 
 } // namespace palmleaf

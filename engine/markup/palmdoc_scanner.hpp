@@ -1,0 +1,22 @@
+#pragma once
+// The PalmDOC scanners: plain text without markup. A token is a word of at
+// most 150 characters (the 151st is consumed and lost) or the line-break
+// token "<BR>" for a hard line end. With `joinLines` 1 a line end that
+// follows (forward) or precedes (backward) a letter, blank, '"', ',' or
+// ';' joins the lines as a soft break; every CR and every other LF is a
+// line break of its own, so CR LF gives two "<BR>" tokens.
+
+#include "markup/token.hpp"
+
+namespace palmleaf {
+
+[[nodiscard]] bool scanPalmDocForward(ReaderState& state, Token& token);
+[[nodiscard]] bool scanPalmDocBackward(ReaderState& state, Token& token);
+
+// Skip the blanks and line feeds of a soft break. Forward leaves the cursor
+// on the first other character; backward leaves it just after the last
+// character before the run (or at the lower bound).
+void skipBreakForward(ReaderState& state);
+void skipBreakBackward(ReaderState& state);
+
+} // namespace palmleaf

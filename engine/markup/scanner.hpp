@@ -1,0 +1,35 @@
+#pragma once
+// Token scanning in both reading directions, for the current
+// `documentKind`: PalmDOC text (words and "<BR>" line breaks) or HTML
+// (words, whole tags, comments, decoded entities). Reads the text only
+// through the text cursor; keeps nothing between calls but the cursor and
+// `scanBuffer`.
+//
+// Where the cursor rests, which the next scan in the same direction relies on:
+// - forward: just after the token; after a word that ended at a blank or
+//   "<", on that character; after a soft line break, after the white space
+//   it skipped.
+// - backward: on the token's first character; after a soft line break, on
+//   the first blank or line end that follows the preceding word.
+//
+// True means a token was delivered and the text goes on. False forward
+// means the end of the text was met: the token holds what was read before
+// it (maybe nothing). False backward means the lower bound was met and the
+// token is not to be used; the byte at `lowerBound` itself is never read
+// backward. A kind other than PalmDoc or Html gives false and leaves the
+// token unchanged.
+
+#include "markup/token.hpp"
+
+namespace palmleaf {
+
+[[nodiscard]] bool scanForward(ReaderState& state, Token& token);
+[[nodiscard]] bool scanBackward(ReaderState& state, Token& token);
+
+// Copies the first `length` collected characters of `scanBuffer` into the
+// token, in text order (forward) or reversed (backward). The forward copy is
+// zero-terminated when length < 150.
+void deliverForward(ReaderState& state, Token& token, int length);
+void deliverBackward(ReaderState& state, Token& token, int length);
+
+} // namespace palmleaf
