@@ -15,31 +15,20 @@ constexpr int64_t recordListOffset(int64_t record) {
     return databaseHeaderSize + recordListEntrySize * record;
 }
 
-// The 4-byte data offset in the record-list entry of record; false when it
-// cannot be read.
-bool readRecordOffset(const ReaderState& state, int64_t record, uint32_t& offset) {
-    uint8_t bytes[4];
-    if (state.bookFile.readAt(recordListOffset(record), bytes, 4) != 4) {
-        return false;
-    }
-    offset = readBigEndian32(bytes);
-    return true;
-}
-
 // Start and end (exclusive) of the data of database record `record`,
-// checked against the file size.
+// checked against the file size. The two list entries are adjacent, so
+// one read gives both offsets.
 bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end) {
     if (record < 0 || record > state.lastRecordIndex) {
         return false;
     }
-    uint32_t first = 0;
-    uint32_t next = static_cast<uint32_t>(state.fileSize);
-    if (!readRecordOffset(state, record, first) ||
-        (record < state.lastRecordIndex && !readRecordOffset(state, record + 1, next))) {
+    uint8_t entries[recordListEntrySize + 4];
+    const int64_t wanted = record < state.lastRecordIndex ? sizeof entries : 4;
+    if (state.bookFile.readAt(recordListOffset(record), entries, wanted) != wanted) {
         return false;
     }
-    start = first;
-    end = next;
+    start = readBigEndian32(entries);
+    end = record < state.lastRecordIndex ? int64_t{readBigEndian32(entries + recordListEntrySize)} : state.fileSize;
     return start <= end && end <= state.fileSize;
 }
 
@@ -107,6 +96,7 @@ bool readDescriptionRecord(ReaderState& state) {
         return false;
     }
     const uint16_t compression = readBigEndian16(fixed);
+    state.compression = compression;
     if (compression == 1) {
         state.compressed = false;
     } else if (compression == 2) {
