@@ -1,15 +1,40 @@
 #pragma once
 // Inline objects of a line: pictures, icons, note markers, bullets and the
-// bookmark corner marker. Owns `bookmarkOnPage`.
+// bookmark corner marker. Owns `bookmarkOnPage`; reads the tag attributes,
+// the special element rules, the picture records and the tap areas.
+//
+// Markup is never drawn as text. Line drawing hands each markup token of a
+// line to drawLineObject at the token's place: (x, top) is the token's left
+// end and the line's top. Objects hang from the line's top into the space
+// the token's measuring reserved for them; nothing is drawn outside it
+// except the list bullet, which stands 10 pixels left of the item.
 
 #include <cstdint>
 
 namespace palmleaf {
 
 struct ReaderState;
+struct Token;
+struct TagRecord;
+class DrawingSurface;
 
 struct InlineObjectState {
-    int32_t bookmarkOnPage = -1;
+    int32_t bookmarkOnPage = -1; // index of the bookmark on the page shown, -1 none
 };
+
+// The markup branch of line drawing: draws what the token stands for
+// (alternative-text images, sound, button and record icons, the marker
+// after a titled span, the bullet of a list item, BMP pictures) and records
+// its tap area. tag is the token's parsed tag.
+void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
+                    int32_t top);
+
+// Ten red pixels forming a small triangle whose right angle lies at the top
+// right, hanging from (x + 2, y + 1).
+void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);
+
+// Remembers the bookmark on the page shown (-1 for none) and, when there is
+// one, draws a 6 by 6 red square near the view's top right corner.
+void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t index);
 
 } // namespace palmleaf
