@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "store/book_container.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
 
@@ -53,24 +54,6 @@ namespace {
 
 // "&" and ";" included.
 constexpr int longestEntity = 11;
-
-// The typographic bytes that the fonts and word breaking handle poorly.
-uint8_t mapScannedCharacter(uint8_t c) {
-    switch (c) {
-    case 133:
-    case 138:
-        return '.';
-    case 145:
-    case 146:
-    case 147:
-    case 148:
-        return '\'';
-    case 150:
-        return '-';
-    default:
-        return c;
-    }
-}
 
 // Stores the replacement at index on, in the order the scanner collects:
 // text order forward, reversed backward (the backward token is turned
@@ -154,7 +137,7 @@ void normaliseCharacter(ReaderState& state, int& index, ScanDirection direction)
     if (state.scanBuffer[index] == 156) {
         storeReplacement(state, index, {'o', 'e', 0}, 2, direction);
     }
-    state.scanBuffer[index] = mapScannedCharacter(state.scanBuffer[index]);
+    state.scanBuffer[index] = mapNameCharacter(state.scanBuffer[index]);
 }
 
 } // namespace palmleaf
