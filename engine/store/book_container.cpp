@@ -166,6 +166,54 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
     return true;
 }
 
+namespace {
+
+// The bulk of a record: while the output has room for the widest write of
+// any control byte (16 bytes: a pair copied 8 and 8 at a time) and the
+// input holds the longest one (a run of 8 after its count), every copy is
+// unconditional. A pair whose source lies 8 or more bytes back is copied
+// in blocks (bytes past its length are overwritten by what follows); a
+// closer one repeats recent bytes and goes byte by byte.
+bool decodeBulk(const uint8_t* in, size_t inLength, uint8_t* out, size_t capacity, size_t& i, size_t& o) {
+    while (o + 16 <= capacity && i + 9 <= inLength) {
+        const uint8_t c = in[i++];
+        if (c < 0x80) {
+            if (c >= 9 || c == 0) {
+                out[o++] = c;
+            } else {
+                std::memcpy(out + o, in + i, 8);
+                i += c;
+                o += c;
+            }
+        } else if (c >= 0xc0) {
+            out[o] = ' ';
+            out[o + 1] = static_cast<uint8_t>(c ^ 0x80);
+            o += 2;
+        } else {
+            const unsigned pair = static_cast<unsigned>(c) << 8 | in[i++];
+            const size_t distance = (pair >> 3) & 2047;
+            const size_t n = (pair & 7) + 3;
+            if (distance == 0 || distance > o) {
+                return false;
+            }
+            uint8_t* to = out + o;
+            const uint8_t* from = to - distance;
+            if (distance >= 8) {
+                std::memcpy(to, from, 8);
+                std::memcpy(to + 8, from + 8, 2);
+            } else {
+                for (size_t k = 0; k < n; ++k) {
+                    to[k] = from[k];
+                }
+            }
+            o += n;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output) {
     const uint8_t* in = input.data();
     uint8_t* out = output.data();
@@ -173,6 +221,10 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
     const size_t capacity = output.size();
     size_t i = 0;
     size_t o = 0;
+    if (!decodeBulk(in, inLength, out, capacity, i, o)) {
+        return static_cast<int32_t>(o);
+    }
+    // The end of the record, with every bound checked.
     while (i < inLength && o < capacity) {
         const uint8_t c = in[i++];
         if (c == 0 || (c >= 9 && c <= 127)) {

@@ -40,6 +40,9 @@ int run(const Arguments& arguments) {
         std::fprintf(stderr, "palmleaf-cli text: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
+    // Large writes: the text goes out in a few system calls.
+    static char output[1 << 20];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
     for (int32_t record = 0; record < state->textRecordCount; ++record) {
         if (!loadTextRecord(*state, record)) {
             std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n", path.c_str(), record);
