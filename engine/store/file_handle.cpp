@@ -1,6 +1,9 @@
 #include "store/file_handle.hpp"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +94,81 @@ bool FileHandle::writeAll(const void* buffer, int64_t length) {
 }
 
 bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool ReplacementFile::open(const char* path) {
+    abandon();
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const std::size_t nameLength = std::strlen(name);
+    if (nameLength == 0 || nameLength >= nameCapacity) {
+        return false;
+    }
+    char folder[PATH_MAX + 1] = ".";
+    if (slash) {
+        const std::size_t folderLength = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+        if (folderLength > PATH_MAX) {
+            return false;
+        }
+        std::memcpy(folder, path, folderLength);
+        folder[folderLength] = '\0';
+    }
+    folder_ = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        return false;
+    }
+    std::memcpy(name_, name, nameLength + 1);
+    struct stat old {};
+    const bool hasOld = ::fstatat(folder_, name_, &old, 0) == 0;
+    // The temporary name keeps the start of the file's name, so that a
+    // leftover after a crash shows what it belonged to.
+    const int kept = static_cast<int>(nameLength < 200 ? nameLength : 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(temporaryName_, nameCapacity, "%.*s.%ld-%d.tmp", kept, name_,
+                      static_cast<long>(::getpid()), attempt);
+        const int fd = ::openat(folder_, temporaryName_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (hasOld) {
+                (void)::fchmod(fd, old.st_mode & 07777);
+            }
+            file_.fd_ = fd;
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    temporaryName_[0] = '\0';
+    abandon();
+    return false;
+}
+
+bool ReplacementFile::commit() {
+    if (!file_.isOpen() || folder_ < 0) {
+        return false;
+    }
+    const bool flushed = file_.sync();
+    file_.close();
+    if (!flushed || ::renameat(folder_, temporaryName_, folder_, name_) != 0) {
+        abandon();
+        return false;
+    }
+    temporaryName_[0] = '\0';
+    (void)::fsync(folder_); // the new name survives a crash too
+    abandon();
+    return true;
+}
+
+void ReplacementFile::abandon() {
+    file_.close();
+    if (folder_ >= 0) {
+        if (temporaryName_[0] != '\0') {
+            (void)::unlinkat(folder_, temporaryName_, 0);
+        }
+        ::close(folder_);
+        folder_ = -1;
+    }
+    temporaryName_[0] = '\0';
+}
 
 bool fileModificationTime(const char* path, int64_t& nanoseconds) {
     struct stat st {};

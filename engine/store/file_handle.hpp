@@ -36,7 +36,39 @@ public:
     [[nodiscard]] bool sync();
 
 private:
+    friend class ReplacementFile;
     int fd_ = -1;
+};
+
+// A new version of a file, written under a temporary name in the same
+// folder and put in the file's place in one step by commit(). Until then
+// the old file stays as it was; a version that is not committed (a failed
+// write, an early return) is removed again. The folder is held open, so
+// only the file name, not the whole path, must fit the temporary name.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile() { abandon(); }
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Creates the temporary file for path, with the permissions of the file
+    // at path when there is one. False when the folder cannot be opened or
+    // written to.
+    [[nodiscard]] bool open(const char* path);
+    FileHandle& file() { return file_; }
+    // Flushes the new version, renames it over the file and flushes the
+    // folder. False (and the new version removed) when any step fails.
+    [[nodiscard]] bool commit();
+    // Closes and removes the new version; the old file stays.
+    void abandon();
+
+private:
+    static constexpr std::size_t nameCapacity = 256;
+    FileHandle file_;
+    int folder_ = -1;
+    char name_[nameCapacity] = {};
+    char temporaryName_[nameCapacity] = {};
 };
 
 // Modification time of path in nanoseconds; false when it does not exist.
