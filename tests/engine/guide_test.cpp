@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "store/guide.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "support/json_reader.hpp"
 #include "support/scan_book.hpp"
 
 using namespace palmleaf;
@@ -155,48 +157,52 @@ TEST(GuideScan, ScanningPastTheEndOfTheTextFindsNothing) {
     EXPECT_EQ(result.bodyStart, (BookPosition{0, 0}));
 }
 
-// The facts of the HTML fixture books, from tests/data/MANIFEST.json.
-TEST(GuideScan, FixtureBooksGiveTheirBodyStartAndGuide) {
-    struct Reference {
-        std::string type, title;
-        int32_t filepos;
-    };
-    struct Fixture {
-        std::string file;
-        int32_t bodyStart;
-        std::vector<Reference> references;
-    };
-    const std::vector<Fixture> fixtures = {
-        {"html/gzip_conv.prc", 109, {{"toc", "Table of Contents", 27611}}},
-        {"html/ed_conv_stored.prc", 109, {{"toc", "Table of Contents", 49755}}},
-        {"images/nettle_pictures.prc", 202, {{"toc", "Table of Contents", 233}, {"text", "Start", 203}}},
-    };
-    for (const Fixture& fixture : fixtures) {
-        auto state = makeReaderState();
-        ASSERT_TRUE(test::openContainerAt(*state, std::string(PALMLEAF_TEST_DATA) + "/" + fixture.file))
-            << fixture.file;
-        const BookPosition bodyStart = scanGuide(*state);
-        EXPECT_EQ(state->documentKind, DocumentKind::Html) << fixture.file;
-        EXPECT_EQ(linearOffset(*state, bodyStart.record, bodyStart.offset), fixture.bodyStart)
-            << fixture.file;
-        ASSERT_EQ(state->guideReferences.count(), static_cast<int>(fixture.references.size()));
-        for (std::size_t k = 0; k < fixture.references.size(); ++k) {
-            const GuideReference& got = state->guideReferences[static_cast<std::ptrdiff_t>(k)];
-            EXPECT_EQ(got.type, fixture.references[k].type);
-            EXPECT_EQ(got.title, fixture.references[k].title);
-            EXPECT_EQ(got.position, positionFromLinear(*state, fixture.references[k].filepos));
-        }
-        EXPECT_TRUE(isNoPosition(state->metadataPosition));
-    }
-}
-
-TEST(GuideScan, PlainFixtureBooksStayPalmDoc) {
-    for (const char* file : {"plain/bsd_t2p.pdb", "plain/gpl3_crlf_t2p_keep.pdb",
-                             "plain/libxcrypt_readme_t2p.pdb", "plain/uids_gids_conv.pdb"}) {
+// The fixture books against MANIFEST.json: for the HTML ones the body start,
+// the guide references and the body tag's place among the tokens; the plain
+// ones stay PalmDOC with nothing found.
+TEST(GuideScan, FixtureBooksGiveTheManifestsBodyStartAndGuide) {
+    test::JsonValue manifest;
+    ASSERT_TRUE(test::parseJson(test::readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
+    int htmlBooks = 0;
+    for (const test::JsonValue& book : manifest["books"].items) {
+        const std::string file = book["file"].text;
+        SCOPED_TRACE(file);
         auto state = makeReaderState();
         ASSERT_TRUE(test::openContainerAt(*state, std::string(PALMLEAF_TEST_DATA) + "/" + file));
-        EXPECT_EQ(scanGuide(*state), (BookPosition{0, 0})) << file;
-        EXPECT_EQ(state->documentKind, DocumentKind::PalmDoc) << file;
-        EXPECT_EQ(state->guideReferences.count(), 0) << file;
+        const BookPosition bodyStart = scanGuide(*state);
+        const test::JsonValue& html = book["html"];
+        if (html.isNull()) {
+            EXPECT_EQ(bodyStart, (BookPosition{0, 0}));
+            EXPECT_EQ(state->documentKind, DocumentKind::PalmDoc);
+            EXPECT_EQ(state->guideReferences.count(), 0);
+            continue;
+        }
+        ++htmlBooks;
+        EXPECT_EQ(state->documentKind, DocumentKind::Html);
+        EXPECT_EQ(linearOffset(*state, bodyStart.record, bodyStart.offset), html["body_start_offset"].integer());
+        const test::JsonValue& references = html["guide_references"];
+        ASSERT_EQ(state->guideReferences.count(), static_cast<int>(references.size()));
+        for (std::size_t k = 0; k < references.size(); ++k) {
+            const GuideReference& got = state->guideReferences[static_cast<std::ptrdiff_t>(k)];
+            EXPECT_EQ(got.type, references[k]["type"].text);
+            EXPECT_EQ(got.title, references[k]["title"].text);
+            EXPECT_EQ(got.position,
+                      positionFromLinear(*state, static_cast<int32_t>(references[k]["filepos"].integer())));
+        }
+        EXPECT_TRUE(isNoPosition(state->metadataPosition));
+        EXPECT_EQ(findTableOfContents(*state), state->guideReferences[0].position);
+
+        // The body tag is the manifest's token number, counted from the start.
+        setCursor(*state, {0, 0});
+        Token token;
+        std::vector<std::string> tokens;
+        for (long long n = 0; n < html["body_tag_token_number"].integer(); ++n) {
+            ASSERT_TRUE(scanForward(*state, token));
+            tokens.emplace_back(token.view());
+        }
+        EXPECT_EQ(tokens.front(), html["first_token"].text);
+        EXPECT_EQ(tokens.back().substr(0, 5), "<body");
+        EXPECT_EQ(getCursor(*state), bodyStart);
     }
+    EXPECT_EQ(htmlBooks, 3);
 }

@@ -310,7 +310,8 @@ TEST(Scanner, TokensCrossRecordBoundaries) {
 }
 
 // On texts of words separated by single blanks, the backward tokens are the
-// forward tokens reversed, in both kinds and across record boundaries.
+// forward tokens reversed, in both kinds and across record boundaries, and
+// each begins at the same place.
 TEST(Scanner, BackwardTokensAreForwardTokensReversed) {
     std::mt19937 random(20240611);
     const std::string pieces[] = {"&eacute;", "&hellip;", "&oelig;", "<b>", "</p>", "\x93", "\x9c", ".", ","};
@@ -329,6 +330,7 @@ TEST(Scanner, BackwardTokensAreForwardTokensReversed) {
         }
         for (DocumentKind kind : {DocumentKind::PalmDoc, DocumentKind::Html}) {
             ScanBook book(text, kind, round % 2 == 1);
+            book.showStarts();
             Tokens forward = book.forward();
             Tokens backward = book.backward();
             ASSERT_GE(forward.size(), 2u);
@@ -343,5 +345,32 @@ TEST(Scanner, BackwardTokensAreForwardTokensReversed) {
             EXPECT_EQ(forward, Tokens(backward.rbegin(), backward.rend()))
                 << "round " << round << " kind " << static_cast<int>(kind);
         }
+    }
+}
+
+TEST(Scanner, TokenStartIsWhereTheTokenBegins) {
+    struct Case {
+        std::string text;
+        DocumentKind kind;
+        Tokens forward, backward;
+    };
+    const std::vector<Case> cases = {
+        {" one \n two.\r\nx", DocumentKind::PalmDoc,
+         {"w:one@0:1", "w:two.@0:7", "m:<BR>@0:11", "m:<BR>@0:12", "end w:x@0:13"},
+         {"w:x@0:13", "m:<BR>@0:11", "w:two.@0:7", "end w:one@0:1"}},
+        // Backward, the 151st character is passed over: the next token
+        // begins before it.
+        {" " + repeat('a', 151) + "b", DocumentKind::PalmDoc,
+         {"w:" + repeat('a', 150) + "@0:1", "end w:b@0:152"},
+         {"w:" + repeat('a', 149) + "b@0:3", "end w:a@0:1"}},
+        {" <!-- x --> &eacute;t\xE9 <b>", DocumentKind::Html,
+         {"c:<!->@0:1", "w:\\xE9t\\xE9@0:12", "m:<b>@0:23", "end"},
+         {"m:<b>@0:23", "w:\\xE9t\\xE9@0:12", "c:<!->@0:1", "end"}},
+    };
+    for (const Case& c : cases) {
+        ScanBook book(c.text, c.kind);
+        book.showStarts();
+        EXPECT_EQ(book.forward(), c.forward) << test::escapeBytes(c.text);
+        EXPECT_EQ(book.backward(), c.backward) << test::escapeBytes(c.text);
     }
 }

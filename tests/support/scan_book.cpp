@@ -27,10 +27,10 @@ std::vector<std::string> ScanBook::forwardFrom(BookPosition start, int limit) {
     for (int n = 0; n < limit; ++n) {
         Token token;
         if (!scanForward(*state_, token)) {
-            tokens.push_back(token.length > 0 ? "end " + describeToken(token) : "end");
+            tokens.push_back(token.length > 0 ? "end " + describe(token) : "end");
             break;
         }
-        tokens.push_back(describeToken(token));
+        tokens.push_back(describe(token));
     }
     return tokens;
 }
@@ -43,12 +43,21 @@ std::vector<std::string> ScanBook::backwardFrom(BookPosition start, int limit) {
     for (int n = 0; n < limit; ++n) {
         Token token;
         if (!scanBackward(*state_, token)) {
-            tokens.push_back(token.length > 0 ? "end " + describeToken(token) : "end");
+            tokens.push_back(token.length > 0 ? "end " + describe(token) : "end");
             break;
         }
-        tokens.push_back(describeToken(token));
+        tokens.push_back(describe(token));
     }
     return tokens;
+}
+
+std::string ScanBook::describe(const Token& token) const {
+    std::string out = describeToken(token);
+    if (showStarts_) {
+        const BookPosition start = state_->tokenStart;
+        out += "@" + std::to_string(start.record) + ":" + std::to_string(start.offset);
+    }
+    return out;
 }
 
 std::string escapeBytes(std::string_view text) {

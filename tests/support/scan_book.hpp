@@ -23,6 +23,8 @@ public:
     explicit ScanBook(const BookBuilder& builder, DocumentKind kind = DocumentKind::Html);
 
     ReaderState& state() { return *state_; }
+    // Also write where each token begins (tokenStart), as "w:word@r:o".
+    void showStarts(bool on = true) { showStarts_ = on; }
     bool opened() const { return opened_; }
 
     // The cursor just past the last byte of the text, as reading it leaves it.
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<TempBook> file_;
     std::unique_ptr<ReaderState> state_;
     bool opened_ = false;
+    bool showStarts_ = false;
+    std::string describe(const Token& token) const;
 };
 
 // "w:" for a word, "m:" for markup, "c:" for a comment, then the text with

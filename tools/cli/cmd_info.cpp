@@ -1,11 +1,13 @@
 // palmleaf-cli info BOOK: what the container says about a book: database
 // name, type, creator, records, compression, text records, record size and
-// header entries; --json gives one object for scripts.
+// header entries; then, from the guide scan that opening runs, the kind,
+// the body start, the guide references and the metadata position; --json
+// gives one object for scripts.
 
 #include <cstdio>
 #include <string>
 
-#include "cli/book_file.hpp"
+#include "cli/book_text.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 
@@ -18,10 +20,14 @@ constexpr const char* usage = "Usage: palmleaf-cli info [--json] BOOK\n";
 void printHelp() {
     std::printf("%s"
                 "Prints the database name, type, creator, number of records, compression,\n"
-                "number of text records, record size and header entries of a Palm e-book.\n\n"
+                "number of text records, record size and header entries of a Palm e-book,\n"
+                "and what the guide scan at opening finds: the kind (0 PalmDOC, 2 HTML),\n"
+                "the body start, the guide references and the metadata position.\n\n"
                 "  --json   one JSON object: title, type, creator, records, compression,\n"
                 "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
-                "           of {name, position, value}); positions are [record, offset],\n"
+                "           of {name, position, value}), documentKind, bodyStart,\n"
+                "           guideReferences (a list of {type, title, position}) and\n"
+                "           metadataPosition; positions are [record, offset],\n"
                 "           [-1, -1] for none; bytes above 127 are written as \\u00NN.\n\n"
                 "A file that is not a readable book gives a message and exit status 1.\n",
                 usage);
@@ -45,7 +51,23 @@ std::string infoJson(const ReaderState& state) {
         appendJsonPosition(out, entry.position);
         out += ", \"value\": " + std::to_string(entry.value) + "}";
     }
-    out += "]}";
+    out += "], \"documentKind\": " + std::to_string(static_cast<int>(state.documentKind));
+    out += ", \"bodyStart\": ";
+    appendJsonPosition(out, state.lowerBound);
+    out += ", \"guideReferences\": [";
+    for (int i = 0; i < state.guideReferences.count(); ++i) {
+        const GuideReference& reference = state.guideReferences[i];
+        out += i ? ", {\"type\": " : "{\"type\": ";
+        appendJsonString(out, reference.type);
+        out += ", \"title\": ";
+        appendJsonString(out, reference.title);
+        out += ", \"position\": ";
+        appendJsonPosition(out, reference.position);
+        out += "}";
+    }
+    out += "], \"metadataPosition\": ";
+    appendJsonPosition(out, state.metadataPosition);
+    out += "}";
     return out;
 }
 
@@ -62,6 +84,15 @@ void printInfo(const ReaderState& state) {
         std::printf("  %-50s [%d, %d] %d\n", entry.name.c_str(), entry.position.record, entry.position.offset,
                     entry.value);
     }
+    const int kind = static_cast<int>(state.documentKind);
+    std::printf("documentKind:    %d (%s)\n", kind, kind == 2 ? "HTML" : "PalmDOC");
+    std::printf("bodyStart:       [%d, %d]\n", state.lowerBound.record, state.lowerBound.offset);
+    std::printf("guideReferences: %d\n", state.guideReferences.count());
+    for (const GuideReference& reference : state.guideReferences) {
+        std::printf("  %-20s %-40s [%d, %d]\n", reference.type.c_str(), reference.title.c_str(),
+                    reference.position.record, reference.position.offset);
+    }
+    std::printf("metadataPosition: [%d, %d]\n", state.metadataPosition.record, state.metadataPosition.offset);
 }
 
 int run(const Arguments& arguments) {
@@ -91,7 +122,7 @@ int run(const Arguments& arguments) {
     }
     auto state = makeReaderState();
     std::string reason;
-    if (!openBookContainer(*state, path, reason)) {
+    if (!openBookText(*state, path, reason)) {
         std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
