@@ -2,7 +2,7 @@
 
 #include "layout/drawing_surface.hpp"
 #include "layout/layout_snapshot.hpp"
-#include "markup/style_tags.hpp"
+#include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "store/reader_state.hpp"
 
@@ -23,14 +23,14 @@ void drawArrow(ReaderState& state, DrawingSurface& surface, int32_t top, bool sh
     drawArrowBitmap(state, surface, Rect{arrowLeft, top, arrowLeft + arrowWidth, top + arrowHeight}, show, picture);
 }
 
-void drawCell(ReaderState& state, DrawingSurface& surface, const TableCell& cell, int32_t column, int32_t row,
+void drawCell(ReaderState& state, DrawingSurface& surface, TableCell& cell, int32_t column, int32_t row,
               int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
-    parseColour(cell.backgroundColour.view(), bgRed, bgGreen, bgBlue);
+    parseColour(state, cell.backgroundColour, bgRed, bgGreen, bgBlue);
     fillBox(state, surface, cellTop, cellLeft, state.columnWidths[column] + 1, rowHeight(state, row) + 1, bgRed,
             bgGreen, bgBlue);
     int16_t red = 0, green = 0, blue = 0;
-    parseColour(cell.textColour.view(), red, green, blue);
+    parseColour(state, cell.textColour, red, green, blue);
     int32_t x = cellLeft + cellPadding;
     if (cell.alignment == 0) {
         x += (state.columnWidths[column] - cell.width) / 2;
