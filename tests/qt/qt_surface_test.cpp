@@ -142,6 +142,31 @@ private slots:
         QCOMPARE(surface.textWidth(plain, ""), 0);
     }
 
+    // Widths come from the bytes' cached advances; they must agree with Qt's
+    // own measure of the whole text in the same (unkerned) font.
+    void widthsAgreeWithQtsOwnMeasure() {
+        QImage image = whiteImage(10, 10);
+        QtSurface surface(image);
+        const char* texts[] = {"The", "quick,", "\x93" "brown\x94", "fox\x85", "jumps", "AVATAR",
+                               "Wolf", "na\xefve", "\x80 100", "fi", "WWWWWWWWWWWWWWWW", "."};
+        for (int twips : {200, 280, 330, 440}) {
+            for (bool bold : {false, true}) {
+                FontRequest request;
+                request.typeface.assign("Arial");
+                request.twips = twips;
+                request.bold = bold;
+                request.italic = twips == 330;
+                const Font font = surface.findNearestFont(request);
+                const QFontMetrics metrics(surface.qFont(font), &image);
+                for (const char* text : texts) {
+                    QCOMPARE(surface.textWidth(font, text),
+                             metrics.horizontalAdvance(fromWindows1252(text)));
+                }
+                surface.releaseFont(font);
+            }
+        }
+    }
+
     void packedColoursLandAsTheirRgb() {
         QImage image = whiteImage(60, 40);
         {
