@@ -1,6 +1,16 @@
 #pragma once
-// The inline table model: up to 6 columns by 25 rows of one-line cells.
-// Owns the table grid and its measures.
+// The inline table model: a table marked for inline display is read ahead
+// from the cursor into a fixed grid of up to 6 columns by 25 rows of
+// one-line cells (63 characters each), measured in the current font, and
+// given column widths and row heights; the table display draws that grid.
+// Owns the grid and its measures.
+//
+// Guarantees: whatever the markup (cells before the first row, more than 6
+// cells, more than 25 rows, a table left open at the end of the text), no
+// index outside the grid is used, tableColumnCount stays in 0..6 and
+// tableRowCount in 0..25. The end of the table counts the cells of its last
+// row into tableColumnCount when that row is wider than the rows before it,
+// and a full last row is counted like any other.
 
 #include <cstdint>
 
@@ -9,13 +19,15 @@
 namespace palmleaf {
 
 struct ReaderState;
+class DrawingSurface;
 
 inline constexpr int maxTableColumns = 6;
 inline constexpr int maxTableRows = 25;
+inline constexpr int maxCellText = 63;
 
 struct TableCell {
-    FixedText<63> text;
-    int16_t height = 0;
+    FixedText<maxCellText> text; // the cell's words, each followed by one blank
+    int16_t height = 0;          // line height of the text + 2
     int16_t width = 0;
     int32_t alignment = -1; // -1 left, 0 centred
     FixedText<7> backgroundColour;
@@ -31,5 +43,18 @@ struct TableModelState {
     int32_t tableWidth = 0;
     int32_t tableHeight = 0;
 };
+
+// Clears the measures and the display fields, and gives every cell the
+// colours "white" on "black"; cell texts, sizes and alignments stay.
+void resetTable(ReaderState& state);
+
+// Reads the table whose opening tag was just met, from the cursor on; the
+// cursor then stands after the token that ended the reading. Cell texts
+// are measured with the font selected on surface.
+void scanTable(ReaderState& state, DrawingSurface& surface);
+
+// Works out tableWidth and tableHeight and widens the columns in proportion
+// when the table is narrower than the column.
+void fitTableWidth(ReaderState& state);
 
 } // namespace palmleaf

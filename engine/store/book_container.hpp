@@ -3,8 +3,16 @@
 // description record with its header entries, and the one text record held
 // in memory, decompressed. Owns the container fields of ReaderState; the
 // text cursor (text_cursor.hpp) pulls records through loadTextRecord.
+//
+// The container is outside input. checkDatabaseHeader reads the whole record
+// list once and refuses a book whose list cannot be trusted (no records, a
+// list or an offset past the end of the file, offsets that go backward);
+// after that every record lies inside the file and its stored length is the
+// distance to the next offset. loadTextRecord still clamps each read to its
+// scratch area, so a file changed under an open book cannot overrun it.
 
 #include <cstdint>
+#include <span>
 
 #include "store/book_position.hpp"
 #include "store/file_handle.hpp"
@@ -13,6 +21,19 @@
 namespace palmleaf {
 
 struct ReaderState;
+
+// Decoded text records never exceed this; a longer record keeps its start.
+inline constexpr int32_t maxRecordText = 4096;
+// Room for one stored record: a compressed 4096-byte text takes at most
+// 4096 * 9 / 8 bytes; longer stored records are read only this far.
+inline constexpr int32_t recordReadScratch = 8192;
+// The output area of decompressRecord.
+inline constexpr int32_t decodeScratch = 6000;
+inline constexpr int32_t databaseHeaderSize = 78;
+inline constexpr int32_t recordListEntrySize = 8;
+inline constexpr int32_t descriptionFixedSize = 14;
+inline constexpr int32_t headerEntrySize = 56;
+inline constexpr int maxHeaderEntries = 150;
 
 struct HeaderEntry {
     FixedText<50> name;          // mapped through mapNameCharacter
@@ -29,10 +50,55 @@ struct ContainerState {
     bool compressed = false;
     int32_t textRecordCount = 0;
     int32_t recordSize = 0;
-    FixedList<HeaderEntry, 150> headerEntries; // headerEntries.count() is headerEntryCount
-    FixedArray<uint8_t, 4096> recordBuffer;
+    FixedList<HeaderEntry, maxHeaderEntries> headerEntries; // count() is headerEntryCount
+    FixedArray<uint8_t, maxRecordText> recordBuffer;
     int32_t recordLength = 0;
     int32_t loadedRecord = -1;
+    // Fixed scratch of a record load and of decompressRecord, so that a
+    // load never allocates.
+    FixedArray<uint8_t, recordReadScratch> readScratch;
+    FixedArray<uint8_t, decodeScratch> decodeArea;
 };
+
+// Reads the database header and the record list of the just-opened
+// bookFile; checks type "TEXt" and creator "REAd" and that the record list
+// is usable. On success sets title, fileSize, lastRecordIndex and
+// lastRecordLength; on failure changes nothing.
+[[nodiscard]] bool checkDatabaseHeader(ReaderState& state);
+
+// Reads the description record (record 0) and up to 150 header entries;
+// sets compressed, textRecordCount, recordSize and headerEntries. False for
+// a record too short for its fixed part, a record size of 0 or no text
+// records.
+[[nodiscard]] bool readDescriptionRecord(ReaderState& state);
+
+// Clears compressed, checks the header and reads the description record:
+// the start of the text (0, 0), or no position when the file is not a
+// usable book.
+[[nodiscard]] BookPosition openContainer(ReaderState& state);
+
+// Loads text record index (0-based, database record index + 1) into
+// recordBuffer, decompressed, and sets recordLength. Does not touch
+// loadedRecord: the cursor records that itself.
+[[nodiscard]] bool loadTextRecord(ReaderState& state, int32_t index);
+
+// Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
+// decodeArea, and gives the decoded length: at most maxRecordText and at
+// most buffer.size(). Input that reaches outside what it may use (a literal
+// run or a pair past the last byte, a distance of 0 or beyond the output so
+// far) ends the output there.
+int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength);
+
+// The PalmDOC decoder behind decompressRecord and loadTextRecord: decodes
+// input into output and gives the number of bytes written (at most
+// output.size()).
+int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output);
+
+// The mapping of header-entry name bytes: typographic dots, quotes and the
+// en dash become ".", "'" and "-".
+uint8_t mapNameCharacter(uint8_t c);
+
+// Closes bookFile.
+void closeBookFile(ReaderState& state);
 
 } // namespace palmleaf

@@ -1,8 +1,18 @@
 #pragma once
-// Opening and closing a book: the extension table, the open sequence
-// (container, reading state, guide scan) and the close that writes the
-// reading-state file. Owns `bookOpen`, `bookPath`, `documentKind` and
-// `bookFileReached`.
+// Opening and closing a book. The extension decides the kind (only Palm
+// databases are opened; text and HTML files are recognised and refused),
+// then the container is examined, the reading-state file loaded and the
+// guide scanned for the body start, which is where a book without saved
+// state begins. Closing writes the reading-state file and releases the
+// book file. Owns `bookOpen`, `bookPath`, `documentKind` and
+// `bookFileReached`; sets `title`, `lowerBound` and the first page.
+//
+// Paths use "/" between folders. A path longer than maxBookPath is refused
+// before anything is opened, never cut; an open that fails after the book
+// file was opened closes it again.
+
+#include <cstddef>
+#include <string_view>
 
 #include "markup/token.hpp"
 #include "store/fixed_text.hpp"
@@ -18,7 +28,34 @@ struct OpenState {
     bool bookOpen = false;
     FixedText<maxBookPath> bookPath;
     DocumentKind documentKind = DocumentKind::PalmDoc;
-    bool bookFileReached = false;
+    bool bookFileReached = false; // an open attempt has got a book file open
 };
+
+// Copies path whole into out: false (out empty) when it is empty, holds a
+// NUL byte or is longer than out can hold. Paths are never cut, so a cut
+// path can never name another file.
+template <std::size_t N> bool copyWholePath(std::string_view path, FixedText<N>& out) {
+    out.clear();
+    if (path.empty() || path.size() > N || path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    out.assign(path);
+    return true;
+}
+
+// Opens the book at path. On success `bookOpen` is true and the first page
+// is set (`pageStart`, `pageStartState`, `pageNumber`); on failure
+// `bookOpen` is false and no file stays open.
+[[nodiscard]] bool openBook(ReaderState& state, std::string_view path);
+
+// If a book is open, writes its reading-state file and closes it;
+// otherwise does nothing. `bookPath` and `title` keep their values.
+void closeBook(ReaderState& state);
+
+// Sets `documentKind` for a known extension ("PRC", "PDB", "TXT", "HTM",
+// "HTML" in any case) and tells whether it was known. The extension is the
+// last non-empty piece of the path cut at every "." (the whole path when it
+// holds none).
+bool kindFromExtension(ReaderState& state, std::string_view path);
 
 } // namespace palmleaf

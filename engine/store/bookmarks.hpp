@@ -1,6 +1,13 @@
 #pragma once
-// Up to 50 named bookmarks, each a page start with its layout state. Owns
-// `bookmarks`; loaded and saved with the reading-state file.
+// Up to 50 named bookmarks, each a page start with its layout state, in the
+// order they were added. Owns `bookmarks`; the list is emptied and loaded
+// with the reading-state file when a book opens and saved when it closes.
+// Reads `pageStart`, `pageStartState` and `pageEnd`; the proposed name is
+// read from the page through the scanner.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "layout/layout_snapshot.hpp"
 #include "store/book_position.hpp"
@@ -10,14 +17,37 @@ namespace palmleaf {
 
 struct ReaderState;
 
+inline constexpr int maxBookmarks = 50;
+inline constexpr std::size_t maxBookmarkName = 51;
+// addBookmark appends "...", so a given name keeps at most this much.
+inline constexpr std::size_t maxGivenBookmarkName = maxBookmarkName - 3;
+
 struct Bookmark {
-    FixedText<51> name;
+    FixedText<maxBookmarkName> name;
     BookPosition position;
     LayoutSnapshot state;
 };
 
 struct BookmarkState {
-    FixedList<Bookmark, 50> bookmarks; // count() is bookmarkCount
+    FixedList<Bookmark, maxBookmarks> bookmarks; // count() is bookmarkCount
 };
+
+// The first three words of the page (markup skipped), each followed by a
+// space, cut to what a given name may hold. Leaves the cursor after the
+// last token read.
+void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name);
+
+// Appends a bookmark for the current page: name (cut to 48 characters)
+// followed by "...", `pageStart` and a copy of `pageStartState`. Does
+// nothing when the list is full.
+void addBookmark(ReaderState& state, std::string_view name);
+
+// Removes the entry at index, moving each later entry down whole. An index
+// outside the list changes nothing.
+void deleteBookmark(ReaderState& state, int32_t index);
+
+// The first bookmark in list order whose linear offset lies in
+// [pageStart, pageEnd) of the page last composed; -1 and false when none.
+bool findBookmarkOnPage(const ReaderState& state, int32_t& index);
 
 } // namespace palmleaf

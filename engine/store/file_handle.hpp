@@ -4,6 +4,7 @@
 // handles on the same book never disturb each other's position.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace palmleaf {
@@ -22,6 +23,12 @@ public:
     [[nodiscard]] bool openForReading(const char* path);
     // Creates (or truncates) path for writing with permissions 0644.
     [[nodiscard]] bool createForWriting(const char* path);
+    // Creates a new, empty file for writing in the folder of path, named
+    // after it with a unique suffix, and puts its name in tempPath (which
+    // needs room for path and temporarySuffixRoom more bytes). The file
+    // takes the permissions of the file at path when that exists. For
+    // replacing a file at once: write here, then replaceFile.
+    [[nodiscard]] bool createTemporaryNextTo(const char* path, std::span<char> tempPath);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
@@ -38,6 +45,13 @@ public:
 private:
     int fd_ = -1;
 };
+
+inline constexpr std::size_t temporarySuffixRoom = 32;
+
+// Renames from over to in one step (both in the same folder), then flushes
+// the folder so that the new name survives a crash.
+[[nodiscard]] bool replaceFile(const char* from, const char* to);
+bool removeFile(const char* path);
 
 // Modification time of path in nanoseconds; false when it does not exist.
 bool fileModificationTime(const char* path, int64_t& nanoseconds);

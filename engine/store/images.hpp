@@ -1,15 +1,92 @@
 #pragma once
-// BMP pictures stored in records after the text. Owns `imageFile`, a second
-// read-only handle on the book, independent of the text cursor.
+// BMP pictures stored whole in the database records after the text. Owns
+// `imageFile`, a second read-only handle on the book (`bookPath`), opened
+// afresh for each measuring or drawing and closed before it returns, so
+// reading a picture never moves the text cursor.
+//
+// A record is checked once, where its bytes enter (checkBmpRecord): only
+// the form the reader draws is accepted ("BM", a 40-byte info header, a
+// positive width and height of at most maxBmpPixels pixels, pixel data that
+// starts after the header (and, for 8 bits per pixel, after the 256-entry
+// palette) and whose rows end inside the record). Anything else is refused
+// like a record without "BM". Nothing is allocated from a header value
+// before it has passed that check, and nothing is read past the record.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "store/file_handle.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
+class DrawingSurface;
 
 struct ImageState {
     FileHandle imageFile;
+    // The open image record's bytes in the book file, [start, end).
+    int64_t imageRecordStart = 0;
+    int64_t imageRecordEnd = 0;
 };
+
+inline constexpr int32_t bmpFileHeaderSize = 14;
+inline constexpr int32_t bmpInfoHeaderSize = 40;
+inline constexpr int32_t bmpHeaderSize = bmpFileHeaderSize + bmpInfoHeaderSize;
+inline constexpr int32_t bmpPaletteSize = 4 * 256;
+inline constexpr int64_t maxBmpPixels = 16 * 1024 * 1024;
+
+// The facts of a checked BMP record.
+struct BmpLayout {
+    int32_t width = 0;
+    int32_t height = 0; // rows are stored bottom-up
+    int32_t bitsPerPixel = 0;
+    int64_t pixelOffset = 0; // from the start of the record
+    int64_t rowSize = 0;     // bytes per stored 8-bit row: width rounded up to 4
+};
+
+// Checks the first bytes of a record of recordLength bytes (header holds
+// at least the first min(recordLength, bmpHeaderSize) of them); false for
+// anything the reader does not support.
+[[nodiscard]] bool checkBmpRecord(const uint8_t* header, std::size_t headerLength,
+                                  int64_t recordLength, BmpLayout& layout);
+
+// A grey bitmap as the drawing side receives it: lines top to bottom, each
+// bytesPerLine bytes; 8 bits per pixel (256 levels, one byte a pixel) or 4
+// (16 levels, two pixels a byte, the left one in the low 4 bits).
+struct GreyBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    int32_t bytesPerLine = 0;
+    std::unique_ptr<uint8_t[]> pixels; // bytesPerLine x height
+};
+
+// The grey level of a colour at 16 or 256 levels: black 0, white the top.
+uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
+
+// Converts the 8-bit rows of a checked layout (palette: 256 entries of
+// blue, green, red, reserved; rows: rowSize x height bytes, bottom-up) into
+// a grey bitmap of 16 or 256 levels. False when the bitmap's memory cannot
+// be had.
+[[nodiscard]] bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette,
+                                    const uint8_t* rows, int32_t levels, GreyBitmap& bitmap);
+
+// Opens database record (recordValue mod 65536) + 1 on imageFile; false when
+// the book cannot be opened again or the record does not exist.
+[[nodiscard]] bool openImageRecord(ReaderState& state, int32_t recordValue);
+void closeImageRecord(ReaderState& state);
+
+// The size of the picture in recordValue, limited to the text column
+// (columnWidth - 10 by columnBottom - 10), for measuring an image tag.
+[[nodiscard]] bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width,
+                             int32_t& height);
+
+// Draws the picture in recordValue at its full stored size with its
+// top-left corner at (x, y): an 8-bit picture as a grey bitmap at the grey
+// depth of the display, any other depth as a rectangle of its size in the
+// current pen and brush.
+[[nodiscard]] bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
+                             int32_t x, int32_t y);
 
 } // namespace palmleaf

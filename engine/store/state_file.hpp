@@ -1,7 +1,27 @@
 #pragma once
-// The per-book reading-state file (".qvn", format 21, little-endian field
-// by field; the earlier form without a format number is read too). Owns
-// `stateFile` and `statePath`.
+// The per-book reading-state file: the book's path with the extension
+// ".qvn". It carries the page shown with its neighbours and their layout
+// states, the font size, the bookmarks and the display settings, every
+// number little-endian and taken field by field. Format 21 is written; the
+// earlier form without a format number is read too. Owns `stateFile`,
+// `statePath` and the write sink.
+//
+// What it guarantees:
+// - A state file is outside input. Loading first sets every stored field to
+//   its default, then takes what the file holds as far as it is sound: a
+//   file that ends early keeps what was read; a bookmark count outside 0 to
+//   50 or a name length outside 0 to 51 stops the load there (the list
+//   keeps the bookmarks read whole); a column count outside 1 to 3 and a
+//   font size the reader cannot show are taken as their defaults.
+// - Writing never damages a good file: the new content goes to a temporary
+//   file in the same folder, which is flushed and then renamed over the old
+//   one. A write that fails removes the temporary file and leaves the old
+//   file as it was.
+// - The file is open only inside one call.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "store/book_open.hpp"
 #include "store/file_handle.hpp"
@@ -11,9 +31,97 @@ namespace palmleaf {
 
 struct ReaderState;
 
-struct StateFileState {
-    FileHandle stateFile;
-    FixedText<maxBookPath + 4> statePath;
+inline constexpr int32_t stateFormatNumber = 21;
+// A book path with its extension replaced, or ".qvn" appended.
+inline constexpr std::size_t maxStatePath = maxBookPath + 4;
+
+inline constexpr int32_t storedSnapshotSize = 64;
+inline constexpr int32_t storedFontNameSize = 32;   // the name and its NUL
+inline constexpr int32_t bookmarkRecordFixedSize = 76; // then the name's bytes
+inline constexpr int32_t stateFileFixedSize = 277;  // a file with no bookmarks
+inline constexpr int32_t maxStoredBookmarks = 50;
+inline constexpr int32_t maxStoredNameLength = 51;
+// The most a sound file of either form holds; bytes past it are never read
+// (the earlier form's head is one byte longer).
+inline constexpr int32_t maxStateFileSize =
+    stateFileFixedSize + 1 + maxStoredBookmarks * (bookmarkRecordFixedSize + maxStoredNameLength);
+
+inline constexpr int32_t defaultFontSize = 10;
+// The font sizes the reader can show (the text-size commands stay inside).
+inline constexpr int32_t smallestFontSize = 10;
+inline constexpr int32_t largestFontSize = 22;
+inline constexpr int32_t maxColumnCount = 3;
+
+// Where writeStateFile sends the bytes of the new file, which is open as
+// `file` (the temporary file next to the state file). Unset, every byte goes
+// to the disk. Tests set a sink that writes part of the bytes and fails, as
+// a full disk does, or that ends the process mid-write.
+struct StateWriteSink {
+    bool (*write)(void* context, FileHandle& file, std::span<const uint8_t> bytes) = nullptr;
+    void* context = nullptr;
 };
+
+struct StateFileState {
+    FileHandle stateFile; // open only inside readStateFile / writeStateFile
+    FixedText<maxStatePath> statePath;
+    StateWriteSink stateWriteSink;
+};
+
+// How far a load got, for tools that show a state file.
+enum class StateLoadEnd {
+    Complete,         // every field was read
+    NotOpened,        // no usable file: the defaults stand
+    EndedEarly,       // the file ended inside `stoppedAt`
+    BadBookmarkCount, // the bookmark count is outside 0 to 50
+    BadNameLength,    // a bookmark name length is outside 0 to 51
+};
+
+struct StateLoadReport {
+    int32_t format = 0; // 21, or 0 for the earlier form
+    StateLoadEnd end = StateLoadEnd::NotOpened;
+    std::string_view stoppedAt; // the field the load stopped in, "" when complete
+    int32_t stoppedBookmark = -1; // the bookmark index, when it stopped in one
+    int64_t bytesUsed = 0;      // bytes of content read
+};
+
+// The state-file path for bookPath: the part of the file name (after the
+// last "/") from its last "." on becomes ".qvn"; a file name without "."
+// gets ".qvn" appended. False (and an empty path) when bookPath is longer
+// than a book path may be.
+bool statePathFor(const ReaderState& state, std::string_view bookPath,
+                  FixedText<maxStatePath>& statePath);
+
+// Sets the stored fields to their defaults: no positions, font size 10, the
+// plain style in the three page states (spareFlag kept), no bookmarks,
+// lines joined, white background, black text, one column, charset 0.
+// fontName keeps the value the previous book left.
+void setStateDefaults(ReaderState& state);
+
+// Sets the defaults, then loads the file at statePath when
+// openStateForReading allows it. True when the whole file was read; false
+// when there was no usable file or it ended early or was damaged.
+bool readStateFile(ReaderState& state, std::string_view statePath);
+
+// Writes the current form to statePath, replacing the old file at once.
+// False when any step failed; the old file is then as it was.
+bool writeStateFile(ReaderState& state, std::string_view statePath);
+
+// Opens the state file as `stateFile` only when it exists, the book file
+// (`bookPath`) exists, and the state file's modification time is strictly
+// later than the book file's.
+[[nodiscard]] bool openStateForReading(ReaderState& state, std::string_view statePath);
+
+// Reads the already open `stateFile` (up to maxStateFileSize bytes), closes
+// it and decodes it over the fields as they stand; the caller sets the
+// defaults first.
+bool readOpenStateFile(ReaderState& state, StateLoadReport& report);
+
+// Decodes the bytes of a state file of either form into the stored fields,
+// as far as they are sound. True when every field was read.
+bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report);
+
+// Encodes the stored fields in the current form; gives the number of bytes
+// (0 when out is too small: maxStateFileSize always suffices).
+int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out);
 
 } // namespace palmleaf

@@ -1,0 +1,254 @@
+#include "store/book_container.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "store/byte_order.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int64_t recordListOffset(int64_t record) {
+    return databaseHeaderSize + recordListEntrySize * record;
+}
+
+// The 4-byte data offset in the record-list entry of record; false when it
+// cannot be read.
+bool readRecordOffset(const ReaderState& state, int64_t record, uint32_t& offset) {
+    uint8_t bytes[4];
+    if (state.bookFile.readAt(recordListOffset(record), bytes, 4) != 4) {
+        return false;
+    }
+    offset = readBigEndian32(bytes);
+    return true;
+}
+
+// Start and end (exclusive) of the data of database record `record`,
+// checked against the file size.
+bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end) {
+    if (record < 0 || record > state.lastRecordIndex) {
+        return false;
+    }
+    uint32_t first = 0;
+    uint32_t next = static_cast<uint32_t>(state.fileSize);
+    if (!readRecordOffset(state, record, first) ||
+        (record < state.lastRecordIndex && !readRecordOffset(state, record + 1, next))) {
+        return false;
+    }
+    start = first;
+    end = next;
+    return start <= end && end <= state.fileSize;
+}
+
+// Checks every offset of the record list once: each lies inside the file
+// and none is below the one before it.
+bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t recordCount, uint32_t& lastOffset) {
+    constexpr int entriesPerRead = 512;
+    FixedArray<uint8_t, entriesPerRead * recordListEntrySize> chunk;
+    uint32_t previous = 0;
+    for (int32_t first = 0; first < recordCount; first += entriesPerRead) {
+        const int32_t entries = std::min(entriesPerRead, recordCount - first);
+        const int64_t bytes = int64_t{entries} * recordListEntrySize;
+        if (file.readAt(recordListOffset(first), chunk.data(), bytes) != bytes) {
+            return false;
+        }
+        for (int32_t i = 0; i < entries; ++i) {
+            const uint32_t offset = readBigEndian32(chunk.data() + i * recordListEntrySize);
+            if (offset < previous || offset > fileSize) {
+                return false;
+            }
+            previous = offset;
+        }
+    }
+    lastOffset = previous;
+    return true;
+}
+
+} // namespace
+
+bool checkDatabaseHeader(ReaderState& state) {
+    const int64_t size = state.bookFile.size();
+    if (size < databaseHeaderSize || size > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    uint8_t header[databaseHeaderSize];
+    if (state.bookFile.readAt(0, header, databaseHeaderSize) != databaseHeaderSize) {
+        return false;
+    }
+    if (std::memcmp(header + 64, "REAd", 4) != 0 || std::memcmp(header + 60, "TEXt", 4) != 0) {
+        return false;
+    }
+    const int32_t recordCount = readBigEndian16(header + 76);
+    if (recordCount == 0 || recordListOffset(recordCount) > size) {
+        return false;
+    }
+    uint32_t lastOffset = 0;
+    if (!recordListIsUsable(state.bookFile, size, recordCount, lastOffset)) {
+        return false;
+    }
+    state.title.assign(std::string_view(reinterpret_cast<const char*>(header), 32));
+    state.fileSize = static_cast<int32_t>(size);
+    state.lastRecordIndex = recordCount - 1;
+    state.lastRecordLength = static_cast<int32_t>(size - lastOffset);
+    return true;
+}
+
+bool readDescriptionRecord(ReaderState& state) {
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!recordExtent(state, 0, start, end) || end - start < descriptionFixedSize) {
+        return false;
+    }
+    uint8_t fixed[descriptionFixedSize];
+    if (state.bookFile.readAt(start, fixed, descriptionFixedSize) != descriptionFixedSize) {
+        return false;
+    }
+    const uint16_t compression = readBigEndian16(fixed);
+    if (compression == 1) {
+        state.compressed = false;
+    } else if (compression == 2) {
+        state.compressed = true;
+    }
+    // Text records that the record list does not hold cannot be read.
+    state.textRecordCount = std::min<int32_t>(readBigEndian16(fixed + 8), state.lastRecordIndex);
+    state.recordSize = readBigEndian16(fixed + 10);
+
+    // Entries that would run past the end of the record are not read.
+    const int64_t room = (end - start - descriptionFixedSize) / headerEntrySize;
+    const int64_t entryCount = std::min<int64_t>({readBigEndian16(fixed + 2), maxHeaderEntries, room});
+    state.headerEntries.clear();
+    for (int64_t i = 0; i < entryCount; ++i) {
+        uint8_t bytes[headerEntrySize];
+        if (state.bookFile.readAt(start + descriptionFixedSize + i * headerEntrySize, bytes, headerEntrySize) !=
+            headerEntrySize) {
+            break;
+        }
+        HeaderEntry entry;
+        for (int k = 0; k < 50 && bytes[k] != 0; ++k) {
+            entry.name.push(static_cast<char>(mapNameCharacter(bytes[k])));
+        }
+        entry.position = positionFromLinear(state, static_cast<int32_t>(readBigEndian32(bytes + 50)));
+        entry.value = static_cast<int16_t>(readBigEndian16(bytes + 54));
+        state.headerEntries.push(entry);
+    }
+    return state.recordSize > 0 && state.textRecordCount > 0;
+}
+
+BookPosition openContainer(ReaderState& state) {
+    state.compressed = false;
+    state.loadedRecord = -1;
+    state.recordLength = 0;
+    if (!checkDatabaseHeader(state) || !readDescriptionRecord(state)) {
+        return noPosition();
+    }
+    return {0, 0};
+}
+
+bool loadTextRecord(ReaderState& state, int32_t index) {
+    int64_t start = 0;
+    int64_t end = 0;
+    if (index < 0 || index >= state.lastRecordIndex || !recordExtent(state, index + 1, start, end)) {
+        return false;
+    }
+    int64_t length = end - start;
+    if (state.compressed) {
+        length = std::min<int64_t>(length, recordReadScratch);
+        const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
+        if (got < 0) {
+            return false;
+        }
+        state.recordLength = decodePalmDoc({state.readScratch.data(), static_cast<size_t>(got)},
+                                           {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
+    } else {
+        length = std::min<int64_t>(length, maxRecordText);
+        const int64_t got = state.bookFile.readAt(start, state.recordBuffer.data(), length);
+        if (got < 0) {
+            return false;
+        }
+        state.recordLength = static_cast<int32_t>(got);
+    }
+    if (index + 1 == state.lastRecordIndex) {
+        state.lastRecordLength = state.recordLength;
+    }
+    return true;
+}
+
+int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output) {
+    const uint8_t* in = input.data();
+    uint8_t* out = output.data();
+    const size_t inLength = input.size();
+    const size_t capacity = output.size();
+    size_t i = 0;
+    size_t o = 0;
+    while (i < inLength && o < capacity) {
+        const uint8_t c = in[i++];
+        if (c == 0 || (c >= 9 && c <= 127)) {
+            out[o++] = c;
+        } else if (c <= 8) {
+            if (c > inLength - i) {
+                break; // the literal run passes the end of the record
+            }
+            const size_t n = std::min<size_t>(c, capacity - o);
+            std::memcpy(out + o, in + i, n);
+            i += c;
+            o += n;
+        } else if (c <= 191) {
+            if (i >= inLength) {
+                break; // the pair's second byte is missing
+            }
+            const unsigned pair = static_cast<unsigned>(c) << 8 | in[i++];
+            const size_t distance = (pair >> 3) & 2047;
+            size_t n = (pair & 7) + 3;
+            if (distance == 0 || distance > o) {
+                break; // points before the start of the output
+            }
+            n = std::min(n, capacity - o);
+            // Byte by byte: a distance below the length repeats recent bytes.
+            for (size_t k = 0; k < n; ++k, ++o) {
+                out[o] = out[o - distance];
+            }
+        } else {
+            out[o++] = ' ';
+            if (o < capacity) {
+                out[o++] = static_cast<uint8_t>(c ^ 0x80);
+            }
+        }
+    }
+    return static_cast<int32_t>(o);
+}
+
+int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength) {
+    const size_t stored = std::min<size_t>(storedLength < 0 ? 0 : static_cast<size_t>(storedLength), buffer.size());
+    const size_t room = std::min<size_t>(buffer.size(), maxRecordText);
+    const int32_t decoded =
+        decodePalmDoc(buffer.first(stored), {state.decodeArea.data(), static_cast<size_t>(decodeScratch)});
+    const size_t kept = std::min<size_t>(static_cast<size_t>(decoded), room);
+    if (kept) {
+        std::memcpy(buffer.data(), state.decodeArea.data(), kept);
+    }
+    return static_cast<int32_t>(kept);
+}
+
+uint8_t mapNameCharacter(uint8_t c) {
+    switch (c) {
+    case 133:
+    case 138:
+        return '.';
+    case 145:
+    case 146:
+    case 147:
+    case 148:
+        return '\'';
+    case 150:
+        return '-';
+    default:
+        return c;
+    }
+}
+
+void closeBookFile(ReaderState& state) { state.bookFile.close(); }
+
+} // namespace palmleaf

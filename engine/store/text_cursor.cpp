@@ -1,0 +1,157 @@
+#include "store/text_cursor.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int32_t bytesPerPageUnit = 650;
+constexpr int64_t pixelsPerPageUnit = 136800;
+
+int32_t clampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Makes `record` the one in recordBuffer; false (and no record held) when
+// it cannot be loaded.
+bool holdRecord(ReaderState& state, int32_t record) {
+    if (record == state.loadedRecord) {
+        return true;
+    }
+    if (!loadTextRecord(state, record)) {
+        state.loadedRecord = -1;
+        state.recordLength = 0;
+        return false;
+    }
+    state.loadedRecord = record;
+    return true;
+}
+
+} // namespace
+
+bool readNextChar(ReaderState& state, uint8_t& byte) {
+    int32_t record = state.cursor.record;
+    int32_t offset = state.cursor.offset;
+    if (record < 0 || offset < 0 || record > state.textRecordCount - 1 || !holdRecord(state, record)) {
+        return false;
+    }
+    if (offset >= state.recordLength) {
+        // An empty record inside the text holds no byte: read on from the
+        // next record that has one. Anything else is the end of the text.
+        if (offset != 0) {
+            return false;
+        }
+        do {
+            if (++record > state.textRecordCount - 1 || !holdRecord(state, record)) {
+                return false;
+            }
+        } while (state.recordLength == 0);
+        state.cursor = {record, 0};
+    }
+    byte = state.recordBuffer[state.cursor.offset];
+    stepForward(state);
+    return true;
+}
+
+BookPosition stepForward(ReaderState& state) {
+    if (state.cursor.offset < state.recordLength - 1) {
+        ++state.cursor.offset;
+    } else {
+        ++state.cursor.record;
+        state.cursor.offset = 0;
+    }
+    return state.cursor;
+}
+
+BookPosition stepBack(ReaderState& state) {
+    BookPosition& cursor = state.cursor;
+    if (cursor.offset > 0) {
+        --cursor.offset;
+        return cursor;
+    }
+    const int32_t floor = std::max(state.lowerBound.record, 0);
+    if (cursor.record <= floor) {
+        return cursor;
+    }
+    // The previous record's last byte is taken from that record's own
+    // length, which need not be the record size: a record is loaded here
+    // when it is not the one in the buffer (the read that follows needs it
+    // anyway). Empty records hold no byte and are stepped over.
+    for (int32_t record = std::min(cursor.record - 1, state.textRecordCount - 1); record >= floor; --record) {
+        if (!holdRecord(state, record)) {
+            break;
+        }
+        if (state.recordLength > 0) {
+            cursor = {record, state.recordLength - 1};
+            return cursor;
+        }
+    }
+    // No byte before the cursor down to the lower bound's record: stand at
+    // its start, which counts as at or before the lower bound.
+    cursor = {floor, 0};
+    return cursor;
+}
+
+BookPosition getCursor(const ReaderState& state) { return state.cursor; }
+
+void setCursor(ReaderState& state, BookPosition position) { state.cursor = position; }
+
+void setLowerBound(ReaderState& state, BookPosition position) { state.lowerBound = position; }
+
+BookPosition rewindToLowerBound(ReaderState& state) {
+    state.cursor = state.lowerBound;
+    return state.cursor;
+}
+
+bool isAtOrBeforeLowerBound(const ReaderState& state, BookPosition position) {
+    return position.record <= state.lowerBound.record && position.offset <= state.lowerBound.offset;
+}
+
+bool isPastLastRecord(const ReaderState& state, int32_t record) { return record > state.textRecordCount - 1; }
+
+int32_t linearOffset(const ReaderState& state, int32_t record, int32_t offset) {
+    return clampToInt32(int64_t{record} * state.recordSize + offset);
+}
+
+BookPosition positionFromLinear(const ReaderState& state, int32_t linear) {
+    if (linear <= 0 || state.recordSize <= 0) {
+        return noPosition();
+    }
+    return {linear / state.recordSize, linear % state.recordSize};
+}
+
+BookPosition positionOfPage(const ReaderState& state, int32_t page) {
+    return positionFromLinear(state, clampToInt32(int64_t{page} * bytesPerPageUnit));
+}
+
+int32_t estimatePageNumber(const ReaderState& state, BookPosition position) {
+    const int64_t area = int64_t{state.pageWidth} * state.pageBottom;
+    const int64_t bytesPerPage = area * bytesPerPageUnit / pixelsPerPageUnit;
+    if (bytesPerPage <= 0) {
+        return 1;
+    }
+    const int64_t page = linearOffset(state, position.record, position.offset) / bytesPerPage;
+    return page < 1 ? 1 : static_cast<int32_t>(page);
+}
+
+int16_t percentThrough(const ReaderState& state, BookPosition position) {
+    if (state.textRecordCount <= 0 || state.recordSize <= 0) {
+        return 0;
+    }
+    if (isPastLastRecord(state, position.record)) {
+        return 100;
+    }
+    const double total = (static_cast<double>(state.textRecordCount) - 1) * state.recordSize + state.lastRecordLength;
+    if (total <= 0) {
+        return 0;
+    }
+    const double percent = linearOffset(state, position.record, position.offset) * 100.0 / total;
+    return static_cast<int16_t>(std::clamp(percent, 0.0, 100.0));
+}
+
+} // namespace palmleaf

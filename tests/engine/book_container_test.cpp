@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bookwriter/palmdoc_compressor.hpp"
+#include "store/reader_state.hpp"
+#include "support/book_builder.hpp"
+
+using namespace palmleaf;
+using namespace palmleaf::test;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string decode(const std::vector<uint8_t>& input) {
+    auto state = makeReaderState();
+    std::vector<uint8_t> buffer = input;
+    buffer.resize(std::max<size_t>(buffer.size(), maxRecordText));
+    const int32_t length = decompressRecord(*state, buffer, static_cast<int32_t>(input.size()));
+    return {buffer.begin(), buffer.begin() + length};
+}
+
+std::string prose(size_t length, unsigned seed = 1) {
+    static const char* words[] = {"the", "reader", "turns", "a", "page", "of", "book", "and", "sees",
+                                  "Palm", "text", "records,", "compressed.", "\n", "quite", "well"};
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < length) {
+        text += words[random() % 16];
+        text += ' ';
+    }
+    text.resize(length);
+    return text;
+}
+
+} // namespace
+
+TEST(DecompressRecord, DecodesEachKindOfControlByte) {
+    struct Case {
+        std::vector<uint8_t> input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{97, 128, 10}, "aaaaaa"},                         // pair: distance 1, length 5
+        {{193}, " A"},                                     // space + letter
+        {{3, 200, 1, 2}, std::string("\xc8\x01\x02", 3)},  // literal run
+        {{0, 9, 'x', 127}, std::string("\0\tx\x7f", 4)},   // bytes standing for themselves
+        {{'a', 'b', 'c', 0x80, 0x1a}, "abcabcab"},         // pair: distance 3, length 5
+        {{'a', 'b', 0x80, 0x17}, "abababababab"},           // distance 2, length 10
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.input), c.expected);
+    }
+}
+
+TEST(DecompressRecord, EndsTheOutputWhereTheInputReachesOutside) {
+    struct Case {
+        std::vector<uint8_t> input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{128, 8}, ""},                  // distance 1 before any output
+        {{'a', 'b', 128, 24}, "ab"},     // distance 3 with 2 bytes out
+        {{'a', 128, 0}, "a"},            // distance 0
+        {{'a', 5, 'x', 'y'}, "a"},       // literal run of 5 with 2 bytes left
+        {{'a', 'b', 0x80}, "ab"},        // pair without its second byte
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.input), c.expected);
+    }
+}
+
+TEST(DecompressRecord, KeepsTheFirst4096BytesOfALongerRecord) {
+    // 'z' then pairs of distance 1, length 10: far more than 4096 bytes.
+    std::vector<uint8_t> input{'z'};
+    for (int i = 0; i < 600; ++i) {
+        input.push_back(0x80);
+        input.push_back(0x0f);
+    }
+    EXPECT_EQ(decode(input), std::string(4096, 'z'));
+}
+
+TEST(PalmDocCompressor, RoundTripsEveryKindOfText) {
+    std::string allBytes;
+    for (int i = 0; i < 4096; ++i) {
+        allBytes.push_back(static_cast<char>((i * 7) & 0xff));
+    }
+    std::mt19937 random(7);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) {
+        noise.push_back(static_cast<char>(random()));
+    }
+    const std::string texts[] = {"", "a", "ab", " A", std::string(4096, ' '), std::string(4096, '\x90'),
+                                 prose(4096), allBytes, noise, "abc abc abc \x01\x02 \x80"};
+    for (const std::string& text : texts) {
+        const auto packed = bookwriter::compressPalmDoc(bytesOf(text));
+        EXPECT_EQ(decode(packed), text) << text.substr(0, 20);
+    }
+}
+
+TEST(PalmDocCompressor, UsesPairsAndSpaceLetterBytesOnProse) {
+    const std::string text = prose(4096);
+    const auto packed = bookwriter::compressPalmDoc(bytesOf(text));
+    bool pair = false;
+    bool spaceLetter = false;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        if (packed[i] >= 1 && packed[i] <= 8) {
+            i += packed[i];
+        } else if (packed[i] >= 0x80 && packed[i] <= 0xbf) {
+            pair = true;
+            ++i;
+        } else if (packed[i] >= 0xc0) {
+            spaceLetter = true;
+        }
+    }
+    EXPECT_TRUE(pair);
+    EXPECT_TRUE(spaceLetter);
+    EXPECT_LT(packed.size(), text.size() * 2 / 3);
+}
+
+TEST(OpenContainer, ReadsTheHeaderAndTheDescriptionRecord) {
+    for (bool compressed : {false, true}) {
+        const std::string text = prose(4096 * 2 + 1000);
+        BookBuilder builder;
+        builder.title("A small book").compressed(compressed).text(text).extraRecord(std::vector<uint8_t>(300, 1));
+        TempBook book(builder);
+        auto state = makeReaderState();
+        ASSERT_TRUE(openContainerAt(*state, book.path()));
+        EXPECT_EQ(state->title, "A small book");
+        EXPECT_EQ(state->compressed, compressed);
+        EXPECT_EQ(state->textRecordCount, 3);
+        EXPECT_EQ(state->recordSize, 4096);
+        EXPECT_EQ(state->lastRecordIndex, 4);
+        // The last database record is the picture: its stored length.
+        EXPECT_EQ(state->lastRecordLength, 300);
+        EXPECT_EQ(readAllForward(*state), text);
+        EXPECT_EQ(state->lastRecordLength, 300);
+    }
+}
+
+TEST(OpenContainer, RefusesOtherTypesAndCreatorsWithoutChangingTheTitle) {
+    const std::pair<const char*, const char*> cases[] = {{"TEXT", "REAd"}, {"TEXt", "READ"}, {"BOOK", "MOBI"}};
+    for (auto [type, creator] : cases) {
+        TempBook book(BookBuilder().type(type).creator(creator).text("hello"));
+        auto state = makeReaderState();
+        state->title.assign("kept");
+        ASSERT_TRUE(state->bookFile.openForReading(book.path().c_str()));
+        EXPECT_TRUE(isNoPosition(openContainer(*state)));
+        EXPECT_EQ(state->title, "kept");
+    }
+}
+
+TEST(OpenContainer, LastTextRecordRunsToTheEndOfTheFile) {
+    for (bool compressed : {false, true}) {
+        const std::string text = prose(4096 + 700, 3);
+        TempBook book(BookBuilder().compressed(compressed).text(text));
+        auto state = makeReaderState();
+        ASSERT_TRUE(openContainerAt(*state, book.path()));
+        const int32_t stored = state->lastRecordLength;
+        ASSERT_TRUE(loadTextRecord(*state, 1));
+        EXPECT_EQ(state->recordLength, 700);
+        EXPECT_EQ(state->lastRecordLength, 700);
+        EXPECT_EQ(stored == 700, !compressed);
+    }
+}
+
+TEST(OpenContainer, ReadsCompressionValuesOtherThanTwoAsStored) {
+    for (uint16_t value : {0, 1, 3, 0xffff}) {
+        TempBook book(BookBuilder().compressionField(value).text("plain bytes"));
+        auto state = makeReaderState();
+        ASSERT_TRUE(openContainerAt(*state, book.path()));
+        EXPECT_FALSE(state->compressed);
+        EXPECT_EQ(readAllForward(*state), "plain bytes");
+    }
+}
+
+TEST(HeaderEntries, AreCappedMappedAndConverted) {
+    BookBuilder builder;
+    builder.text(prose(9000));
+    builder.headerEntry("Smart \x91quotes\x92 \x93 \x94, dash \x96, dots \x85\x8a", 4097, -5);
+    builder.headerEntry(std::string(50, 'n'), 0, 7);
+    builder.headerEntry("negative", -20, 32767);
+    builder.headerEntry("one", 1, 0);
+    TempBook book(builder);
+    auto state = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*state, book.path()));
+    ASSERT_EQ(state->headerEntries.count(), 4);
+    EXPECT_EQ(state->headerEntries[0].name, "Smart 'quotes' ' ', dash -, dots ..");
+    EXPECT_EQ(state->headerEntries[0].position, (BookPosition{1, 1}));
+    EXPECT_EQ(state->headerEntries[0].value, -5);
+    EXPECT_EQ(state->headerEntries[1].name, std::string(50, 'n'));
+    EXPECT_TRUE(isNoPosition(state->headerEntries[1].position));
+    EXPECT_TRUE(isNoPosition(state->headerEntries[2].position));
+    EXPECT_EQ(state->headerEntries[2].value, 32767);
+    EXPECT_EQ(state->headerEntries[3].position, (BookPosition{0, 1}));
+}
+
+TEST(HeaderEntries, CountIsCappedAt150AndZeroGivesAnEmptyTable) {
+    BookBuilder many;
+    many.text("text");
+    for (int i = 0; i < 200; ++i) {
+        many.headerEntry("entry " + std::to_string(i), i * 10, static_cast<int16_t>(i));
+    }
+    TempBook manyBook(many);
+    auto state = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*state, manyBook.path()));
+    EXPECT_EQ(state->headerEntries.count(), 150);
+    EXPECT_EQ(state->headerEntries[149].name, "entry 149");
+
+    TempBook none(BookBuilder().text("still reads"));
+    auto empty = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*empty, none.path()));
+    EXPECT_EQ(empty->headerEntries.count(), 0);
+    EXPECT_EQ(readAllForward(*empty), "still reads");
+}
+
+TEST(MapNameCharacter, ReplacesFivePunctuationCodesOnly) {
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t mapped = mapNameCharacter(static_cast<uint8_t>(c));
+        switch (c) {
+        case 133: case 138: EXPECT_EQ(mapped, '.'); break;
+        case 145: case 146: case 147: case 148: EXPECT_EQ(mapped, '\''); break;
+        case 150: EXPECT_EQ(mapped, '-'); break;
+        default: EXPECT_EQ(mapped, c);
+        }
+    }
+}
+
+TEST(CloseBookFile, ClosesTheHandle) {
+    TempBook book(BookBuilder().text("x"));
+    auto state = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*state, book.path()));
+    closeBookFile(*state);
+    EXPECT_FALSE(state->bookFile.isOpen());
+    EXPECT_FALSE(loadTextRecord(*state, 0));
+}

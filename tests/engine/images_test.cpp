@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/images.hpp"
+#include "store/reader_state.hpp"
+#include "support/bmp_builder.hpp"
+
+using namespace palmleaf;
+using palmleaf::test::BmpSpec;
+using palmleaf::test::bmpSpec;
+using palmleaf::test::makeBmp;
+using palmleaf::test::patchLittleEndian16;
+using palmleaf::test::patchLittleEndian32;
+
+namespace {
+
+bool check(const std::vector<uint8_t>& bmp, BmpLayout& layout, int64_t recordLength = -1) {
+    return checkBmpRecord(bmp.data(), bmp.size(),
+                          recordLength < 0 ? static_cast<int64_t>(bmp.size()) : recordLength,
+                          layout);
+}
+
+// The bitmap line y as a list of grey levels, one per pixel.
+std::vector<int> levelsOfLine(const GreyBitmap& bitmap, int y) {
+    std::vector<int> levels;
+    const uint8_t* line = bitmap.pixels.get() + bitmap.bytesPerLine * y;
+    for (int x = 0; x < bitmap.width; ++x) {
+        if (bitmap.bitsPerPixel == 8) {
+            levels.push_back(line[x]);
+        } else {
+            levels.push_back(x % 2 == 0 ? line[x / 2] & 0x0f : line[x / 2] >> 4);
+        }
+    }
+    return levels;
+}
+
+GreyBitmap convert(const std::vector<uint8_t>& bmp, int levels) {
+    BmpLayout layout;
+    EXPECT_TRUE(check(bmp, layout));
+    GreyBitmap bitmap;
+    EXPECT_TRUE(convertBmpToGrey(layout, bmp.data() + bmpHeaderSize, bmp.data() + layout.pixelOffset,
+                                 levels, bitmap));
+    return bitmap;
+}
+
+} // namespace
+
+TEST(BmpRecord, AcceptsTheSupportedForms) {
+    BmpLayout layout;
+    ASSERT_TRUE(check(makeBmp(bmpSpec(5, 4)), layout));
+    EXPECT_EQ(layout.width, 5);
+    EXPECT_EQ(layout.height, 4);
+    EXPECT_EQ(layout.bitsPerPixel, 8);
+    EXPECT_EQ(layout.pixelOffset, 1078);
+    EXPECT_EQ(layout.rowSize, 8); // 5 rounded up to a multiple of 4
+
+    ASSERT_TRUE(check(makeBmp(bmpSpec(40, 30, 24)), layout));
+    EXPECT_EQ(layout.bitsPerPixel, 24);
+    EXPECT_EQ(layout.pixelOffset, 54); // no palette at 24 bits
+
+    // A 24-bit record whose rows are cut short still measures: its rows
+    // are never read, it is drawn as a box.
+    std::vector<uint8_t> cut = makeBmp(bmpSpec(40, 30, 24));
+    cut.resize(60);
+    EXPECT_TRUE(check(cut, layout));
+}
+
+TEST(BmpRecord, RefusesWhatTheReaderDoesNotSupport) {
+    const std::vector<uint8_t> good = makeBmp(bmpSpec(5, 4));
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        int64_t recordLength = -1;
+    };
+    auto patched32 = [&](std::size_t offset, uint32_t value) {
+        std::vector<uint8_t> bmp = good;
+        patchLittleEndian32(bmp, offset, value);
+        return bmp;
+    };
+    auto patched16 = [&](std::size_t offset, uint16_t value) {
+        std::vector<uint8_t> bmp = good;
+        patchLittleEndian16(bmp, offset, value);
+        return bmp;
+    };
+    std::vector<uint8_t> empty;
+    std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 53);
+    std::vector<Case> cases = {
+        {"no BM", patched16(0, 0x4142)},
+        {"empty record", empty},
+        {"record shorter than the headers", headerOnly},
+        {"12-byte info header", patched32(14, 12)},
+        {"124-byte info header", patched32(14, 124)},
+        {"zero width", patched32(18, 0)},
+        {"negative width", patched32(18, static_cast<uint32_t>(-5))},
+        {"zero height", patched32(22, 0)},
+        {"top-down rows (negative height)", patched32(22, static_cast<uint32_t>(-4))},
+        {"pixel data inside the palette", patched32(10, 1077)},
+        {"pixel data inside the header", patched32(10, 20)},
+        {"pixel data past the record", patched32(10, 5000)},
+        {"rows run past the record", good, static_cast<int64_t>(good.size()) - 1},
+        {"height larger than the rows", patched32(22, 5)},
+        {"width larger than the rows", patched32(18, 9)},
+        {"RLE compressed", patched32(30, 1)},
+        {"more than 16 million pixels", patched32(18, 0x7fffffff)},
+        {"4097 x 4097 pixels", [&] {
+             std::vector<uint8_t> bmp = patched32(18, 4097);
+             patchLittleEndian32(bmp, 22, 4097);
+             return bmp;
+         }()},
+    };
+    for (const Case& c : cases) {
+        BmpLayout layout;
+        EXPECT_FALSE(check(c.bytes, layout, c.recordLength)) << c.name;
+    }
+    // A header that holds fewer bytes than claimed is refused, too.
+    BmpLayout layout;
+    EXPECT_FALSE(checkBmpRecord(good.data(), 20, static_cast<int64_t>(good.size()), layout));
+    EXPECT_FALSE(checkBmpRecord(nullptr, 0, 1000, layout));
+}
+
+TEST(BmpRecord, GreyLevelsRunFromBlackToWhite) {
+    EXPECT_EQ(greyLevel(0, 0, 0, 16), 0);
+    EXPECT_EQ(greyLevel(255, 255, 255, 16), 15);
+    EXPECT_EQ(greyLevel(0, 0, 0, 256), 0);
+    EXPECT_EQ(greyLevel(255, 255, 255, 256), 255);
+    // Green weighs most, blue least.
+    EXPECT_GT(greyLevel(0, 255, 0, 256), greyLevel(255, 0, 0, 256));
+    EXPECT_GT(greyLevel(255, 0, 0, 256), greyLevel(0, 0, 255, 256));
+}
+
+TEST(BmpRecord, SixteenLevelsPackTwoPixelsPerByteWithOddWidths) {
+    // Width 5: stored rows of 8 bytes, bitmap lines of 3 bytes, the fifth
+    // pixel alone in the low 4 bits of the third byte.
+    auto level = [](int x, int row) { return (x + 5 * row) % 16; };
+    BmpSpec spec = bmpSpec(5, 4);
+    spec.pixel = [&](int x, int row) { return static_cast<uint8_t>(17 * level(x, row)); };
+    std::vector<uint8_t> bmp = makeBmp(spec);
+    ASSERT_EQ(bmp.size(), 1078u + 8 * 4);
+    GreyBitmap bitmap = convert(bmp, 16);
+    EXPECT_EQ(bitmap.bitsPerPixel, 4);
+    EXPECT_EQ(bitmap.bytesPerLine, 3);
+    for (int row = 0; row < 4; ++row) {
+        int y = 3 - row; // the first stored row is the bottom line
+        std::vector<int> expected;
+        for (int x = 0; x < 5; ++x) {
+            expected.push_back(level(x, row));
+        }
+        EXPECT_EQ(levelsOfLine(bitmap, y), expected) << "stored row " << row;
+        const uint8_t* line = bitmap.pixels.get() + 3 * y;
+        EXPECT_EQ(line[0], level(0, row) | level(1, row) << 4);
+        EXPECT_EQ(line[2], level(4, row)) << "high bits of the last byte stay 0";
+    }
+}
+
+TEST(BmpRecord, TwoHundredFiftySixLevelsUseOneBytePerPixelThroughThePalette) {
+    // A palette that maps index i to the grey 255 - i, so the bitmap shows
+    // that the palette (not the index) gives the level.
+    BmpSpec spec = bmpSpec(3, 2);
+    spec.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
+        r = g = b = static_cast<uint8_t>(255 - i);
+    };
+    spec.pixel = [](int x, int row) { return static_cast<uint8_t>(10 * x + 100 * row); };
+    std::vector<uint8_t> bmp = makeBmp(spec);
+    GreyBitmap bitmap = convert(bmp, 256);
+    EXPECT_EQ(bitmap.bitsPerPixel, 8);
+    EXPECT_EQ(bitmap.bytesPerLine, 3);
+    EXPECT_EQ(levelsOfLine(bitmap, 1), (std::vector<int>{255, 245, 235})); // stored row 0
+    EXPECT_EQ(levelsOfLine(bitmap, 0), (std::vector<int>{155, 145, 135})); // stored row 1
+}
+
+TEST(BmpRecord, ColoursBecomeGrey) {
+    BmpSpec spec = bmpSpec(2, 1);
+    spec.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
+        r = i == 1 ? 255 : 0;
+        g = 0;
+        b = i == 2 ? 255 : 0;
+    };
+    spec.pixel = [](int x, int) { return static_cast<uint8_t>(x + 1); };
+    std::vector<uint8_t> bmp = makeBmp(spec);
+    GreyBitmap bitmap = convert(bmp, 256);
+    EXPECT_EQ(levelsOfLine(bitmap, 0),
+              (std::vector<int>{greyLevel(255, 0, 0, 256), greyLevel(0, 0, 255, 256)}));
+}
