@@ -40,8 +40,8 @@ void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRec
 
 } // namespace
 
-void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
-                    int32_t top) {
+bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag,
+                      int32_t x, int32_t top) {
     // tag is usually currentTag, which the steps below parse into again.
     const TagRecord parsed = tag;
     FixedText<attributeValueLimit> recordIndex;
@@ -49,14 +49,16 @@ void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& to
     if (equalsIgnoreCase(parsed.name.view(), "IMG") && !findAttribute(state, parsed, "recindex", recordIndex) &&
         imageAltText(state, token, altText)) {
         drawIcon(state, surface, altText, x, top);
-        return;
+        return false;
     }
+    bool penChanged = false;
     switch (recordTapArea(state, token, x, top, state.lineHeight)) {
     case soundKind:
         drawIcon(state, surface, "BMP_SOUND", x, top);
         break;
     case titledSpanKind:
         drawNoteMarker(state, surface, x, top - token.height);
+        penChanged = true;
         break;
     case buttonKind:
         drawIcon(state, surface, "BMP_BUTTON", x, top);
@@ -71,6 +73,12 @@ void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& to
         fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset, bulletRadius);
     }
     drawStoredPicture(state, surface, parsed, x, top);
+    return penChanged;
+}
+
+void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
+                    int32_t top) {
+    (void)drawInlineObject(state, surface, token, tag, x, top);
 }
 
 void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
@@ -90,9 +98,10 @@ void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t ind
         return;
     }
     const int32_t width = surface.viewWidth();
-    surface.setBrush(0x0000ff);
-    surface.setPen(false);
-    surface.drawRectangle(width - 10, 4, width - 4, 10);
+    surface.setBrushColour(packRgb(255, 0, 0));
+    surface.setBrushStyle(PaintStyle::Solid);
+    surface.setPenStyle(PaintStyle::None);
+    surface.drawRectangle(Rect{width - 10, 4, width - 4, 10});
 }
 
 } // namespace palmleaf

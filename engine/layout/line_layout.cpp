@@ -2,11 +2,10 @@
 
 #include "layout/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
-#include "markup/block_tags.hpp"
+#include "markup/style.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
-#include "markup/style_tags.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "store/reader_state.hpp"
@@ -101,9 +100,7 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     }
     switch (checkBlockTag(state, tag, run.forward)) {
     case BlockBreak::Column:
-        state.lineAlignment = alignJustified;
-        state.nextAlignment = alignJustified;
-        return LineEnd::Column;
+        return LineEnd::Column; // the check has made this and the next line justified
     case BlockBreak::Line:
         return LineEnd::Line;
     case BlockBreak::None:
@@ -325,7 +322,9 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             state.fontDirty = 1;
         }
         if (!token.isText) {
-            drawLineObject(state, surface, token, state.currentTag, x, top);
+            if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
+                surface.setPenColour(styleColour(state, lineState.colour));
+            }
         } else {
             const int32_t y = top + state.lineHeight - token.height;
             if (i > 0 && state.lineTokens[i - 1].isText) {
