@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "store/book_position.hpp"
 #include "store/fixed_text.hpp"
 
 namespace palmleaf {
@@ -37,6 +38,10 @@ struct Token {
 
 struct ScanState {
     FixedArray<uint8_t, tokenCapacity> scanBuffer;
+    // Where the token last delivered begins in the text: its first
+    // character (for "<BR>", the line end). Tools and callers that show or
+    // record a token's place read it; no scan depends on it.
+    BookPosition tokenStart;
     uint8_t joinLines = 1;   // PalmDOC: a line end inside a paragraph is a blank
     int16_t charsetCode = 0; // >= 100: every byte above 127 closes its token
 };

@@ -15,31 +15,20 @@ constexpr int64_t recordListOffset(int64_t record) {
     return databaseHeaderSize + recordListEntrySize * record;
 }
 
-// The 4-byte data offset in the record-list entry of record; false when it
-// cannot be read.
-bool readRecordOffset(const ReaderState& state, int64_t record, uint32_t& offset) {
-    uint8_t bytes[4];
-    if (state.bookFile.readAt(recordListOffset(record), bytes, 4) != 4) {
-        return false;
-    }
-    offset = readBigEndian32(bytes);
-    return true;
-}
-
 // Start and end (exclusive) of the data of database record `record`,
-// checked against the file size.
+// checked against the file size. The two list entries are adjacent, so
+// one read gives both offsets.
 bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end) {
     if (record < 0 || record > state.lastRecordIndex) {
         return false;
     }
-    uint32_t first = 0;
-    uint32_t next = static_cast<uint32_t>(state.fileSize);
-    if (!readRecordOffset(state, record, first) ||
-        (record < state.lastRecordIndex && !readRecordOffset(state, record + 1, next))) {
+    uint8_t entries[recordListEntrySize + 4];
+    const int64_t wanted = record < state.lastRecordIndex ? sizeof entries : 4;
+    if (state.bookFile.readAt(recordListOffset(record), entries, wanted) != wanted) {
         return false;
     }
-    start = first;
-    end = next;
+    start = readBigEndian32(entries);
+    end = record < state.lastRecordIndex ? int64_t{readBigEndian32(entries + recordListEntrySize)} : state.fileSize;
     return start <= end && end <= state.fileSize;
 }
 
@@ -107,6 +96,7 @@ bool readDescriptionRecord(ReaderState& state) {
         return false;
     }
     const uint16_t compression = readBigEndian16(fixed);
+    state.compression = compression;
     if (compression == 1) {
         state.compressed = false;
     } else if (compression == 2) {
@@ -176,6 +166,54 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
     return true;
 }
 
+namespace {
+
+// The bulk of a record: while the output has room for the widest write of
+// any control byte (16 bytes: a pair copied 8 and 8 at a time) and the
+// input holds the longest one (a run of 8 after its count), every copy is
+// unconditional. A pair whose source lies 8 or more bytes back is copied
+// in blocks (bytes past its length are overwritten by what follows); a
+// closer one repeats recent bytes and goes byte by byte.
+bool decodeBulk(const uint8_t* in, size_t inLength, uint8_t* out, size_t capacity, size_t& i, size_t& o) {
+    while (o + 16 <= capacity && i + 9 <= inLength) {
+        const uint8_t c = in[i++];
+        if (c < 0x80) {
+            if (c >= 9 || c == 0) {
+                out[o++] = c;
+            } else {
+                std::memcpy(out + o, in + i, 8);
+                i += c;
+                o += c;
+            }
+        } else if (c >= 0xc0) {
+            out[o] = ' ';
+            out[o + 1] = static_cast<uint8_t>(c ^ 0x80);
+            o += 2;
+        } else {
+            const unsigned pair = static_cast<unsigned>(c) << 8 | in[i++];
+            const size_t distance = (pair >> 3) & 2047;
+            const size_t n = (pair & 7) + 3;
+            if (distance == 0 || distance > o) {
+                return false;
+            }
+            uint8_t* to = out + o;
+            const uint8_t* from = to - distance;
+            if (distance >= 8) {
+                std::memcpy(to, from, 8);
+                std::memcpy(to + 8, from + 8, 2);
+            } else {
+                for (size_t k = 0; k < n; ++k) {
+                    to[k] = from[k];
+                }
+            }
+            o += n;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output) {
     const uint8_t* in = input.data();
     uint8_t* out = output.data();
@@ -183,6 +221,10 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
     const size_t capacity = output.size();
     size_t i = 0;
     size_t o = 0;
+    if (!decodeBulk(in, inLength, out, capacity, i, o)) {
+        return static_cast<int32_t>(o);
+    }
+    // The end of the record, with every bound checked.
     while (i < inLength && o < capacity) {
         const uint8_t c = in[i++];
         if (c == 0 || (c >= 9 && c <= 127)) {

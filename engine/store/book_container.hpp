@@ -48,6 +48,7 @@ struct ContainerState {
     int32_t lastRecordIndex = 0;
     int32_t lastRecordLength = 0;
     bool compressed = false;
+    int32_t compression = 0; // the description record's compression field as stored
     int32_t textRecordCount = 0;
     int32_t recordSize = 0;
     FixedList<HeaderEntry, maxHeaderEntries> headerEntries; // count() is headerEntryCount

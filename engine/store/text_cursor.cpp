@@ -35,6 +35,14 @@ bool holdRecord(ReaderState& state, int32_t record) {
 } // namespace
 
 bool readNextChar(ReaderState& state, uint8_t& byte) {
+    // Within the record in the buffer, short of its last byte: an index.
+    const int32_t at = state.cursor.offset;
+    if (state.cursor.record == state.loadedRecord && state.loadedRecord >= 0 && at >= 0 &&
+        at < state.recordLength - 1) {
+        byte = state.recordBuffer[at];
+        state.cursor.offset = at + 1;
+        return true;
+    }
     int32_t record = state.cursor.record;
     int32_t offset = state.cursor.offset;
     if (record < 0 || offset < 0 || record > state.textRecordCount - 1 || !holdRecord(state, record)) {

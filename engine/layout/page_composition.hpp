@@ -1,0 +1,45 @@
+#pragma once
+// Page composition: clears the view, divides the text area into one to
+// three columns and fills each with lines laid out forward from the page
+// start, drawing an inline table in place of a line; records where the page
+// ends and marks a bookmark on the page. A measuring-only pass lays lines
+// out backward from the page start to find where the page before it starts.
+// Owns the column geometry of ReaderState (GeometryState); writes the page
+// end, the table flags and tableOnPage, empties the tap areas; reads the
+// page start, the line layout and the bookmarks.
+//
+// Guarantees that paging relies on:
+// - every composition that finds any token at the page start places at
+//   least one line, so the page ends after its start: the first line of a
+//   column is placed even when it is taller than the column;
+// - a table met too low in a column for its first row to fit is left, with
+//   the line it ends, to the next column or page, which reads it again from
+//   its start; no row is lost behind a scroll arrow at the page's seam;
+// - the backward pass finds a start before the current one, or the lower
+//   bound (then pageNumber is 1) when no token lies between them.
+
+#include <cstdint>
+
+namespace palmleaf {
+
+struct ReaderState;
+class DrawingSurface;
+
+// columnWidth = (pageWidth - columnMargin) / columnCount - columnMargin and
+// columnBottom = pageBottom. A count outside 1..3 is taken as 1.
+void computeColumns(ReaderState& state, int32_t pageWidth, int32_t pageBottom, int32_t columnCount);
+
+// The left edge of column `column` (counting from 0).
+int32_t columnLeft(const ReaderState& state, int32_t column);
+
+// Draws the page that starts at pageStart (first running the backward pass
+// when needsBackwardPass is set); sets pageEnd, pageEndState and
+// bookmarkOnPage and clears turnPending. With no book open it only clears
+// the view.
+void composePage(ReaderState& state, DrawingSurface& surface);
+
+// Replaces pageStart and pageStartState by the start of the page that ends
+// where the current page starts. Draws nothing.
+void findPreviousPageStart(ReaderState& state, DrawingSurface& surface);
+
+} // namespace palmleaf

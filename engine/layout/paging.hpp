@@ -1,0 +1,63 @@
+#pragma once
+// Paging and navigation: one page forward or back, a jump to a position with
+// a known style state, and a jump to a clean page start near an arbitrary
+// position. None of them draws: each changes the page fields (PageState)
+// and the next composition draws the page; turns ask for that redraw at
+// once, jumps leave it to their callers. While a change waits for its page
+// to be drawn (turnPending) further changes are refused, so quick repeated
+// taps move one page per page drawn.
+//
+// Termination: turning forward is refused on the last page, which is the
+// page after whose end no text byte but blanks remains (this covers a text
+// ending with an empty record, and one whose page end lies past the last
+// record) or whose end does not lie after its start; every composed page
+// ends after its start (page_composition.hpp). Turning back is refused at
+// the lower bound, and each backward pass moves the start back or reaches
+// the lower bound. So a run of turns in either direction ends.
+
+#include <cstdint>
+
+#include "layout/layout_snapshot.hpp"
+#include "store/book_position.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+class DrawingSurface;
+
+// Characters goToNearPosition reads: after the first space it settles for
+// the position after that space once this many more have passed without a
+// tag; with no space and no tag within twice as many it takes the start of
+// the text record.
+inline constexpr int32_t nearPositionReach = 100;
+
+// The page after the current one: its end becomes the start, the old start
+// the kept previous page, and pageNumber counts up. False (nothing changed)
+// on the last page or while a change waits to be drawn.
+bool nextPage(ReaderState& state, DrawingSurface& surface);
+
+// The page before: the kept previous page when there is one, otherwise a
+// backward pass at the next composition. At the lower bound nothing moves,
+// but the page is redrawn. False when the page start stays where it is.
+bool previousPage(ReaderState& state, DrawingSurface& surface);
+
+// The page that starts at position with pageState as its start style. The
+// page left becomes the Back pair; the previous page is forgotten; the page
+// number is estimated (1 at the lower bound). Does not redraw. False while
+// a change waits to be drawn.
+bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition position,
+                  const LayoutSnapshot& pageState);
+
+// A jump to the nearest clean page start at or shortly after position: a
+// tag boundary, or after a space once 100 characters pass without a tag,
+// or else the start of the text record; in the plain style. A position at
+// or before the lower bound goes to the lower bound. False (nothing
+// changed) for a position past the text or no position, or while a change
+// waits to be drawn. Does not redraw.
+bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position);
+
+// Whether any byte other than blanks (space and control bytes) lies at or
+// after position. Moves the cursor.
+[[nodiscard]] bool textRemainsAt(ReaderState& state, BookPosition position);
+
+} // namespace palmleaf

@@ -1,0 +1,190 @@
+#include "markup/palmdoc_scanner.hpp"
+
+#include "markup/entities.hpp"
+#include "markup/scanner.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr uint8_t del = 127;
+
+constexpr bool isLineEnd(uint8_t c) { return c == '\n' || c == '\r'; }
+constexpr bool isLeadingBlank(uint8_t c) { return c == ' ' || c == '\r' || c == '\t'; }
+constexpr bool isWordEnd(uint8_t c) { return c == ' ' || c == '\n' || c == '\r'; }
+constexpr bool isBreakWhiteSpace(uint8_t c) { return c == '\n' || c == ' '; }
+// A line end next to one of these is a soft break when lines are joined.
+constexpr bool isSoftBreakNeighbour(uint8_t c) {
+    return isAsciiLetter(c) || c == ' ' || c == '"' || c == ',' || c == ';';
+}
+
+bool isSoftBreak(const ReaderState& state, uint8_t c, uint8_t neighbour) {
+    return state.joinLines == 1 && ((c == '\n' && isSoftBreakNeighbour(neighbour)) || c == ' ');
+}
+
+void deliverLineBreak(Token& token) {
+    constexpr std::string_view lineBreak = "<BR>";
+    for (std::size_t k = 0; k < lineBreak.size(); ++k) {
+        token.text[static_cast<std::ptrdiff_t>(k)] = lineBreak[k];
+    }
+    token.text[4] = '\0';
+    token.length = 4;
+    token.isText = 0;
+}
+
+// The character just collected at index i. Past the buffer (the 151st of a
+// run) the byte as read stands for it.
+uint8_t collected(ReaderState& state, int i, uint8_t read) {
+    return i < tokenCapacity ? state.scanBuffer[i] : read;
+}
+
+// Reads the next byte into the buffer at index and normalises it.
+bool readInto(ReaderState& state, int& i, uint8_t& read) {
+    if (!readNextChar(state, read)) {
+        return false;
+    }
+    state.scanBuffer[i] = read;
+    normaliseCharacter(state, i, ScanDirection::Forward);
+    return true;
+}
+
+} // namespace
+
+bool scanPalmDocForward(ReaderState& state, Token& token) {
+    token.isText = 1;
+    int i = 0;
+    uint8_t read = 0;
+    state.tokenStart = getCursor(state);
+    bool ok = readInto(state, i, read);
+    for (;;) {
+        if (!ok) {
+            deliverForward(state, token, i);
+            return false;
+        }
+        const uint8_t c = collected(state, i, read);
+        if (i == 0 && isLineEnd(c)) {
+            deliverLineBreak(token); // the line end is consumed
+            return true;
+        }
+        if (i == 0 && isLeadingBlank(c)) {
+            i = -1;
+        } else if (i >= 1 && c == del) {
+            --i;
+        } else {
+            if (isSoftBreak(state, c, state.scanBuffer[i - 1])) {
+                skipBreakForward(state);
+                deliverForward(state, token, i);
+                return true;
+            }
+            if (isWordEnd(c)) {
+                stepBack(state); // the next scan reads it again
+                deliverForward(state, token, i);
+                return true;
+            }
+            if (i >= tokenCapacity) {
+                deliverForward(state, token, tokenCapacity); // c is lost
+                return true;
+            }
+        }
+        ++i;
+        if (i == 0) {
+            state.tokenStart = getCursor(state);
+        }
+        ok = readInto(state, i, read);
+    }
+}
+
+bool scanPalmDocBackward(ReaderState& state, Token& token) {
+    stepBack(state);
+    if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+        return false;
+    }
+    token.isText = 1;
+    int i = -1;
+    BookPosition kept = noPosition(); // the last character kept so far
+    for (;;) {
+        ++i;
+        uint8_t read = 0;
+        const bool ok = readNextChar(state, read);
+        stepBack(state); // the cursor rests on the byte read
+        if (!ok) {
+            state.tokenStart = kept;
+            deliverBackward(state, token, i);
+            return false;
+        }
+        state.scanBuffer[i] = read;
+        normaliseCharacter(state, i, ScanDirection::Backward);
+        const uint8_t c = collected(state, i, read);
+        if (i == 0 && isLineEnd(c)) {
+            state.tokenStart = getCursor(state);
+            deliverLineBreak(token);
+            return true;
+        }
+        if (i == 0 && isLeadingBlank(c)) {
+            i = -1;
+        } else if (i >= 1 && c == del) {
+            --i;
+        } else {
+            // The neighbour is the character that follows in the text.
+            if (isSoftBreak(state, c, state.scanBuffer[i - 1])) {
+                skipBreakBackward(state);
+                state.tokenStart = kept;
+                deliverBackward(state, token, i);
+                return true;
+            }
+            if (isWordEnd(c)) {
+                stepForward(state);
+                state.tokenStart = kept;
+                deliverBackward(state, token, i);
+                return true;
+            }
+            if (i >= tokenCapacity) {
+                // The cursor rests on c; the next scan passes over it.
+                state.tokenStart = kept;
+                deliverBackward(state, token, tokenCapacity);
+                return true;
+            }
+            kept = getCursor(state);
+        }
+        stepBack(state);
+        if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+            state.tokenStart = kept;
+            deliverBackward(state, token, i + 1);
+            return false;
+        }
+    }
+}
+
+void skipBreakForward(ReaderState& state) {
+    uint8_t c = 0;
+    while (readNextChar(state, c)) {
+        if (!isBreakWhiteSpace(c)) {
+            stepBack(state);
+            return;
+        }
+    }
+}
+
+void skipBreakBackward(ReaderState& state) {
+    for (;;) {
+        stepBack(state);
+        if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+            return;
+        }
+        uint8_t c = 0;
+        const bool ok = readNextChar(state, c);
+        stepBack(state);
+        if (!ok) {
+            return;
+        }
+        if (!isBreakWhiteSpace(c)) {
+            stepForward(state); // rest just after that character
+            return;
+        }
+    }
+}
+
+} // namespace palmleaf

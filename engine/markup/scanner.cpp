@@ -1,0 +1,56 @@
+#include "markup/scanner.hpp"
+
+#include "markup/html_scanner.hpp"
+#include "markup/palmdoc_scanner.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+bool scanForward(ReaderState& state, Token& token) {
+    switch (state.documentKind) {
+    case DocumentKind::PalmDoc:
+        return scanPalmDocForward(state, token);
+    case DocumentKind::Html:
+        return scanHtmlForward(state, token);
+    default:
+        return false;
+    }
+}
+
+bool scanBackward(ReaderState& state, Token& token) {
+    switch (state.documentKind) {
+    case DocumentKind::PalmDoc:
+        return scanPalmDocBackward(state, token);
+    case DocumentKind::Html:
+        return scanHtmlBackward(state, token);
+    default:
+        return false;
+    }
+}
+
+namespace {
+int clampLength(int length) {
+    return length < 0 ? 0 : (length > tokenCapacity ? tokenCapacity : length);
+}
+} // namespace
+
+void deliverForward(ReaderState& state, Token& token, int length) {
+    length = clampLength(length);
+    for (int k = 0; k < length; ++k) {
+        token.text[k] = static_cast<char>(state.scanBuffer[k]);
+    }
+    if (length < tokenCapacity) {
+        token.text[length] = '\0';
+    }
+    token.length = static_cast<int16_t>(length);
+}
+
+void deliverBackward(ReaderState& state, Token& token, int length) {
+    length = clampLength(length);
+    for (int k = 0; k < length; ++k) {
+        token.text[k] = static_cast<char>(state.scanBuffer[length - 1 - k]);
+    }
+    token.length = static_cast<int16_t>(length);
+}
+
+} // namespace palmleaf

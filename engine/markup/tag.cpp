@@ -1,0 +1,133 @@
+#include "markup/tag.hpp"
+
+#include "store/reader_state.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+// The token's character at position; the token's end reads as ">", which
+// ends every collection, so parsing never goes past `length`.
+bool atEnd(const Token& token, int position) {
+    return position < 0 || static_cast<std::size_t>(position) >= token.view().size();
+}
+
+char characterAt(const Token& token, int position) {
+    return atEnd(token, position) ? '>' : token.text[position];
+}
+
+} // namespace
+
+void clearTag(const ReaderState&, TagRecord& record) {
+    record.name.clear();
+    record.isOpening = 1;
+    record.attributeCount = 0;
+}
+
+bool collectWord(const ReaderState&, int& position, const Token& token, char stop,
+                 FixedText<attributeValueLimit>& result, int limit) {
+    enum class Phase { Before, In, After } phase = Phase::Before;
+    result.clear();
+    for (;; ++position) {
+        if (atEnd(token, position)) {
+            return false;
+        }
+        const char c = token.text[position];
+        if (c == stop) {
+            ++position;
+            return true;
+        }
+        if (c == '>') {
+            ++position;
+            return false;
+        }
+        if (c == ' ') {
+            if (phase == Phase::In) {
+                phase = Phase::After;
+            }
+        } else if (phase != Phase::After) {
+            phase = Phase::In;
+            if (static_cast<int>(result.size()) < limit) {
+                result.push(c);
+            }
+        }
+    }
+}
+
+bool parseAttribute(const ReaderState& state, int& position, const Token& token,
+                    TagRecord& record) {
+    FixedText<attributeValueLimit> name;
+    if (!collectWord(state, position, token, '=', name, attributeNameLimit)) {
+        return false; // a last attribute without "=" is dropped
+    }
+    FixedText<attributeValueLimit> value;
+    bool more = false;
+    const char quote = atEnd(token, position) ? '\0' : characterAt(token, position);
+    if (quote == '"' || quote == '\'') {
+        ++position;
+        for (;; ++position) {
+            const char c = characterAt(token, position);
+            if (c == quote) {
+                ++position;
+                more = true;
+                break;
+            }
+            if (c == '>') { // a quote left open ends the tag here
+                ++position;
+                break;
+            }
+            if (static_cast<int>(value.size()) < quotedValueLimit) {
+                value.push(c);
+            }
+        }
+    } else {
+        more = collectWord(state, position, token, ' ', value, attributeValueLimit);
+    }
+    if (record.attributeCount < attributeCapacity) {
+        TagAttribute& attribute = record.attributes[record.attributeCount];
+        attribute.name.assign(name.view());
+        upperCaseInPlace(attribute.name);
+        attribute.value.assign(value.view());
+        ++record.attributeCount;
+    }
+    return more;
+}
+
+void parseTag(const ReaderState& state, const Token& token, TagRecord& record) {
+    clearTag(state, record);
+    if (token.isText != 0 || atEnd(token, 0) || token.text[0] != '<') {
+        return;
+    }
+    int position = 1;
+    if (!atEnd(token, 1) && token.text[1] == '/') {
+        record.isOpening = 0;
+        position = 2;
+    }
+    FixedText<attributeValueLimit> name;
+    const bool more = collectWord(state, position, token, ' ', name, tagNameLimit);
+    record.name.assign(name.view());
+    upperCaseInPlace(record.name);
+    if (more) {
+        while (parseAttribute(state, position, token, record)) {
+        }
+    }
+}
+
+const TagAttribute* findAttributeEntry(const ReaderState&, const TagRecord& record,
+                                       std::string_view name) {
+    const int count = record.attributeCount < attributeCapacity ? record.attributeCount
+                                                                : attributeCapacity;
+    for (int k = 0; k < count; ++k) {
+        if (equalsIgnoreCase(record.attributes[k].name.view(), name)) {
+            return &record.attributes[k];
+        }
+    }
+    return nullptr;
+}
+
+bool tokenEquals(const ReaderState&, const Token& token, std::string_view text) {
+    return token.isText != 1 && equalsIgnoreCase(token.view(), text);
+}
+
+} // namespace palmleaf

@@ -1,0 +1,84 @@
+#include "store/guide.hpp"
+
+#include "markup/scanner.hpp"
+#include "markup/tag.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+BookPosition fileposOf(const ReaderState& state, const TagRecord& tag) {
+    FixedText<attributeValueLimit> filepos;
+    (void)findAttribute(state, tag, "filepos", filepos);
+    return positionFromLinear(state, decimalValue(filepos.view()));
+}
+
+bool isOpeningTag(const TagRecord& tag, std::string_view name) {
+    return tag.isOpening == 1 && tag.name == name;
+}
+
+} // namespace
+
+BookPosition scanGuide(ReaderState& state) {
+    const DocumentKind rememberedKind = state.documentKind;
+    state.guideReferences.clear();
+    state.metadataPosition = noPosition();
+    state.backPosition = noPosition();
+    resetSnapshot(state.backState);
+    const BookPosition start = rewindToLowerBound(state);
+    state.documentKind = DocumentKind::Html;
+
+    // Results are not tested: past the end of the text a scan finds no
+    // token and the parse no tag, so the count alone bounds the scan.
+    Token token;
+    (void)scanForward(state, token); // the first token is passed over unexamined
+    bool htmlSeen = false;
+    for (int n = 0; n < guideTokenLimit; ++n) {
+        (void)scanForward(state, token);
+        parseTag(state, token, state.currentTag);
+        const TagRecord& tag = state.currentTag;
+        if (isOpeningTag(tag, "HTML")) {
+            htmlSeen = true;
+        }
+        collectGuideEntry(state, tag);
+        if (isOpeningTag(tag, "BODY")) {
+            state.documentKind = DocumentKind::Html;
+            return getCursor(state);
+        }
+    }
+    state.documentKind = htmlSeen ? DocumentKind::Html : rememberedKind;
+    return start;
+}
+
+void collectGuideEntry(ReaderState& state, const TagRecord& tag) {
+    if (equalsIgnoreCase(tag.name.view(), "reference")) {
+        if (state.guideReferences.full()) {
+            return;
+        }
+        GuideReference reference;
+        FixedText<attributeValueLimit> value;
+        (void)findAttribute(state, tag, "type", value);
+        reference.type.assign(value.view());
+        (void)findAttribute(state, tag, "title", value);
+        reference.title.assign(value.view());
+        reference.position = fileposOf(state, tag);
+        state.guideReferences.push(reference);
+    }
+    if (equalsIgnoreCase(tag.name.view(), "metadata")) {
+        state.metadataPosition = fileposOf(state, tag);
+    }
+}
+
+BookPosition findTableOfContents(const ReaderState& state) {
+    for (const GuideReference& reference : state.guideReferences) {
+        if (equalsIgnoreCase(reference.type.view(), "toc")) {
+            return reference.position;
+        }
+    }
+    return noPosition();
+}
+
+} // namespace palmleaf

@@ -1,0 +1,45 @@
+#pragma once
+// Opening a book file for the commands that read its container: the file,
+// the database header and the description record, with the reason in
+// words when it is not a readable book.
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "store/reader_state.hpp"
+
+namespace palmleaf::cli {
+
+// Opens path into state (bookFile, header, description record; cursor and
+// lower bound at the start of the text). False with reason set otherwise.
+inline bool openBookContainer(ReaderState& state, const std::string& path, std::string& reason) {
+    errno = 0;
+    if (!state.bookFile.openForReading(path.c_str())) {
+        reason = errno ? std::strerror(errno) : "not a regular file";
+        return false;
+    }
+    uint8_t header[databaseHeaderSize] = {};
+    const int64_t got = state.bookFile.readAt(0, header, databaseHeaderSize);
+    state.compressed = false;
+    if (got < databaseHeaderSize) {
+        reason = "too short for a Palm database (" + std::to_string(state.bookFile.size()) + " bytes)";
+    } else if (std::memcmp(header + 60, "TEXt", 4) != 0 || std::memcmp(header + 64, "REAd", 4) != 0) {
+        reason = "not a PalmDOC book (type and creator are not TEXt, REAd)";
+    } else if (!checkDatabaseHeader(state)) {
+        reason = "damaged record list (no records, or offsets out of order or past the end of the file)";
+    } else if (!readDescriptionRecord(state)) {
+        reason = "unusable description record (too short, no text records or a record size of 0)";
+    } else {
+        state.loadedRecord = -1;
+        state.recordLength = 0;
+        state.lowerBound = {0, 0};
+        state.cursor = {0, 0};
+        return true;
+    }
+    closeBookFile(state);
+    return false;
+}
+
+} // namespace palmleaf::cli

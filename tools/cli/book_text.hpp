@@ -1,0 +1,27 @@
+#pragma once
+// Opening a book for the commands that read its text as the reader does:
+// the container, then the guide scan from the start of the text, whose body
+// start becomes the lower bound and the cursor, with the document kind the
+// scan decides.
+
+#include <string>
+
+#include "cli/book_file.hpp"
+#include "store/guide.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf::cli {
+
+inline bool openBookText(ReaderState& state, const std::string& path, std::string& reason) {
+    if (!openBookContainer(state, path, reason)) {
+        return false;
+    }
+    state.documentKind = DocumentKind::PalmDoc;
+    const BookPosition bodyStart = scanGuide(state);
+    setLowerBound(state, bodyStart);
+    setCursor(state, bodyStart);
+    return true;
+}
+
+} // namespace palmleaf::cli

@@ -1,0 +1,149 @@
+// palmleaf-cli info BOOK: what the container says about a book: database
+// name, type, creator, records, compression, text records, record size and
+// header entries; then, from the guide scan that opening runs, the kind,
+// the body start, the guide references and the metadata position; --json
+// gives one object for scripts.
+
+#include <cstdio>
+#include <string>
+
+#include "cli/book_text.hpp"
+#include "cli/command.hpp"
+#include "cli/json_output.hpp"
+#include "cli/opening_state.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+constexpr const char* usage = "Usage: palmleaf-cli info [--json] BOOK\n";
+
+void printHelp() {
+    std::printf("%s"
+                "Prints the database name, type, creator, number of records, compression,\n"
+                "number of text records, record size and header entries of a Palm e-book,\n"
+                "and what the guide scan at opening finds: the kind (0 PalmDOC, 2 HTML),\n"
+                "the body start, the guide references and the metadata position.\n\n"
+                "  --json   one JSON object: title, type, creator, records, compression,\n"
+                "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
+                "           of {name, position, value}), documentKind, bodyStart,\n"
+                "           guideReferences (a list of {type, title, position}) and\n"
+                "           metadataPosition, and openingState (what opening loads:\n"
+                "           statePath, stateLoaded, firstPage, pageNumber, fontSize,\n"
+                "           columnCount, bookmarks; null when the reader refuses the book);\n"
+                "           positions are [record, offset],\n"
+                "           [-1, -1] for none; bytes above 127 are written as \\u00NN.\n\n"
+                "A file that is not a readable book gives a message and exit status 1.\n",
+                usage);
+}
+
+std::string infoJson(const ReaderState& state, const OpeningState& opening) {
+    std::string out = "{\"title\": ";
+    appendJsonString(out, state.title);
+    out += ", \"type\": \"TEXt\", \"creator\": \"REAd\"";
+    out += ", \"records\": " + std::to_string(state.lastRecordIndex + 1);
+    out += ", \"compression\": " + std::to_string(state.compression);
+    out += std::string(", \"compressed\": ") + (state.compressed ? "true" : "false");
+    out += ", \"textRecordCount\": " + std::to_string(state.textRecordCount);
+    out += ", \"recordSize\": " + std::to_string(state.recordSize);
+    out += ", \"headerEntries\": [";
+    for (int i = 0; i < state.headerEntries.count(); ++i) {
+        const HeaderEntry& entry = state.headerEntries[i];
+        out += i ? ", {\"name\": " : "{\"name\": ";
+        appendJsonString(out, entry.name);
+        out += ", \"position\": ";
+        appendJsonPosition(out, entry.position);
+        out += ", \"value\": " + std::to_string(entry.value) + "}";
+    }
+    out += "], \"documentKind\": " + std::to_string(static_cast<int>(state.documentKind));
+    out += ", \"bodyStart\": ";
+    appendJsonPosition(out, state.lowerBound);
+    out += ", \"guideReferences\": [";
+    for (int i = 0; i < state.guideReferences.count(); ++i) {
+        const GuideReference& reference = state.guideReferences[i];
+        out += i ? ", {\"type\": " : "{\"type\": ";
+        appendJsonString(out, reference.type);
+        out += ", \"title\": ";
+        appendJsonString(out, reference.title);
+        out += ", \"position\": ";
+        appendJsonPosition(out, reference.position);
+        out += "}";
+    }
+    out += "], \"metadataPosition\": ";
+    appendJsonPosition(out, state.metadataPosition);
+    out += ", \"openingState\": ";
+    appendOpeningStateJson(out, opening);
+    out += "}";
+    return out;
+}
+
+void printInfo(const ReaderState& state) {
+    std::printf("title:           %s\n", state.title.c_str());
+    std::printf("type:            TEXt\ncreator:         REAd\n");
+    std::printf("records:         %d\n", state.lastRecordIndex + 1);
+    std::printf("compression:     %d (%s)\n", state.compression,
+                state.compressed ? "PalmDOC-compressed" : "stored");
+    std::printf("textRecordCount: %d\n", state.textRecordCount);
+    std::printf("recordSize:      %d\n", state.recordSize);
+    std::printf("headerEntries:   %d\n", state.headerEntries.count());
+    for (const HeaderEntry& entry : state.headerEntries) {
+        std::printf("  %-50s [%d, %d] %d\n", entry.name.c_str(), entry.position.record, entry.position.offset,
+                    entry.value);
+    }
+    const int kind = static_cast<int>(state.documentKind);
+    std::printf("documentKind:    %d (%s)\n", kind, kind == 2 ? "HTML" : "PalmDOC");
+    std::printf("bodyStart:       [%d, %d]\n", state.lowerBound.record, state.lowerBound.offset);
+    std::printf("guideReferences: %d\n", state.guideReferences.count());
+    for (const GuideReference& reference : state.guideReferences) {
+        std::printf("  %-20s %-40s [%d, %d]\n", reference.type.c_str(), reference.title.c_str(),
+                    reference.position.record, reference.position.offset);
+    }
+    std::printf("metadataPosition: [%d, %d]\n", state.metadataPosition.record, state.metadataPosition.offset);
+}
+
+int run(const Arguments& arguments) {
+    bool json = false;
+    std::string path;
+    for (std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return 0;
+        }
+        if (argument == "--json") {
+            json = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "palmleaf-cli info: unknown option '%.*s'\n%s", static_cast<int>(argument.size()),
+                         argument.data(), usage);
+            return 2;
+        } else if (path.empty()) {
+            path = std::string(argument);
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    auto state = makeReaderState();
+    std::string reason;
+    if (!openBookText(*state, path, reason)) {
+        std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(), reason.c_str());
+        return 1;
+    }
+    const OpeningState opening = openAsTheReaderWould(path);
+    if (json) {
+        std::printf("%s\n", infoJson(*state, opening).c_str());
+    } else {
+        printInfo(*state);
+        printOpeningState(opening);
+    }
+    return 0;
+}
+
+const CommandRegistration registration({"info", "describe a book: header, records, header entries", run});
+
+} // namespace
+
+} // namespace palmleaf::cli

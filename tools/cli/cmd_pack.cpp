@@ -1,0 +1,263 @@
+// palmleaf-cli pack IN.html|IN.txt OUT.prc: writes a book the reader opens.
+// HTML keeps its markup; internal links are resolved here, because the
+// reader follows links by byte offset into the text ("filepos") while an
+// author writes them by element id: href="#id" in any tag (A, REFERENCE)
+// becomes filepos=NNNNNNNNNN, the offset of the "<" of the tag that carries
+// id="id". Ten digits keep the text the same length whatever the offsets
+// turn out to be, so every offset can be known before any is written.
+// UTF-8 input is stored as Windows-1252, the reader's 8-bit character set.
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bookwriter/palm_database.hpp"
+#include "cli/command.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+void printHelp() {
+    std::printf("Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n"
+                "Writes a Palm e-book (type TEXt, creator REAd) from a text or HTML file.\n"
+                "In HTML, href=\"#id\" becomes the 10-digit filepos of the tag with that\n"
+                "id, in links and in guide references alike. UTF-8 text is stored as\n"
+                "Windows-1252.\n\n"
+                "  --title T   database name (at most 31 bytes; default: the file name)\n"
+                "  --store     store the text records uncompressed\n");
+}
+
+bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char a = text[text.size() - end.size() + i];
+        if (a >= 'A' && a <= 'Z') {
+            a = static_cast<char>(a + 32);
+        }
+        if (a != end[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Windows-1252 bytes 128-159 and the code points they stand for.
+constexpr char32_t cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char windows1252(char32_t c) {
+    if (c < 128 || (c >= 160 && c < 256)) {
+        return static_cast<char>(c);
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (cp1252High[i] == c) {
+            return static_cast<char>(128 + i);
+        }
+    }
+    return '?';
+}
+
+// Well-formed UTF-8 becomes Windows-1252; anything else is taken to be
+// 8-bit text already and kept as it is.
+std::string toWindows1252(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        auto c = static_cast<unsigned char>(in[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= in.size()) {
+            return in;
+        }
+        char32_t code = extra == 0 ? c : (c & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            auto next = static_cast<unsigned char>(in[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                return in;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        out += windows1252(code);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// One attribute of a tag: where its text starts and ends in the source, its
+// lower-cased name and its value without quotes.
+struct Attribute {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string name;
+    std::string value;
+};
+
+std::vector<Attribute> attributesOf(const std::string& html, std::size_t open, std::size_t close) {
+    std::vector<Attribute> attributes;
+    std::size_t i = open + 1;
+    while (i < close && html[i] != ' ' && html[i] != '\t' && html[i] != '\n' && html[i] != '\r') {
+        ++i; // the tag name
+    }
+    while (i < close) {
+        while (i < close && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' || html[i] == '\r' ||
+                             html[i] == '/')) {
+            ++i;
+        }
+        Attribute attribute;
+        attribute.begin = i;
+        while (i < close && html[i] != '=' && html[i] != ' ' && html[i] != '\n' && html[i] != '/') {
+            char ch = html[i++];
+            attribute.name += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+        }
+        if (i < close && html[i] == '=') {
+            ++i;
+            char quote = (i < close && (html[i] == '"' || html[i] == '\'')) ? html[i] : '\0';
+            if (quote) {
+                ++i;
+            }
+            while (i < close && (quote ? html[i] != quote : (html[i] != ' ' && html[i] != '\n'))) {
+                attribute.value += html[i++];
+            }
+            if (quote && i < close) {
+                ++i;
+            }
+        }
+        attribute.end = i;
+        if (!attribute.name.empty()) {
+            attributes.push_back(std::move(attribute));
+        } else if (i < close) {
+            ++i;
+        }
+    }
+    return attributes;
+}
+
+constexpr std::string_view fileposPlaceholder = "filepos=XXXXXXXXXX";
+
+// Rewrites every href="#id" as a filepos placeholder and notes where each
+// id'd tag begins in the rewritten text; then fills the placeholders in.
+// False (with the reason) for a link to an id that no tag carries.
+bool resolveLinks(const std::string& html, std::string& out, std::string& reason) {
+    std::map<std::string, std::size_t> targets;
+    std::vector<std::pair<std::size_t, std::string>> links; // placeholder offset, id
+    out.clear();
+    std::size_t i = 0;
+    while (i < html.size()) {
+        std::size_t open = html.find('<', i);
+        if (open == std::string::npos) {
+            out.append(html, i, std::string::npos);
+            break;
+        }
+        out.append(html, i, open - i);
+        std::size_t close = html.find('>', open);
+        if (close == std::string::npos || html.compare(open, 4, "<!--") == 0) {
+            std::size_t end = html.compare(open, 4, "<!--") == 0 ? html.find("-->", open) : std::string::npos;
+            std::size_t stop = end == std::string::npos ? html.size() : end + 3;
+            out.append(html, open, stop - open);
+            i = stop;
+            continue;
+        }
+        std::size_t tagStart = out.size();
+        std::size_t copied = open;
+        for (const Attribute& attribute : attributesOf(html, open, close)) {
+            if (attribute.name == "id") {
+                targets.emplace(attribute.value, tagStart);
+            } else if (attribute.name == "href" && !attribute.value.empty() && attribute.value[0] == '#') {
+                out.append(html, copied, attribute.begin - copied);
+                links.emplace_back(out.size(), attribute.value.substr(1));
+                out += fileposPlaceholder;
+                copied = attribute.end;
+            }
+        }
+        out.append(html, copied, close + 1 - copied);
+        i = close + 1;
+    }
+    for (const auto& [at, id] : links) {
+        auto target = targets.find(id);
+        if (target == targets.end()) {
+            reason = "link to unknown id '" + id + "'";
+            return false;
+        }
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010zu", target->second);
+        out.replace(at + 8, 10, digits);
+    }
+    return true;
+}
+
+int fail(std::string_view path, std::string_view reason) {
+    std::fprintf(stderr, "palmleaf-cli pack: %.*s: %.*s\n", static_cast<int>(path.size()), path.data(),
+                 static_cast<int>(reason.size()), reason.data());
+    return 1;
+}
+
+int run(const Arguments& arguments) {
+    std::vector<std::string_view> files;
+    std::string title;
+    bool store = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return 0;
+        }
+        if (argument == "--store") {
+            store = true;
+        } else if (argument == "--title" && i + 1 < arguments.size()) {
+            title = std::string(arguments[++i]);
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "palmleaf-cli pack: unknown option '%.*s'\n", static_cast<int>(argument.size()),
+                         argument.data());
+            return 2;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() != 2) {
+        std::fprintf(stderr, "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n");
+        return 2;
+    }
+    std::string in(files[0]), outPath(files[1]);
+    std::ifstream file(in, std::ios::binary);
+    if (!file) {
+        return fail(in, "cannot be read");
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::string text = toWindows1252(bytes.str());
+    if (endsWithIgnoreCase(in, ".html") || endsWithIgnoreCase(in, ".htm")) {
+        std::string resolved, reason;
+        if (!resolveLinks(text, resolved, reason)) {
+            return fail(in, reason);
+        }
+        text = std::move(resolved);
+    } else if (!endsWithIgnoreCase(in, ".txt")) {
+        return fail(in, "not a .html, .htm or .txt file");
+    }
+    if (text.empty()) {
+        return fail(in, "empty");
+    }
+    if (title.empty()) {
+        std::size_t slash = in.find_last_of('/');
+        title = in.substr(slash == std::string::npos ? 0 : slash + 1);
+        title = title.substr(0, title.find('.'));
+    }
+    bookwriter::PalmDatabase book = bookwriter::palmDocBook(title.substr(0, 31), text, !store);
+    if (!bookwriter::writeFileBytes(outPath, bookwriter::writePalmDatabase(book))) {
+        return fail(outPath, "cannot be written");
+    }
+    return 0;
+}
+
+const CommandRegistration registration{{"pack", "write a book from an HTML or text file", run}};
+
+} // namespace
+
+} // namespace palmleaf::cli

@@ -1,0 +1,207 @@
+// palmleaf-cli state FILE.qvn: every field of a reading-state file, as the
+// reader loads it (unsound font sizes and column counts already taken as
+// their defaults), and where the file ended early if it did. The file is
+// read whatever its age: the check against the book belongs to opening.
+
+#include <cstdio>
+#include <string>
+
+#include "cli/command.hpp"
+#include "cli/json_output.hpp"
+#include "store/reader_state.hpp"
+#include "store/state_file.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+constexpr const char* usage = "Usage: palmleaf-cli state [--json] FILE.qvn\n";
+
+void printHelp() {
+    std::printf("%s"
+                "Prints every field of a reading-state file: format, positions, font size,\n"
+                "the three page states, the bookmarks with names, positions and states,\n"
+                "font name, joinLines, colours, columns and charset, and says where the\n"
+                "file ended early if it did. Fields the file does not hold show the\n"
+                "values a book would open with.\n\n"
+                "  --json   one JSON object: format (21, or 0 for the earlier form),\n"
+                "           pageStart, pageEnd, previousPageStart, fontSize,\n"
+                "           previousPageStartState, pageStartState, pageEndState (each an\n"
+                "           object of its ten fields), bookmarks (a list of {name, position,\n"
+                "           state}), fontName, joinLines, backgroundColour, textColour,\n"
+                "           columnCount, charsetCode, complete, and stoppedAt when the load\n"
+                "           stopped early; positions are [record, offset].\n\n"
+                "A file that cannot be opened gives a message and exit status 1.\n",
+                usage);
+}
+
+std::string endDescription(const StateLoadReport& report) {
+    std::string where(report.stoppedAt);
+    if (report.stoppedBookmark >= 0) {
+        where = "bookmark " + std::to_string(report.stoppedBookmark) + ": " + where.substr(where.find(' ') + 1);
+    }
+    const std::string at = " (after " + std::to_string(report.bytesUsed) + " bytes)";
+    switch (report.end) {
+    case StateLoadEnd::Complete:
+        return "complete";
+    case StateLoadEnd::EndedEarly:
+        return "ended early, inside " + where + at;
+    case StateLoadEnd::BadBookmarkCount:
+        return "stopped: the bookmark count is outside 0 to 50" + at;
+    case StateLoadEnd::BadNameLength:
+        return "stopped: " + where + " is outside 0 to 51" + at;
+    case StateLoadEnd::NotOpened:
+        break;
+    }
+    return "not read";
+}
+
+void appendSnapshotJson(std::string& out, const LayoutSnapshot& s) {
+    out += "{\"weight\": " + std::to_string(s.weight) + ", \"sizeChange\": " + std::to_string(s.sizeChange) +
+           ", \"spareFlag\": " + std::to_string(s.spareFlag) + ", \"underline\": " + std::to_string(s.underline) +
+           ", \"strikethrough\": " + std::to_string(s.strikethrough) + ", \"italic\": " +
+           std::to_string(s.italic) + ", \"indent\": " + std::to_string(s.indent) +
+           ", \"spareValue\": " + std::to_string(s.spareValue) + ", \"colour\": " + std::to_string(s.colour) +
+           ", \"spareWords\": [";
+    for (int i = 0; i < 10; ++i) {
+        out += (i ? ", " : "") + std::to_string(s.spareWords[i]);
+    }
+    out += "]}";
+}
+
+std::string stateJson(const ReaderState& state, const StateLoadReport& report) {
+    std::string out = "{\"format\": " + std::to_string(report.format);
+    out += ", \"pageStart\": ";
+    appendJsonPosition(out, state.pageStart);
+    out += ", \"pageEnd\": ";
+    appendJsonPosition(out, state.pageEnd);
+    out += ", \"previousPageStart\": ";
+    appendJsonPosition(out, state.previousPageStart);
+    out += ", \"fontSize\": " + std::to_string(state.fontSize);
+    out += ", \"previousPageStartState\": ";
+    appendSnapshotJson(out, state.previousPageStartState);
+    out += ", \"pageStartState\": ";
+    appendSnapshotJson(out, state.pageStartState);
+    out += ", \"pageEndState\": ";
+    appendSnapshotJson(out, state.pageEndState);
+    out += ", \"bookmarks\": [";
+    for (int i = 0; i < state.bookmarks.count(); ++i) {
+        const Bookmark& bookmark = state.bookmarks[i];
+        out += i ? ", {\"name\": " : "{\"name\": ";
+        appendJsonString(out, bookmark.name);
+        out += ", \"position\": ";
+        appendJsonPosition(out, bookmark.position);
+        out += ", \"state\": ";
+        appendSnapshotJson(out, bookmark.state);
+        out += "}";
+    }
+    out += "], \"fontName\": ";
+    appendJsonString(out, state.fontName);
+    out += ", \"joinLines\": " + std::to_string(state.joinLines);
+    out += ", \"backgroundColour\": " + std::to_string(state.backgroundColour);
+    out += ", \"textColour\": " + std::to_string(state.textColour);
+    out += ", \"columnCount\": " + std::to_string(state.columnCount);
+    out += ", \"charsetCode\": " + std::to_string(state.charsetCode);
+    out += std::string(", \"complete\": ") + (report.end == StateLoadEnd::Complete ? "true" : "false");
+    if (report.end != StateLoadEnd::Complete) {
+        out += ", \"stoppedAt\": ";
+        appendJsonString(out, endDescription(report));
+    }
+    out += "}";
+    return out;
+}
+
+std::string snapshotText(const LayoutSnapshot& s) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "weight %d, sizeChange %d, spareFlag %u, underline %u, strikethrough %u, italic %u, "
+                  "indent %d, spareValue %d, colour 0x%06x",
+                  s.weight, s.sizeChange, s.spareFlag, s.underline, s.strikethrough, s.italic, s.indent,
+                  s.spareValue, static_cast<unsigned>(s.colour));
+    std::string out = line;
+    out += ", spareWords [";
+    for (int i = 0; i < 10; ++i) {
+        out += (i ? " " : "") + std::to_string(s.spareWords[i]);
+    }
+    return out + "]";
+}
+
+std::string positionText(BookPosition p) {
+    return "[" + std::to_string(p.record) + ", " + std::to_string(p.offset) + "]";
+}
+
+void printState(const ReaderState& state, const StateLoadReport& report) {
+    std::printf("format:                 %s\n",
+                report.format == stateFormatNumber ? "21" : "earlier form (no format number)");
+    std::printf("pageStart:              %s\n", positionText(state.pageStart).c_str());
+    std::printf("pageEnd:                %s\n", positionText(state.pageEnd).c_str());
+    std::printf("previousPageStart:      %s\n", positionText(state.previousPageStart).c_str());
+    std::printf("fontSize:               %d\n", state.fontSize);
+    std::printf("previousPageStartState: %s\n", snapshotText(state.previousPageStartState).c_str());
+    std::printf("pageStartState:         %s\n", snapshotText(state.pageStartState).c_str());
+    std::printf("pageEndState:           %s\n", snapshotText(state.pageEndState).c_str());
+    std::printf("bookmarks:              %d\n", state.bookmarks.count());
+    for (int i = 0; i < state.bookmarks.count(); ++i) {
+        const Bookmark& bookmark = state.bookmarks[i];
+        std::string name;
+        appendJsonString(name, bookmark.name);
+        std::printf("  %2d %s at %s\n     %s\n", i, name.c_str(), positionText(bookmark.position).c_str(),
+                    snapshotText(bookmark.state).c_str());
+    }
+    std::string fontName;
+    appendJsonString(fontName, state.fontName);
+    std::printf("fontName:               %s\n", fontName.c_str());
+    std::printf("joinLines:              %u\n", state.joinLines);
+    std::printf("backgroundColour:       0x%06x\n", state.backgroundColour);
+    std::printf("textColour:             0x%06x\n", state.textColour);
+    std::printf("columnCount:            %d\n", state.columnCount);
+    std::printf("charsetCode:            %d\n", state.charsetCode);
+    std::printf("file:                   %s\n", endDescription(report).c_str());
+}
+
+int run(const Arguments& arguments) {
+    bool json = false;
+    std::string path;
+    for (std::string_view argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return 0;
+        }
+        if (argument == "--json") {
+            json = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "palmleaf-cli state: unknown option '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
+            return 2;
+        } else if (path.empty()) {
+            path = std::string(argument);
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    auto state = makeReaderState();
+    setStateDefaults(*state);
+    if (!state->stateFile.openForReading(path.c_str())) {
+        std::fprintf(stderr, "palmleaf-cli state: %s: cannot be opened as a file\n", path.c_str());
+        return 1;
+    }
+    StateLoadReport report;
+    (void)readOpenStateFile(*state, report);
+    if (json) {
+        std::printf("%s\n", stateJson(*state, report).c_str());
+    } else {
+        printState(*state, report);
+    }
+    return 0;
+}
+
+const CommandRegistration registration({"state", "show every field of a reading-state file (.qvn)", run});
+
+} // namespace
+
+} // namespace palmleaf::cli

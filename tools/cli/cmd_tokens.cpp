@@ -1,0 +1,164 @@
+// palmleaf-cli tokens BOOK: the tokens of a book as the reader scans them,
+// forward from the body start or backward from the end of the text, one a
+// line: kind, where it begins, text.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "cli/book_text.hpp"
+#include "cli/command.hpp"
+#include "cli/json_output.hpp"
+#include "markup/scanner.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: palmleaf-cli tokens [--backward] [--from R:O] [--count N] [--json] BOOK\n";
+
+void printHelp() {
+    std::printf("%s"
+                "Opens the book as the reader does (the guide scan decides the kind and the\n"
+                "body start) and prints one token per line: its kind (word, markup or\n"
+                "comment), the position where it begins as record:offset, and its text with\n"
+                "control bytes, bytes above 126 and \\ written \\xNN.\n\n"
+                "  --backward   scan backward from the end of the text (or --from) down to\n"
+                "               the body start\n"
+                "  --from R:O   start at text record R, offset O instead\n"
+                "  --count N    print at most N tokens\n"
+                "  --json       one JSON object a line: {\"kind\": \"word\"|\"markup\"|\"comment\",\n"
+                "               \"start\": [record, offset], \"text\": \"...\"}; bytes outside\n"
+                "               printable ASCII are written \\u00NN\n\n"
+                "Forward, the last word of the text is printed as read up to the end.\n"
+                "A file that is not a readable book gives a message and exit status 1.\n",
+                usage);
+}
+
+bool parseNumber(std::string_view text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    auto [next, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && next == end && value >= 0;
+}
+
+bool parsePosition(std::string_view text, BookPosition& position) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string_view::npos && parseNumber(text.substr(0, colon), position.record) &&
+           parseNumber(text.substr(colon + 1), position.offset);
+}
+
+const char* kindName(const Token& token) {
+    return token.isText ? "word" : (token.inComment ? "comment" : "markup");
+}
+
+std::string escapedText(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c > 126 || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void printToken(const Token& token, BookPosition start, bool json) {
+    std::string line;
+    if (json) {
+        line = std::string("{\"kind\": \"") + kindName(token) + "\", \"start\": ";
+        appendJsonPosition(line, start);
+        line += ", \"text\": ";
+        appendJsonString(line, token.view());
+        line += "}";
+    } else {
+        line = std::string(kindName(token)) + " " + std::to_string(start.record) + ":" +
+               std::to_string(start.offset) + " " + escapedText(token.view());
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+struct Options {
+    bool backward = false;
+    bool json = false;
+    bool hasFrom = false;
+    BookPosition from;
+    int32_t count = -1; // no limit
+    std::string path;
+};
+
+// 0 to go on, otherwise the exit status.
+int parseOptions(const Arguments& arguments, Options& options) {
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        const bool hasValue = k + 1 < arguments.size();
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return -1;
+        }
+        if (argument == "--backward") {
+            options.backward = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--from" && hasValue && parsePosition(arguments[k + 1], options.from)) {
+            options.hasFrom = true;
+            ++k;
+        } else if (argument == "--count" && hasValue && parseNumber(arguments[k + 1], options.count)) {
+            ++k;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "palmleaf-cli tokens: bad option '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
+            return 2;
+        } else if (options.path.empty()) {
+            options.path = std::string(argument);
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (options.path.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    return 0;
+}
+
+int run(const Arguments& arguments) {
+    Options options;
+    if (const int status = parseOptions(arguments, options); status != 0) {
+        return status < 0 ? 0 : status;
+    }
+    auto state = makeReaderState();
+    std::string reason;
+    if (!openBookText(*state, options.path, reason)) {
+        std::fprintf(stderr, "palmleaf-cli tokens: %s: %s\n", options.path.c_str(), reason.c_str());
+        return 1;
+    }
+    // Past the end of the text, as reading its last byte leaves the cursor.
+    const BookPosition endOfText{state->textRecordCount, 0};
+    setCursor(*state, options.hasFrom ? options.from : (options.backward ? endOfText : state->lowerBound));
+    Token token;
+    for (int32_t printed = 0; options.count < 0 || printed < options.count; ++printed) {
+        token.length = 0;
+        const bool more = options.backward ? scanBackward(*state, token) : scanForward(*state, token);
+        // A false backward scan delivers no usable token; a false forward
+        // scan holds the text read before the end.
+        if (more || (!options.backward && token.length > 0)) {
+            printToken(token, state->tokenStart, options.json);
+        }
+        if (!more) {
+            break;
+        }
+    }
+    return 0;
+}
+
+const CommandRegistration registration({"tokens", "list the tokens of a book as the reader scans them", run});
+
+} // namespace
+
+} // namespace palmleaf::cli
