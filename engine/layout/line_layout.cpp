@@ -240,7 +240,7 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward, const
         }
         run.before = run.after;
         parseTag(state, token, state.currentTag);
-        handleSpecialTag(state, token, state.currentTag, forward ? ReadingDirection::Forward : ReadingDirection::Backward);
+        handleSpecialTag(state, token, state.currentTag, forward ? ScanDirection::Forward : ScanDirection::Backward);
         // A skipped script moves the cursor past its end: the line goes on
         // from there, and a token sent back is read again from there too.
         run.after = getCursor(state);
@@ -334,12 +334,21 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             }
             drawTextAt(state, surface, token.view(), x, y);
         }
-        if (i < count - 2) {
-            x += token.width + (token.isText ? state.gapWidth : 0);
-        } else if (flushRight) {
+        const bool lastTwo = i >= count - 2;
+        if (lastTwo && flushRight) {
             x = columnLeft + state.columnWidth - last.width;
-        } else if (state.lineAlignment != alignJustified) {
+        } else if (lastTwo && state.lineAlignment != alignJustified) {
             x += token.width + state.gapWidth;
+        } else if (lastTwo) {
+            // A justified line that is not flush right (its last token is
+            // markup, or it holds one word): the last tokens follow each
+            // other without a gap, so that a closing tag at the line's end
+            // stands right after its last word (the note marker, the end of
+            // a link's tap area) and a paragraph indent before a lone word
+            // is kept.
+            x += token.width;
+        } else {
+            x += token.width + (token.isText ? state.gapWidth : 0);
         }
     }
 }

@@ -30,9 +30,13 @@ bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, i
     area.left = x;
     area.firstHeight = lineHeight;
     if (entry.objectFlag) {
+        // The icon's own box. Its last-line height is the icon's height, so
+        // that the area reads as lying on one line (bottom - lastHeight is
+        // its top) and is hit only on the icon, also in a line taller than
+        // the icon.
         area.right = x + token.width;
         area.bottom = top + token.height;
-        area.lastHeight = lineHeight;
+        area.lastHeight = token.height;
         kind = entry.kind;
     } else {
         // Until its closing tag is drawn the area covers its start only; an

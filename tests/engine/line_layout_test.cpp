@@ -205,6 +205,18 @@ TEST(LineLayout, CentredLinesArePlacedByHalfTheirSpareWidth) {
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].x, 20 + (300 - 45) / 2);
     EXPECT_EQ(drawn[1].x, 20 + (300 - 45) / 2 + 21);
+
+    // A word divided on a centred line is placed by the part drawn.
+    LineFixture g;
+    ASSERT_TRUE(g.open("<CENTER>abcdefghijklmnopqrstuvwxyz</CENTER>", 100));
+    ASSERT_TRUE(g.layOut());
+    g.advance();
+    ASSERT_TRUE(g.layOut());
+    EXPECT_EQ(g.tokens(), (Tokens{"abcdefghijklmno-"}));
+    EXPECT_EQ(g.state->lineExtent, 99);
+    g.draw(0, 20);
+    ASSERT_EQ(g.drawnWords().size(), 1u);
+    EXPECT_EQ(g.drawnWords()[0].x, 20);
 }
 
 TEST(LineLayout, SetAlignmentFromTag) {

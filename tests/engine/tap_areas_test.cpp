@@ -87,7 +87,7 @@ TEST_F(TapAreas, ALinkOnOneLineIsHitOnlyBetweenItsEndsAndWithinTheLine) {
     }
 }
 
-TEST_F(TapAreas, IconElementsAreCompleteAtOnceWithTheBoxOfTheirToken) {
+TEST_F(TapAreas, IconElementsAreCompleteAtOnceAndHitOnlyOnTheirOwnBox) {
     struct Case {
         std::string_view tag;
         int16_t size;
@@ -112,9 +112,14 @@ TEST_F(TapAreas, IconElementsAreCompleteAtOnceWithTheBoxOfTheirToken) {
         EXPECT_EQ(area.right, 12 + c.size);
         EXPECT_EQ(area.bottom, 40 + c.size);
         EXPECT_EQ(area.firstHeight, 30);
-        EXPECT_EQ(area.lastHeight, 30);
-        EXPECT_TRUE(hitTapArea(*state, area, 12 + c.size, 40 + c.size / 2));
+        EXPECT_EQ(area.lastHeight, c.size);
+        // Hit on the icon only, though its line (30 high) is taller.
+        EXPECT_TRUE(hitTapArea(*state, area, 12, 40));
+        EXPECT_TRUE(hitTapArea(*state, area, 12 + c.size, 40 + c.size));
         EXPECT_FALSE(hitTapArea(*state, area, 13 + c.size, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(*state, area, 11, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 41 + c.size));
+        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 39));
     }
 }
 

@@ -7,7 +7,13 @@
 namespace palmleaf::test {
 
 bool LineFixture::open(std::string_view text, int32_t columnWidth, DocumentKind kind) {
-    book_ = std::make_unique<TempBook>(BookBuilder().text(text));
+    BookBuilder builder;
+    builder.text(text);
+    return open(builder, columnWidth, kind);
+}
+
+bool LineFixture::open(const BookBuilder& builder, int32_t columnWidth, DocumentKind kind) {
+    book_ = std::make_unique<TempBook>(builder);
     if (!openContainerAt(*state, book_->path())) {
         return false;
     }

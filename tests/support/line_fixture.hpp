@@ -27,6 +27,8 @@ public:
     // Opens text as a book of the given kind with a column columnWidth wide.
     // False when the book cannot be opened.
     bool open(std::string_view text, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
+    // The same with a book made by the caller (pictures after the text).
+    bool open(const BookBuilder& builder, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
 
     // One forward (or backward) line from the cursor, from `start` into `end`.
     bool layOut(bool forward = true);
