@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,35 +38,6 @@ bool FileHandle::createForWriting(const char* path) {
     close();
     fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd_ >= 0;
-}
-
-bool FileHandle::createTemporaryNextTo(const char* path, std::span<char> tempPath) {
-    close();
-    std::size_t length = std::strlen(path);
-    if (tempPath.size() < length + temporarySuffixRoom) {
-        return false;
-    }
-    struct stat old {};
-    mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::snprintf(tempPath.data(), tempPath.size(), "%s.%ld-%ld.tmp", path,
-                      static_cast<long>(::getpid()), static_cast<long>(now.tv_nsec) + attempt);
-        int fd = ::open(tempPath.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            if (mode != 0644) {
-                (void)::fchmod(fd, mode);
-            }
-            fd_ = fd;
-            return true;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    tempPath[0] = '\0';
-    return false;
 }
 
 void FileHandle::close() {
@@ -125,35 +95,80 @@ bool FileHandle::writeAll(const void* buffer, int64_t length) {
 
 bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
-bool replaceFile(const char* from, const char* to) {
-    if (::rename(from, to) != 0) {
+bool ReplacementFile::open(const char* path) {
+    abandon();
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const std::size_t nameLength = std::strlen(name);
+    if (nameLength == 0 || nameLength >= nameCapacity) {
         return false;
     }
-    // The folder holds the new name: flush it too (best effort; some file
-    // systems cannot).
-    const char* slash = std::strrchr(to, '/');
-    int folder = -1;
-    if (!slash) {
-        folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } else if (slash == to) {
-        folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } else {
-        std::size_t length = static_cast<std::size_t>(slash - to);
-        char folderName[PATH_MAX + 1];
-        if (length < sizeof folderName) {
-            std::memcpy(folderName, to, length);
-            folderName[length] = '\0';
-            folder = ::open(folderName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char folder[PATH_MAX + 1] = ".";
+    if (slash) {
+        const std::size_t folderLength = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+        if (folderLength > PATH_MAX) {
+            return false;
+        }
+        std::memcpy(folder, path, folderLength);
+        folder[folderLength] = '\0';
+    }
+    folder_ = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        return false;
+    }
+    std::memcpy(name_, name, nameLength + 1);
+    struct stat old {};
+    const bool hasOld = ::fstatat(folder_, name_, &old, 0) == 0;
+    // The temporary name keeps the start of the file's name, so that a
+    // leftover after a crash shows what it belonged to.
+    const int kept = static_cast<int>(nameLength < 200 ? nameLength : 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(temporaryName_, nameCapacity, "%.*s.%ld-%d.tmp", kept, name_,
+                      static_cast<long>(::getpid()), attempt);
+        const int fd = ::openat(folder_, temporaryName_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (hasOld) {
+                (void)::fchmod(fd, old.st_mode & 07777);
+            }
+            file_.fd_ = fd;
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
         }
     }
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
+    temporaryName_[0] = '\0';
+    abandon();
+    return false;
+}
+
+bool ReplacementFile::commit() {
+    if (!file_.isOpen() || folder_ < 0) {
+        return false;
     }
+    const bool flushed = file_.sync();
+    file_.close();
+    if (!flushed || ::renameat(folder_, temporaryName_, folder_, name_) != 0) {
+        abandon();
+        return false;
+    }
+    temporaryName_[0] = '\0';
+    (void)::fsync(folder_); // the new name survives a crash too
+    abandon();
     return true;
 }
 
-bool removeFile(const char* path) { return ::unlink(path) == 0; }
+void ReplacementFile::abandon() {
+    file_.close();
+    if (folder_ >= 0) {
+        if (temporaryName_[0] != '\0') {
+            (void)::unlinkat(folder_, temporaryName_, 0);
+        }
+        ::close(folder_);
+        folder_ = -1;
+    }
+    temporaryName_[0] = '\0';
+}
 
 bool fileModificationTime(const char* path, int64_t& nanoseconds) {
     struct stat st {};

@@ -4,7 +4,6 @@
 // handles on the same book never disturb each other's position.
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace palmleaf {
@@ -23,12 +22,6 @@ public:
     [[nodiscard]] bool openForReading(const char* path);
     // Creates (or truncates) path for writing with permissions 0644.
     [[nodiscard]] bool createForWriting(const char* path);
-    // Creates a new, empty file for writing in the folder of path, named
-    // after it with a unique suffix, and puts its name in tempPath (which
-    // needs room for path and temporarySuffixRoom more bytes). The file
-    // takes the permissions of the file at path when that exists. For
-    // replacing a file at once: write here, then replaceFile.
-    [[nodiscard]] bool createTemporaryNextTo(const char* path, std::span<char> tempPath);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
@@ -43,15 +36,40 @@ public:
     [[nodiscard]] bool sync();
 
 private:
+    friend class ReplacementFile;
     int fd_ = -1;
 };
 
-inline constexpr std::size_t temporarySuffixRoom = 32;
+// A new version of a file, written under a temporary name in the same
+// folder and put in the file's place in one step by commit(). Until then
+// the old file stays as it was; a version that is not committed (a failed
+// write, an early return) is removed again. The folder is held open, so
+// only the file name, not the whole path, must fit the temporary name.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile() { abandon(); }
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-// Renames from over to in one step (both in the same folder), then flushes
-// the folder so that the new name survives a crash.
-[[nodiscard]] bool replaceFile(const char* from, const char* to);
-bool removeFile(const char* path);
+    // Creates the temporary file for path, with the permissions of the file
+    // at path when there is one. False when the folder cannot be opened or
+    // written to.
+    [[nodiscard]] bool open(const char* path);
+    FileHandle& file() { return file_; }
+    // Flushes the new version, renames it over the file and flushes the
+    // folder. False (and the new version removed) when any step fails.
+    [[nodiscard]] bool commit();
+    // Closes and removes the new version; the old file stays.
+    void abandon();
+
+private:
+    static constexpr std::size_t nameCapacity = 256;
+    FileHandle file_;
+    int folder_ = -1;
+    char name_[nameCapacity] = {};
+    char temporaryName_[nameCapacity] = {};
+};
 
 // Modification time of path in nanoseconds; false when it does not exist.
 bool fileModificationTime(const char* path, int64_t& nanoseconds);

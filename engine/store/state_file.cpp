@@ -386,20 +386,17 @@ bool writeStateFile(ReaderState& state, std::string_view statePath) {
         return false;
     }
     std::array<uint8_t, maxStateFileSize> bytes;
-    int32_t size = encodeStateFile(state, bytes);
-    std::array<char, maxStatePath + temporarySuffixRoom + 1> tempPath{};
-    if (size == 0 || !state.stateFile.createTemporaryNextTo(path.c_str(), tempPath)) {
+    const int32_t size = encodeStateFile(state, bytes);
+    ReplacementFile replacement;
+    if (size == 0 || !replacement.open(path.c_str())) {
         return false;
     }
-    std::span<const uint8_t> content(bytes.data(), static_cast<std::size_t>(size));
+    const std::span<const uint8_t> content(bytes.data(), static_cast<std::size_t>(size));
     const StateWriteSink& sink = state.stateWriteSink;
-    bool written = sink.write ? sink.write(sink.context, state.stateFile, content)
-                              : state.stateFile.writeAll(content.data(), size);
-    written = written && state.stateFile.sync();
-    state.stateFile.close();
-    if (!written || !replaceFile(tempPath.data(), path.c_str())) {
-        removeFile(tempPath.data());
-        return false;
+    const bool written = sink.write ? sink.write(sink.context, replacement.file(), content)
+                                    : replacement.file().writeAll(content.data(), size);
+    if (!written || !replacement.commit()) {
+        return false; // the replacement removes its temporary file
     }
     return true;
 }

@@ -127,6 +127,7 @@ TEST(TextCursor, ReadsEveryBookBackwardByteByByteInReverseOrder) {
     cases.push_back({"compressed", BookBuilder().compressed().text(pattern(4096 * 2 + 77))});
     cases.push_back({"short records", BookBuilder().compressed().textRecord(pattern(4000)).textRecord(pattern(1)).textRecord(pattern(4096)).textRecord(pattern(3))});
     cases.push_back({"empty records inside", BookBuilder().textRecord(pattern(100)).textRecord("").textRecord("").textRecord(pattern(50))});
+    cases.push_back({"empty first record", BookBuilder().textRecord("").textRecord(pattern(30))});
     cases.push_back({"empty last record", BookBuilder().text(pattern(4096)).textRecord("")});
     cases.push_back({"pictures after", BookBuilder().text(pattern(5000)).extraRecord(std::vector<uint8_t>(4096, 7))});
     for (Case& c : cases) {

@@ -180,11 +180,13 @@ std::string readAllBackward(ReaderState& state) {
     BookPosition previous = getCursor(state);
     for (int64_t n = 0; n < limit; ++n) {
         const BookPosition at = stepBack(state);
-        if (at == previous || !readNextChar(state, byte)) {
+        // Stepping back onto the byte and reading it must meet that byte:
+        // the read leaves the cursor one step after it.
+        if (at == previous || !readNextChar(state, byte) || stepBack(state) != at) {
             break;
         }
         text.push_back(static_cast<char>(byte));
-        if (stepBack(state) != at || isAtOrBeforeLowerBound(state, at)) {
+        if (isAtOrBeforeLowerBound(state, at)) {
             break;
         }
         previous = at;

@@ -110,7 +110,8 @@ private:
                 if (!parseString(key) || !take(':') || !parseValue(member, depth + 1)) {
                     return false;
                 }
-                value.members.emplace_back(std::move(key), std::move(member));
+                value.keys.push_back(std::move(key));
+                value.values.push_back(std::move(member));
             } while (take(','));
             return take('}');
         }
@@ -159,9 +160,9 @@ private:
 } // namespace
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
-    for (const auto& [name, member] : members) {
-        if (name == key) {
-            return member;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == key) {
+            return values[i];
         }
     }
     return nullValue;

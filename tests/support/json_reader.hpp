@@ -4,11 +4,8 @@
 // keep \u00NN escapes below 256 as the byte of that code, which is how the
 // CLI writes book bytes.
 
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace palmleaf::test {
@@ -19,14 +16,15 @@ struct JsonValue {
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;                            // Array
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object
+    std::vector<std::string> keys;                           // Object: names ...
+    std::vector<JsonValue> values;                           // ... and their values
 
     // The member named key, or a null value.
     const JsonValue& operator[](std::string_view key) const;
     const JsonValue& operator[](std::size_t index) const;
     bool isNull() const { return kind == Kind::Null; }
     long long integer() const { return static_cast<long long>(number); }
-    std::size_t size() const { return kind == Kind::Array ? items.size() : members.size(); }
+    std::size_t size() const { return kind == Kind::Array ? items.size() : values.size(); }
 };
 
 // Parses text; false (with value null) when it is not valid JSON.

@@ -10,6 +10,7 @@
 #include "cli/book_text.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
+#include "cli/opening_state.hpp"
 
 namespace palmleaf::cli {
 
@@ -27,13 +28,16 @@ void printHelp() {
                 "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
                 "           of {name, position, value}), documentKind, bodyStart,\n"
                 "           guideReferences (a list of {type, title, position}) and\n"
-                "           metadataPosition; positions are [record, offset],\n"
+                "           metadataPosition, and openingState (what opening loads:\n"
+                "           statePath, stateLoaded, firstPage, pageNumber, fontSize,\n"
+                "           columnCount, bookmarks; null when the reader refuses the book);\n"
+                "           positions are [record, offset],\n"
                 "           [-1, -1] for none; bytes above 127 are written as \\u00NN.\n\n"
                 "A file that is not a readable book gives a message and exit status 1.\n",
                 usage);
 }
 
-std::string infoJson(const ReaderState& state) {
+std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     std::string out = "{\"title\": ";
     appendJsonString(out, state.title);
     out += ", \"type\": \"TEXt\", \"creator\": \"REAd\"";
@@ -67,6 +71,8 @@ std::string infoJson(const ReaderState& state) {
     }
     out += "], \"metadataPosition\": ";
     appendJsonPosition(out, state.metadataPosition);
+    out += ", \"openingState\": ";
+    appendOpeningStateJson(out, opening);
     out += "}";
     return out;
 }
@@ -126,10 +132,12 @@ int run(const Arguments& arguments) {
         std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
+    const OpeningState opening = openAsTheReaderWould(path);
     if (json) {
-        std::printf("%s\n", infoJson(*state).c_str());
+        std::printf("%s\n", infoJson(*state, opening).c_str());
     } else {
         printInfo(*state);
+        printOpeningState(opening);
     }
     return 0;
 }

@@ -1,0 +1,139 @@
+#include "store/book_open.hpp"
+
+#include <algorithm>
+
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+struct KindByExtension {
+    std::string_view extension;
+    DocumentKind kind;
+    // PalmDoc entries are the ones opened; the rest are recognised and refused.
+};
+
+constexpr KindByExtension kindsByExtension[] = {
+    {"PRC", DocumentKind::PalmDoc}, {"PDB", DocumentKind::PalmDoc}, {"TXT", DocumentKind::PlainText},
+    {"HTM", DocumentKind::Html},    {"HTML", DocumentKind::Html},
+};
+
+// The last non-empty piece of text cut at every separator; the whole text
+// when it holds none.
+std::string_view lastPiece(std::string_view text, char separator) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == separator) {
+        --end;
+    }
+    const std::size_t before = end == 0 ? std::string_view::npos : text.rfind(separator, end - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    return text.substr(start, end - start);
+}
+
+// The file name cut at its first "." that follows another character.
+std::string_view titleFromPath(std::string_view path) {
+    std::string_view name = lastPiece(path, '/');
+    const std::size_t dot = name.size() > 1 ? name.find('.', 1) : std::string_view::npos;
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+// A saved position the text can hold: inside a text record, or the end of
+// the text just after the last one. Anything else comes from a damaged
+// state file, and reading from it could run far outside the book.
+bool isInsideText(const ReaderState& state, BookPosition p) {
+    if (p.record < 0 || p.offset < 0 || p.offset >= maxRecordText) {
+        return false;
+    }
+    return p.record < state.textRecordCount || (p.record == state.textRecordCount && p.offset == 0);
+}
+
+void forgetUnsoundPosition(const ReaderState& state, BookPosition& position, LayoutSnapshot& snapshot) {
+    if (!isNoPosition(position) && !isInsideText(state, position)) {
+        position = noPosition();
+        resetSnapshot(snapshot);
+    }
+}
+
+// Saved pages outside the text become no position; bookmarks outside it
+// are dropped.
+void forgetPositionsOutsideTheText(ReaderState& state) {
+    forgetUnsoundPosition(state, state.pageStart, state.pageStartState);
+    forgetUnsoundPosition(state, state.pageEnd, state.pageEndState);
+    forgetUnsoundPosition(state, state.previousPageStart, state.previousPageStartState);
+    for (int32_t i = state.bookmarks.count() - 1; i >= 0; --i) {
+        if (!isInsideText(state, state.bookmarks[i].position)) {
+            state.bookmarks.erase(i);
+        }
+    }
+}
+
+bool failOpen(ReaderState& state) {
+    state.bookOpen = false;
+    return false;
+}
+
+} // namespace
+
+bool kindFromExtension(ReaderState& state, std::string_view path) {
+    const std::string_view extension = lastPiece(path, '.');
+    for (const KindByExtension& entry : kindsByExtension) {
+        if (equalsIgnoreCase(extension, entry.extension)) {
+            state.documentKind = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool openBook(ReaderState& state, std::string_view path) {
+    state.title.assign("Book");
+    if (!kindFromExtension(state, path) || state.documentKind != DocumentKind::PalmDoc) {
+        return failOpen(state);
+    }
+    FixedText<maxBookPath> wholePath;
+    if (!copyWholePath(path, wholePath) || !state.bookFile.openForReading(wholePath.c_str())) {
+        return failOpen(state);
+    }
+    state.title.assign(titleFromPath(path));
+    state.bookFileReached = true;
+    const BookPosition start = openContainer(state); // the database name becomes the title
+    if (isNoPosition(start)) {
+        closeBookFile(state);
+        return failOpen(state);
+    }
+    setLowerBound(state, start);
+    state.cursor = noPosition();
+    state.loadedRecord = -1;
+    state.bookPath = wholePath;
+
+    (void)statePathFor(state, path, state.statePath);
+    (void)readStateFile(state, state.statePath.view());
+    forgetPositionsOutsideTheText(state);
+
+    setLowerBound(state, scanGuide(state));
+    rewindToLowerBound(state);
+    if (isNoPosition(state.pageStart)) {
+        state.pageStart = getCursor(state);
+    }
+    state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart));
+    state.bookOpen = true;
+    state.needsBackwardPass = 0;
+    state.lineAlignment = alignJustified;
+    state.nextAlignment = alignJustified;
+    return true;
+}
+
+void closeBook(ReaderState& state) {
+    if (!state.bookOpen) {
+        return;
+    }
+    (void)writeStateFile(state, state.statePath.view());
+    closeBookFile(state);
+    state.statePath.clear();
+    state.bookOpen = false;
+}
+
+} // namespace palmleaf

@@ -1,0 +1,62 @@
+#include "store/bookmarks.hpp"
+
+#include "markup/scanner.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf {
+
+namespace {
+constexpr int proposedWords = 3;
+}
+
+void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name) {
+    setCursor(state, state.pageStart);
+    name.clear();
+    int words = 0;
+    while (words < proposedWords) {
+        Token token;
+        const bool more = scanForward(state, token);
+        // The scan that meets the end of the text still gives the word it
+        // read; an empty token there is no word.
+        if (token.isText && token.length > 0) {
+            name.append(token.view());
+            name.push(' ');
+            ++words;
+        }
+        if (!more) {
+            break;
+        }
+    }
+}
+
+void addBookmark(ReaderState& state, std::string_view name) {
+    if (state.bookmarks.full()) {
+        return;
+    }
+    Bookmark bookmark;
+    bookmark.name.assign(name.substr(0, maxGivenBookmarkName));
+    bookmark.name.append("...");
+    bookmark.position = state.pageStart;
+    copySnapshot(bookmark.state, state.pageStartState);
+    state.bookmarks.push(bookmark);
+}
+
+void deleteBookmark(ReaderState& state, int32_t index) { state.bookmarks.erase(index); }
+
+bool findBookmarkOnPage(const ReaderState& state, int32_t& index) {
+    const int32_t start = linearOffset(state, state.pageStart.record, state.pageStart.offset);
+    const int32_t end = linearOffset(state, state.pageEnd.record, state.pageEnd.offset);
+    for (int32_t i = 0; i < state.bookmarks.count(); ++i) {
+        const BookPosition p = state.bookmarks[i].position;
+        const int32_t at = linearOffset(state, p.record, p.offset);
+        if (start <= at && at < end) {
+            index = i;
+            return true;
+        }
+    }
+    index = -1;
+    return false;
+}
+
+} // namespace palmleaf

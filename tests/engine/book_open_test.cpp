@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/reader_state.hpp"
+#include "store/state_file.hpp"
+#include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
+#include "support/json_reader.hpp"
+#include "support/run_command.hpp"
+#include "support/temp_folder.hpp"
+
+using namespace palmleaf;
+using namespace palmleaf::test;
+
+namespace {
+
+const std::string htmlHead = "<html><head><title>T</title><guide>"
+                             "<reference type=\"toc\" title=\"Contents\" filepos=0000000200 /></guide></head>";
+const std::string htmlBook = htmlHead + "<body><p>It was a dark night " + std::string(6000, 'x') + " end";
+
+// A book file in a fresh folder; its modification time is put in the past
+// so that a state file written now is newer.
+struct BookFile {
+    TempFolder folder;
+    std::string path;
+    explicit BookFile(const std::string& name = "story.pdb",
+                      const BookBuilder& builder = BookBuilder().title("Dark Night").text(htmlBook)) {
+        path = folder.write(name, builder.build());
+        setModificationTime(path, 0);
+    }
+    std::string statePath() const {
+        return path.substr(0, path.rfind('.')) + ".qvn";
+    }
+};
+
+BookPosition bodyStart() { return {0, static_cast<int32_t>(htmlHead.size() + 6)}; }
+
+} // namespace
+
+TEST(BookOpen, TheExtensionDecidesTheKind) {
+    struct Case {
+        std::string_view path;
+        bool known;
+        DocumentKind kind;
+    } cases[] = {
+        {"/b/BOOK.PRC", true, DocumentKind::PalmDoc},
+        {"/b/book.prc", true, DocumentKind::PalmDoc},
+        {"/b/Book.Pdb", true, DocumentKind::PalmDoc},
+        {"/b/book.prc.", true, DocumentKind::PalmDoc}, // a trailing "." is skipped
+        {"/b/notes.txt", true, DocumentKind::PlainText},
+        {"/b/page.htm", true, DocumentKind::Html},
+        {"/b/page.HTML", true, DocumentKind::Html},
+        {"/b/archive.zip", false, DocumentKind::Html},
+        {"/my.dir/book", false, DocumentKind::Html}, // extension "dir/book"
+        {"pdb", true, DocumentKind::PalmDoc},        // no "." at all: the whole path
+        {"/b/book", false, DocumentKind::Html},
+        {"...", false, DocumentKind::Html},
+        {"", false, DocumentKind::Html},
+    };
+    auto state = makeReaderState();
+    for (const Case& c : cases) {
+        state->documentKind = DocumentKind::Html; // unknown extensions leave it as it was
+        EXPECT_EQ(kindFromExtension(*state, c.path), c.known) << c.path;
+        EXPECT_EQ(state->documentKind, c.kind) << c.path;
+    }
+}
+
+TEST(BookOpen, RefusesWhatIsNotAPalmDatabaseWithoutOpeningIt) {
+    // Good books under names the reader refuses.
+    for (const char* name : {"notes.txt", "page.htm", "page.html", "archive.zip", "book"}) {
+        BookFile book(name);
+        auto state = makeReaderState();
+        state->title.assign("Previous");
+        EXPECT_FALSE(openBook(*state, book.path)) << name;
+        EXPECT_FALSE(state->bookOpen);
+        EXPECT_FALSE(state->bookFileReached) << name;
+        EXPECT_FALSE(state->bookFile.isOpen());
+        EXPECT_EQ(state->title, "Book");
+    }
+    auto state = makeReaderState();
+    EXPECT_FALSE(openBook(*state, "/nonexistent/folder/story.pdb"));
+    EXPECT_FALSE(state->bookFileReached);
+    EXPECT_EQ(state->title, "Book");
+}
+
+TEST(BookOpen, AFileThatIsNotABookIsClosedAgainAndNamesTheTitle) {
+    TempFolder folder;
+    const std::string path = folder.write("my.story.pdb", std::vector<uint8_t>(200, 'z'));
+    auto state = makeReaderState();
+    EXPECT_FALSE(openBook(*state, path));
+    EXPECT_FALSE(state->bookOpen);
+    EXPECT_TRUE(state->bookFileReached);
+    EXPECT_EQ(state->title, "my");
+    EXPECT_FALSE(state->bookFile.isOpen());
+    // Nothing is written for a book that did not open.
+    closeBook(*state);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"my.story.pdb"});
+}
+
+TEST(BookOpen, LongPathsOpenWholeAndTooLongOnesAreRefusedNeverCut) {
+    BookFile book;
+    // Pad the folder part with "./" up to the longest path the buffer holds.
+    const std::string folder = book.folder.path().string();
+    std::string padded = folder;
+    while (padded.size() + 2 + std::string("/story.pdb").size() <= maxBookPath) {
+        padded += "/.";
+    }
+    padded += "/story.pdb";
+    padded.insert(folder.size(), std::string(maxBookPath - padded.size(), '/'));
+    ASSERT_EQ(padded.size(), maxBookPath);
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, padded));
+    EXPECT_EQ(state->bookPath.view(), padded);
+    EXPECT_EQ(state->title, "Dark Night");
+    closeBook(*state);
+    EXPECT_TRUE(std::filesystem::exists(book.statePath()));
+
+    // Cut at the buffer's size this longer path would name the book above:
+    // it must be refused, not opened.
+    const std::string longer = padded + ".pdb";
+    auto other = makeReaderState();
+    EXPECT_FALSE(openBook(*other, longer));
+    EXPECT_FALSE(other->bookFileReached);
+    EXPECT_FALSE(other->bookFile.isOpen());
+    // So is a path with a NUL byte inside, which would name another file.
+    const std::string withNul = book.path + std::string(1, '\0') + "x.pdb";
+    EXPECT_FALSE(openBook(*other, withNul));
+    EXPECT_FALSE(other->bookFileReached);
+}
+
+TEST(BookOpen, AFirstOpenStartsAtTheBodyWithTheDefaults) {
+    BookFile book;
+    auto state = makeReaderState();
+    state->fontName.assign("Times"); // what the previous book left
+    state->fontSize = 0;
+    state->columnCount = 3;
+    state->needsBackwardPass = 1;
+    state->lineAlignment = 0;
+    ASSERT_TRUE(openBook(*state, book.path));
+    EXPECT_TRUE(state->bookOpen);
+    EXPECT_TRUE(state->bookFileReached);
+    EXPECT_EQ(state->title, "Dark Night"); // the database name
+    EXPECT_EQ(state->documentKind, DocumentKind::Html);
+    EXPECT_EQ(state->lowerBound, bodyStart());
+    EXPECT_EQ(state->pageStart, bodyStart());
+    EXPECT_EQ(getCursor(*state), bodyStart());
+    EXPECT_TRUE(state->pageStartState == LayoutSnapshot{});
+    EXPECT_TRUE(isNoPosition(state->pageEnd));
+    EXPECT_TRUE(isNoPosition(state->previousPageStart));
+    EXPECT_EQ(state->fontSize, 10);
+    EXPECT_EQ(state->columnCount, 1);
+    EXPECT_EQ(state->bookmarks.count(), 0);
+    EXPECT_EQ(state->fontName, "Times");
+    EXPECT_EQ(state->pageNumber, 1);
+    EXPECT_EQ(state->needsBackwardPass, 0);
+    EXPECT_EQ(state->lineAlignment, alignJustified);
+    EXPECT_EQ(state->nextAlignment, alignJustified);
+    EXPECT_EQ(state->guideReferences.count(), 1);
+    EXPECT_EQ(state->bookPath.view(), book.path);
+    EXPECT_EQ(state->statePath.view(), book.statePath());
+    EXPECT_FALSE(state->stateFile.isOpen());
+}
+
+TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
+    BookFile book;
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path));
+    state->previousPageStart = state->pageStart;
+    state->pageStart = {1, 200};
+    state->pageStartState.weight = 301;
+    state->pageStartState.indent = 20;
+    state->pageStartState.spareWords[2] = 9;
+    state->pageEnd = {1, 900};
+    state->fontSize = 18;
+    state->columnCount = 2;
+    state->fontName.assign("Courier");
+    Bookmark mark;
+    mark.name.assign("Here...");
+    mark.position = {1, 0};
+    state->bookmarks.push(mark);
+    closeBook(*state);
+    EXPECT_FALSE(state->bookOpen);
+    EXPECT_FALSE(state->bookFile.isOpen());
+    EXPECT_TRUE(state->statePath.empty());
+    EXPECT_EQ(state->bookPath.view(), book.path); // kept after closing
+    EXPECT_EQ(std::filesystem::file_size(book.statePath()), 277u + 76 + 7);
+
+    auto reopened = makeReaderState();
+    reopened->pageWidth = 640; // as the last composition measured the page
+    reopened->pageBottom = 475;
+    ASSERT_TRUE(openBook(*reopened, book.path));
+    EXPECT_EQ(reopened->pageStart, (BookPosition{1, 200}));
+    EXPECT_EQ(reopened->pageStartState.weight, 301);
+    EXPECT_EQ(reopened->pageStartState.indent, 20);
+    EXPECT_EQ(reopened->pageStartState.spareWords[2], 9);
+    EXPECT_EQ(reopened->previousPageStart, bodyStart());
+    EXPECT_EQ(reopened->lowerBound, bodyStart()); // the guide scan still runs
+    EXPECT_EQ(reopened->fontSize, 18);
+    EXPECT_EQ(reopened->columnCount, 2);
+    EXPECT_EQ(reopened->fontName, "Courier");
+    ASSERT_EQ(reopened->bookmarks.count(), 1);
+    EXPECT_EQ(reopened->bookmarks[0].name, "Here...");
+    // The page number is estimated anew: 4296 bytes in, about 1444 a page.
+    EXPECT_EQ(reopened->pageNumber, 2);
+    EXPECT_EQ(reopened->pageNumber, estimatePageNumber(*reopened, reopened->pageStart));
+
+    // A book file touched after its state was written opens as new.
+    closeBook(*reopened);
+    setModificationTime(book.path, 100);
+    setModificationTime(book.statePath(), 100);
+    auto touched = makeReaderState();
+    ASSERT_TRUE(openBook(*touched, book.path));
+    EXPECT_EQ(touched->pageStart, bodyStart());
+    EXPECT_EQ(touched->fontSize, 10);
+    EXPECT_EQ(touched->bookmarks.count(), 0);
+    EXPECT_EQ(touched->fontName, "Arial");
+}
+
+TEST(BookOpen, ANewBookTakesTheFontNameThePreviousBookLoaded) {
+    BookFile first;
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, first.path));
+    state->fontName.assign("Courier");
+    closeBook(*state);
+    state->fontName.assign("Arial");
+    ASSERT_TRUE(openBook(*state, first.path)); // loads "Courier" from its state file
+    closeBook(*state);
+    BookFile second("other.prc");
+    ASSERT_TRUE(openBook(*state, second.path));
+    EXPECT_EQ(state->fontName, "Courier");
+    EXPECT_EQ(state->bookmarks.count(), 0);
+}
+
+TEST(BookOpen, SavedPositionsOutsideTheTextAreForgotten) {
+    BookFile book;
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path));
+    const int32_t records = state->textRecordCount;
+    ASSERT_EQ(records, 2);
+    state->pageStart = {records + 5, 0};
+    state->pageStartState.weight = 301;
+    state->pageEnd = {0, 0x7fffffff};
+    state->previousPageStart = {records, 0}; // the end of the text is a place
+    const BookPosition marks[] = {{1, 10}, {-3, 4}, {0, 4096}, {records, 0}, {1, 11}};
+    for (BookPosition p : marks) {
+        Bookmark b;
+        b.name.assign(std::to_string(p.record) + ":" + std::to_string(p.offset));
+        b.position = p;
+        state->bookmarks.push(b);
+    }
+    closeBook(*state);
+
+    auto reopened = makeReaderState();
+    ASSERT_TRUE(openBook(*reopened, book.path));
+    EXPECT_EQ(reopened->pageStart, bodyStart());
+    EXPECT_EQ(reopened->pageStartState.weight, 1);
+    EXPECT_TRUE(isNoPosition(reopened->pageEnd));
+    EXPECT_EQ(reopened->previousPageStart, (BookPosition{records, 0}));
+    ASSERT_EQ(reopened->bookmarks.count(), 3);
+    EXPECT_EQ(reopened->bookmarks[0].name, "1:10");
+    EXPECT_EQ(reopened->bookmarks[1].name, "2:0");
+    EXPECT_EQ(reopened->bookmarks[2].name, "1:11");
+}
+
+TEST(BookOpen, ClosingWithNoBookOpenWritesNothing) {
+    BookFile book;
+    auto state = makeReaderState();
+    state->statePath.assign(book.statePath());
+    closeBook(*state);
+    EXPECT_FALSE(std::filesystem::exists(book.statePath()));
+    ASSERT_TRUE(openBook(*state, book.path));
+    closeBook(*state);
+    closeBook(*state); // the second close does nothing
+    EXPECT_TRUE(std::filesystem::exists(book.statePath()));
+}
+
+TEST(BookOpen, PlainPalmDocBooksStartAtTheirFirstByte) {
+    BookFile book("plain.pdb", BookBuilder().title("Plain").compressed().text("Just words\nand lines.\n"));
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path));
+    EXPECT_EQ(state->documentKind, DocumentKind::PalmDoc);
+    EXPECT_EQ(state->pageStart, (BookPosition{0, 0}));
+    EXPECT_EQ(state->lowerBound, (BookPosition{0, 0}));
+    EXPECT_EQ(state->title, "Plain");
+}
+
+TEST(CliInfo, ShowsTheStateThatOpeningTheBookLoads) {
+    BookFile book;
+    const std::vector<std::string> command = {"info", "--json", book.path};
+    {
+        const CommandResult fresh = runCli(command);
+        ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+        JsonValue json;
+        ASSERT_TRUE(parseJson(fresh.out, json)) << fresh.out;
+        const JsonValue& opening = json["openingState"];
+        EXPECT_FALSE(opening["stateLoaded"].boolean);
+        EXPECT_EQ(opening["firstPage"][1].integer(), bodyStart().offset);
+        EXPECT_EQ(opening["pageNumber"].integer(), 1);
+        EXPECT_EQ(opening["fontSize"].integer(), 10);
+        EXPECT_EQ(opening["bookmarks"].size(), 0u);
+    }
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path));
+    state->pageStart = {1, 100};
+    addBookmark(*state, "Night");
+    closeBook(*state);
+    const std::vector<uint8_t> written = readFileBytes(book.statePath());
+
+    const CommandResult saved = runCli(command);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    JsonValue json;
+    ASSERT_TRUE(parseJson(saved.out, json)) << saved.out;
+    const JsonValue& opening = json["openingState"];
+    EXPECT_TRUE(opening["stateLoaded"].boolean);
+    EXPECT_EQ(opening["statePath"].text, book.statePath());
+    EXPECT_EQ(opening["firstPage"][0].integer(), 1);
+    EXPECT_EQ(opening["firstPage"][1].integer(), 100);
+    EXPECT_EQ(opening["pageNumber"].integer(), 6); // 4196 bytes in, 650 a page
+    ASSERT_EQ(opening["bookmarks"].size(), 1u);
+    EXPECT_EQ(opening["bookmarks"][0]["name"].text, "Night...");
+    EXPECT_EQ(opening["bookmarks"][0]["position"][1].integer(), 100);
+    EXPECT_EQ(readFileBytes(book.statePath()), written); // info writes nothing
+
+    const CommandResult text = runCli({"info", book.path});
+    EXPECT_NE(text.out.find("firstPage:       [1, 100]"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\"Night...\" at [1, 100]"), std::string::npos) << text.out;
+
+    // A book the container reads but the reader refuses by its name.
+    BookFile refused("notes.txt");
+    const CommandResult other = runCli({"info", "--json", refused.path});
+    ASSERT_EQ(other.exitCode, 0);
+    ASSERT_TRUE(parseJson(other.out, json));
+    EXPECT_TRUE(json["openingState"].isNull());
+}

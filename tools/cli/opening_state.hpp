@@ -1,0 +1,88 @@
+#pragma once
+// What opening a book would show first, for `info`: the reading state the
+// reader would load from the book's state file (or the defaults without
+// one), the first page and its page-number estimate, and the bookmarks.
+// The book is opened as the reader opens it but never closed through
+// closeBook, so nothing is written.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/json_output.hpp"
+#include "store/reader_state.hpp"
+#include "store/state_file.hpp"
+
+namespace palmleaf::cli {
+
+// The text area the page estimate is based on: 570 x 240 pixels hold 650
+// bytes of text. Without a view, info estimates pages of that size.
+inline constexpr int32_t nominalPageWidth = 570;
+inline constexpr int32_t nominalPageBottom = 240;
+
+struct OpeningState {
+    std::unique_ptr<ReaderState> state = makeReaderState();
+    bool opened = false;      // openBook accepted the book
+    bool stateLoaded = false; // its state file was newer than the book and read
+};
+
+inline OpeningState openAsTheReaderWould(const std::string& path) {
+    OpeningState opening;
+    ReaderState& state = *opening.state;
+    state.pageWidth = nominalPageWidth;
+    state.pageBottom = nominalPageBottom;
+    opening.opened = openBook(state, path);
+    if (opening.opened) {
+        // The same age check the open made, asked again to report it.
+        opening.stateLoaded = openStateForReading(state, state.statePath.view());
+        state.stateFile.close();
+    }
+    return opening;
+}
+
+inline void appendOpeningStateJson(std::string& out, const OpeningState& opening) {
+    const ReaderState& state = *opening.state;
+    if (!opening.opened) {
+        out += "null";
+        return;
+    }
+    out += "{\"statePath\": ";
+    appendJsonString(out, state.statePath);
+    out += std::string(", \"stateLoaded\": ") + (opening.stateLoaded ? "true" : "false");
+    out += ", \"firstPage\": ";
+    appendJsonPosition(out, state.pageStart);
+    out += ", \"pageNumber\": " + std::to_string(state.pageNumber);
+    out += ", \"fontSize\": " + std::to_string(state.fontSize);
+    out += ", \"columnCount\": " + std::to_string(state.columnCount);
+    out += ", \"bookmarks\": [";
+    for (int i = 0; i < state.bookmarks.count(); ++i) {
+        out += i ? ", {\"name\": " : "{\"name\": ";
+        appendJsonString(out, state.bookmarks[i].name);
+        out += ", \"position\": ";
+        appendJsonPosition(out, state.bookmarks[i].position);
+        out += "}";
+    }
+    out += "]}";
+}
+
+inline void printOpeningState(const OpeningState& opening) {
+    const ReaderState& state = *opening.state;
+    if (!opening.opened) {
+        std::printf("opening:         refused by the reader (extension or container)\n");
+        return;
+    }
+    std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(),
+                opening.stateLoaded ? "loaded" : "none, or not newer than the book: defaults");
+    std::printf("firstPage:       [%d, %d]\n", state.pageStart.record, state.pageStart.offset);
+    std::printf("pageNumber:      %d (estimated for a %dx%d text area)\n", state.pageNumber, nominalPageWidth,
+                nominalPageBottom);
+    std::printf("fontSize:        %d\ncolumnCount:     %d\n", state.fontSize, state.columnCount);
+    std::printf("bookmarks:       %d\n", state.bookmarks.count());
+    for (const Bookmark& bookmark : state.bookmarks) {
+        std::string name;
+        appendJsonString(name, bookmark.name);
+        std::printf("  %s at [%d, %d]\n", name.c_str(), bookmark.position.record, bookmark.position.offset);
+    }
+}
+
+} // namespace palmleaf::cli
