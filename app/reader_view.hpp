@@ -35,6 +35,8 @@ public:
     void withSurface(const std::function<void(DrawingSurface&)>& work);
     // Composes the page (or the start-up screen) now and shows it.
     void redrawNow();
+    // Composes and shows it at the next paint.
+    void redrawLater();
     // Shows a transient note over the view's top-right corner.
     void showInformation(const QString& text);
     // The page image as last drawn.
@@ -56,6 +58,7 @@ private:
 
     QImage page_;
     DrawingSurface* activeSurface_ = nullptr;
+    bool stale_ = false;
     InformationMessage* message_ = nullptr;
 };
 
