@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/information_message.hpp"
 #include "app/reader_app_ui.hpp"
 #include "app/reader_module.hpp"
 #include "app/resources.hpp"

@@ -4,6 +4,7 @@
 // next start, the help book and its guide, the window size kept.
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
