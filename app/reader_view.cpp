@@ -14,25 +14,6 @@
 
 namespace palmleaf::app {
 
-namespace {
-
-// The view's surface: QtSurface over the page image, with the view's own
-// size, redraw and messages.
-class ViewSurface : public QtSurface {
-public:
-    ViewSurface(ReaderView& view, QPainter& painter) : QtSurface(painter), view_(view) {}
-
-    Size viewSize() override { return {view_.width(), view_.height()}; }
-    void redrawNow() override { view_.drawView(*this); }
-    void showInfoMessage(std::string_view text) override { showInformation(text); }
-    void showOpenFailedMessage() override { showInformation(stringResource(stringCannotOpen)); }
-
-private:
-    ReaderView& view_;
-};
-
-} // namespace
-
 ReaderView::ReaderView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("readerView"));
     setFocusPolicy(Qt::NoFocus);
@@ -53,17 +34,23 @@ void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
         page_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         page_.fill(Qt::white);
     }
-    QPainter painter(&page_);
-    ViewSurface surface(*this, painter);
+    QtSurface surface(page_);
+    surface.setViewSize(size());
+    surface.setRedrawHandler([this, &surface] { drawView(surface); });
+    surface.setMessageHandler([this](const QString& text) { showInformation(text); });
+    const std::string_view failed = stringResource(stringCannotOpen);
+    surface.setOpenFailedText(QString::fromUtf8(failed.data(), static_cast<qsizetype>(failed.size())));
     activeSurface_ = &surface;
     work(surface);
     activeSurface_ = nullptr;
+    surface.end();
     update();
 }
 
 void ReaderView::drawView(DrawingSurface& surface) {
     ReaderState& state = readerState();
     stale_ = false;
+    ++drawCount_;
     if (state.bookOpen) {
         composePage(state, surface);
         drawProgressBar(state, surface);

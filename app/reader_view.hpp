@@ -39,8 +39,9 @@ public:
     void redrawLater();
     // Shows a transient note over the view's top-right corner.
     void showInformation(const QString& text);
-    // The page image as last drawn.
+    // The page image as last drawn, and how many drawings there have been.
     const QImage& pageImage() const { return page_; }
+    int drawCount() const { return drawCount_; }
 
     QSize sizeHint() const override;
 
@@ -59,6 +60,7 @@ private:
     QImage page_;
     DrawingSurface* activeSurface_ = nullptr;
     bool stale_ = false;
+    int drawCount_ = 0;
     InformationMessage* message_ = nullptr;
 };
 
