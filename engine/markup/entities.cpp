@@ -94,7 +94,7 @@ void decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     if (state.scanBuffer[index] != opener) {
         return;
     }
-    const BookPosition remembered = getCursor(state);
+    const BookPosition remembered = state.cursor;
     std::array<char, longestEntity> collected{};
     collected[0] = static_cast<char>(opener);
     int count = 1;
@@ -102,8 +102,7 @@ void decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     while (count < longestEntity) {
         uint8_t c = 0;
         if (direction == ScanDirection::Backward) {
-            stepBack(state);
-            if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+            if (isAtOrBeforeLowerBound(state, stepBack(state))) {
                 break;
             }
         }

@@ -1,6 +1,6 @@
 #include "markup/html_scanner.hpp"
 
-#include "markup/entities.hpp"
+#include "markup/character_steps.hpp"
 #include "markup/scanner.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -24,6 +24,13 @@ bool highByteEnds(const ReaderState& state, uint8_t c) { return state.charsetCod
 
 int nextIndex(int i) { return i + 1 == overflowIndex + 1 ? overflowIndex : i + 1; }
 
+// Word by word: a cursor step has just stored one word, and reading the
+// position back whole at once would wait for that store.
+void notePosition(BookPosition& to, const BookPosition& from) {
+    to.record = from.record;
+    to.offset = from.offset;
+}
+
 } // namespace
 
 bool scanHtmlForward(ReaderState& state, Token& token) {
@@ -34,7 +41,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
     for (;;) {
         i = nextIndex(i);
         if (i == 0) {
-            state.tokenStart = getCursor(state);
+            notePosition(state.tokenStart, state.cursor);
         }
         uint8_t c = 0;
         if (!readNextChar(state, c)) {
@@ -80,8 +87,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
             deliverForward(state, token, i + 1);
             return true;
         }
-        decodeEntity(state, i, ScanDirection::Forward);
-        normaliseCharacter(state, i, ScanDirection::Forward);
+        i = decodeAndNormalise(state, i, ScanDirection::Forward, true);
         if (i >= forwardEntityStop) {
             deliverForward(state, token, i);
             return true;
@@ -91,8 +97,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
 
 bool scanHtmlBackward(ReaderState& state, Token& token) {
     auto& buffer = state.scanBuffer;
-    stepBack(state);
-    if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+    if (isAtOrBeforeLowerBound(state, stepBack(state))) {
         return false;
     }
     token.isText = 1;
@@ -103,7 +108,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
         i = nextIndex(i);
         uint8_t c = 0;
         const bool read = readNextChar(state, c);
-        stepBack(state); // the cursor rests on c
+        BookPosition at = stepBack(state); // the cursor rests on c
         if (!read) {
             state.tokenStart = kept;
             deliverBackward(state, token, i);
@@ -111,7 +116,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
         }
         buffer[i] = c;
         if (highByteEnds(state, c)) {
-            state.tokenStart = getCursor(state);
+            state.tokenStart = state.cursor;
             deliverBackward(state, token, i + 1);
             return true;
         }
@@ -132,36 +137,38 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
             if (token.isText) {
                 if (isHtmlWhiteSpace(c) || c == '>') {
                     stepForward(state); // rest on the token's first character
-                    state.tokenStart = getCursor(state);
+                    state.tokenStart = state.cursor;
                     deliverBackward(state, token, i);
                     return true;
                 }
             } else if (token.inComment) {
                 if (c == '<' && buffer[i - 1] == '!') {
-                    state.tokenStart = getCursor(state);
+                    state.tokenStart = state.cursor;
                     deliverBackward(state, token, i + 1);
                     return true;
                 }
                 buffer[2] = c;
                 i = 2;
             } else if (c == '<') {
-                state.tokenStart = getCursor(state);
+                state.tokenStart = state.cursor;
                 deliverBackward(state, token, i + 1);
                 return true;
             }
-            decodeEntity(state, i, ScanDirection::Backward);
-            normaliseCharacter(state, i, ScanDirection::Backward);
+            const bool mayEndEntity = buffer[i] == ';';
+            i = decodeAndNormalise(state, i, ScanDirection::Backward, true);
+            if (mayEndEntity) {
+                notePosition(at, state.cursor); // on the "&" of an entity decoded
+            }
             if (i >= backwardEntityStop) {
-                state.tokenStart = getCursor(state);
+                state.tokenStart = state.cursor;
                 deliverBackward(state, token, i);
                 return true;
             }
             if (!dropped) {
-                kept = getCursor(state);
+                kept = at;
             }
         }
-        stepBack(state);
-        if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+        if (isAtOrBeforeLowerBound(state, stepBack(state))) {
             state.tokenStart = kept;
             deliverBackward(state, token, i + 1);
             return false;

@@ -1,12 +1,67 @@
 #include "markup/hyphenation.hpp"
 
+#include "layout/drawing_surface.hpp"
+#include "markup/entities.hpp"
 #include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
 #include "store/text_helpers.hpp"
 
 namespace palmleaf {
 
 namespace {
+
 constexpr std::string_view closingPunctuation = "!\"),.:;?]}";
+
+// The limits of the HTML scanner, which this scan follows character for
+// character so that the prefix it keeps is the start of the word the
+// scanner would deliver.
+constexpr int overflowIndex = 146;
+constexpr int entityStop = 149;
+constexpr uint8_t del = 127;
+
+constexpr bool isHtmlWhiteSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+int16_t widthOf(ReaderState& state, DrawingSurface& surface, std::string_view text) {
+    int16_t height = 0;
+    int16_t width = 0;
+    measureText(state, surface, text, height, width);
+    return width;
+}
+
+// Where the scan of a hyphenated word keeps its cut.
+struct CutSearch {
+    int32_t lastBreak = -1;
+    int32_t bestQuotient = -1;
+    BookPosition candidate = noPosition();
+    BookPosition previousCandidate = noPosition();
+};
+
+// Looks at the break point after character i; false when this cut no
+// longer fits (the cursor then goes back to the previous candidate).
+bool tryCut(ReaderState& state, DrawingSurface& surface, int i, int16_t hyphenWidth, int32_t words,
+            int32_t usedWidth, int32_t columnWidth, CutSearch& search) {
+    const auto& buffer = state.scanBuffer;
+    bool endsWithHyphen = buffer[i] == '-';
+    // The prefix and its hyphen must fit in a token.
+    if (i + 1 + (endsWithHyphen ? 0 : 1) > tokenCapacity) {
+        return true;
+    }
+    search.previousCandidate = search.candidate;
+    search.candidate = getCursor(state);
+    std::string_view prefix(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(i + 1));
+    int32_t width = widthOf(state, surface, prefix) + (endsWithHyphen ? 0 : hyphenWidth);
+    int32_t quotient = (columnWidth - width - usedWidth) / (words == 0 ? 1 : words);
+    if (quotient < 3) {
+        if (!isNoPosition(search.previousCandidate)) {
+            setCursor(state, search.previousCandidate);
+        }
+        return false;
+    }
+    search.lastBreak = i;
+    search.bestQuotient = quotient;
+    return true;
+}
+
 } // namespace
 
 bool isVowel(char c) {
@@ -66,6 +121,82 @@ bool isBreakPoint(const ReaderState& state, int32_t index) {
         }
     }
     return false;
+}
+
+bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token, int32_t words,
+                        int32_t usedWidth, int32_t columnWidth, int32_t& quotient) {
+    auto& buffer = state.scanBuffer;
+    token.inComment = 0;
+    token.isText = 1;
+    const int16_t hyphenWidth = widthOf(state, surface, "-");
+    CutSearch search;
+    bool fits = true;
+    int i = -1;
+    for (;;) {
+        i = i + 1 == overflowIndex + 1 ? overflowIndex : i + 1;
+        uint8_t c = 0;
+        if (!readNextChar(state, c) || (state.charsetCode >= 100 && c > 127)) {
+            return false;
+        }
+        buffer[i] = c;
+        if (i == 0 && isHtmlWhiteSpace(c)) {
+            i = -1;
+            continue;
+        }
+        if (i >= 1 && c == del) {
+            --i;
+            c = buffer[i];
+        }
+        if (i == 0 && c == '<') {
+            token.isText = 0;
+        }
+        if (i == 2 && buffer[0] == '<' && buffer[1] == '!' && buffer[2] == '-') {
+            token.inComment = 1;
+        }
+        if (token.isText) {
+            if (isHtmlWhiteSpace(c) || c == '<') {
+                stepBack(state);
+                break;
+            }
+        } else if (token.inComment) {
+            if (c == '>' && buffer[i - 1] == '-') {
+                break;
+            }
+            buffer[2] = c;
+            i = 2;
+        } else if (c == '>') {
+            break;
+        }
+        decodeEntity(state, i, ScanDirection::Forward);
+        normaliseCharacter(state, i, ScanDirection::Forward);
+        if (i >= 0 && isBreakPoint(state, i) &&
+            !tryCut(state, surface, i, hyphenWidth, words, usedWidth, columnWidth, search)) {
+            fits = false;
+            break;
+        }
+        if (i >= entityStop) {
+            break;
+        }
+    }
+    if (fits && !isNoPosition(search.candidate)) {
+        setCursor(state, search.candidate);
+    }
+    quotient = search.bestQuotient;
+    if (quotient == -1) {
+        return false;
+    }
+    int length = search.lastBreak + 1;
+    for (int k = 0; k < length; ++k) {
+        token.text[k] = static_cast<char>(buffer[k]);
+    }
+    if (buffer[search.lastBreak] != '-') {
+        token.text[length++] = '-';
+    }
+    if (length < tokenCapacity) {
+        token.text[length] = '\0';
+    }
+    token.length = static_cast<int16_t>(length);
+    return true;
 }
 
 } // namespace palmleaf

@@ -1,6 +1,6 @@
 #include "markup/palmdoc_scanner.hpp"
 
-#include "markup/entities.hpp"
+#include "markup/character_steps.hpp"
 #include "markup/scanner.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -35,6 +35,13 @@ void deliverLineBreak(Token& token) {
     token.isText = 0;
 }
 
+// Word by word: a cursor step has just stored one word, and reading the
+// position back whole at once would wait for that store.
+void notePosition(BookPosition& to, const BookPosition& from) {
+    to.record = from.record;
+    to.offset = from.offset;
+}
+
 // The character just collected at index i. Past the buffer (the 151st of a
 // run) the byte as read stands for it.
 uint8_t collected(ReaderState& state, int i, uint8_t read) {
@@ -47,7 +54,7 @@ bool readInto(ReaderState& state, int& i, uint8_t& read) {
         return false;
     }
     state.scanBuffer[i] = read;
-    normaliseCharacter(state, i, ScanDirection::Forward);
+    i = decodeAndNormalise(state, i, ScanDirection::Forward, false);
     return true;
 }
 
@@ -57,7 +64,7 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
     token.isText = 1;
     int i = 0;
     uint8_t read = 0;
-    state.tokenStart = getCursor(state);
+    notePosition(state.tokenStart, state.cursor);
     bool ok = readInto(state, i, read);
     for (;;) {
         if (!ok) {
@@ -91,15 +98,14 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
         }
         ++i;
         if (i == 0) {
-            state.tokenStart = getCursor(state);
+            notePosition(state.tokenStart, state.cursor);
         }
         ok = readInto(state, i, read);
     }
 }
 
 bool scanPalmDocBackward(ReaderState& state, Token& token) {
-    stepBack(state);
-    if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+    if (isAtOrBeforeLowerBound(state, stepBack(state))) {
         return false;
     }
     token.isText = 1;
@@ -109,17 +115,17 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
         ++i;
         uint8_t read = 0;
         const bool ok = readNextChar(state, read);
-        stepBack(state); // the cursor rests on the byte read
+        const BookPosition at = stepBack(state); // the cursor rests on the byte read
         if (!ok) {
             state.tokenStart = kept;
             deliverBackward(state, token, i);
             return false;
         }
         state.scanBuffer[i] = read;
-        normaliseCharacter(state, i, ScanDirection::Backward);
+        i = decodeAndNormalise(state, i, ScanDirection::Backward, false);
         const uint8_t c = collected(state, i, read);
         if (i == 0 && isLineEnd(c)) {
-            state.tokenStart = getCursor(state);
+            state.tokenStart = at;
             deliverLineBreak(token);
             return true;
         }
@@ -147,10 +153,9 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
                 deliverBackward(state, token, tokenCapacity);
                 return true;
             }
-            kept = getCursor(state);
+            kept = at;
         }
-        stepBack(state);
-        if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+        if (isAtOrBeforeLowerBound(state, stepBack(state))) {
             state.tokenStart = kept;
             deliverBackward(state, token, i + 1);
             return false;
@@ -170,8 +175,7 @@ void skipBreakForward(ReaderState& state) {
 
 void skipBreakBackward(ReaderState& state) {
     for (;;) {
-        stepBack(state);
-        if (isAtOrBeforeLowerBound(state, getCursor(state))) {
+        if (isAtOrBeforeLowerBound(state, stepBack(state))) {
             return;
         }
         uint8_t c = 0;

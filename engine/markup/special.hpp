@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "markup/entities.hpp"
 #include "store/fixed_text.hpp"
 
 namespace palmleaf {
@@ -42,14 +43,11 @@ inline constexpr std::array<SpecialTag, 5> SpecialTagTable{{
 inline constexpr std::string_view unresolvedFilePosition = "XXXXXXXXXX";
 inline constexpr std::string_view unresolvedRecordIndex = "XXXXX";
 
-// The way the line layout is reading, for skipping a SCRIPT element.
-enum class ReadingDirection { Forward, Backward };
-
 // Rewrites token and tag (normally currentTag, just parsed from token) when
 // they are special: an opening A without a usable FILEPOS becomes "NOTAG"
 // (and the tag too), an IMG that cannot be shown becomes "BUG", and a
 // SCRIPT element is skipped in the given direction (the cursor moves).
-void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ReadingDirection direction);
+void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ScanDirection direction);
 
 // The IMG part of handleSpecialTag: an opening IMG without a usable
 // "recindex" whose SRC has no ALT text beginning with a letter becomes
@@ -57,11 +55,14 @@ void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ReadingD
 void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag);
 
 // The SCRIPT part of handleSpecialTag. Forward, after an opening SCRIPT:
-// reads tokens up to and including "</SCRIPT>" or to the end of the text.
-// Backward, after a closing SCRIPT: reads tokens back to the opening SCRIPT
-// tag, where the cursor then rests; when there is none before the lower
-// bound the closing tag stands alone and the cursor is left where it was.
-void skipScript(ReaderState& state, const TagRecord& tag, ReadingDirection direction);
+// reads tokens up to and including "</SCRIPT>" (any case) or to the end of
+// the text. Backward, after a closing SCRIPT: reads tokens back to the
+// opening SCRIPT tag (with or without attributes, as forward skipping
+// starts at either), where the cursor then rests, or to the lower bound.
+// A closing SCRIPT read forward, or an opening one read backward, is left
+// alone: skipping against the reading direction would read the same text
+// again and again.
+void skipScript(ReaderState& state, const TagRecord& tag, ScanDirection direction);
 
 // Sets token.width and token.height: words by their text in the current
 // font, markup by the fixed rules (paragraph indent, list-term outdent,

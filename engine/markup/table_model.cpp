@@ -1,8 +1,104 @@
 #include "markup/table_model.hpp"
 
+#include <algorithm>
+
+#include "layout/drawing_surface.hpp"
+#include "markup/scanner.hpp"
+#include "markup/tag.hpp"
 #include "store/reader_state.hpp"
+#include "store/text_helpers.hpp"
 
 namespace palmleaf {
+
+namespace {
+
+// The reading position in the grid: column and row of the current cell,
+// -1 for none. The reading is in a cell from a row's first TD to its TR.
+struct GridPosition {
+    int32_t column = -1;
+    int32_t row = -1;
+    bool inCell() const { return column >= 0 && row >= 0; }
+};
+
+void finishCell(ReaderState& state, DrawingSurface& surface, const GridPosition& at) {
+    if (!at.inCell() || at.column >= maxTableColumns || at.row >= maxTableRows) {
+        return;
+    }
+    TableCell& cell = state.tableCells[at.column][at.row];
+    int16_t height = 0;
+    int16_t width = 0;
+    measureText(state, surface, cell.text.view(), height, width);
+    cell.width = width;
+    cell.height = static_cast<int16_t>(height + 2);
+    state.rowHeights[at.row] = std::max<int32_t>(state.rowHeights[at.row], cell.height);
+    state.columnWidths[at.column] = std::max<int32_t>(state.columnWidths[at.column], cell.width);
+}
+
+// The number of columns is that of the widest row read, the last included.
+void countColumns(ReaderState& state, const GridPosition& at) {
+    int32_t cells = std::min<int32_t>(at.column + 1, maxTableColumns);
+    state.tableColumnCount = std::max(state.tableColumnCount, cells);
+}
+
+void endTable(ReaderState& state, DrawingSurface& surface, const GridPosition& at) {
+    finishCell(state, surface, at);
+    countColumns(state, at);
+    state.tableRowCount = std::clamp<int32_t>(at.row + 1, 0, maxTableRows);
+}
+
+void addWord(TableCell& cell, const Token& word) {
+    if (cell.text.size() + static_cast<std::size_t>(word.length) + 1 <= maxCellText) {
+        cell.text.append(word.view());
+        cell.text.push(' ');
+    }
+}
+
+// An opening TR; false when it begins a row past the grid.
+bool beginRow(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
+    countColumns(state, at);
+    int32_t next = at.row + 1;
+    const TagAttribute* background = findAttributeEntry(state, tag, "bgcolor");
+    if (background != nullptr && next < maxTableRows) {
+        for (int32_t c = 0; c < maxTableColumns; ++c) {
+            state.tableCells[c][next].backgroundColour.assign(background->value);
+        }
+    }
+    finishCell(state, surface, at);
+    at.row = next;
+    at.column = -1;
+    if (at.row == maxTableRows) {
+        state.tableRowCount = maxTableRows;
+        return false;
+    }
+    return true;
+}
+
+// An opening TD; false when it is a seventh cell.
+bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
+    finishCell(state, surface, at);
+    if (at.row < 0) {
+        at.row = 0; // a cell before any TR opens the first row
+    }
+    at.column += 1;
+    if (at.column == maxTableColumns) {
+        state.tableRowCount = at.row; // the row being read is not counted
+        return false;
+    }
+    TableCell& cell = state.tableCells[at.column][at.row];
+    cell.text.clear();
+    cell.alignment = -1;
+    const TagAttribute* align = findAttributeEntry(state, tag, "align");
+    if (align != nullptr && equalsIgnoreCase(align->value, "center")) {
+        cell.alignment = 0;
+    }
+    const TagAttribute* background = findAttributeEntry(state, tag, "bgcolor");
+    if (background != nullptr) {
+        cell.backgroundColour.assign(background->value);
+    }
+    return true;
+}
+
+} // namespace
 
 void resetTable(ReaderState& state) {
     state.columnWidths.fill(0);
@@ -28,6 +124,45 @@ void resetTable(ReaderState& state) {
             cell.textColour.assign("black");
         }
     }
+}
+
+void scanTable(ReaderState& state, DrawingSurface& surface) {
+    resetTable(state);
+    GridPosition at;
+    Token work;
+    TagRecord& tag = state.currentTag;
+    for (;;) {
+        if (!scanForward(state, work)) {
+            endTable(state, surface, at); // the text ended inside the table
+            break;
+        }
+        parseTag(state, work, tag);
+        if (at.inCell()) {
+            TableCell& cell = state.tableCells[at.column][at.row];
+            if (work.isText) {
+                addWord(cell, work);
+            } else if (tag.isOpening && equalsIgnoreCase(tag.name, "FONT")) {
+                const TagAttribute* colour = findAttributeEntry(state, tag, "color");
+                if (colour != nullptr) {
+                    cell.textColour.assign(colour->value);
+                }
+            }
+        }
+        if (work.isText) {
+            continue;
+        }
+        if (!tag.isOpening && tag.name == std::string_view("TABLE")) {
+            endTable(state, surface, at);
+            break;
+        }
+        if (tag.isOpening && tag.name == std::string_view("TR") && !beginRow(state, surface, tag, at)) {
+            break;
+        }
+        if (tag.isOpening && tag.name == std::string_view("TD") && !beginCell(state, surface, tag, at)) {
+            break;
+        }
+    }
+    fitTableWidth(state);
 }
 
 void fitTableWidth(ReaderState& state) {

@@ -8,9 +8,11 @@
 // Guarantees: whatever the markup (cells before the first row, more than 6
 // cells, more than 25 rows, a table left open at the end of the text), no
 // index outside the grid is used, tableColumnCount stays in 0..6 and
-// tableRowCount in 0..25. The end of the table counts the cells of its last
-// row into tableColumnCount when that row is wider than the rows before it,
-// and a full last row is counted like any other.
+// tableRowCount in 0..25. tableColumnCount is the cell count of the widest
+// row read, the last row included; a full last row counts like any other;
+// a TD before any TR opens the first row; a table the text leaves open
+// ends at the end of the text with the rows read so far. A cell that a
+// short row does not begin is empty, never what an earlier table left.
 
 #include <cstdint>
 
@@ -44,8 +46,8 @@ struct TableModelState {
     int32_t tableHeight = 0;
 };
 
-// Clears the measures and the display fields, and gives every cell the
-// colours "white" on "black"; cell texts, sizes and alignments stay.
+// Clears the measures, the display fields and every cell (no text, no
+// size, left-aligned, "black" on "white").
 void resetTable(ReaderState& state);
 
 // Reads the table whose opening tag was just met, from the cursor on; the

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 
+#include "layout/drawing_surface.hpp"
 #include "store/byte_order.hpp"
 #include "store/reader_state.hpp"
 
@@ -109,8 +111,10 @@ bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette, const uin
     bitmap.height = height;
     bitmap.bitsPerPixel = sixteen ? 4 : 8;
     bitmap.bytesPerLine = sixteen ? (width + 1) / 2 : width;
-    bitmap.pixels = allocateBytes(int64_t{bitmap.bytesPerLine} * height);
+    bitmap.byteCount = int64_t{bitmap.bytesPerLine} * height;
+    bitmap.pixels = allocateBytes(bitmap.byteCount);
     if (!bitmap.pixels) {
+        bitmap.byteCount = 0;
         return false;
     }
     std::array<uint8_t, 256> grey{};
@@ -186,6 +190,48 @@ bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width, int32_t&
     }
     width = std::min(layout.width, state.columnWidth - 10);
     height = std::min(layout.height, state.columnBottom - 10);
+    return true;
+}
+
+bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
+               int32_t y) {
+    if (!openImageRecord(state, recordValue)) {
+        return false;
+    }
+    ImageRecordScope scope(state);
+    BmpLayout layout;
+    if (!readImageLayout(state, layout)) {
+        return false;
+    }
+    if (layout.bitsPerPixel != 8) {
+        auto edge = [](int64_t v) {
+            return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                            std::numeric_limits<int32_t>::max()));
+        };
+        surface.drawRectangle(Rect{x, y, edge(int64_t{x} + layout.width), edge(int64_t{y} + layout.height)});
+        return true;
+    }
+    // The checked layout bounds both reads by the record's length.
+    std::array<uint8_t, bmpPaletteSize> palette{};
+    int64_t rowBytes = layout.rowSize * layout.height;
+    std::unique_ptr<uint8_t[]> rows = allocateBytes(rowBytes);
+    if (!rows) {
+        return true; // no memory for the picture: nothing drawn
+    }
+    const FileHandle& file = state.imageFile;
+    if (file.readAt(state.imageRecordStart + bmpHeaderSize, palette.data(), bmpPaletteSize) !=
+            bmpPaletteSize ||
+        file.readAt(state.imageRecordStart + layout.pixelOffset, rows.get(), rowBytes) != rowBytes) {
+        return false;
+    }
+    closeImageRecord(state);
+    DisplayMode mode = surface.displayMode();
+    bool sixteenLevels =
+        mode == DisplayMode::Grey2 || mode == DisplayMode::Grey4 || mode == DisplayMode::Grey16;
+    GreyBitmap bitmap;
+    if (convertBmpToGrey(layout, palette.data(), rows.get(), sixteenLevels ? 16 : 256, bitmap)) {
+        surface.drawGreyBitmap(x, y, bitmap);
+    }
     return true;
 }
 

@@ -59,7 +59,8 @@ struct GreyBitmap {
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
     int32_t bytesPerLine = 0;
-    std::unique_ptr<uint8_t[]> pixels; // bytesPerLine x height
+    int64_t byteCount = 0;             // bytes held in pixels: bytesPerLine x height
+    std::unique_ptr<uint8_t[]> pixels;
 };
 
 // The grey level of a colour at 16 or 256 levels: black 0, white the top.

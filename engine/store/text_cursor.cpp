@@ -66,21 +66,27 @@ bool readNextChar(ReaderState& state, uint8_t& byte) {
     return true;
 }
 
+// The steps give the new cursor from the words just computed rather than
+// reading the cursor back as a whole: reading it back right after storing
+// one of its words stalls the processor, and the scanners step on every byte.
 BookPosition stepForward(ReaderState& state) {
-    if (state.cursor.offset < state.recordLength - 1) {
-        ++state.cursor.offset;
-    } else {
-        ++state.cursor.record;
-        state.cursor.offset = 0;
+    BookPosition& cursor = state.cursor;
+    if (cursor.offset < state.recordLength - 1) {
+        const int32_t offset = cursor.offset + 1;
+        cursor.offset = offset;
+        return {cursor.record, offset};
     }
-    return state.cursor;
+    const int32_t record = cursor.record + 1;
+    cursor = {record, 0};
+    return {record, 0};
 }
 
 BookPosition stepBack(ReaderState& state) {
     BookPosition& cursor = state.cursor;
     if (cursor.offset > 0) {
-        --cursor.offset;
-        return cursor;
+        const int32_t offset = cursor.offset - 1;
+        cursor.offset = offset;
+        return {cursor.record, offset};
     }
     const int32_t floor = std::max(state.lowerBound.record, 0);
     if (cursor.record <= floor) {

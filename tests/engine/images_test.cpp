@@ -6,6 +6,7 @@
 #include "store/images.hpp"
 #include "store/reader_state.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/book_builder.hpp"
 
 using namespace palmleaf;
 using palmleaf::test::BmpSpec;
@@ -182,4 +183,144 @@ TEST(BmpRecord, ColoursBecomeGrey) {
     GreyBitmap bitmap = convert(bmp, 256);
     EXPECT_EQ(levelsOfLine(bitmap, 0),
               (std::vector<int>{greyLevel(255, 0, 0, 256), greyLevel(0, 0, 255, 256)}));
+}
+
+// Image records read from books.
+
+namespace {
+
+using palmleaf::test::BookBuilder;
+using palmleaf::test::TempBook;
+
+std::vector<uint8_t> notAPicture() { return std::vector<uint8_t>(2000, 'x'); }
+
+// Two text records, then the pictures: recindex r is record value r + 1.
+BookBuilder pictureBook() {
+    BookBuilder builder;
+    builder.text(std::string(4096, 'a') + "bcdef");
+    builder.extraRecord(makeBmp(bmpSpec(100, 50)));     // recindex 1
+    builder.extraRecord(makeBmp(bmpSpec(400, 50)));     // 2
+    builder.extraRecord(makeBmp(bmpSpec(290, 190)));    // 3: exactly the limits
+    builder.extraRecord(makeBmp(bmpSpec(40, 30, 24)));  // 4
+    builder.extraRecord(notAPicture());                 // 5
+    builder.extraRecord(makeBmp(bmpSpec(5, 400)));      // 6: the last record
+    return builder;
+}
+
+struct OpenBook {
+    explicit OpenBook(const BookBuilder& builder) : file(builder) {
+        state = makeReaderState();
+        opened = palmleaf::test::openContainerAt(*state, file.path());
+        state->bookPath.assign(file.path());
+        state->columnWidth = 300;
+        state->columnBottom = 200;
+    }
+    TempBook file;
+    std::unique_ptr<ReaderState> state;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST(ImageRecords, SizesAreLimitedToTheColumn) {
+    OpenBook book(pictureBook());
+    ASSERT_TRUE(book.opened);
+    ASSERT_EQ(book.state->textRecordCount, 2);
+    struct Case {
+        int32_t recindex;
+        bool ok;
+        int32_t width, height;
+    } cases[] = {
+        {1, true, 100, 50},  {2, true, 290, 50},  {3, true, 290, 190},
+        {4, true, 40, 30},   {5, false, 0, 0},    {6, true, 5, 190},
+        {7, false, 0, 0},    {0, false, 0, 0}, // record value 1 is a text record
+        {-70000, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t width = -1, height = -1;
+        int32_t value = c.recindex + book.state->textRecordCount - 1;
+        EXPECT_EQ(imageSize(*book.state, value, width, height), c.ok) << c.recindex;
+        if (c.ok) {
+            EXPECT_EQ(width, c.width) << c.recindex;
+            EXPECT_EQ(height, c.height) << c.recindex;
+        }
+        EXPECT_FALSE(book.state->imageFile.isOpen()) << "closed after every call";
+    }
+    // The record value counts modulo 65536.
+    int32_t width = 0, height = 0;
+    EXPECT_TRUE(imageSize(*book.state, 2 + 65536, width, height));
+    EXPECT_EQ(width, 100);
+}
+
+TEST(ImageRecords, ReadingAPictureLeavesTheTextCursorAlone) {
+    OpenBook book(pictureBook());
+    ASSERT_TRUE(book.opened);
+    setCursor(*book.state, BookPosition{1, 0});
+    uint8_t byte = 0;
+    ASSERT_TRUE(readNextChar(*book.state, byte));
+    EXPECT_EQ(byte, 'b');
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(imageSize(*book.state, 2, width, height));
+    ASSERT_TRUE(readNextChar(*book.state, byte));
+    EXPECT_EQ(byte, 'c');
+    EXPECT_TRUE(book.state->bookFile.isOpen());
+}
+
+TEST(ImageRecords, RefusesBooksThatCannotBeReadAgainOrRecordsOutsideTheFile) {
+    {
+        OpenBook book(pictureBook());
+        book.state->bookPath.assign("/nonexistent/book.pdb");
+        int32_t width = 0, height = 0;
+        EXPECT_FALSE(imageSize(*book.state, 2, width, height));
+        EXPECT_FALSE(openImageRecord(*book.state, 2));
+        EXPECT_FALSE(book.state->imageFile.isOpen());
+    }
+    // The last picture cut short by the end of the file: its rows run past
+    // the record.
+    std::vector<uint8_t> bytes = pictureBook().build();
+    bytes.resize(bytes.size() - 1);
+    TempBook cut(bytes);
+    auto state = makeReaderState();
+    state->bookPath.assign(cut.path());
+    state->columnWidth = 300;
+    state->columnBottom = 200;
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(imageSize(*state, 7, width, height));
+    EXPECT_TRUE(imageSize(*state, 2, width, height));
+
+    // A record list whose next entry lies before the record's start, and
+    // one whose start lies past the end of the file.
+    std::vector<uint8_t> crossed = pictureBook().build();
+    uint32_t start = palmleaf::test::recordOffset(crossed, 3);
+    palmleaf::test::putBigEndian32(crossed, 78 + 8 * 4, start - 1);
+    TempBook crossedBook(crossed);
+    state->bookPath.assign(crossedBook.path());
+    EXPECT_FALSE(imageSize(*state, 2, width, height)); // record 3
+    std::vector<uint8_t> beyond = pictureBook().build();
+    palmleaf::test::putBigEndian32(beyond, 78 + 8 * 8, 0x7fffffff);
+    TempBook beyondBook(beyond);
+    state->bookPath.assign(beyondBook.path());
+    EXPECT_FALSE(imageSize(*state, 7, width, height)); // record 8
+    EXPECT_TRUE(imageSize(*state, 2, width, height));
+}
+
+TEST(ImageRecords, TheFixtureBookMeasuresItsPictures) {
+    auto state = makeReaderState();
+    std::string path = std::string(PALMLEAF_TEST_DATA) + "/images/nettle_pictures.prc";
+    ASSERT_TRUE(palmleaf::test::openContainerAt(*state, path));
+    state->bookPath.assign(path);
+    state->columnWidth = 300;
+    state->columnBottom = 200;
+    ASSERT_EQ(state->textRecordCount, 4);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(imageSize(*state, 1 + 4 - 1, width, height)); // PIC1.BMP, database record 5
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 50);
+    ASSERT_TRUE(imageSize(*state, 2 + 4 - 1, width, height)); // PIC2.BMP, 5 x 4
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 4);
+    ASSERT_TRUE(imageSize(*state, 3 + 4 - 1, width, height)); // PIC3.BMP, 24 bits
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    EXPECT_FALSE(imageSize(*state, 0, width, height)); // database record 1 holds text
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command.hpp"
+#include "cli/json_output.hpp"
 #include "markup/hyphenation.hpp"
 #include "store/reader_state.hpp"
 
@@ -29,24 +30,6 @@ Token wordToken(std::string_view word) {
         token.text[static_cast<std::ptrdiff_t>(i)] = word[i];
     }
     return token;
-}
-
-void appendJsonText(std::string& out, std::string_view text) {
-    out += '"';
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 32 || c >= 127) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
 }
 
 int run(const Arguments& arguments) {
@@ -91,13 +74,13 @@ int run(const Arguments& arguments) {
             continue;
         }
         std::string line = "{\"word\": ";
-        appendJsonText(line, word);
+        appendJsonString(line, word);
         line += ", \"breakPoints\": [";
         for (int i = 0; i < state->breakPoints.count(); ++i) {
             line += (i ? ", " : "") + std::to_string(state->breakPoints[i]);
         }
         line += "], \"marked\": ";
-        appendJsonText(line, marked);
+        appendJsonString(line, marked);
         line += "}";
         std::printf("%s\n", line.c_str());
     }

@@ -1,0 +1,73 @@
+#pragma once
+// A DrawingSurface with fixed, simple metrics and no display, so that
+// layout gives the same lines and pages on every machine: the tests' fake
+// surface and the command-line tool's `--metrics fixed` both measure with
+// it.
+//
+// For a request of T twips the font's pixel height is H = T / 20 and its
+// ascent H - H / 5; every byte is (H + 1) / 2 pixels wide, one more when the
+// request is bold; italic, underline and strike-through change nothing.
+// The display shows 256 grey levels; the typefaces are "Arial" and "Fixed"
+// (any other name gets "Arial"); the view's size is set by its owner. It
+// has no pictures. Drawing calls are accepted and change nothing.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "layout/drawing_surface.hpp"
+
+namespace palmleaf {
+
+class FixedMetricsSurface : public DrawingSurface {
+public:
+    static constexpr std::array<std::string_view, 2> typefaces{"Arial", "Fixed"};
+
+    explicit FixedMetricsSurface(Size viewSize = {}) : viewSize_(viewSize) {}
+
+    void setViewSize(Size size) { viewSize_ = size; }
+    // Fonts handed out and not yet given back.
+    int32_t fontsHeld() const { return fontsHeld_; }
+
+    // The metrics of a request, without handing out a font.
+    static int16_t fontHeight(int32_t twips);
+    static int16_t fontAscent(int32_t twips);
+    static int32_t byteWidth(int32_t twips, bool bold);
+    // The request a font of this surface was found for.
+    static int32_t fontTwips(const Font& font);
+    static bool fontBold(const Font& font);
+    static bool fontItalic(const Font& font);
+
+    Font findNearestFont(const FontRequest& request) override;
+    void releaseFont(const Font& font) override;
+    int32_t textWidth(const Font& font, std::string_view bytes) override;
+
+    void useFont(const Font&) override {}
+    void discardFont() override {}
+    void setUnderline(bool) override {}
+    void setStrikethrough(bool) override {}
+    void setPenColour(uint32_t) override {}
+    void setPenStyle(PaintStyle) override {}
+    void setBrushColour(uint32_t) override {}
+    void setBrushStyle(PaintStyle) override {}
+    void drawText(int32_t, int32_t, std::string_view) override {}
+    void drawTextInBox(const Rect&, int32_t, std::string_view) override {}
+    void drawRectangle(const Rect&) override {}
+    void drawDisc(const Rect&) override {}
+    void plotPoint(int32_t, int32_t) override {}
+    void drawGreyBitmap(int32_t, int32_t, const GreyBitmap&) override {}
+    Size pictureSize(int32_t) override { return {}; }
+    void drawPicture(int32_t, int32_t, int32_t, PictureCopy) override {}
+
+    Size viewSize() override { return viewSize_; }
+    DisplayMode displayMode() override { return DisplayMode::Grey256; }
+    void redrawNow() override {}
+    void showInfoMessage(std::string_view) override {}
+    void showOpenFailedMessage() override {}
+
+private:
+    Size viewSize_;
+    int32_t fontsHeld_ = 0;
+};
+
+} // namespace palmleaf

@@ -1,0 +1,32 @@
+#pragma once
+// The per-character steps the scanners share: entity decoding and character
+// normalisation at the index just stored, called only where they can change
+// something. Only "&" (forward) and ";" (backward) can begin an entity and
+// only bytes above 127 are changed by normalisation, so an ordinary
+// character costs no call, and the scanner's index is handed over by value
+// so that it stays in a register.
+
+#include "markup/entities.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+// decodeEntity (HTML only), then normaliseCharacter, at index; gives the
+// index of the last character stored.
+[[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, ScanDirection direction,
+                                            bool entities) {
+    const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
+    if (entities && state.scanBuffer[index] == opener) {
+        int moved = index;
+        decodeEntity(state, moved, direction);
+        index = moved;
+    }
+    if (state.scanBuffer[index] > 127) {
+        int moved = index;
+        normaliseCharacter(state, moved, direction);
+        index = moved;
+    }
+    return index;
+}
+
+} // namespace palmleaf

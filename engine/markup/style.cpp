@@ -1,0 +1,172 @@
+#include "markup/style.hpp"
+
+#include "layout/drawing_surface.hpp"
+#include "layout/layout_snapshot.hpp"
+#include "markup/tag.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int32_t listIndent = 20;
+constexpr int32_t smallestSizeChange = -2;
+constexpr std::string_view unresolvedFilePosition = "XXXXXXXXXX";
+
+bool isListOrQuote(std::string_view name) {
+    return equalsIgnoreCase(name, "UL") || equalsIgnoreCase(name, "DL") ||
+           equalsIgnoreCase(name, "BLOCKQUOTE") || equalsIgnoreCase(name, "OL");
+}
+
+// The packed colour of the tag's "color" attribute, when it has one.
+bool attributeColour(const ReaderState& state, const TagRecord& tag, int32_t& colour) {
+    FixedText<attributeValueLimit> value;
+    if (!findAttribute(state, tag, "color", value)) {
+        return false;
+    }
+    int16_t red = 0;
+    int16_t green = 0;
+    int16_t blue = 0;
+    parseColour(state, value, red, green, blue);
+    colour = static_cast<int32_t>(packRgb(red, green, blue));
+    return true;
+}
+
+void enterStyleTag(const ReaderState& state, const TagRecord& tag, const StyleTagRow& row,
+                   LayoutSnapshot& style) {
+    style.italic = row.italic;
+    style.strikethrough = row.strike;
+    style.weight += row.weight;
+    style.sizeChange += row.size;
+    style.colour = row.colour;
+    if (linkTakesUnderline(state, tag)) {
+        style.underline = row.underline;
+    }
+    if (row.size > 0) {
+        style.indent = 0;
+    }
+    int32_t colour = 0;
+    if (attributeColour(state, tag, colour)) {
+        style.colour = colour;
+    }
+}
+
+void leaveStyleTag(const StyleTagRow& row, LayoutSnapshot& style) {
+    style.italic = 0;
+    style.strikethrough = 0;
+    style.underline = 0;
+    style.weight -= row.weight;
+    style.sizeChange -= row.size;
+    if (style.sizeChange < smallestSizeChange) {
+        style.sizeChange = 0;
+    }
+    style.colour = 0;
+}
+
+int16_t colourComponent(char high, char low) {
+    const int32_t value = 16 * hexDigitValue(toUpperAscii(high)) + hexDigitValue(toUpperAscii(low));
+    return static_cast<int16_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+} // namespace
+
+const StyleTagRow* findStyleTag(std::string_view name) {
+    for (const StyleTagRow& row : StyleTagTable) {
+        if (equalsIgnoreCase(row.name, name)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style, bool forward) {
+    const bool entering = (tag.isOpening != 0) == forward;
+    if (isListOrQuote(tag.name.view())) {
+        style.indent += entering ? listIndent : -listIndent;
+        style.spareValue = 0;
+        if (style.indent < 0) {
+            style.indent = 0;
+        }
+    }
+    if (const StyleTagRow* row = findStyleTag(tag.name.view())) {
+        if (entering) {
+            enterStyleTag(state, tag, *row, style);
+        } else {
+            leaveStyleTag(*row, style);
+        }
+        return true;
+    }
+    int32_t colour = 0;
+    if (attributeColour(state, tag, colour)) {
+        style.colour = colour;
+        return true;
+    }
+    if (!tag.isOpening && style.colour != 0) {
+        style.colour = 0;
+        return true;
+    }
+    return false;
+}
+
+bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag) {
+    if (!equalsIgnoreCase(tag.name.view(), "A")) {
+        return true;
+    }
+    FixedText<attributeValueLimit> position;
+    return findAttribute(state, tag, "FILEPOS", position) && position.view() != unresolvedFilePosition;
+}
+
+void parseColourText(const ReaderState&, std::string_view text, int16_t& red, int16_t& green,
+                     int16_t& blue) {
+    struct Named {
+        std::string_view name;
+        int16_t red, green, blue;
+    };
+    static constexpr Named names[] = {
+        {"BLUE", 0, 0, 255}, {"WHITE", 255, 255, 255}, {"BLACK", 0, 0, 0}, {"RED", 255, 0, 0}};
+    if (text.empty()) {
+        red = green = blue = 255;
+        return;
+    }
+    for (const Named& named : names) {
+        if (equalsIgnoreCase(text, named.name)) {
+            red = named.red;
+            green = named.green;
+            blue = named.blue;
+            return;
+        }
+    }
+    const std::string_view digits = text[0] == '#' ? text.substr(1) : text;
+    // A digit past the end of a short text reads as NUL, which is no digit.
+    auto digit = [&](std::size_t i) { return i < digits.size() ? digits[i] : '\0'; };
+    red = colourComponent(digit(0), digit(1));
+    green = colourComponent(digit(2), digit(3));
+    blue = colourComponent(digit(4), digit(5));
+}
+
+BlockBreak checkBlockTag(ReaderState& state, const TagRecord& tag, bool forward,
+                         AlignmentRule alignmentRule) {
+    for (const BlockTagRow& row : BlockTagTable) {
+        if (!equalsIgnoreCase(row.name, tag.name.view())) {
+            continue;
+        }
+        if (forward && row.alignment && alignmentRule) {
+            alignmentRule(state, tag);
+        }
+        if (row.form != tag.isOpening) {
+            continue;
+        }
+        const bool columnHasContent = state.columnWords != 0 || (forward && state.pageHasObject == 1);
+        if (row.columnBreak && columnHasContent) {
+            state.lineAlignment = 2;
+            state.nextAlignment = 2;
+            return BlockBreak::Column;
+        }
+        if (row.lineBreak) {
+            return BlockBreak::Line;
+        }
+    }
+    return BlockBreak::None;
+}
+
+} // namespace palmleaf

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "markup/scanner.hpp"
+#include "markup/special.hpp"
+#include "markup/tag.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
+
+using namespace palmleaf;
+using palmleaf::test::BookBuilder;
+using palmleaf::test::TempBook;
+
+namespace {
+
+Token markupToken(std::string_view text) {
+    Token token;
+    token.isText = text.empty() || text[0] != '<' ? 1 : 0;
+    token.length = static_cast<int16_t>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        token.text[static_cast<std::ptrdiff_t>(i)] = text[i];
+    }
+    return token;
+}
+
+// An HTML book opened as far as scanning needs.
+struct HtmlBook {
+    explicit HtmlBook(std::string_view text) : file(BookBuilder().text(text)) {
+        state = makeReaderState();
+        opened = palmleaf::test::openContainerAt(*state, file.path());
+        state->bookPath.assign(file.path());
+        state->documentKind = DocumentKind::Html;
+    }
+    // The texts of the tokens scanned forward from the cursor to the end.
+    std::vector<std::string> restForward() {
+        std::vector<std::string> texts;
+        Token token;
+        while (scanForward(*state, token)) {
+            texts.emplace_back(token.view());
+        }
+        if (token.length > 0) {
+            texts.emplace_back(token.view());
+        }
+        return texts;
+    }
+    std::vector<std::string> restBackward() {
+        std::vector<std::string> texts;
+        Token token;
+        while (scanBackward(*state, token)) {
+            texts.emplace_back(token.view());
+        }
+        return texts;
+    }
+    void moveToEnd() { palmleaf::test::readAllForward(*state); }
+
+    TempBook file;
+    std::unique_ptr<ReaderState> state;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST(SpecialTags, TheTableListsTheTappableTagsInOrder) {
+    ASSERT_EQ(SpecialTagTable.size(), 5u);
+    const SpecialTag expected[] = {{"A", 0, "FILEPOS", 3},
+                                   {"SPAN", 0, "TITLE", 4},
+                                   {"SOUND", 1, "SRC", 2},
+                                   {"INPUT", 1, "NAME", 5},
+                                   {"RECORD", 1, "SRC", 6}};
+    for (std::size_t i = 0; i < SpecialTagTable.size(); ++i) {
+        EXPECT_EQ(SpecialTagTable[i].name, expected[i].name);
+        EXPECT_EQ(SpecialTagTable[i].objectFlag, expected[i].objectFlag);
+        EXPECT_EQ(SpecialTagTable[i].tapAttribute, expected[i].tapAttribute);
+        EXPECT_EQ(SpecialTagTable[i].kind, expected[i].kind);
+    }
+}
+
+TEST(SpecialTags, LinksWithoutAUsablePositionAndImagesThatCannotBeShownAreRewritten) {
+    struct Case {
+        std::string_view token;
+        std::string_view result; // the token's text afterwards
+        std::string_view tagName;
+    };
+    const Case cases[] = {
+        {"<a filepos=XXXXXXXXXX>", "NOTAG", "NOTAG"},
+        {"<A>", "NOTAG", "NOTAG"},
+        {"<a name=here>", "NOTAG", "NOTAG"},
+        {"<a filepos=0000001234>", "<a filepos=0000001234>", "A"},
+        {"<a filepos=xxxxxxxxxx>", "<a filepos=xxxxxxxxxx>", "A"}, // the placeholder is exact
+        {"</a>", "</a>", "A"},
+        {"<img src=\"x.gif\">", "BUG", "IMG"},
+        {"<img src=x.gif alt=\"Rose\">", "<img src=x.gif alt=\"Rose\">", "IMG"},
+        {"<img src=x.gif alt=\"1 rose\">", "BUG", "IMG"},
+        {"<img src=x.gif alt=\"\">", "BUG", "IMG"},
+        {"<img alt=Rose>", "BUG", "IMG"}, // no SRC at all
+        {"<img recindex=\"00002\">", "<img recindex=\"00002\">", "IMG"},
+        {"<img recindex=XXXXX src=a.gif>", "BUG", "IMG"},
+        {"<img recindex=XXXXX src=a.gif alt=Rose>", "<img recindex=XXXXX src=a.gif alt=Rose>", "IMG"},
+        {"<img recindex=xxxxx src=a.gif>", "<img recindex=xxxxx src=a.gif>", "IMG"},
+        {"</img src=a.gif>", "</img src=a.gif>", "IMG"},
+        {"<b>", "<b>", "B"},
+    };
+    auto state = makeReaderState();
+    for (const Case& c : cases) {
+        Token token = markupToken(c.token);
+        token.width = 7;
+        token.height = 7;
+        parseTag(*state, token, state->currentTag);
+        int32_t attributes = state->currentTag.attributeCount;
+        handleSpecialTag(*state, token, state->currentTag, ScanDirection::Forward);
+        EXPECT_EQ(token.view(), c.result) << c.token;
+        EXPECT_EQ(token.isText, 0) << c.token;
+        EXPECT_EQ(state->currentTag.name.view(), c.tagName) << c.token;
+        if (c.result == "NOTAG") {
+            EXPECT_EQ(token.length, 5);
+            EXPECT_EQ(state->currentTag.attributeCount, 0) << c.token;
+        } else {
+            EXPECT_EQ(state->currentTag.attributeCount, attributes) << c.token;
+        }
+        if (c.result == "BUG") {
+            EXPECT_EQ(token.length, 3);
+            EXPECT_EQ(token.width, 0);
+            EXPECT_EQ(token.height, 0);
+        }
+    }
+}
+
+TEST(SpecialTags, ImageAltTextNeedsAnImgWhoseAltBeginsWithALetter) {
+    struct Case {
+        std::string_view token;
+        bool ok;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"<img src='a.bmp' alt='Small rose'>", true, "Small rose"},
+        {"<IMG ALT=rose>", true, "rose"},
+        {"<img alt='1 rose'>", false, ""},
+        {"<img alt=''>", false, ""},
+        {"<img src=a.gif>", false, ""},
+        {"<img>", false, ""},
+        {"<span alt=rose>", false, ""},
+        {"rose", false, ""},
+        {"BUG", false, ""},
+    };
+    auto state = makeReaderState();
+    for (const Case& c : cases) {
+        FixedText<50> text("left over");
+        EXPECT_EQ(imageAltText(*state, markupToken(c.token), text), c.ok) << c.token;
+        EXPECT_EQ(text.view(), c.text) << c.token;
+    }
+    // It parses into currentTag.
+    FixedText<50> text;
+    ASSERT_TRUE(imageAltText(*state, markupToken("<img alt=x src=y>"), text));
+    EXPECT_EQ(state->currentTag.name.view(), "IMG");
+    EXPECT_EQ(state->currentTag.attributeCount, 2);
+}
+
+TEST(SpecialTags, ScriptsAreSkippedForwardUpToTheirClosingTag) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> after; // tokens after the opening SCRIPT tag is handled
+    };
+    const Case cases[] = {
+        {"one <SCRIPT>x = 1; y</SCRIPT> two three", {"two", "three"}},
+        {"one <script type=\"text/js\">x = 1;</script>two", {"two"}},
+        {"one <Script>x</sCRIPT> two", {"two"}},
+        {"one <SCRIPT>x = 1; y two", {}}, // an unclosed script swallows the rest
+        {"one <SCRIPT></SCRIPT>", {}},
+    };
+    for (const Case& c : cases) {
+        HtmlBook book(c.text);
+        ASSERT_TRUE(book.opened);
+        Token token;
+        ASSERT_TRUE(scanForward(*book.state, token));
+        ASSERT_TRUE(scanForward(*book.state, token));
+        parseTag(*book.state, token, book.state->currentTag);
+        ASSERT_EQ(book.state->currentTag.name.view(), "SCRIPT") << c.text;
+        handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Forward);
+        EXPECT_EQ(book.restForward(), c.after) << c.text;
+    }
+}
+
+TEST(SpecialTags, AClosingScriptReadForwardIsLeftAlone) {
+    // Skipping backward here would send the forward layout back over the
+    // same text for ever.
+    HtmlBook book("one </SCRIPT> two");
+    ASSERT_TRUE(book.opened);
+    Token token;
+    ASSERT_TRUE(scanForward(*book.state, token));
+    ASSERT_TRUE(scanForward(*book.state, token));
+    parseTag(*book.state, token, book.state->currentTag);
+    BookPosition before = getCursor(*book.state);
+    handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Forward);
+    EXPECT_EQ(getCursor(*book.state), before);
+    EXPECT_EQ(book.restForward(), std::vector<std::string>{"two"});
+}
+
+TEST(SpecialTags, ScriptsAreSkippedBackwardToTheirOpeningTag) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> before; // tokens before the script, read backward
+    };
+    const Case cases[] = {
+        {"x zero one <SCRIPT>x = 1; y</SCRIPT> two", {"one", "zero"}},
+        // An opening tag with attributes ends the backward skip too, as it
+        // begins the forward one.
+        {"x zero one <script language=js>x</script> two", {"one", "zero"}},
+        {"x zero <SCRIPT>a</SCRIPT> one <script language=js>x</script> two", {"one", "</SCRIPT>", "a", "<SCRIPT>", "zero"}},
+        // Without an opening tag the skip reaches the lower bound.
+        {"x zero one x</SCRIPT> two", {}},
+    };
+    for (const Case& c : cases) {
+        HtmlBook book(c.text);
+        ASSERT_TRUE(book.opened);
+        book.moveToEnd();
+        Token token;
+        ASSERT_TRUE(scanBackward(*book.state, token));
+        ASSERT_EQ(token.view(), "two");
+        ASSERT_TRUE(scanBackward(*book.state, token));
+        parseTag(*book.state, token, book.state->currentTag);
+        ASSERT_EQ(book.state->currentTag.name.view(), "SCRIPT") << c.text;
+        handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Backward);
+        EXPECT_EQ(book.restBackward(), c.before) << c.text;
+    }
+}
+
+TEST(SpecialTags, AnOpeningScriptReadBackwardIsLeftAlone) {
+    HtmlBook book("zero <SCRIPT> two");
+    ASSERT_TRUE(book.opened);
+    book.moveToEnd();
+    Token token;
+    ASSERT_TRUE(scanBackward(*book.state, token));
+    ASSERT_TRUE(scanBackward(*book.state, token));
+    parseTag(*book.state, token, book.state->currentTag);
+    BookPosition before = getCursor(*book.state);
+    handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Backward);
+    EXPECT_EQ(getCursor(*book.state), before);
+}
