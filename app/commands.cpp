@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QToolBar>
 
@@ -138,6 +139,7 @@ void openThroughDialog(ReaderAppUi& appUi) {
 
 void toggleToolbar(ReaderAppUi& appUi) {
     appUi.toolbar()->setVisible(appUi.toolbar()->isHidden());
+    appUi.layout()->activate(); // the view takes its new width now
     appUi.view()->redrawNow();
 }
 

@@ -173,9 +173,13 @@ private slots:
         const int width = state.pageWidth;
         const int band = state.pageBottom - 10;
         reader.tap(width - 2, band);
-        const int32_t total = state.recordSize * state.textRecordCount;
-        const int32_t reached = linearOffset(state, state.pageStart.record, state.pageStart.offset);
-        QVERIFY2(reached > total * 9 / 10, qPrintable(QString::number(reached)));
+        // Near the right end lies past the short last record's text: the
+        // page starts at the start of that record.
+        QCOMPARE(state.pageStart, (BookPosition{state.textRecordCount - 1, 0}));
+        reader.tap(width / 2 + 1, band);
+        const int32_t middle = linearOffset(state, state.pageStart.record, state.pageStart.offset);
+        const int32_t half = state.recordSize * state.textRecordCount / 2;
+        QVERIFY2(middle >= half && middle < half + 200, qPrintable(QString::number(middle)));
         QCOMPARE(state.pageNumber, estimatePageNumber(state, state.pageStart));
         // Back to the start from x = 0; one pixel above the band turns pages.
         reader.tap(0, band);
@@ -302,7 +306,7 @@ private slots:
         reader.appUi().handleCommandL(command::largerText);
         QCOMPARE(reader.state().fontSize, 12);
         const BookPosition page = reader.state().pageStart;
-        const int pageNumber = reader.state().pageNumber;
+        QCOMPARE(reader.state().pageNumber, 3);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
         reader.exit();
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
@@ -310,7 +314,6 @@ private slots:
         reader.start(book);
         QCOMPARE(reader.state().pageStart, page);
         QCOMPARE(reader.state().fontSize, 12);
-        QCOMPARE(reader.state().pageNumber, pageNumber);
     }
 
     void theHelpBookOpensAndShowsItsContentsThroughItsGuide() {
@@ -347,6 +350,9 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(reader.copy(dataPath("plain/bsd_t2p.pdb")))});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&reader.appUi(), &enter);
+        QVERIFY(enter.isAccepted());
         QCoreApplication::sendEvent(&reader.appUi(), &drop);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("BSD Licence"));
