@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "layout/drawing_surface.hpp"
+#include "layout/layout_snapshot.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/scanner.hpp"
 #include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
+#include "support/fake_surface.hpp"
 
 using namespace palmleaf;
 
@@ -126,4 +132,155 @@ TEST(Hyphenation, WordsOfEveryLengthStayInsideTheWord) {
             }
         }
     }
+}
+
+// The prefix search on the fixed metrics: a 10-point font has bytes of 5
+// pixels, so a prefix of n characters and its hyphen is 5 n + 5 wide.
+
+namespace {
+
+struct HyphenBook {
+    explicit HyphenBook(std::string_view text) : file(palmleaf::test::BookBuilder().text(text)) {
+        state = makeReaderState();
+        opened = palmleaf::test::openContainerAt(*state, file.path());
+        state->documentKind = DocumentKind::Html;
+        state->fontSize = 10;
+        selectStyleFont(*state, surface, LayoutSnapshot{});
+    }
+    ~HyphenBook() { releaseStyleFont(*state, surface); }
+
+    struct Cut {
+        bool ok = false;
+        std::string prefix;
+        int32_t quotient = 0;
+        std::string rest; // the next token scanned after the cut
+    };
+    // Cuts the first word of the text, after break points of `word`.
+    Cut cut(std::string_view word, int32_t words, int32_t usedWidth, int32_t columnWidth,
+            bool allPositions = false) {
+        computeBreakPoints(*state, wordToken(word), allPositions);
+        rewindToLowerBound(*state);
+        Cut result;
+        Token token;
+        result.ok = scanHtmlHyphenated(*state, surface, token, words, usedWidth, columnWidth,
+                                       result.quotient);
+        if (result.ok) {
+            result.prefix = std::string(token.view());
+            Token next;
+            (void)scanForward(*state, next);
+            result.rest = std::string(next.view());
+        }
+        return result;
+    }
+
+    palmleaf::test::TempBook file;
+    std::unique_ptr<ReaderState> state;
+    palmleaf::test::FakeSurface surface;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST(HyphenatedScan, KeepsTheLongestPrefixThatLeavesThreePixelsPerWord) {
+    HyphenBook book(" hyphenation and more");
+    ASSERT_TRUE(book.opened);
+    struct Case {
+        int32_t words, usedWidth, columnWidth;
+        bool ok;
+        std::string_view prefix;
+        int32_t quotient;
+        std::string_view rest;
+    };
+    // Break points 1, 2 and 6: widths 15, 20 and 40 with the hyphen.
+    const Case cases[] = {
+        {2, 50, 100, true, "hyphena-", 5, "tion"},   // (100 - 40 - 50) / 2 = 5
+        {2, 54, 100, true, "hyphena-", 3, "tion"},   // exactly 3 still fits
+        {2, 55, 100, true, "hyp-", 12, "henation"},  // 6 leaves 2; back to 2
+        {2, 76, 100, true, "hy-", 4, "phenation"},   // (100 - 15 - 76) / 2 = 4
+        {2, 80, 100, false, "", -1, ""},             // not even hy- fits
+        {0, 50, 100, true, "hyphena-", 10, "tion"},  // 0 words count as 1
+        {1, 50, 100, true, "hyphena-", 10, "tion"},
+        {3, 0, 200, true, "hyphena-", 53, "tion"},
+    };
+    for (const Case& c : cases) {
+        HyphenBook::Cut got = book.cut("hyphenation", c.words, c.usedWidth, c.columnWidth);
+        EXPECT_EQ(got.ok, c.ok) << c.usedWidth;
+        if (c.ok) {
+            EXPECT_EQ(got.prefix, c.prefix) << c.usedWidth;
+            EXPECT_EQ(got.quotient, c.quotient) << c.usedWidth;
+            EXPECT_EQ(got.rest, c.rest) << c.usedWidth;
+        }
+    }
+}
+
+TEST(HyphenatedScan, ACutAtTheWordsOwnHyphenAddsNoSecond) {
+    HyphenBook book("well-known words");
+    ASSERT_TRUE(book.opened);
+    // Break points 2, 4 and 5: "wel-" 20, "well-" 25 (its own hyphen),
+    // "well-k-" 35 wide.
+    HyphenBook::Cut cut = book.cut("well-known", 1, 0, 55);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.prefix, "well-k-");
+    cut = book.cut("well-known", 1, 0, 30);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.prefix, "well-");
+    EXPECT_EQ(cut.quotient, 5);
+    EXPECT_EQ(cut.rest, "known");
+}
+
+TEST(HyphenatedScan, AWordAloneAndTooWideIsCutWhereverItStillFits) {
+    HyphenBook book("abcdefghijklmnopqrstuvwxyz next");
+    ASSERT_TRUE(book.opened);
+    // Every index may be cut: ten letters and the hyphen are 55 wide.
+    HyphenBook::Cut cut = book.cut("abcdefghijklmnopqrstuvwxyz", 1, 0, 60, true);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.prefix, "abcdefghij-");
+    EXPECT_EQ(cut.quotient, 2 + 3);
+    EXPECT_EQ(cut.rest, "klmnopqrstuvwxyz");
+}
+
+TEST(HyphenatedScan, FailsWithoutABreakPointAtTheEndOfTheTextOrOnAHighByte) {
+    {
+        HyphenBook book("teacher and more");
+        ASSERT_TRUE(book.opened);
+        EXPECT_FALSE(book.cut("teacher", 1, 0, 30).ok); // no break point at all
+    }
+    {
+        HyphenBook book("hyphenation"); // the word runs to the end of the text
+        ASSERT_TRUE(book.opened);
+        EXPECT_FALSE(book.cut("hyphenation", 1, 0, 100).ok);
+    }
+    {
+        HyphenBook book("hyphen\xe9tion more");
+        ASSERT_TRUE(book.opened);
+        book.state->charsetCode = 100;
+        EXPECT_FALSE(book.cut("hyphenation", 1, 0, 100).ok);
+        book.state->charsetCode = 0;
+        HyphenBook::Cut cut = book.cut("hyphenation", 1, 0, 100);
+        ASSERT_TRUE(cut.ok);
+        EXPECT_EQ(cut.prefix, "hyphen\xe9-");
+    }
+}
+
+TEST(HyphenatedScan, EntitiesAreDecodedAndTheWordEndsAtATag) {
+    HyphenBook book("hyph&amp;nation<b>bold");
+    ASSERT_TRUE(book.opened);
+    // Decoded, the word is "hyph&nation": the cut is measured on the
+    // decoded characters.
+    HyphenBook::Cut cut = book.cut("hyphenation", 1, 0, 100);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.prefix, "hyph&na-");
+    EXPECT_EQ(cut.rest, "tion");
+}
+
+TEST(HyphenatedScan, LongWordsStayInsideTheToken) {
+    // A word of 200 letters, every index a break point: the prefix and its
+    // hyphen never exceed the token's 150 characters.
+    std::string word(200, 'm');
+    HyphenBook book(word + " end");
+    ASSERT_TRUE(book.opened);
+    HyphenBook::Cut cut = book.cut(std::string(150, 'm'), 1, 0, 30000, true);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_LE(cut.prefix.size(), 150u);
+    EXPECT_EQ(cut.prefix.back(), '-');
 }

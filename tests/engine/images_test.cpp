@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "layout/drawing_surface.hpp"
 #include "store/images.hpp"
 #include "store/reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
+#include "support/fake_surface.hpp"
 
 using namespace palmleaf;
 using palmleaf::test::BmpSpec;
@@ -323,4 +325,107 @@ TEST(ImageRecords, TheFixtureBookMeasuresItsPictures) {
     EXPECT_EQ(width, 40);
     EXPECT_EQ(height, 30);
     EXPECT_FALSE(imageSize(*state, 0, width, height)); // database record 1 holds text
+}
+
+// Drawing pictures.
+
+namespace {
+
+// Keeps a copy of every grey bitmap drawn.
+class BitmapSurface : public palmleaf::test::FakeSurface {
+public:
+    struct Drawn {
+        int32_t x, y, width, height, bitsPerPixel, bytesPerLine;
+        std::vector<uint8_t> bytes;
+    };
+    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override {
+        FakeSurface::drawGreyBitmap(x, y, bitmap);
+        const uint8_t* p = bitmap.pixels.get();
+        drawn.push_back({x, y, bitmap.width, bitmap.height, bitmap.bitsPerPixel, bitmap.bytesPerLine,
+                         std::vector<uint8_t>(p, p + bitmap.byteCount)});
+    }
+    std::vector<Drawn> drawn;
+};
+
+} // namespace
+
+TEST(DrawImage, EightBitPicturesBecomeGreyBitmapsAtTheDisplaysDepth) {
+    BookBuilder builder;
+    builder.text("text");
+    BmpSpec spec = bmpSpec(5, 4);
+    spec.pixel = [](int x, int row) { return static_cast<uint8_t>(17 * ((x + 3 * row) % 16)); };
+    builder.extraRecord(makeBmp(spec)); // recindex 1: record value 1
+    OpenBook book(builder);
+    ASSERT_TRUE(book.opened);
+    struct Case {
+        DisplayMode mode;
+        int32_t bitsPerPixel;
+    } cases[] = {
+        {DisplayMode::Grey2, 4},      {DisplayMode::Grey4, 4},     {DisplayMode::Grey16, 4},
+        {DisplayMode::Grey256, 8},    {DisplayMode::Colour256, 8}, {DisplayMode::Colour4K, 8},
+        {DisplayMode::Colour64K, 8},  {DisplayMode::Colour16M, 8},
+    };
+    for (const Case& c : cases) {
+        BitmapSurface surface;
+        surface.setDisplayMode(c.mode);
+        ASSERT_TRUE(drawImage(*book.state, 1, surface, 3, 4));
+        ASSERT_EQ(surface.drawn.size(), 1u);
+        const BitmapSurface::Drawn& d = surface.drawn[0];
+        EXPECT_EQ(d.x, 3);
+        EXPECT_EQ(d.y, 4);
+        EXPECT_EQ(d.width, 5);
+        EXPECT_EQ(d.height, 4);
+        EXPECT_EQ(d.bitsPerPixel, c.bitsPerPixel);
+        EXPECT_EQ(surface.log(), std::vector<std::string>{"drawGreyBitmap 3 4 5x4 " +
+                                                          std::to_string(c.bitsPerPixel) + "bpp"});
+        // Line 0 (the top) is the last stored row, levels 9 to 13; the
+        // bottom line is stored row 0, levels 0 to 4.
+        if (c.bitsPerPixel == 4) {
+            EXPECT_EQ(d.bytes, (std::vector<uint8_t>{9 | 10 << 4, 11 | 12 << 4, 13, //
+                                                     6 | 7 << 4, 8 | 9 << 4, 10,    //
+                                                     3 | 4 << 4, 5 | 6 << 4, 7,     //
+                                                     0 | 1 << 4, 2 | 3 << 4, 4}));
+        } else {
+            ASSERT_EQ(d.bytes.size(), 5u * 4);
+            EXPECT_EQ(d.bytes[0], 17 * 9);
+            EXPECT_EQ(d.bytes[4], 17 * 13);
+            EXPECT_EQ(std::vector<uint8_t>(d.bytes.begin() + 15, d.bytes.end()),
+                      (std::vector<uint8_t>{0, 17, 34, 51, 68}));
+        }
+    }
+    EXPECT_FALSE(book.state->imageFile.isOpen());
+}
+
+TEST(DrawImage, OtherDepthsAreDrawnAsABoxOfTheirSizeAndWidePicturesAtFullSize) {
+    OpenBook book(pictureBook());
+    ASSERT_TRUE(book.opened);
+    BitmapSurface surface;
+    ASSERT_TRUE(drawImage(*book.state, 4 + 1, surface, 10, 20)); // 24 bits, 40 x 30
+    EXPECT_EQ(surface.log(), std::vector<std::string>{"drawRectangle 10 20 50 50"});
+    surface.clearLog();
+    ASSERT_TRUE(drawImage(*book.state, 2 + 1, surface, 0, 0)); // 400 x 50
+    EXPECT_EQ(surface.log(), std::vector<std::string>{"drawGreyBitmap 0 0 400x50 8bpp"});
+    surface.clearLog();
+    EXPECT_FALSE(drawImage(*book.state, 5 + 1, surface, 0, 0)); // not a picture
+    EXPECT_FALSE(drawImage(*book.state, 9 + 1, surface, 0, 0)); // no such record
+    EXPECT_TRUE(surface.log().empty());
+    EXPECT_FALSE(book.state->imageFile.isOpen());
+}
+
+TEST(DrawImage, TheFixtureBooksPictures) {
+    auto state = makeReaderState();
+    std::string path = std::string(PALMLEAF_TEST_DATA) + "/images/nettle_pictures.prc";
+    ASSERT_TRUE(palmleaf::test::openContainerAt(*state, path));
+    state->bookPath.assign(path);
+    BitmapSurface surface;
+    surface.setDisplayMode(DisplayMode::Grey16);
+    ASSERT_TRUE(drawImage(*state, 2 + 4 - 1, surface, 0, 0)); // PIC2.BMP, 5 x 4
+    ASSERT_EQ(surface.drawn.size(), 1u);
+    EXPECT_EQ(surface.drawn[0].bytesPerLine, 3);
+    EXPECT_EQ(surface.drawn[0].bytes.size(), 12u);
+    ASSERT_TRUE(drawImage(*state, 1 + 4 - 1, surface, 0, 0)); // PIC1.BMP, 100 x 50
+    ASSERT_TRUE(drawImage(*state, 3 + 4 - 1, surface, 7, 8)); // PIC3.BMP, 24 bits
+    EXPECT_EQ(surface.logOf("draw"),
+              (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp", "drawGreyBitmap 0 0 100x50 4bpp",
+                                        "drawRectangle 7 8 47 38"}));
 }

@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "layout/drawing_surface.hpp"
+#include "layout/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
+#include "support/fake_surface.hpp"
 
 using namespace palmleaf;
 using palmleaf::test::BookBuilder;
@@ -238,4 +242,127 @@ TEST(SpecialTags, AnOpeningScriptReadBackwardIsLeftAlone) {
     BookPosition before = getCursor(*book.state);
     handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Backward);
     EXPECT_EQ(getCursor(*book.state), before);
+}
+
+// Measuring tokens on the fixed metrics: a 10-point font is 10 pixels high,
+// every byte 5 pixels wide, and a word claims a line of 12 pixels.
+
+namespace {
+
+struct Measured {
+    int16_t width;
+    int16_t height;
+    bool object;
+};
+
+Measured measure(ReaderState& state, DrawingSurface& surface, std::string_view text) {
+    Token token = markupToken(text);
+    token.width = 99;
+    token.height = 99;
+    state.pageHasObject = 0;
+    parseTag(state, token, state.currentTag);
+    handleSpecialTag(state, token, state.currentTag, ScanDirection::Forward);
+    measureToken(state, surface, state.currentTag, token);
+    return {token.width, token.height, state.pageHasObject != 0};
+}
+
+void selectTenPointFont(ReaderState& state, DrawingSurface& surface) {
+    state.fontSize = 10;
+    selectStyleFont(state, surface, LayoutSnapshot{});
+}
+
+} // namespace
+
+TEST(MeasureToken, WordsAndTagsByTheirRules) {
+    struct Case {
+        std::string_view token;
+        Measured expected;
+    };
+    const Case cases[] = {
+        {"hello", {25, 12, false}},
+        {"<P>", {12, 0, false}},
+        {"<p>", {12, 0, false}},
+        {"<P ALIGN=center>", {0, 0, false}},
+        {"</P>", {0, 0, false}},
+        {"<DT>", {-20, 0, false}},
+        {"<BR>", {0, 10, false}},
+        {"<br>", {0, 10, false}},
+        {"<BR CLEAR=all>", {0, 0, false}},
+        {"<HR width=50%>", {150, 0, false}},
+        {"<HR width=\"50%\">", {150, 0, false}},
+        {"<HR width=50>", {0, 0, false}},
+        {"<HR width=50pt>", {50, 0, false}},
+        {"<HR width=-14pt>", {-14, 0, false}},
+        {"<HR width=3em>", {0, 0, false}},
+        {"<HR width=abc%>", {0, 0, false}},
+        {"<HR height=10%>", {0, 30, false}},
+        {"<HR height=40pt>", {0, 50, false}},
+        {"<HR width=99999999%>", {32767, 0, false}}, // saturated, never wrapped
+        {"<HR width=-99999999pt>", {-32768, 0, false}},
+        {"<IMG src=x.gif height=40pt>", {0, 0, false}}, // BUG: no picture, no text
+        {"<IMG src=x.gif alt=Rose height=40pt>", {17, 17, true}},
+        {"<IMG alt=Rose>", {0, 0, false}}, // no SRC: BUG
+        {"<SOUND src=a.wav>", {17, 17, true}},
+        {"<RECORD src=a>", {22, 22, true}},
+        {"<INPUT name=go>", {26, 26, true}},
+        {"<input>", {26, 26, true}},
+        {"</SOUND>", {0, 0, false}},
+        {"<!->", {0, 0, false}},
+    };
+    auto state = makeReaderState();
+    state->columnWidth = 300;
+    state->columnBottom = 200;
+    palmleaf::test::FakeSurface surface;
+    selectTenPointFont(*state, surface);
+    for (const Case& c : cases) {
+        Measured got = measure(*state, surface, c.token);
+        EXPECT_EQ(got.width, c.expected.width) << c.token;
+        EXPECT_EQ(got.height, c.expected.height) << c.token;
+        EXPECT_EQ(got.object, c.expected.object) << c.token;
+    }
+    releaseStyleFont(*state, surface);
+}
+
+TEST(MeasureToken, PicturesStoredInTheBookByRecordIndexAndSourceCase) {
+    // Ten text records, then a picture that is not a BMP and a 60 x 40 one.
+    BookBuilder builder;
+    builder.text(std::string(10 * 4096, 'a'));
+    builder.extraRecord(std::vector<uint8_t>(100, 'x'));          // recindex 1
+    builder.extraRecord(palmleaf::test::makeBmp(palmleaf::test::bmpSpec(60, 40))); // 2
+    builder.extraRecord(palmleaf::test::makeBmp(palmleaf::test::bmpSpec(900, 40))); // 3
+    TempBook file(builder);
+    auto state = makeReaderState();
+    ASSERT_TRUE(palmleaf::test::openContainerAt(*state, file.path()));
+    ASSERT_EQ(state->textRecordCount, 10);
+    state->bookPath.assign(file.path());
+    state->columnWidth = 300;
+    state->columnBottom = 200;
+    palmleaf::test::FakeSurface surface;
+    selectTenPointFont(*state, surface);
+    struct Case {
+        std::string_view token;
+        Measured expected;
+    };
+    const Case cases[] = {
+        {"<img recindex=\"00002\" src=\"pic.BMP\">", {60, 40, true}},
+        {"<img recindex=2 src=PIC.BMP width=10pt height=10pt>", {60, 40, true}},
+        {"<img recindex=3 src=a.BMP>", {290, 40, true}}, // limited to the column
+        {"<img recindex=2 src=\"pic.bmp\">", {0, 0, false}}, // no size reader
+        {"<img recindex=2 src=\"pic.bmp\" alt=\"Rose\">", {17, 17, true}},
+        {"<img recindex=2>", {0, 0, false}},
+        {"<img recindex=2 alt=Rose>", {17, 17, true}},
+        {"<img recindex=1 src=pic.BMP>", {0, 0, false}}, // not a BMP record
+        {"<img recindex=1 src=pic.BMP alt=Rose>", {17, 17, true}},
+        {"<img recindex=9 src=pic.BMP alt=Rose>", {17, 17, true}}, // no such record
+        {"<img recindex=XXXXX src=pic.BMP>", {0, 0, false}}, // unresolved: BUG
+        {"<img recindex=-99999999999 src=pic.BMP>", {0, 0, false}},
+        {"<img recindex=99999999999 src=pic.BMP>", {0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        Measured got = measure(*state, surface, c.token);
+        EXPECT_EQ(got.width, c.expected.width) << c.token;
+        EXPECT_EQ(got.height, c.expected.height) << c.token;
+        EXPECT_EQ(got.object, c.expected.object) << c.token;
+    }
+    releaseStyleFont(*state, surface);
 }

@@ -1,0 +1,170 @@
+#include "layout/paging.hpp"
+
+#include "layout/drawing_surface.hpp"
+#include "layout/line_layout.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr uint8_t space = 32;
+
+int32_t linear(const ReaderState& state, BookPosition position) {
+    return linearOffset(state, position.record, position.offset);
+}
+
+void turned(ReaderState& state, DrawingSurface& surface) {
+    state.turnPending = 1;
+    requestRedraw(state, surface);
+    playSound(state, "SND_TURN");
+}
+
+// The lower bound when position lies at or before it (by linear offset),
+// else position.
+BookPosition notBeforeLowerBound(const ReaderState& state, BookPosition position) {
+    return linear(state, position) <= linear(state, state.lowerBound) ? state.lowerBound : position;
+}
+
+void goToPlainPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
+    LayoutSnapshot plain;
+    resetSnapshot(plain);
+    setCursor(state, position);
+    (void)goToPosition(state, surface, position, plain);
+}
+
+} // namespace
+
+bool textRemainsAt(ReaderState& state, BookPosition position) {
+    setCursor(state, position);
+    uint8_t byte = 0;
+    while (readNextChar(state, byte)) {
+        if (byte > space) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool nextPage(ReaderState& state, DrawingSurface& surface) {
+    if (state.turnPending || isPastLastRecord(state, state.pageEnd.record)) {
+        return false;
+    }
+    // The page end of the last page may still lie inside the text: before
+    // an empty last record, or before blanks that make no line. A page end
+    // that does not lie after the start would show this page again.
+    if (linear(state, state.pageEnd) <= linear(state, state.pageStart) || !textRemainsAt(state, state.pageEnd)) {
+        return false;
+    }
+    state.previousPageStart = state.pageStart;
+    state.pageStart = state.pageEnd;
+    copySnapshot(state.previousPageStartState, state.pageStartState);
+    copySnapshot(state.pageStartState, state.pageEndState);
+    resetSnapshot(state.pageEndState);
+    state.pageNumber += 1;
+    playSound(state, "SND_TURN");
+    state.turnPending = 1;
+    requestRedraw(state, surface);
+    return true;
+}
+
+bool previousPage(ReaderState& state, DrawingSurface& surface) {
+    if (state.turnPending) {
+        return false;
+    }
+    bool moved = false;
+    if (!isNoPosition(state.previousPageStart)) {
+        state.pageStart = state.previousPageStart;
+        state.previousPageStart = noPosition();
+        copySnapshot(state.pageStartState, state.previousPageStartState);
+        resetSnapshot(state.previousPageStartState);
+        moved = true;
+    } else if (!isAtOrBeforeLowerBound(state, state.pageStart)) {
+        // The composition finds the start by laying out backward; it also
+        // sets the page number to 1 when that start is the first page's.
+        state.needsBackwardPass = 1;
+        moved = true;
+    }
+    if (state.pageNumber > 1) {
+        state.pageNumber -= 1;
+    }
+    if (isAtOrBeforeLowerBound(state, state.pageStart)) {
+        state.pageNumber = 1;
+    }
+    turned(state, surface);
+    return moved;
+}
+
+bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition position,
+                  const LayoutSnapshot& pageState) {
+    if (state.turnPending) {
+        return false;
+    }
+    LayoutSnapshot target;
+    copySnapshot(target, pageState); // pageState may be backState itself
+    state.backPosition = state.pageStart;
+    copySnapshot(state.backState, state.pageStartState);
+    state.pageStart = position;
+    state.previousPageStart = noPosition();
+    state.lineAlignment = alignJustified;
+    state.nextAlignment = alignJustified;
+    if (isAtOrBeforeLowerBound(state, state.pageStart)) {
+        state.pageNumber = 1;
+    } else {
+        if (int64_t{state.pageWidth} * state.pageBottom == 0) {
+            int32_t top = 0;
+            getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
+        }
+        state.pageNumber = estimatePageNumber(state, state.pageStart);
+    }
+    copySnapshot(state.pageStartState, target);
+    resetSnapshot(state.previousPageStartState);
+    state.turnPending = 1;
+    return true;
+}
+
+bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
+    if (state.turnPending || position.record < 0 || position.offset < 0 ||
+        isPastLastRecord(state, position.record)) {
+        return false;
+    }
+    if (linear(state, position) <= linear(state, state.lowerBound)) {
+        goToPlainPosition(state, surface, state.lowerBound);
+        return true;
+    }
+    setCursor(state, position);
+    BookPosition mark = position;
+    bool spaceSeen = false;
+    int32_t n = 0;
+    uint8_t byte = 0;
+    for (;;) {
+        n += 1;
+        if (!readNextChar(state, byte)) {
+            break;
+        }
+        if (byte == space && !spaceSeen) {
+            spaceSeen = true;
+            n = 0;
+            mark = getCursor(state);
+        } else if (n >= nearPositionReach && spaceSeen) {
+            goToPlainPosition(state, surface, mark);
+            return true;
+        }
+        if (byte == '>') {
+            goToPlainPosition(state, surface, getCursor(state));
+            return true;
+        }
+        if (byte == '<') {
+            goToPlainPosition(state, surface, stepBack(state));
+            return true;
+        }
+        if (n >= 2 * nearPositionReach) {
+            break;
+        }
+    }
+    goToPlainPosition(state, surface, notBeforeLowerBound(state, BookPosition{mark.record, 0}));
+    return true;
+}
+
+} // namespace palmleaf

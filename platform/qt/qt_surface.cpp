@@ -1,0 +1,317 @@
+#include "qt/qt_surface.hpp"
+
+#include <QFontInfo>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "qt/windows_1252.hpp"
+#include "store/images.hpp"
+
+// The pictures live in a static library; their resource must be registered
+// by name (from the global namespace) before the first use.
+static void registerPictures() { Q_INIT_RESOURCE(pictures); }
+
+namespace palmleaf {
+
+namespace {
+
+// Larger requests (a damaged state file's font size) are drawn at this
+// size rather than asking the rasteriser for enormous glyphs.
+constexpr int largestPixelSize = 1000;
+constexpr int darkLimit = 128; // grey below this is a dark pixel of a picture
+
+int16_t toInt16(int value) {
+    return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
+                                                std::numeric_limits<int16_t>::max()));
+}
+
+QRect toQRect(const Rect& box) { return QRect(box.left, box.top, box.width(), box.height()); }
+
+// The picture's dark pixels, opaque; everything else transparent.
+QImage darkPixelsOnly(const QImage& source) {
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) >= darkLimit || qAlpha(line[x]) == 0) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    return image;
+}
+
+// The grey bitmap as an 8-bit grey image; null when its fields do not fit.
+QImage greyImage(const GreyBitmap& bitmap) {
+    const int64_t needed = bitmap.bitsPerPixel == 8 ? int64_t{bitmap.width}
+                                                    : (int64_t{bitmap.width} + 1) / 2;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || !bitmap.pixels ||
+        (bitmap.bitsPerPixel != 4 && bitmap.bitsPerPixel != 8) || bitmap.bytesPerLine < needed) {
+        return {};
+    }
+    QImage image(bitmap.width, bitmap.height, QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        return {};
+    }
+    for (int32_t y = 0; y < bitmap.height; ++y) {
+        const uint8_t* source = bitmap.pixels.get() + int64_t{y} * bitmap.bytesPerLine;
+        uchar* line = image.scanLine(y);
+        for (int32_t x = 0; x < bitmap.width; ++x) {
+            if (bitmap.bitsPerPixel == 8) {
+                line[x] = source[x];
+            } else {
+                const uint8_t pair = source[x / 2];
+                const int level = (x % 2 == 0) ? (pair & 0x0f) : (pair >> 4); // left pixel low
+                line[x] = static_cast<uchar>(level * 17);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QtSurface::QtSurface(QPaintDevice& device) : device_(device) { registerPictures(); }
+
+QtSurface::~QtSurface() { end(); }
+
+void QtSurface::end() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter* QtSurface::painter() {
+    if (!painter_ && !painterFailed_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&device_)) {
+            painter_.reset();
+            painterFailed_ = true;
+        }
+    }
+    return painter_.get();
+}
+
+QColor QtSurface::toQColor(uint32_t packed) {
+    return QColor(static_cast<int>(packed & 0xff), static_cast<int>(packed >> 8 & 0xff),
+                  static_cast<int>(packed >> 16 & 0xff));
+}
+
+const QtSurface::HeldFont* QtSurface::heldFont(const Font& font) const {
+    const auto found = fonts_.find(font.id);
+    return found == fonts_.end() ? nullptr : &found->second;
+}
+
+QFont QtSurface::qFont(const Font& font) const {
+    const HeldFont* held = heldFont(font);
+    return held ? held->font : QFont();
+}
+
+Font QtSurface::findNearestFont(const FontRequest& request) {
+    QFont font(fromWindows1252(request.typeface.view()));
+    const int pixels = (std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel;
+    font.setPixelSize(std::clamp(pixels, 1, largestPixelSize));
+    font.setBold(request.bold);
+    font.setItalic(request.italic);
+    font.setKerning(false);
+    std::shared_ptr<Advances>& advances = advancesByFont_[font.key()];
+    if (!advances) {
+        advances = std::make_shared<Advances>();
+    }
+    const QFontMetrics metrics(font, &device_);
+    const int32_t id = nextFontId_++;
+    fonts_.emplace(id, HeldFont{font, advances});
+    return Font{id, toInt16(metrics.height()), toInt16(metrics.ascent())};
+}
+
+void QtSurface::releaseFont(const Font& font) { fonts_.erase(font.id); }
+
+int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
+    const HeldFont* held = heldFont(font);
+    if (!held) {
+        return QFontMetrics(QFont(), &device_).horizontalAdvance(fromWindows1252(bytes));
+    }
+    Advances& advances = *held->advances;
+    std::optional<QFontMetricsF> metrics; // made only when a new byte is met
+    qreal width = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!advances.known[byte]) {
+            if (!metrics) {
+                metrics.emplace(held->font, &device_);
+            }
+            advances.width[byte] = metrics->horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
+            advances.known[byte] = true;
+        }
+        width += advances.width[byte];
+    }
+    return qRound(width);
+}
+
+void QtSurface::useFont(const Font& font) { contextFont_ = qFont(font); }
+
+void QtSurface::discardFont() { contextFont_ = QFont(); }
+
+QFont QtSurface::textFont() const {
+    QFont font = contextFont_;
+    font.setUnderline(underline_);
+    font.setStrikeOut(strikethrough_);
+    return font;
+}
+
+void QtSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
+    QPainter* p = painter();
+    if (!p) {
+        return;
+    }
+    p->setFont(textFont());
+    p->setPen(toQColor(penColour_));
+    p->drawText(QPoint(x, baselineY), fromWindows1252(bytes));
+}
+
+void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
+    QPainter* p = painter();
+    if (!p || box.empty()) {
+        return;
+    }
+    if (brushStyle_ == PaintStyle::Solid) {
+        p->fillRect(toQRect(box), toQColor(brushColour_));
+    }
+    p->save();
+    p->setClipRect(toQRect(box));
+    p->setFont(textFont());
+    p->setPen(toQColor(penColour_));
+    p->drawText(QPoint(box.left, box.top + baselineOffset), fromWindows1252(bytes));
+    p->restore();
+}
+
+void QtSurface::drawRectangle(const Rect& box) {
+    QPainter* p = painter();
+    if (!p || box.empty()) {
+        return;
+    }
+    const QRect rect = toQRect(box);
+    if (brushStyle_ == PaintStyle::Solid) {
+        p->fillRect(rect, toQColor(brushColour_));
+    }
+    if (penStyle_ == PaintStyle::Solid) {
+        // A one-pixel outline inside the box, so the rectangle covers
+        // exactly its pixels.
+        const QColor pen = toQColor(penColour_);
+        p->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), pen);
+        p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), pen);
+        p->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), pen);
+        p->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), pen);
+    }
+}
+
+void QtSurface::drawDisc(const Rect& box) {
+    QPainter* p = painter();
+    if (!p || box.empty()) {
+        return;
+    }
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(Qt::NoPen);
+    p->setBrush(toQColor(penColour_));
+    p->drawEllipse(QRectF(toQRect(box)));
+    p->restore();
+}
+
+void QtSurface::plotPoint(int32_t x, int32_t y) {
+    if (QPainter* p = painter()) {
+        p->fillRect(QRect(x, y, 1, 1), toQColor(penColour_));
+    }
+}
+
+void QtSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
+    QPainter* p = painter();
+    if (!p) {
+        return;
+    }
+    const QImage image = greyImage(bitmap);
+    if (!image.isNull()) {
+        p->drawImage(QPoint(x, y), image);
+    }
+}
+
+QImage QtSurface::picture(int32_t number) {
+    registerPictures();
+    return QImage(QStringLiteral(":/palmleaf/pictures/%1.png").arg(number));
+}
+
+const QImage& QtSurface::cachedPicture(int32_t number, PictureCopy copy) {
+    const auto key = std::make_pair(number, copy);
+    auto found = pictures_.find(key);
+    if (found == pictures_.end()) {
+        QImage image = picture(number);
+        if (copy == PictureCopy::DarkPixelsOnly && !image.isNull()) {
+            image = darkPixelsOnly(image);
+        }
+        found = pictures_.emplace(key, image).first;
+    }
+    return found->second;
+}
+
+Size QtSurface::pictureSize(int32_t number) {
+    const QImage& image = cachedPicture(number, PictureCopy::Whole);
+    return image.isNull() ? Size{} : Size{image.width(), image.height()};
+}
+
+void QtSurface::drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) {
+    QPainter* p = painter();
+    if (!p) {
+        return;
+    }
+    const QImage& image = cachedPicture(number, copy);
+    if (!image.isNull()) {
+        p->drawImage(QPoint(x, y), image);
+    }
+}
+
+Size QtSurface::viewSize() {
+    if (viewSize_.isValid()) {
+        return {viewSize_.width(), viewSize_.height()};
+    }
+    return {device_.width(), device_.height()};
+}
+
+DisplayMode QtSurface::displayMode() {
+    if (const auto* image = dynamic_cast<const QImage*>(&device_)) {
+        switch (image->format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            return DisplayMode::Grey2;
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Grayscale16:
+            return DisplayMode::Grey256;
+        default:
+            break;
+        }
+    }
+    return DisplayMode::Colour16M;
+}
+
+void QtSurface::redrawNow() {
+    if (redrawHandler_) {
+        redrawHandler_();
+    }
+}
+
+void QtSurface::showInfoMessage(std::string_view text) {
+    lastMessage_ = fromWindows1252(text);
+    if (messageHandler_) {
+        messageHandler_(lastMessage_);
+    }
+}
+
+void QtSurface::showOpenFailedMessage() {
+    lastMessage_ = openFailedText_;
+    if (messageHandler_) {
+        messageHandler_(lastMessage_);
+    }
+}
+
+} // namespace palmleaf

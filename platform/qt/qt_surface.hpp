@@ -1,0 +1,136 @@
+#pragma once
+// QtSurface: the engine's DrawingSurface on QPainter and QFont, painting on
+// any QPaintDevice: the reading view's widget while it paints, or a QImage
+// (also on the offscreen platform, with no display).
+//
+// Fonts come from fontconfig through Qt: the nearest face to the typeface
+// name ("Arial" resolves to a metric-compatible face where one is
+// installed) at the request's height, 15 twips to the pixel (96 pixels to
+// the inch), so a page lays out alike on a widget and on an image. Pixel
+// height and ascent are QFontMetrics'; texts are the book's bytes, shown
+// as Windows-1252. Fonts are used without kerning, so a text's width is the
+// sum of its characters' advances: the surface keeps each byte's advance
+// once measured, and a text is drawn exactly as wide as it was measured. The pictures 8 to 11 are PNGs in the Qt resource
+// ":/palmleaf/pictures".
+//
+// A painter is opened on the device at the first drawing call and closed
+// by end() or the destructor; measuring needs none. When the device cannot
+// be painted on (a widget outside its paint event) drawing calls do
+// nothing. Redraw requests and information messages go to the handlers
+// the owner sets; without them a redraw is ignored and a message is only
+// kept as lastMessage().
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "layout/drawing_surface.hpp"
+
+namespace palmleaf {
+
+class QtSurface : public DrawingSurface {
+public:
+    // Twips to the pixel when a request is turned into a pixel size.
+    static constexpr int twipsPerPixel = 15;
+
+    explicit QtSurface(QPaintDevice& device);
+    ~QtSurface() override;
+    QtSurface(const QtSurface&) = delete;
+    QtSurface& operator=(const QtSurface&) = delete;
+
+    // Finishes painting (the device, such as a QImage, can then be used).
+    void end();
+
+    // The view's size; by default the device's.
+    void setViewSize(QSize size) { viewSize_ = size; }
+    void setRedrawHandler(std::function<void()> handler) { redrawHandler_ = std::move(handler); }
+    void setMessageHandler(std::function<void(const QString&)> handler) {
+        messageHandler_ = std::move(handler);
+    }
+    // The text of the message that a book could not be opened.
+    void setOpenFailedText(const QString& text) { openFailedText_ = text; }
+    const QString& lastMessage() const { return lastMessage_; }
+
+    // The QFont a font of this surface stands for (the default font for
+    // one it did not hand out).
+    QFont qFont(const Font& font) const;
+    // A picture by number; a null image when there is none.
+    static QImage picture(int32_t number);
+    static QColor toQColor(uint32_t packed);
+
+    Font findNearestFont(const FontRequest& request) override;
+    void releaseFont(const Font& font) override;
+    int32_t textWidth(const Font& font, std::string_view bytes) override;
+
+    void useFont(const Font& font) override;
+    void discardFont() override;
+    void setUnderline(bool on) override { underline_ = on; }
+    void setStrikethrough(bool on) override { strikethrough_ = on; }
+    void setPenColour(uint32_t colour) override { penColour_ = colour; }
+    void setPenStyle(PaintStyle style) override { penStyle_ = style; }
+    void setBrushColour(uint32_t colour) override { brushColour_ = colour; }
+    void setBrushStyle(PaintStyle style) override { brushStyle_ = style; }
+
+    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override;
+    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override;
+    void drawRectangle(const Rect& box) override;
+    void drawDisc(const Rect& box) override;
+    void plotPoint(int32_t x, int32_t y) override;
+    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
+    Size pictureSize(int32_t number) override;
+    void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
+
+    Size viewSize() override;
+    DisplayMode displayMode() override;
+    void redrawNow() override;
+    void showInfoMessage(std::string_view text) override;
+    void showOpenFailedMessage() override;
+
+private:
+    QPainter* painter();
+    QFont textFont() const;
+
+    QPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+    bool painterFailed_ = false;
+    QSize viewSize_;
+    // Advances of the 256 bytes in one font, filled in as they are met.
+    struct Advances {
+        std::array<qreal, 256> width{};
+        std::array<bool, 256> known{};
+    };
+    struct HeldFont {
+        QFont font;
+        std::shared_ptr<Advances> advances;
+    };
+    // Fonts found, by their key, so that selecting a style again reuses the
+    // advances measured for it.
+    std::map<QString, std::shared_ptr<Advances>> advancesByFont_;
+    const HeldFont* heldFont(const Font& font) const;
+    const QImage& cachedPicture(int32_t number, PictureCopy copy);
+
+    std::map<int32_t, HeldFont> fonts_; // the fonts handed out and not yet given back
+    std::map<std::pair<int32_t, PictureCopy>, QImage> pictures_;
+    int32_t nextFontId_ = 1;
+    QFont contextFont_;
+    bool underline_ = false;
+    bool strikethrough_ = false;
+    uint32_t penColour_ = 0;
+    PaintStyle penStyle_ = PaintStyle::Solid;
+    uint32_t brushColour_ = 0xffffff;
+    PaintStyle brushStyle_ = PaintStyle::None;
+    std::function<void()> redrawHandler_;
+    std::function<void(const QString&)> messageHandler_;
+    QString openFailedText_ = QStringLiteral("The book could not be opened.");
+    QString lastMessage_;
+};
+
+} // namespace palmleaf

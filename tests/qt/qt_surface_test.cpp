@@ -1,0 +1,425 @@
+// QtSurface on an offscreen QImage: text lands in the box drawTextAt gives
+// it, packed colours come out as their RGB, grey bitmaps draw their levels,
+// the pictures exist and arrows paint only their dark pixels, and a styled
+// line written to a PNG reads back as drawn.
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#ifdef QT_WIDGETS_LIB
+#include <QWidget>
+#endif
+
+#include "layout/drawing_surface.hpp"
+#include "layout/layout_snapshot.hpp"
+#include "qt/qt_surface.hpp"
+#include "qt/windows_1252.hpp"
+#include "store/images.hpp"
+#include "store/reader_state.hpp"
+
+using namespace palmleaf;
+
+namespace {
+
+QImage whiteImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect inkBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                bounds = bounds.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return bounds;
+}
+
+int countPixels(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+#ifdef QT_WIDGETS_LIB
+// A widget that paints through QtSurface, as the reading view does.
+class PaintedWidget : public QWidget {
+public:
+    explicit PaintedWidget(ReaderState& state) : state_(state) { resize(80, 40); }
+    Size sizeSeen;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QtSurface surface(*this);
+        sizeSeen = surface.viewSize();
+        clearPage(state_, surface);
+        fillBox(state_, surface, 10, 20, 30, 5, 0, 0, 255);
+    }
+
+private:
+    ReaderState& state_;
+};
+#endif
+
+} // namespace
+
+class QtSurfaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        owned = makeReaderState();
+        owned->fontSize = 14;
+        resetSnapshot(style);
+    }
+
+    void textLandsInsideItsBox() {
+        QImage image = whiteImage(240, 60);
+        int16_t height = 0;
+        int16_t width = 0;
+        {
+            QtSurface surface(image);
+            selectStyleFont(*owned, surface, style);
+            measureText(*owned, surface, "Hello, page", height, width);
+            drawTextAt(*owned, surface, "Hello, page", 12, 7);
+            releaseStyleFont(*owned, surface);
+        }
+        QVERIFY(width > 40);
+        QVERIFY(height > 10);
+        const QRect ink = inkBounds(image);
+        QVERIFY(!ink.isEmpty());
+        const QRect box(12, 7, width, height);
+        QVERIFY2(box.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5x%6")
+                                                   .arg(ink.x()).arg(ink.y()).arg(ink.width())
+                                                   .arg(ink.height()).arg(width).arg(height)));
+        // The text fills most of its measured width.
+        QVERIFY(ink.width() * 10 >= width * 8);
+    }
+
+    // Capitals sit on the baseline, ascent + 1 rows below the box's top: their
+    // last dark row is the one just above it.
+    void baselineLiesAscentPlusOneBelowTheTop_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("10 points") << 10;
+        QTest::newRow("14 points") << 14;
+        QTest::newRow("22 points") << 22;
+    }
+    void baselineLiesAscentPlusOneBelowTheTop() {
+        QFETCH(int, points);
+        owned->fontSize = points;
+        QImage image = whiteImage(200, 80);
+        int ascent = 0;
+        {
+            QtSurface surface(image);
+            selectStyleFont(*owned, surface, style);
+            ascent = owned->currentFont.ascent;
+            drawTextAt(*owned, surface, "HELLO", 10, 20);
+            releaseStyleFont(*owned, surface);
+        }
+        int lastDarkRow = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    lastDarkRow = y;
+                }
+            }
+        }
+        QCOMPARE(lastDarkRow, 20 + ascent);
+    }
+
+    void fontRequestsFollowTheStyle() {
+        QImage image = whiteImage(10, 10);
+        QtSurface surface(image);
+        FontRequest request;
+        request.typeface.assign("Arial");
+        request.twips = 280;
+        const Font plain = surface.findNearestFont(request);
+        request.bold = true;
+        const Font bold = surface.findNearestFont(request);
+        request.bold = false;
+        request.twips = 440;
+        const Font large = surface.findNearestFont(request);
+        QVERIFY(plain.held() && bold.held() && large.held());
+        QVERIFY(plain.id != bold.id);
+        QVERIFY(plain.ascent > 0 && plain.ascent < plain.height);
+        QVERIFY(large.height > plain.height);
+        QVERIFY(surface.textWidth(bold, "Reading") > surface.textWidth(plain, "Reading"));
+        QVERIFY(surface.qFont(bold).bold());
+        if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
+            QCOMPARE(QFontInfo(surface.qFont(plain)).family(), QStringLiteral("Liberation Sans"));
+        }
+        surface.releaseFont(bold);
+        QCOMPARE(surface.qFont(bold), QFont()); // given back
+        QCOMPARE(surface.textWidth(plain, ""), 0);
+    }
+
+    // Widths come from the bytes' cached advances; they must agree with Qt's
+    // own measure of the whole text in the same (unkerned) font.
+    void widthsAgreeWithQtsOwnMeasure() {
+        QImage image = whiteImage(10, 10);
+        QtSurface surface(image);
+        const char* texts[] = {"The", "quick,", "\x93" "brown\x94", "fox\x85", "jumps", "AVATAR",
+                               "Wolf", "na\xefve", "\x80 100", "fi", "WWWWWWWWWWWWWWWW", "."};
+        for (int twips : {200, 280, 330, 440}) {
+            for (bool bold : {false, true}) {
+                FontRequest request;
+                request.typeface.assign("Arial");
+                request.twips = twips;
+                request.bold = bold;
+                request.italic = twips == 330;
+                const Font font = surface.findNearestFont(request);
+                const QFontMetrics metrics(surface.qFont(font), &image);
+                for (const char* text : texts) {
+                    QCOMPARE(surface.textWidth(font, text),
+                             metrics.horizontalAdvance(fromWindows1252(text)));
+                }
+                surface.releaseFont(font);
+            }
+        }
+    }
+
+    void packedColoursLandAsTheirRgb() {
+        QImage image = whiteImage(60, 40);
+        {
+            QtSurface surface(image);
+            owned->backgroundColour = packRgb(250, 240, 230);
+            clearPage(*owned, surface);
+            fillBox(*owned, surface, 10, 20, 5, 6, 10, 200, 30);
+            plotPixel(*owned, surface, 2, 3, 255, 0, 0);
+            style.colour = 0x00ff00; // a packed colour code: green
+            selectStyleFont(*owned, surface, style);
+            fillDisc(*owned, surface, 45, 25, 5);
+            releaseStyleFont(*owned, surface);
+        }
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(250, 240, 230));
+        QCOMPARE(QColor(image.pixel(59, 39)), QColor(250, 240, 230));
+        // fillBox (top 10, left 20, 5 x 6) covers x 20..24, y 10..15 exactly.
+        QCOMPARE(countPixels(image, qRgb(10, 200, 30)), 30);
+        QCOMPARE(QColor(image.pixel(20, 10)), QColor(10, 200, 30));
+        QCOMPARE(QColor(image.pixel(24, 15)), QColor(10, 200, 30));
+        QCOMPARE(QColor(image.pixel(25, 15)), QColor(250, 240, 230));
+        QCOMPARE(QColor(image.pixel(2, 3)), QColor(255, 0, 0));
+        QCOMPARE(QColor(image.pixel(45, 25)), QColor(0, 255, 0)); // the disc's centre
+    }
+
+    void greyBitmapsDrawTheirLevels_data() {
+        QTest::addColumn<int>("bitsPerPixel");
+        QTest::newRow("16 levels") << 4;
+        QTest::newRow("256 levels") << 8;
+    }
+    void greyBitmapsDrawTheirLevels() {
+        QFETCH(int, bitsPerPixel);
+        GreyBitmap bitmap;
+        bitmap.width = 16;
+        bitmap.height = 2;
+        bitmap.bitsPerPixel = bitsPerPixel;
+        bitmap.bytesPerLine = bitsPerPixel == 4 ? 9 : 16; // wider lines than needed are fine
+        bitmap.pixels = std::make_unique<uint8_t[]>(static_cast<std::size_t>(bitmap.bytesPerLine * 2));
+        for (int line = 0; line < 2; ++line) {
+            for (int x = 0; x < 16; ++x) {
+                const int level = line == 0 ? x : 15 - x;
+                uint8_t* out = bitmap.pixels.get() + line * bitmap.bytesPerLine;
+                if (bitsPerPixel == 8) {
+                    out[x] = static_cast<uint8_t>(level * 17);
+                } else {
+                    out[x / 2] = static_cast<uint8_t>(out[x / 2] | (x % 2 ? level << 4 : level));
+                }
+            }
+        }
+        QImage image = whiteImage(30, 10);
+        {
+            QtSurface surface(image);
+            surface.drawGreyBitmap(5, 4, bitmap);
+        }
+        for (int x = 0; x < 16; ++x) {
+            QCOMPARE(qGray(image.pixel(5 + x, 4)), x * 17);
+            QCOMPARE(qGray(image.pixel(5 + x, 5)), (15 - x) * 17);
+        }
+        QCOMPARE(image.pixel(4, 4), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(21, 4), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(5, 6), qRgb(255, 255, 255));
+    }
+
+    void unsoundGreyBitmapsDrawNothing() {
+        QImage image = whiteImage(20, 20);
+        {
+            QtSurface surface(image);
+            GreyBitmap bitmap;
+            bitmap.width = 10;
+            bitmap.height = 2;
+            bitmap.bitsPerPixel = 8;
+            bitmap.bytesPerLine = 4; // fewer bytes than pixels
+            bitmap.pixels = std::make_unique<uint8_t[]>(8);
+            surface.drawGreyBitmap(0, 0, bitmap);
+            bitmap.bytesPerLine = 10;
+            bitmap.bitsPerPixel = 2;
+            surface.drawGreyBitmap(0, 0, bitmap);
+            bitmap.bitsPerPixel = 8;
+            bitmap.pixels.reset();
+            surface.drawGreyBitmap(0, 0, bitmap);
+        }
+        QVERIFY(inkBounds(image).isEmpty());
+    }
+
+    void picturesExistAndArrowsPaintOnlyDarkPixels() {
+        for (int number : {8, 9, 10, 11}) {
+            const QImage picture = QtSurface::picture(number);
+            QVERIFY2(!picture.isNull(), qPrintable(QString::number(number)));
+        }
+        QVERIFY(QtSurface::picture(12).isNull());
+
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 255));
+        Size size;
+        {
+            QtSurface surface(image);
+            size = surface.pictureSize(10);
+            drawArrowBitmap(*owned, surface, {1, 3, 7, 6}, true, 10);
+        }
+        QVERIFY(size.width > 0 && size.height > 0);
+        const QImage arrow = QtSurface::picture(10);
+        int dark = 0;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const bool isDark = qGray(arrow.pixel(x, y)) < 128;
+                dark += isDark ? 1 : 0;
+                const QRgb drawn = image.pixel(1 + x, 3 + y);
+                QVERIFY(isDark ? qGray(drawn) < 128 : drawn == qRgb(0, 0, 255));
+            }
+        }
+        QVERIFY(dark > 0);
+
+        // Erasing covers the picture's own size at the box's corner, even
+        // though the box given ends above its top.
+        {
+            QtSurface surface(image);
+            owned->backgroundColour = 0xffffff;
+            drawArrowBitmap(*owned, surface, {1, 3, 7, 6}, false, 10);
+        }
+        QCOMPARE(countPixels(image, qRgb(255, 255, 255)), size.width * size.height);
+        QCOMPARE(image.pixel(1, 3), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(size.width, 3 + size.height - 1), qRgb(255, 255, 255));
+    }
+
+    void styledTextWrittenToPng() {
+        QImage image = whiteImage(320, 50);
+        int16_t height = 0;
+        int16_t width = 0;
+        {
+            QtSurface surface(image);
+            style.weight = 301;
+            style.italic = 1;
+            style.underline = 1;
+            style.colour = 1; // the link colour
+            selectStyleFont(*owned, surface, style);
+            measureText(*owned, surface, "Chapter \x93One\x94", height, width);
+            drawTextAt(*owned, surface, "Chapter \x93One\x94", 10, 10);
+            releaseStyleFont(*owned, surface);
+        }
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("styled.png"));
+        QVERIFY(image.save(path));
+        QImage read(path);
+        QVERIFY(!read.isNull());
+        read = read.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(read, image);
+
+        // The glyphs and the underline are link blue; the underline is one
+        // long blue run across most of the text below its baseline.
+        QVERIFY(countPixels(read, qRgb(0, 0, 255)) > 50);
+        int longestRun = 0;
+        for (int y = 10; y < 10 + height; ++y) {
+            int run = 0;
+            for (int x = 0; x < read.width(); ++x) {
+                run = read.pixel(x, y) == qRgb(0, 0, 255) ? run + 1 : 0;
+                longestRun = std::max(longestRun, run);
+            }
+        }
+        QVERIFY2(longestRun * 10 >= width * 8, qPrintable(QString::number(longestRun)));
+    }
+
+    void bytesShownAsWindows1252() {
+        QCOMPARE(fromWindows1252("\x93quoted\x94"), QString::fromUtf8("\u201cquoted\u201d"));
+        QCOMPARE(fromWindows1252("\x80\x96\xe9"), QString::fromUtf8("\u20ac\u2013\u00e9"));
+        QCOMPARE(fromWindows1252("\x81"), QString(QChar(0x81)));
+        QCOMPARE(fromWindows1252(std::string_view("a\0b", 3)).size(), 3);
+    }
+
+    void viewSizeMessagesAndRedraw() {
+        QImage image = whiteImage(123, 45);
+        QtSurface surface(image);
+        QCOMPARE(surface.viewSize(), (Size{123, 45}));
+        QCOMPARE(surface.displayMode(), DisplayMode::Colour16M);
+        surface.setViewSize(QSize(400, 300));
+        QCOMPARE(surface.viewSize(), (Size{400, 300}));
+        int redraws = 0;
+        QString shown;
+        surface.setRedrawHandler([&] { ++redraws; });
+        surface.setMessageHandler([&](const QString& text) { shown = text; });
+        requestRedraw(*owned, surface);
+        QCOMPARE(redraws, 1);
+        showInfoMessage(*owned, surface, "Caf\xe9");
+        QCOMPARE(shown, QString::fromUtf8("Caf\u00e9"));
+        surface.setOpenFailedText(QStringLiteral("Not opened"));
+        showInfoMessage(*owned, surface);
+        QCOMPARE(shown, QStringLiteral("Not opened"));
+
+        QImage grey(10, 10, QImage::Format_Grayscale8);
+        QtSurface greySurface(grey);
+        QCOMPARE(greySurface.displayMode(), DisplayMode::Grey256);
+    }
+
+#ifdef QT_WIDGETS_LIB
+    void paintsOnAWidget() {
+        owned->backgroundColour = packRgb(0, 128, 0);
+        PaintedWidget widget(*owned);
+        const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(widget.sizeSeen, (Size{80, 40}));
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(0, 128, 0));
+        QCOMPARE(QColor(image.pixel(20, 10)), QColor(0, 0, 255));
+        QCOMPARE(QColor(image.pixel(49, 14)), QColor(0, 0, 255));
+        QCOMPARE(QColor(image.pixel(50, 14)), QColor(0, 128, 0));
+    }
+
+    // Outside its paint event a widget cannot be painted on: drawing calls
+    // are dropped quietly, measuring still works.
+    void drawingOutsideAPaintEventDoesNothing() {
+        PaintedWidget widget(*owned);
+        QtSurface surface(widget);
+        selectStyleFont(*owned, surface, style);
+        int16_t height = 0;
+        int16_t width = 0;
+        measureText(*owned, surface, "still measured", height, width);
+        QVERIFY(width > 0);
+        // Qt complains once when the painter cannot begin; the surface does
+        // not try again for every later call.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("paintEngine")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        drawTextAt(*owned, surface, "not drawn", 0, 0);
+        fillBox(*owned, surface, 0, 0, 5, 5, 1, 2, 3);
+        releaseStyleFont(*owned, surface);
+    }
+#endif
+
+private:
+    std::unique_ptr<ReaderState> owned;
+    LayoutSnapshot style;
+};
+
+QTEST_MAIN(QtSurfaceTest)
+#include "qt_surface_test.moc"
