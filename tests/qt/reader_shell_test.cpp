@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/ctovelin_ct_label.hpp"
 #include "app/help_book.hpp"
 #include "app/reader_app_ui.hpp"
 #include "app/reader_document.hpp"
@@ -335,6 +337,25 @@ private slots:
             links += area.kind == 3;
         }
         QVERIFY2(links >= 9, qPrintable(QString::number(links)));
+    }
+
+    void theTitleLabelAsksForTheTaskListOnPenDownInsideItOnly() {
+        CTovelinCtLabel label;
+        label.ConstructFromResourceL({"Title", true, 80});
+        label.resize(80, 30);
+        QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+        QSignalSpy asked(&label, &CTovelinCtLabel::taskListRequested);
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(79, 29)});
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(0, 0)});
+        QCOMPARE(asked.count(), 2);
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(80, 10)}); // just outside the right edge
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(10, 30)});
+        label.HandlePointerEventL({PointerEvent::PenUp, QPoint(10, 10)});
+        label.HandlePointerEventL({PointerEvent::Drag, QPoint(10, 10)});
+        QCOMPARE(asked.count(), 2);
+        QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(asked.count(), 3);
     }
 
     void theHelpBookIsLookedForNextToTheProgramFirst() {
