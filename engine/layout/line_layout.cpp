@@ -2,10 +2,10 @@
 
 #include "layout/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
-#include "markup/style.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
+#include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "store/reader_state.hpp"
@@ -239,10 +239,15 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward, const
             endLineBeforeListTag(state, token, run.after);
         }
         run.before = run.after;
+        // A word parses to an empty tag: it is special to nothing, changes
+        // no style and breaks nothing, so only its measure is taken.
         parseTag(state, token, state.currentTag);
-        handleSpecialTag(state, token, state.currentTag, forward ? ScanDirection::Forward : ScanDirection::Backward);
+        if (!token.isText) {
+            handleSpecialTag(state, token, state.currentTag,
+                             forward ? ScanDirection::Forward : ScanDirection::Backward);
+        }
         // A skipped script moves the cursor past its end: the line goes on
-        // from there, and a token sent back is read again from there too.
+        // from there, and a token sent back is read again from there.
         run.after = getCursor(state);
         measureToken(state, surface, state.currentTag, token);
         if (state.lineCount == 1 && tokenEquals(state, token, "<P>")) {
@@ -252,17 +257,19 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward, const
             state.lineHeight = token.height;
         }
         copySnapshot(run.styleBefore, endState);
-        if (applyTagStyle(state, state.currentTag, endState, forward)) {
-            selectStyleFont(state, surface, endState);
-            state.fontDirty = 1;
-        }
-        switch (breakAfterTag(state, run)) {
-        case LineEnd::Line:
-            return true;
-        case LineEnd::Column:
-            return false;
-        case LineEnd::None:
-            break;
+        if (!token.isText) {
+            if (applyTagStyle(state, state.currentTag, endState, forward)) {
+                selectStyleFont(state, surface, endState);
+                state.fontDirty = 1;
+            }
+            switch (breakAfterTag(state, run)) {
+            case LineEnd::Line:
+                return true;
+            case LineEnd::Column:
+                return false;
+            case LineEnd::None:
+                break;
+            }
         }
         placeToken(state, token);
         run.previousGap = run.gap;
@@ -316,20 +323,21 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
                             state.lineAlignment == alignRight;
     for (int i = 0; i < count; ++i) {
         const Token& token = state.lineTokens[i];
-        parseTag(state, token, state.currentTag);
-        if (applyTagStyle(state, state.currentTag, lineState, true)) {
-            selectStyleFont(state, surface, lineState);
-            state.fontDirty = 1;
-        }
         if (!token.isText) {
+            parseTag(state, token, state.currentTag);
+            if (applyTagStyle(state, state.currentTag, lineState, true)) {
+                selectStyleFont(state, surface, lineState);
+                state.fontDirty = 1;
+            }
             if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
                 surface.setPenColour(styleColour(state, lineState.colour));
             }
         } else {
             const int32_t y = top + state.lineHeight - token.height;
-            if (i > 0 && state.lineTokens[i - 1].isText) {
-                // Drawn in the word's style, so underline and strike-through
-                // run under the gap before it too.
+            if (i > 0 && state.lineTokens[i - 1].isText && (lineState.underline || lineState.strikethrough)) {
+                // Blanks in the word's style, so that underline and strike-
+                // through run under the gap before it too. Without either
+                // they would paint nothing, and are left out.
                 drawTextAt(state, surface, "     ", x - state.gapWidth, y);
             }
             drawTextAt(state, surface, token.view(), x, y);

@@ -138,17 +138,21 @@ TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LineFixture f;
-        ASSERT_TRUE(f.open(c.text, c.column));
-        ASSERT_TRUE(f.layOut());
-        f.draw(10, 20);
-        std::vector<int32_t> xs;
-        std::vector<int32_t> gapXs;
-        for (const auto& drawn : f.surface.texts()) {
-            (drawn.text == "     " ? gapXs : xs).push_back(drawn.x);
+        for (bool underlined : {false, true}) {
+            // Underlined, the blanks of each gap are drawn too, in the style
+            // of the word after them; plain, they would paint nothing.
+            LineFixture f;
+            ASSERT_TRUE(f.open((underlined ? "<U>" : "") + c.text, c.column));
+            ASSERT_TRUE(f.layOut());
+            f.draw(10, 20);
+            std::vector<int32_t> xs;
+            std::vector<int32_t> gapXs;
+            for (const auto& drawn : f.surface.texts()) {
+                (drawn.text == "     " ? gapXs : xs).push_back(drawn.x);
+            }
+            EXPECT_EQ(xs, c.xs);
+            EXPECT_EQ(gapXs, underlined ? c.gapXs : std::vector<int32_t>{});
         }
-        EXPECT_EQ(xs, c.xs);
-        EXPECT_EQ(gapXs, c.gapXs);
     }
 }
 
