@@ -21,7 +21,7 @@ struct BmpSpec {
     std::function<uint8_t(int x, int row)> pixel;
 };
 
-// A spec of the given size and depth with the default palette and pixels.
+// A picture of the given size and depth with the default palette and pixels.
 BmpSpec bmpSpec(int32_t width, int32_t height, uint16_t bitsPerPixel = 8);
 
 // A whole BMP file: 14-byte file header, info header, for 8 bits per pixel
