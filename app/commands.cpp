@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "app/dialogs/reader_dialogs.hpp"
 #include "app/reader_app_ui.hpp"
 #include "app/reader_document.hpp"
 #include "app/reader_module.hpp"
@@ -153,17 +154,7 @@ void showNavigationPopUp(ReaderAppUi& appUi) {
 
 } // namespace
 
-bool commandHasEffect(int32_t number) {
-    switch (number) {
-    case command::goToPage:
-    case command::bookmarkList:
-    case command::search:
-    case command::addBookmark:
-        return false;
-    default:
-        return true;
-    }
-}
+bool commandHasEffect(int32_t number) { return number != command::taskList; }
 
 void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
@@ -184,6 +175,26 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     case command::toggleToolbar:
         toggleToolbar(appUi);
         return;
+    case command::goToPage:
+        if (readerState().bookOpen) {
+            GoToPageDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::bookmarkList:
+        if (readerState().bookOpen) {
+            BookmarkListDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::search:
+        if (readerState().bookOpen) {
+            SearchDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::addBookmark:
+        if (readerState().bookOpen) {
+            AddBookmarkDialog(*appUi.view(), &appUi).run();
+        }
+        return;
     default:
         break;
     }
@@ -194,7 +205,8 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
 
 void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar) {
     toolbar.addSeparator();
-    for (int32_t number : {command::open, command::back, command::tableOfContents}) {
+    for (int32_t number : {command::open, command::back, command::tableOfContents, command::search,
+                           command::bookmarkList}) {
         if (QAction* action = appUi.commandAction(number)) {
             toolbar.addAction(action);
         }
