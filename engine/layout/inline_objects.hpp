@@ -29,6 +29,12 @@ struct InlineObjectState {
 void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
                     int32_t top);
 
+// drawLineObject for line drawing: true when the object was painted in a
+// colour of its own (the red note marker), which leaves the pen in that
+// colour, so the line's text colour must be set again.
+[[nodiscard]] bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token,
+                                    const TagRecord& tag, int32_t x, int32_t top);
+
 // Ten red pixels forming a small triangle whose right angle lies at the top
 // right, hanging from (x + 2, y + 1).
 void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);

@@ -12,13 +12,15 @@
 namespace palmleaf {
 
 // decodeEntity (HTML only), then normaliseCharacter, at index; gives the
-// index of the last character stored.
+// index of the last character stored, and sets `replaced` when an entity
+// was decoded there.
 [[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, ScanDirection direction,
-                                            bool entities) {
+                                            bool entities, bool& replaced) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
+    replaced = false;
     if (entities && state.scanBuffer[index] == opener) {
         int moved = index;
-        decodeEntity(state, moved, direction);
+        replaced = decodeEntity(state, moved, direction);
         index = moved;
     }
     if (state.scanBuffer[index] > 127) {

@@ -88,11 +88,11 @@ int lookUpEntity(std::string_view entity, std::array<uint8_t, 3>& out) {
     return 1;
 }
 
-void decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
+bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     const uint8_t closer = direction == ScanDirection::Forward ? ';' : '&';
     if (state.scanBuffer[index] != opener) {
-        return;
+        return false;
     }
     const BookPosition remembered = state.cursor;
     std::array<char, longestEntity> collected{};
@@ -120,7 +120,7 @@ void decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     }
     if (!closed) {
         setCursor(state, remembered);
-        return;
+        return false;
     }
     if (direction == ScanDirection::Backward) {
         for (int a = 0, b = count - 1; a < b; ++a, --b) {
@@ -130,6 +130,7 @@ void decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     std::array<uint8_t, 3> replacement{};
     int length = lookUpEntity({collected.data(), static_cast<std::size_t>(count)}, replacement);
     storeReplacement(state, index, replacement, length, direction);
+    return true;
 }
 
 void normaliseCharacter(ReaderState& state, int& index, ScanDirection direction) {

@@ -41,8 +41,8 @@ int lookUpEntity(std::string_view entity, std::array<uint8_t, 3>& out);
 // its replacement, advancing index by the number of extra characters. The
 // backward direction stores multi-character replacements so that the
 // reversed token reads them in text order, and never reads the byte at
-// `lowerBound`.
-void decodeEntity(ReaderState& state, int& index, ScanDirection direction);
+// `lowerBound`. True when an entity was consumed and replaced.
+bool decodeEntity(ReaderState& state, int& index, ScanDirection direction);
 
 // Byte 156 becomes "oe" (in text order for either direction, advancing
 // index by 1); then the character at index goes through mapNameCharacter.

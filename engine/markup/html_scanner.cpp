@@ -38,6 +38,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
     token.isText = 1;
     token.inComment = 0;
     int i = -1;
+    bool entityBefore = false; // the character at i was made by an entity
     for (;;) {
         i = nextIndex(i);
         if (i == 0) {
@@ -59,8 +60,14 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
         }
         if (i >= 1 && c == del) {
             // The DEL is dropped; the tests below look at the character
-            // before it, and the next character takes its place.
+            // before it, and the next character takes its place. A
+            // character an entity made has been tested once already, before
+            // it was stored: tested now it could end the token or start
+            // a tag.
             --i;
+            if (entityBefore) {
+                continue;
+            }
             c = buffer[i];
         }
         if (i == 0 && c == '<') {
@@ -87,7 +94,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
             deliverForward(state, token, i + 1);
             return true;
         }
-        i = decodeAndNormalise(state, i, ScanDirection::Forward, true);
+        i = decodeAndNormalise(state, i, ScanDirection::Forward, true, entityBefore);
         if (i >= forwardEntityStop) {
             deliverForward(state, token, i);
             return true;
@@ -104,6 +111,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
     token.inComment = 0;
     int i = -1;
     BookPosition kept = noPosition(); // the last character kept so far
+    bool entityBefore = false;        // the character at i was made by an entity
     for (;;) {
         i = nextIndex(i);
         uint8_t c = 0;
@@ -120,10 +128,13 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
             deliverBackward(state, token, i + 1);
             return true;
         }
+        const bool dropped = i >= 1 && c == del;
         if (i == 0 && isHtmlWhiteSpace(c)) {
             i = -1;
+        } else if (dropped && entityBefore) {
+            // As forward: a character an entity made is not tested again.
+            --i;
         } else {
-            const bool dropped = i >= 1 && c == del;
             if (dropped) {
                 --i;
                 c = buffer[i];
@@ -154,10 +165,9 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
                 deliverBackward(state, token, i + 1);
                 return true;
             }
-            const bool mayEndEntity = buffer[i] == ';';
-            i = decodeAndNormalise(state, i, ScanDirection::Backward, true);
-            if (mayEndEntity) {
-                notePosition(at, state.cursor); // on the "&" of an entity decoded
+            i = decodeAndNormalise(state, i, ScanDirection::Backward, true, entityBefore);
+            if (entityBefore) {
+                notePosition(at, state.cursor); // on the entity's "&"
             }
             if (i >= backwardEntityStop) {
                 state.tokenStart = state.cursor;

@@ -54,7 +54,8 @@ bool readInto(ReaderState& state, int& i, uint8_t& read) {
         return false;
     }
     state.scanBuffer[i] = read;
-    i = decodeAndNormalise(state, i, ScanDirection::Forward, false);
+    bool replaced = false;
+    i = decodeAndNormalise(state, i, ScanDirection::Forward, false, replaced);
     return true;
 }
 
@@ -122,7 +123,8 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
             return false;
         }
         state.scanBuffer[i] = read;
-        i = decodeAndNormalise(state, i, ScanDirection::Backward, false);
+        bool replaced = false;
+        i = decodeAndNormalise(state, i, ScanDirection::Backward, false, replaced);
         const uint8_t c = collected(state, i, read);
         if (i == 0 && isLineEnd(c)) {
             state.tokenStart = at;

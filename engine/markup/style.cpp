@@ -13,6 +13,13 @@ constexpr int32_t listIndent = 20;
 constexpr int32_t smallestSizeChange = -2;
 constexpr std::string_view unresolvedFilePosition = "XXXXXXXXXX";
 
+// Counters of open tags stop at the ends of their range: a book of millions
+// of unclosed bold tags keeps drawing bold instead of wrapping around.
+int32_t saturatingAdd(int32_t value, int32_t change) {
+    const int64_t sum = int64_t{value} + change;
+    return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : (sum > INT32_MAX ? INT32_MAX : sum));
+}
+
 bool isListOrQuote(std::string_view name) {
     return equalsIgnoreCase(name, "UL") || equalsIgnoreCase(name, "DL") ||
            equalsIgnoreCase(name, "BLOCKQUOTE") || equalsIgnoreCase(name, "OL");
@@ -36,8 +43,8 @@ void enterStyleTag(const ReaderState& state, const TagRecord& tag, const StyleTa
                    LayoutSnapshot& style) {
     style.italic = row.italic;
     style.strikethrough = row.strike;
-    style.weight += row.weight;
-    style.sizeChange += row.size;
+    style.weight = saturatingAdd(style.weight, row.weight);
+    style.sizeChange = saturatingAdd(style.sizeChange, row.size);
     style.colour = row.colour;
     if (linkTakesUnderline(state, tag)) {
         style.underline = row.underline;
@@ -55,8 +62,8 @@ void leaveStyleTag(const StyleTagRow& row, LayoutSnapshot& style) {
     style.italic = 0;
     style.strikethrough = 0;
     style.underline = 0;
-    style.weight -= row.weight;
-    style.sizeChange -= row.size;
+    style.weight = saturatingAdd(style.weight, -row.weight);
+    style.sizeChange = saturatingAdd(style.sizeChange, -row.size);
     if (style.sizeChange < smallestSizeChange) {
         style.sizeChange = 0;
     }
@@ -82,7 +89,7 @@ const StyleTagRow* findStyleTag(std::string_view name) {
 bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style, bool forward) {
     const bool entering = (tag.isOpening != 0) == forward;
     if (isListOrQuote(tag.name.view())) {
-        style.indent += entering ? listIndent : -listIndent;
+        style.indent = saturatingAdd(style.indent, entering ? listIndent : -listIndent);
         style.spareValue = 0;
         if (style.indent < 0) {
             style.indent = 0;

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "qt/windows_1252.hpp"
 #include "store/images.hpp"
@@ -114,9 +115,14 @@ Font QtSurface::findNearestFont(const FontRequest& request) {
     font.setPixelSize(std::clamp(pixels, 1, largestPixelSize));
     font.setBold(request.bold);
     font.setItalic(request.italic);
+    font.setKerning(false);
+    std::shared_ptr<Advances>& advances = advancesByFont_[font.key()];
+    if (!advances) {
+        advances = std::make_shared<Advances>();
+    }
     const QFontMetrics metrics(font, &device_);
     const int32_t id = nextFontId_++;
-    fonts_.emplace(id, HeldFont{font, metrics});
+    fonts_.emplace(id, HeldFont{font, advances});
     return Font{id, toInt16(metrics.height()), toInt16(metrics.ascent())};
 }
 
@@ -124,9 +130,24 @@ void QtSurface::releaseFont(const Font& font) { fonts_.erase(font.id); }
 
 int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
     const HeldFont* held = heldFont(font);
-    const QString text = fromWindows1252(bytes);
-    return held ? held->metrics.horizontalAdvance(text)
-                : QFontMetrics(QFont(), &device_).horizontalAdvance(text);
+    if (!held) {
+        return QFontMetrics(QFont(), &device_).horizontalAdvance(fromWindows1252(bytes));
+    }
+    Advances& advances = *held->advances;
+    std::optional<QFontMetricsF> metrics; // made only when a new byte is met
+    qreal width = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!advances.known[byte]) {
+            if (!metrics) {
+                metrics.emplace(held->font, &device_);
+            }
+            advances.width[byte] = metrics->horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
+            advances.known[byte] = true;
+        }
+        width += advances.width[byte];
+    }
+    return qRound(width);
 }
 
 void QtSurface::useFont(const Font& font) { contextFont_ = qFont(font); }

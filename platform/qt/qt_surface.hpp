@@ -8,7 +8,9 @@
 // installed) at the request's height, 15 twips to the pixel (96 pixels to
 // the inch), so a page lays out alike on a widget and on an image. Pixel
 // height and ascent are QFontMetrics'; texts are the book's bytes, shown
-// as Windows-1252. The pictures 8 to 11 are PNGs in the Qt resource
+// as Windows-1252. Fonts are used without kerning, so a text's width is the
+// sum of its characters' advances: the surface keeps each byte's advance
+// once measured, and a text is drawn exactly as wide as it was measured. The pictures 8 to 11 are PNGs in the Qt resource
 // ":/palmleaf/pictures".
 //
 // A painter is opened on the device at the first drawing call and closed
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,10 +102,18 @@ private:
     std::unique_ptr<QPainter> painter_;
     bool painterFailed_ = false;
     QSize viewSize_;
+    // Advances of the 256 bytes in one font, filled in as they are met.
+    struct Advances {
+        std::array<qreal, 256> width{};
+        std::array<bool, 256> known{};
+    };
     struct HeldFont {
         QFont font;
-        QFontMetrics metrics;
+        std::shared_ptr<Advances> advances;
     };
+    // Fonts found, by their key, so that selecting a style again reuses the
+    // advances measured for it.
+    std::map<QString, std::shared_ptr<Advances>> advancesByFont_;
     const HeldFont* heldFont(const Font& font) const;
     const QImage& cachedPicture(int32_t number, PictureCopy copy);
 

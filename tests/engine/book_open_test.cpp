@@ -335,3 +335,35 @@ TEST(CliInfo, ShowsTheStateThatOpeningTheBookLoads) {
     ASSERT_TRUE(parseJson(other.out, json));
     EXPECT_TRUE(json["openingState"].isNull());
 }
+
+TEST(BookOpen, EveryFixtureBookOpensAtItsBodyAndReopensWhereItWasLeft) {
+    JsonValue manifest;
+    ASSERT_TRUE(parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
+    ASSERT_GE(manifest["books"].size(), 16u);
+    for (const JsonValue& entry : manifest["books"].items) {
+        SCOPED_TRACE(entry["file"].text);
+        // A copy in a fresh folder: closing writes a state file beside the book.
+        TempFolder folder;
+        const std::string file = entry["file"].text;
+        const std::string path =
+            folder.write(file.substr(file.rfind('/') + 1), readFileBytes(std::string(PALMLEAF_TEST_DATA) + "/" + file));
+        setModificationTime(path, 0);
+        auto state = makeReaderState();
+        ASSERT_TRUE(openBook(*state, path));
+        EXPECT_EQ(state->title.view(), entry["database_name"].text);
+        const JsonValue& html = entry["html"];
+        const long long body = html.isNull() ? 0 : html["body_start_offset"].integer();
+        EXPECT_EQ(state->documentKind, html.isNull() ? DocumentKind::PalmDoc : DocumentKind::Html);
+        EXPECT_EQ(linearOffset(*state, state->pageStart.record, state->pageStart.offset), body);
+        EXPECT_EQ(state->pageStart, state->lowerBound);
+
+        const BookPosition later = positionFromLinear(*state, static_cast<int32_t>(body) + 1000);
+        state->pageStart = later;
+        state->pageStartState.italic = 1;
+        closeBook(*state);
+        auto reopened = makeReaderState();
+        ASSERT_TRUE(openBook(*reopened, path));
+        EXPECT_EQ(reopened->pageStart, later);
+        EXPECT_EQ(reopened->pageStartState.italic, 1);
+    }
+}

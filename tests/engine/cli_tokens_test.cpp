@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "store/book_open.hpp"
+#include "store/reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
@@ -79,6 +83,26 @@ TEST(CliTokens, PlainTextBreaksLinesAsTheReaderDoes) {
                                                            "markup 0:9 <BR>", "word 0:10 three"}));
 }
 
+TEST(CliTokens, ScansWithTheSettingsOfTheReadingStateFile) {
+    TempBook book(BookBuilder().text("one\ntwo"));
+    // A state file is read only when it is newer than the book.
+    std::filesystem::last_write_time(book.path(), std::filesystem::last_write_time(book.path()) -
+                                                      std::chrono::hours(1));
+    std::string statePath;
+    {
+        auto state = palmleaf::makeReaderState();
+        ASSERT_TRUE(palmleaf::openBook(*state, book.path()));
+        state->joinLines = 0;
+        statePath = std::string(state->statePath.view());
+        palmleaf::closeBook(*state);
+    }
+    const CommandResult result = runCli({"tokens", book.path()});
+    std::filesystem::remove(statePath);
+    EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:0 one", "markup 0:3 <BR>", "word 0:4 two"}));
+    EXPECT_EQ(lines(runCli({"tokens", book.path()}).out),
+              std::vector<std::string>({"word 0:0 one", "word 0:4 two"}));
+}
+
 TEST(CliTokens, ErrorsAndUsage) {
     const std::vector<uint8_t> notABook(100, 'x');
     TempBook bad(notABook);
@@ -87,6 +111,11 @@ TEST(CliTokens, ErrorsAndUsage) {
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(bad.path()), std::string::npos);
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+
+    TempBook textFile(BookBuilder().text("x"), ".txt");
+    result = runCli({"tokens", textFile.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(textFile.path()), std::string::npos);
 
     const CommandResult help = runCli({"tokens", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -65,6 +65,11 @@ TEST(HtmlScanner, WordsTagsCommentsAndEntities) {
         // DEL is dropped after the first position, kept at it.
         {" ab\x7f" "c <p\x7f align=x>", {"w:abc", "m:<p align=x>", "end"}, {"m:<p align=x>", "end w:abc"}},
         {" \x7f" "ab", {"end w:\\x7Fab"}, {"end w:ab"}},
+        // A DEL after an entity leaves the entity's character as stored:
+        // it neither ends the word, nor starts a tag, nor is decoded again.
+        {" a&gt;\x7f" "b c&lt;\x7f" "d", {"w:a>b", "end w:c<d"}, {"w:c<d", "end w:a>b"}},
+        {" &lt;\x7f" "b", {"end w:<b"}, {"end w:<b"}},
+        {" &amp;\x7f" "lt;", {"end w:&lt;"}, {}},
         // A tag cut off by the end of the text is delivered without ">".
         {" x <b", {"w:x", "end m:<b"}, {"w:<b", "end w:x"}},
         {" a & b", {"w:a", "w:&", "end w:b"}, {"w:b", "w:&", "end w:a"}},

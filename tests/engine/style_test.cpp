@@ -151,6 +151,36 @@ TEST_F(StyleTest, ResultSaysWhenTheFontMustBeSelectedAgain) {
     }
 }
 
+// Colour words 0 and 1 mean the text and link colours, so FONT colours that
+// pack to them are drawn so.
+TEST_F(StyleTest, ColoursThatPackToTheColourCodes) {
+    (void)apply("<font color=#010000>");
+    EXPECT_EQ(style.colour, 1);
+    (void)apply("<font color=black>");
+    EXPECT_EQ(style.colour, 0);
+    (void)apply("<font color=zz>"); // not a colour: every component clamps to 0
+    EXPECT_EQ(style.colour, 0);
+    (void)apply("<font color=#FFFF>");
+    EXPECT_EQ(style.colour, 0x00ffff);
+}
+
+// Millions of unclosed tags stop at the counters' ends instead of wrapping.
+TEST_F(StyleTest, CountersSaturate) {
+    style.weight = INT32_MAX - 100;
+    style.sizeChange = INT32_MAX - 1;
+    style.indent = INT32_MAX - 5;
+    (void)apply("<h3>");
+    EXPECT_EQ(style.weight, INT32_MAX);
+    EXPECT_EQ(style.sizeChange, INT32_MAX);
+    EXPECT_EQ(style.indent, 0); // a heading resets it
+    style.indent = INT32_MAX - 5;
+    (void)apply("<ol>");
+    EXPECT_EQ(style.indent, INT32_MAX);
+    style.weight = INT32_MIN + 100;
+    (void)apply("</strong>");
+    EXPECT_EQ(style.weight, INT32_MIN);
+}
+
 TEST_F(StyleTest, LinkTakesUnderline) {
     EXPECT_TRUE(linkTakesUnderline(state, tag("<u>")));
     EXPECT_TRUE(linkTakesUnderline(state, tag("<a filepos=0000000012>")));

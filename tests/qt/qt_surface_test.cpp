@@ -10,6 +10,10 @@
 #include <QtTest>
 #include <memory>
 
+#ifdef QT_WIDGETS_LIB
+#include <QWidget>
+#endif
+
 #include "layout/drawing_surface.hpp"
 #include "layout/layout_snapshot.hpp"
 #include "qt/qt_surface.hpp"
@@ -49,6 +53,26 @@ int countPixels(const QImage& image, QRgb colour) {
     }
     return n;
 }
+
+#ifdef QT_WIDGETS_LIB
+// A widget that paints through QtSurface, as the reading view does.
+class PaintedWidget : public QWidget {
+public:
+    explicit PaintedWidget(ReaderState& state) : state_(state) { resize(80, 40); }
+    Size sizeSeen;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QtSurface surface(*this);
+        sizeSeen = surface.viewSize();
+        clearPage(state_, surface);
+        fillBox(state_, surface, 10, 20, 30, 5, 0, 0, 255);
+    }
+
+private:
+    ReaderState& state_;
+};
+#endif
 
 } // namespace
 
@@ -140,6 +164,31 @@ private slots:
         surface.releaseFont(bold);
         QCOMPARE(surface.qFont(bold), QFont()); // given back
         QCOMPARE(surface.textWidth(plain, ""), 0);
+    }
+
+    // Widths come from the bytes' cached advances; they must agree with Qt's
+    // own measure of the whole text in the same (unkerned) font.
+    void widthsAgreeWithQtsOwnMeasure() {
+        QImage image = whiteImage(10, 10);
+        QtSurface surface(image);
+        const char* texts[] = {"The", "quick,", "\x93" "brown\x94", "fox\x85", "jumps", "AVATAR",
+                               "Wolf", "na\xefve", "\x80 100", "fi", "WWWWWWWWWWWWWWWW", "."};
+        for (int twips : {200, 280, 330, 440}) {
+            for (bool bold : {false, true}) {
+                FontRequest request;
+                request.typeface.assign("Arial");
+                request.twips = twips;
+                request.bold = bold;
+                request.italic = twips == 330;
+                const Font font = surface.findNearestFont(request);
+                const QFontMetrics metrics(surface.qFont(font), &image);
+                for (const char* text : texts) {
+                    QCOMPARE(surface.textWidth(font, text),
+                             metrics.horizontalAdvance(fromWindows1252(text)));
+                }
+                surface.releaseFont(font);
+            }
+        }
     }
 
     void packedColoursLandAsTheirRgb() {
@@ -333,6 +382,39 @@ private slots:
         QtSurface greySurface(grey);
         QCOMPARE(greySurface.displayMode(), DisplayMode::Grey256);
     }
+
+#ifdef QT_WIDGETS_LIB
+    void paintsOnAWidget() {
+        owned->backgroundColour = packRgb(0, 128, 0);
+        PaintedWidget widget(*owned);
+        const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(widget.sizeSeen, (Size{80, 40}));
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(0, 128, 0));
+        QCOMPARE(QColor(image.pixel(20, 10)), QColor(0, 0, 255));
+        QCOMPARE(QColor(image.pixel(49, 14)), QColor(0, 0, 255));
+        QCOMPARE(QColor(image.pixel(50, 14)), QColor(0, 128, 0));
+    }
+
+    // Outside its paint event a widget cannot be painted on: drawing calls
+    // are dropped quietly, measuring still works.
+    void drawingOutsideAPaintEventDoesNothing() {
+        PaintedWidget widget(*owned);
+        QtSurface surface(widget);
+        selectStyleFont(*owned, surface, style);
+        int16_t height = 0;
+        int16_t width = 0;
+        measureText(*owned, surface, "still measured", height, width);
+        QVERIFY(width > 0);
+        // Qt complains once when the painter cannot begin; the surface does
+        // not try again for every later call.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("paintEngine")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        drawTextAt(*owned, surface, "not drawn", 0, 0);
+        fillBox(*owned, surface, 0, 0, 5, 5, 1, 2, 3);
+        releaseStyleFont(*owned, surface);
+    }
+#endif
 
 private:
     std::unique_ptr<ReaderState> owned;

@@ -10,6 +10,7 @@
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "markup/scanner.hpp"
+#include "store/book_open.hpp"
 
 namespace palmleaf::cli {
 
@@ -20,8 +21,9 @@ constexpr const char* usage =
 
 void printHelp() {
     std::printf("%s"
-                "Opens the book as the reader does (the guide scan decides the kind and the\n"
-                "body start) and prints one token per line: its kind (word, markup or\n"
+                "Opens the book as the reader does (its reading-state file gives the scan\n"
+                "settings, the guide scan the kind and the body start; nothing is written)\n"
+                "and prints one token per line: its kind (word, markup or\n"
                 "comment), the position where it begins as record:offset, and its text with\n"
                 "control bytes, bytes above 126 and \\ written \\xNN.\n\n"
                 "  --backward   scan backward from the end of the text (or --from) down to\n"
@@ -132,10 +134,18 @@ int run(const Arguments& arguments) {
     if (const int status = parseOptions(arguments, options); status != 0) {
         return status < 0 ? 0 : status;
     }
-    auto state = makeReaderState();
     std::string reason;
-    if (!openBookText(*state, options.path, reason)) {
+    if (!openBookText(*makeReaderState(), options.path, reason)) {
         std::fprintf(stderr, "palmleaf-cli tokens: %s: %s\n", options.path.c_str(), reason.c_str());
+        return 1;
+    }
+    // Opened as the reader opens it (its reading-state file gives the scan
+    // settings, the guide scan the kind and the body start); never closed
+    // through closeBook, so nothing is written.
+    auto state = makeReaderState();
+    if (!openBook(*state, options.path)) {
+        std::fprintf(stderr, "palmleaf-cli tokens: %s: the reader opens only .prc and .pdb books\n",
+                     options.path.c_str());
         return 1;
     }
     // Past the end of the text, as reading its last byte leaves the cursor.

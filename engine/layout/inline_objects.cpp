@@ -1,0 +1,107 @@
+#include "layout/inline_objects.hpp"
+
+#include "layout/drawing_surface.hpp"
+#include "layout/tap_areas.hpp"
+#include "markup/special.hpp"
+#include "markup/tag.hpp"
+#include "store/images.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int32_t bulletOffset = 10; // the bullet's centre lies this far left of and above the item's start
+constexpr int32_t bulletRadius = 5;
+
+// Kinds of tap area whose element is drawn as an icon of its own.
+constexpr int32_t soundKind = 2;
+constexpr int32_t titledSpanKind = 4;
+constexpr int32_t buttonKind = 5;
+constexpr int32_t recordKind = 6;
+
+// A picture stored in the book: an IMG with a "recindex" whose source names
+// a BMP file (the text "BMP" in capitals, as measuring requires).
+void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x, int32_t top) {
+    FixedText<attributeValueLimit> recordIndex;
+    FixedText<attributeValueLimit> source;
+    if (!equalsIgnoreCase(tag.name.view(), "IMG") || !findAttribute(state, tag, "recindex", recordIndex)) {
+        return;
+    }
+    (void)findAttribute(state, tag, "SRC", source);
+    if (!containsText(source, "BMP")) {
+        return;
+    }
+    const int32_t record = state.textRecordCount + decimalValue(recordIndex) - 1;
+    // A record that cannot be read draws nothing; the line keeps its space.
+    (void)drawImage(state, record, surface, x, top);
+}
+
+} // namespace
+
+bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag,
+                      int32_t x, int32_t top) {
+    // tag is usually currentTag, which the steps below parse into again.
+    const TagRecord parsed = tag;
+    FixedText<attributeValueLimit> recordIndex;
+    FixedText<attributeValueLimit> altText;
+    if (equalsIgnoreCase(parsed.name.view(), "IMG") && !findAttribute(state, parsed, "recindex", recordIndex) &&
+        imageAltText(state, token, altText)) {
+        drawIcon(state, surface, altText, x, top);
+        return false;
+    }
+    bool penChanged = false;
+    switch (recordTapArea(state, token, x, top, state.lineHeight)) {
+    case soundKind:
+        drawIcon(state, surface, "BMP_SOUND", x, top);
+        break;
+    case titledSpanKind:
+        drawNoteMarker(state, surface, x, top - token.height);
+        penChanged = true;
+        break;
+    case buttonKind:
+        drawIcon(state, surface, "BMP_BUTTON", x, top);
+        break;
+    case recordKind:
+        drawIcon(state, surface, "BMP_RECORD", x, top);
+        break;
+    default:
+        break; // links show only through their style
+    }
+    if (tokenEquals(state, token, "<LI>")) {
+        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset, bulletRadius);
+    }
+    drawStoredPicture(state, surface, parsed, x, top);
+    return penChanged;
+}
+
+void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
+                    int32_t top) {
+    (void)drawInlineObject(state, surface, token, tag, x, top);
+}
+
+void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
+    // Rows of the triangle, top to bottom: each runs from its first x offset
+    // to x + 2.
+    constexpr int32_t rowStarts[] = {-1, 0, 1, 2};
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t dx = rowStarts[row]; dx <= 2; ++dx) {
+            plotPixel(state, surface, x + dx, y + row + 1, 255, 0, 0);
+        }
+    }
+}
+
+void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t index) {
+    state.bookmarkOnPage = index;
+    if (index == -1) {
+        return;
+    }
+    const int32_t width = surface.viewWidth();
+    surface.setBrushColour(packRgb(255, 0, 0));
+    surface.setBrushStyle(PaintStyle::Solid);
+    surface.setPenStyle(PaintStyle::None);
+    surface.drawRectangle(Rect{width - 10, 4, width - 4, 10});
+}
+
+} // namespace palmleaf

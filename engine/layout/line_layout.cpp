@@ -1,0 +1,364 @@
+#include "layout/line_layout.hpp"
+
+#include "layout/drawing_surface.hpp"
+#include "layout/inline_objects.hpp"
+#include "markup/style.hpp"
+#include "markup/hyphenation.hpp"
+#include "markup/scanner.hpp"
+#include "markup/special.hpp"
+#include "markup/table_model.hpp"
+#include "markup/tag.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "store/text_helpers.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int16_t plainGap = 3;         // pixels between words of a line that is not stretched
+constexpr int16_t slotSpacing = 3;      // what lineExtent counts between tokens
+constexpr int16_t startGap = 8;         // gap before any token has been placed
+constexpr int16_t looseGap = 6;         // a line whose gap is above this may divide its last word
+constexpr int16_t paragraphHeight = 20; // least height of a line that begins with "<P>"
+
+// The scan state of one call of layOutLine: where the last token placed
+// began and ended, the style before it, and the gap before and after it.
+struct LineRun {
+    bool forward = true;
+    BookPosition before;
+    BookPosition after;
+    LayoutSnapshot styleBefore;
+    int32_t gap = startGap;
+    int32_t previousGap = startGap;
+};
+
+bool readToken(ReaderState& state, bool forward, Token& token) {
+    return forward ? scanForward(state, token) : scanBackward(state, token);
+}
+
+void setTokenText(Token& token, std::string_view text) {
+    int16_t n = 0;
+    for (char c : text) {
+        token.text[n++] = c;
+    }
+    token.text[n] = '\0';
+    token.length = n;
+}
+
+// A list item, or the end of a list, that is not the first token of a line
+// ends the line before it: the token becomes a closing LI (a line break)
+// and the cursor goes back so that the tag begins the next line.
+void endLineBeforeListTag(ReaderState& state, Token& token, BookPosition tokenStart) {
+    if (tokenEquals(state, token, "<LI>") || tokenEquals(state, token, "</OL>") ||
+        tokenEquals(state, token, "</UL>")) {
+        setTokenText(token, "</LI>");
+        setCursor(state, tokenStart);
+    }
+}
+
+void measureWord(ReaderState& state, DrawingSurface& surface, Token& token) {
+    measureText(state, surface, token.view(), token.height, token.width);
+}
+
+// The spare pixels per gap of the line as it stands; the column width less
+// the line's width is taken as a signed 16-bit value.
+int32_t currentGap(const ReaderState& state) {
+    const int16_t spare = static_cast<int16_t>(state.columnWidth - state.lineWidth);
+    return state.lineWords > 1 ? spare / (state.lineWords - 1) : spare;
+}
+
+void placeToken(ReaderState& state, const Token& token) {
+    state.lineWidth += token.width;
+    state.lineExtent += token.width + slotSpacing;
+    if (token.isText) {
+        state.columnWords += 1;
+        state.lineWords += 1;
+    }
+}
+
+void removeToken(ReaderState& state, const Token& token) {
+    state.lineExtent -= token.width + slotSpacing;
+    state.lineWidth -= token.width;
+    if (token.isText) {
+        state.lineWords -= 1; // columnWords keeps its count
+    }
+    state.lineCount -= 1;
+}
+
+enum class LineEnd { None, Line, Column };
+
+// The line and column breaks of the tag just placed.
+LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
+    const TagRecord& tag = state.currentTag;
+    if (run.forward && tag.isOpening && equalsIgnoreCase(tag.name.view(), "TABLE")) {
+        FixedText<attributeValueLimit> value;
+        const bool inlineTable = findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true");
+        state.tablePending = inlineTable ? 1 : 0;
+        state.tableStart = inlineTable ? getCursor(state) : noPosition();
+        return LineEnd::Line;
+    }
+    switch (checkBlockTag(state, tag, run.forward)) {
+    case BlockBreak::Column:
+        return LineEnd::Column; // the check has made this and the next line justified
+    case BlockBreak::Line:
+        return LineEnd::Line;
+    case BlockBreak::None:
+        break;
+    }
+    return LineEnd::None;
+}
+
+// Word division of the token taken out of an over-full line. Forward, the
+// longest prefix that still fits with its hyphen goes into the line and
+// the cursor stays after it; backward the word is kept whole (the backward
+// run only measures). True when something was put into the line.
+bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
+    Token& slot = state.lineTokens[state.lineCount];
+    if (run.forward) {
+        int32_t quotient = -1;
+        if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth, state.columnWidth,
+                                quotient)) {
+            setCursor(state, run.before);
+            return false;
+        }
+        run.previousGap = quotient;
+    } else if (!scanBackward(state, slot)) {
+        setCursor(state, run.before);
+        return false;
+    }
+    measureWord(state, surface, slot);
+    state.lineCount += 1;
+    state.lineWords += 1;
+    // The part placed counts toward the line's width, so that a centred or
+    // right-aligned line holding it is placed by its real extent.
+    state.lineWidth += slot.width;
+    state.lineExtent += slot.width + slotSpacing;
+    return true;
+}
+
+// The last token placed does not fit (or the buffer is full): it goes back
+// to the text, unless the line would be left empty; a loose line may keep
+// the front part of it. Always returns true: more lines follow.
+bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& run, LayoutSnapshot& endState) {
+    const int last = state.lineCount - 1;
+    if (state.lineWords == 0 && state.lineCount == 1) {
+        // One markup token alone, such as a wide picture: it stays and overflows.
+        state.gapWidth = plainGap;
+        return true;
+    }
+    const Token removed = state.lineTokens[last];
+    const LayoutSnapshot styleAfter = endState;
+    const bool isWord = removed.isText != 0;
+    computeBreakPoints(state, removed, state.lineWords == 1 && run.gap <= 0);
+    removeToken(state, removed);
+    setCursor(state, run.before);
+    endState = run.styleBefore;
+    if (!state.joinLines) {
+        state.lineAlignment = alignLeft;
+    }
+    const bool justified = state.joinLines && state.lineAlignment == alignJustified;
+    bool divided = false;
+    if (run.previousGap > looseGap && isWord && (justified || state.lineWords == 0)) {
+        divided = divideWord(state, surface, run);
+    }
+    if (!divided && state.lineCount == 0) {
+        // Sending the token back would leave the line empty and the next
+        // line would meet the same token again: keep it whole.
+        state.lineTokens[0] = removed;
+        state.lineCount = 1;
+        placeToken(state, removed);
+        state.columnWords -= isWord ? 1 : 0; // already counted when it was first placed
+        setCursor(state, run.after);
+        endState = styleAfter;
+    }
+    state.gapWidth = static_cast<int16_t>(state.lineAlignment == alignJustified ? run.previousGap : plainGap);
+    return true;
+}
+
+// A table pending from the line before is read here, when the cursor still
+// stands right after its TABLE tag. A flag left by a line that was laid out
+// but not placed (the column ended first) is dropped: that line is laid out
+// again from its start and meets the TABLE tag again.
+bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward) {
+    if (!state.tablePending) {
+        return false;
+    }
+    if (!forward || getCursor(state) != state.tableStart) {
+        state.tablePending = 0;
+        return false;
+    }
+    scanTable(state, surface);
+    state.lineHeight = 0;
+    state.tableReady = 1;
+    return true;
+}
+
+} // namespace
+
+void resetLine(ReaderState& state) {
+    state.lineCount = 0;
+    state.gapWidth = plainGap;
+    state.lineAlignment = state.nextAlignment;
+    state.lineHeight = 0;
+    state.tablePending = 0;
+    state.tableReady = 0;
+}
+
+bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward, const LayoutSnapshot& startState,
+                LayoutSnapshot& endState) {
+    state.lineWords = 0;
+    if (readPendingTable(state, surface, forward)) {
+        return false;
+    }
+    resetLine(state);
+    state.lineWidth = startState.indent;
+    state.lineExtent = 0;
+    LineRun run;
+    run.forward = forward;
+    copySnapshot(run.styleBefore, startState);
+    copySnapshot(endState, startState);
+    if (state.fontDirty) {
+        selectStyleFont(state, surface, startState);
+        state.fontDirty = 0;
+    }
+    run.before = run.after = getCursor(state);
+    for (;;) {
+        Token& token = state.lineTokens[state.lineCount];
+        const bool more = readToken(state, forward, token);
+        // The last token of the text comes with a false forward scan; it is
+        // placed like any other, and the line then ends the text.
+        if (!more && (!forward || token.length <= 0)) {
+            return false;
+        }
+        if (state.lineCount >= maxLineTokens) {
+            return finishOverfullLine(state, surface, run, endState);
+        }
+        state.lineCount += 1;
+        if (forward && state.lineCount > 1) {
+            endLineBeforeListTag(state, token, run.after);
+        }
+        run.before = run.after;
+        // A word parses to an empty tag: it is special to nothing, changes
+        // no style and breaks nothing, so only its measure is taken.
+        parseTag(state, token, state.currentTag);
+        if (!token.isText) {
+            handleSpecialTag(state, token, state.currentTag,
+                             forward ? ScanDirection::Forward : ScanDirection::Backward);
+        }
+        // A skipped script moves the cursor past its end: the line goes on
+        // from there, and a token sent back is read again from there.
+        run.after = getCursor(state);
+        measureToken(state, surface, state.currentTag, token);
+        if (state.lineCount == 1 && tokenEquals(state, token, "<P>")) {
+            state.lineHeight = paragraphHeight;
+        }
+        if (token.height > state.lineHeight) {
+            state.lineHeight = token.height;
+        }
+        copySnapshot(run.styleBefore, endState);
+        if (!token.isText) {
+            if (applyTagStyle(state, state.currentTag, endState, forward)) {
+                selectStyleFont(state, surface, endState);
+                state.fontDirty = 1;
+            }
+            switch (breakAfterTag(state, run)) {
+            case LineEnd::Line:
+                return true;
+            case LineEnd::Column:
+                return false;
+            case LineEnd::None:
+                break;
+            }
+        }
+        placeToken(state, token);
+        run.previousGap = run.gap;
+        run.gap = currentGap(state);
+        if (run.gap <= plainGap) {
+            return finishOverfullLine(state, surface, run, endState);
+        }
+        if (!more) {
+            return false;
+        }
+    }
+}
+
+void setAlignmentFromTag(ReaderState& state, const TagRecord& tag) {
+    if (!tag.isOpening) {
+        state.nextAlignment = alignJustified;
+        return;
+    }
+    int16_t alignment = alignJustified;
+    FixedText<attributeValueLimit> value;
+    if (equalsIgnoreCase(tag.name.view(), "CENTER")) {
+        alignment = alignCentre;
+    } else if (tag.attributeCount > 0 && findAttribute(state, tag, "ALIGN", value)) {
+        if (equalsIgnoreCase(value, "CENTER")) {
+            alignment = alignCentre;
+        } else if (equalsIgnoreCase(value, "LEFT")) {
+            alignment = alignLeft;
+        } else if (equalsIgnoreCase(value, "RIGHT")) {
+            alignment = alignRight;
+        }
+    }
+    state.lineAlignment = alignment;
+    state.nextAlignment = alignment;
+}
+
+void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft, LayoutSnapshot& lineState) {
+    int32_t x = lineState.indent + columnLeft;
+    if (state.lineAlignment == alignCentre) {
+        x += (state.columnWidth - state.lineExtent) / 2;
+    } else if (state.lineAlignment == alignRight) {
+        x += state.columnWidth - state.lineExtent;
+    }
+    if (state.fontDirty) {
+        selectStyleFont(state, surface, lineState);
+    }
+    const int count = state.lineCount;
+    const Token& last = state.lineTokens[count - 1];
+    // The last token ends exactly at the column's right edge: the remainder
+    // of the gap division goes into the space before it.
+    const bool flushRight = (last.isText && state.lineAlignment == alignJustified && state.lineWords > 1) ||
+                            state.lineAlignment == alignRight;
+    for (int i = 0; i < count; ++i) {
+        const Token& token = state.lineTokens[i];
+        if (!token.isText) {
+            parseTag(state, token, state.currentTag);
+            if (applyTagStyle(state, state.currentTag, lineState, true)) {
+                selectStyleFont(state, surface, lineState);
+                state.fontDirty = 1;
+            }
+            if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
+                surface.setPenColour(styleColour(state, lineState.colour));
+            }
+        } else {
+            const int32_t y = top + state.lineHeight - token.height;
+            if (i > 0 && state.lineTokens[i - 1].isText && (lineState.underline || lineState.strikethrough)) {
+                // Blanks in the word's style, so that underline and strike-
+                // through run under the gap before it too. Without either
+                // they would paint nothing, and are left out.
+                drawTextAt(state, surface, "     ", x - state.gapWidth, y);
+            }
+            drawTextAt(state, surface, token.view(), x, y);
+        }
+        const bool lastTwo = i >= count - 2;
+        if (lastTwo && flushRight) {
+            x = columnLeft + state.columnWidth - last.width;
+        } else if (lastTwo && state.lineAlignment != alignJustified) {
+            x += token.width + state.gapWidth;
+        } else if (lastTwo) {
+            // A justified line that is not flush right (its last token is
+            // markup, or it holds one word): the last tokens follow each
+            // other without a gap, so that a closing tag at the line's end
+            // stands right after its last word (the note marker, the end of
+            // a link's tap area) and a paragraph indent before a lone word
+            // is kept.
+            x += token.width;
+        } else {
+            x += token.width + (token.isText ? state.gapWidth : 0);
+        }
+    }
+}
+
+} // namespace palmleaf

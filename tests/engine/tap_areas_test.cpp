@@ -1,0 +1,166 @@
+#include "layout/tap_areas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "markup/token.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf {
+namespace {
+
+Token markup(std::string_view text, int16_t width = 0, int16_t height = 0) {
+    Token token;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        token.text[static_cast<std::ptrdiff_t>(i)] = text[i];
+    }
+    token.length = static_cast<int16_t>(text.size());
+    token.width = width;
+    token.height = height;
+    token.isText = 0;
+    return token;
+}
+
+Token word(std::string_view text) {
+    Token token = markup(text, 30, 16);
+    token.isText = 1;
+    return token;
+}
+
+class TapAreas : public ::testing::Test {
+protected:
+    std::unique_ptr<ReaderState> state = makeReaderState();
+
+    int32_t record(std::string_view text, int32_t x, int32_t top, int32_t lineHeight, int16_t width = 0,
+                   int16_t height = 0) {
+        return recordTapArea(*state, markup(text, width, height), x, top, lineHeight);
+    }
+};
+
+TEST_F(TapAreas, ALinkOverThreeLinesIsHitOnItsMiddleLineAnywhereAndOnItsEndLinesOnlyPastItsEnds) {
+    EXPECT_EQ(record("<a filepos=0000001234>", 50, 10, 20), 0);
+    EXPECT_TRUE(state->tapAreaOpen);
+    EXPECT_EQ(record("</a>", 40, 50, 20), 3);
+    EXPECT_FALSE(state->tapAreaOpen);
+    ASSERT_EQ(state->tapAreas.count(), 1);
+    const TapArea& area = state->tapAreas[0];
+    EXPECT_EQ(area.text, "0000001234");
+    EXPECT_EQ(area.kind, 3);
+    EXPECT_EQ(area.top, 10);
+    EXPECT_EQ(area.left, 50);
+    EXPECT_EQ(area.right, 40);
+    EXPECT_EQ(area.bottom, 70);
+    EXPECT_EQ(area.firstHeight, 20);
+    EXPECT_EQ(area.lastHeight, 20);
+
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, 35, true},    {500, 45, true},  // middle line, any x
+        {50, 10, true},   {49, 20, false},  {400, 30, true}, // first line: from its start on
+        {40, 50, true},   {41, 60, false},  {0, 70, true},   // last line: up to its end
+        {45, 9, false},   {45, 71, false},                   // above and below
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(TapAreas, ALinkOnOneLineIsHitOnlyBetweenItsEndsAndWithinTheLine) {
+    EXPECT_EQ(record("<A FILEPOS=\"0000000099\">", 30, 100, 18), 0);
+    EXPECT_EQ(record("</A>", 90, 100, 18), 3);
+    const TapArea& area = state->tapAreas[0];
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {30, 100, true}, {90, 118, true}, {60, 109, true},
+        {29, 109, false}, {91, 109, false}, {60, 99, false}, {60, 119, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(TapAreas, IconElementsAreCompleteAtOnceAndHitOnlyOnTheirOwnBox) {
+    struct Case {
+        std::string_view tag;
+        int16_t size;
+        int32_t kind;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"<input name=go>", 26, 5, "go"},
+        {"<SOUND SRC=\"bell.wav\">", 17, 2, "bell.wav"},
+        {"<record src=r1>", 22, 6, "r1"},
+    };
+    for (const Case& c : cases) {
+        state->tapAreas.clear();
+        EXPECT_EQ(record(c.tag, 12, 40, 30, c.size, c.size), c.kind) << c.tag;
+        EXPECT_FALSE(state->tapAreaOpen);
+        ASSERT_EQ(state->tapAreas.count(), 1) << c.tag;
+        const TapArea& area = state->tapAreas[0];
+        EXPECT_EQ(area.text, c.text);
+        EXPECT_EQ(area.kind, c.kind);
+        EXPECT_EQ(area.left, 12);
+        EXPECT_EQ(area.top, 40);
+        EXPECT_EQ(area.right, 12 + c.size);
+        EXPECT_EQ(area.bottom, 40 + c.size);
+        EXPECT_EQ(area.firstHeight, 30);
+        EXPECT_EQ(area.lastHeight, c.size);
+        // Hit on the icon only, though its line (30 high) is taller.
+        EXPECT_TRUE(hitTapArea(*state, area, 12, 40));
+        EXPECT_TRUE(hitTapArea(*state, area, 12 + c.size, 40 + c.size));
+        EXPECT_FALSE(hitTapArea(*state, area, 13 + c.size, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(*state, area, 11, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 41 + c.size));
+        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 39));
+    }
+}
+
+TEST_F(TapAreas, TokensThatAreNotTappableRecordNothing) {
+    const std::string_view tokens[] = {
+        "</a>",              // closing tag with no area open
+        "<input type=text>", // no NAME
+        "<a href=x>",        // no FILEPOS
+        "<span class=x>",    // no TITLE
+        "<b>",
+        "NOTAG",
+    };
+    for (std::string_view token : tokens) {
+        EXPECT_EQ(record(token, 0, 0, 20, 26, 26), 0) << token;
+        EXPECT_FALSE(state->tapAreaOpen) << token;
+    }
+    EXPECT_EQ(recordTapArea(*state, word("<input"), 0, 0, 20), 0);
+    EXPECT_EQ(state->tapAreas.count(), 0);
+}
+
+TEST_F(TapAreas, AClosingTagCompletesTheOpenAreaWhateverItsOwnName) {
+    EXPECT_EQ(record("<span title=\"A note\">", 5, 0, 20), 0);
+    EXPECT_EQ(record("</a>", 25, 0, 20), 4);
+    EXPECT_EQ(state->tapAreas[0].text, "A note");
+    EXPECT_EQ(state->tapAreas[0].right, 25);
+}
+
+TEST_F(TapAreas, AtMost39AreasAreRecordedAndTheTextIsCutTo49Characters) {
+    const std::string longValue(50, 'n');
+    for (int i = 0; i < 41; ++i) {
+        const int32_t kind = record("<input name=" + longValue + ">", i, 0, 26, 26, 26);
+        EXPECT_EQ(kind, i < maxTapAreas ? 5 : 0) << i;
+    }
+    EXPECT_EQ(state->tapAreas.count(), maxTapAreas);
+    EXPECT_EQ(state->tapAreas[0].text, std::string(49, 'n'));
+    // A link begun when the table is full opens nothing, so its closing tag
+    // completes nothing either.
+    EXPECT_EQ(record("<a filepos=0000000001>", 0, 0, 20), 0);
+    EXPECT_FALSE(state->tapAreaOpen);
+    EXPECT_EQ(record("</a>", 9, 0, 20), 0);
+}
+
+} // namespace
+} // namespace palmleaf
