@@ -339,6 +339,27 @@ TEST(PageComposition, ThePageFoundBeforeOnlyBlanksIsTheFirstPage) {
     EXPECT_FALSE(previousPage(book.s(), book.surface));
 }
 
+TEST(PageComposition, PlainTextWordsAreDividedAsWritten) {
+    // In plain text "<" begins no tag and "&amp;" is no entity: a word too
+    // wide for the column is divided into parts that, joined, give it back.
+    const std::string word = "<https://example.org/a&amp;b/" + std::string(60, 'x') + ">.";
+    Book book("see " + word + " end", viewFor(10));
+    book.compose();
+    std::string joined;
+    std::vector<std::string> drawn;
+    for (const auto& w : book.words()) {
+        drawn.push_back(w.text);
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_EQ(drawn.front(), "see");
+    EXPECT_EQ(drawn.back(), "end");
+    for (std::size_t i = 1; i + 1 < drawn.size(); ++i) {
+        ASSERT_EQ(drawn[i].back() == '-', i + 2 < drawn.size()) << drawn[i];
+        joined += i + 2 < drawn.size() ? drawn[i].substr(0, drawn[i].size() - 1) : drawn[i];
+    }
+    EXPECT_EQ(joined, word);
+}
+
 // Every page forward from the body start: its start and end and its words.
 struct PageSeen {
     BookPosition start, end;
