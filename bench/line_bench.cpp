@@ -18,6 +18,7 @@
 #include "layout/fixed_metrics_surface.hpp"
 #include "layout/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
+#include "markup/scanner.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
@@ -201,6 +202,37 @@ void measureRun(benchmark::State& run, DrawingSurface& surface) {
     }
     countLines(run, lines);
 }
+
+// The tokens of the same lines read with the scanner alone: the share of
+// layout that is reading the text.
+void ScanOnly(benchmark::State& run) {
+    static const std::size_t tokens = [] {
+        std::size_t count = 0;
+        auto state = openProse();
+        FixedMetricsSurface surface({viewWidth, viewHeight});
+        LayoutSnapshot start;
+        LayoutSnapshot end;
+        setCursor(*state, state->lowerBound);
+        for (int lines = 0; lines < linesPerRun; ++lines) {
+            (void)layOutLine(*state, surface, true, start, end);
+            count += static_cast<std::size_t>(state->lineCount);
+            copySnapshot(start, end);
+        }
+        return count;
+    }();
+    auto state = openProse();
+    int64_t lines = 0;
+    for (auto _ : run) {
+        setCursor(*state, state->lowerBound);
+        Token token;
+        for (std::size_t i = 0; i < tokens; ++i) {
+            benchmark::DoNotOptimize(scanForward(*state, token));
+        }
+        lines += linesPerRun;
+    }
+    countLines(run, lines);
+}
+BENCHMARK(ScanOnly);
 
 void MeasureOnlyFixed(benchmark::State& run) {
     FixedMetricsSurface surface({viewWidth, viewHeight});

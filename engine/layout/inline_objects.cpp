@@ -70,6 +70,7 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
         break; // links show only through their style
     }
     if (tokenEquals(state, token, "<LI>")) {
+        // The disc takes the pen in force, the colour of the item's text.
         fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset, bulletRadius);
     }
     drawStoredPicture(state, surface, parsed, x, top);

@@ -2,10 +2,10 @@
 
 #include "layout/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
-#include "markup/style.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
+#include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "store/reader_state.hpp"
