@@ -8,9 +8,11 @@
 //
 // What must hold, whatever the bytes: nothing reads or writes outside
 // memory, every step ends, a composed page that has text at its start ends
-// after it, a page turned to starts where the last one ended, a page
-// turned back to starts before the page left, and the counts stay in their
-// lists.
+// after it, a page turned to starts where the last one ended, a page turned
+// back to starts before the page left, the counts stay in their lists, and
+// a page is a function of its start, its start style and the alignment
+// carried in from the line before: composed twice, or turned back to as the
+// kept page, from the same alignment it draws the same.
 
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
@@ -25,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +47,26 @@ int64_t linear(BookPosition p) {
     return int64_t{p.record} * maxRecordText + p.offset;
 }
 
-void compose(ReaderState& state, test::FakeSurface& surface) {
+// The alignment a composition starts with: carried over from the lines
+// laid out before, by design, so the one input of a page besides its start
+// and start style that may differ from one drawing to the next.
+struct Alignment {
+    int16_t line = 0;
+    int16_t next = 0;
+};
+
+Alignment alignmentNow(const ReaderState& state) {
+    return {state.lineAlignment, state.nextAlignment};
+}
+
+void restore(ReaderState& state, Alignment alignment) {
+    state.lineAlignment = alignment.line;
+    state.nextAlignment = alignment.next;
+}
+
+// Composes the page and gives the alignment it started from.
+Alignment compose(ReaderState& state, test::FakeSurface& surface) {
+    const Alignment start = alignmentNow(state);
     surface.clearLog();
     composePage(state, surface);
     require(state.turnPending == 0 && state.needsBackwardPass == 0);
@@ -55,6 +78,7 @@ void compose(ReaderState& state, test::FakeSurface& surface) {
     if (linear(end) <= linear(state.pageStart)) {
         require(!textRemainsAt(state, state.pageStart));
     }
+    return start;
 }
 
 void exportText(ReaderState& state) {
@@ -66,15 +90,57 @@ void exportText(ReaderState& state) {
     state.loadedRecord = -1; // the cursor loads afresh
 }
 
-void turnForward(ReaderState& state, test::FakeSurface& surface) {
+// What a composition put on the view: every drawing call, and each text
+// with the pen and font it was drawn in (the fonts asked for and given back
+// on the way are left out).
+std::vector<std::string> drawing(const test::FakeSurface& surface) {
+    std::vector<std::string> out;
+    for (const std::string& line : surface.log()) {
+        if (line.starts_with("draw") || line.starts_with("plotPoint")) {
+            out.push_back(line);
+        }
+    }
+    for (const test::FakeSurface::DrawnText& t : surface.texts()) {
+        out.push_back(std::to_string(t.penColour) + " " + std::to_string(t.fontHeight) + " " +
+                      std::to_string(t.bold) + std::to_string(t.italic) +
+                      std::to_string(t.underline) + std::to_string(t.strikethrough));
+    }
+    return out;
+}
+
+// The same page composed again from the same alignment draws the same:
+// nothing else carries over from one drawing to the next.
+Alignment composeTwice(ReaderState& state, test::FakeSurface& surface) {
+    const Alignment start = compose(state, surface);
+    const std::vector<std::string> drawn = drawing(surface);
+    const BookPosition end = state.pageEnd;
+    restore(state, start);
+    compose(state, surface);
+    require(drawing(surface) == drawn && state.pageEnd == end);
+    return start;
+}
+
+// Turns forward from the page on the view, which was composed from
+// `pageAlignment`; then one turn back, to the kept page, from the alignment
+// it was first drawn with, must show it exactly as it was drawn.
+void turnForward(ReaderState& state, test::FakeSurface& surface, Alignment pageAlignment) {
+    std::vector<std::string> before;
+    Alignment beforeAlignment = pageAlignment;
     for (int turn = 0; turn < forwardTurns; ++turn) {
         const BookPosition end = state.pageEnd;
+        const std::vector<std::string> drawn = drawing(surface);
         if (!nextPage(state, surface)) {
             return;
         }
         require(state.pageStart == end);
-        compose(state, surface);
+        before = drawn;
+        beforeAlignment = pageAlignment;
+        pageAlignment = compose(state, surface);
     }
+    require(previousPage(state, surface));
+    restore(state, beforeAlignment);
+    compose(state, surface);
+    require(drawing(surface) == before);
 }
 
 void turnBack(ReaderState& state, test::FakeSurface& surface) {
@@ -106,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     exportText(*state);
     test::FakeSurface surface({320, 240});
-    compose(*state, surface);
-    turnForward(*state, surface);
+    turnForward(*state, surface, composeTwice(*state, surface));
     turnBack(*state, surface);
 
     const BookPosition contents = findTableOfContents(*state);
@@ -119,8 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (offset > 0 && offset <= INT32_MAX &&
         goToNearPosition(*state, surface,
                          positionFromLinear(*state, static_cast<int32_t>(offset)))) {
-        compose(*state, surface);
-        turnForward(*state, surface);
+        turnForward(*state, surface, compose(*state, surface));
     }
 
     closeBook(*state);
