@@ -76,6 +76,8 @@ TEST(LineLayout, WorkedExamples) {
          {4, 3}},
         {"a word leaving 2 pixels on an empty line is divided", "aaaaa-aaaa next ", 62,
          {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
+        {"the room left is a signed 16-bit value: a column 65536 pixels wider lays out alike",
+         "aaaaa-aaaa next ", 65536 + 62, {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
         {"a word leaving 2 pixels with no break point stays whole", w10a + " next ", 62, {{w10a}, {"next"}},
          {true, false}, {8, 3}},
         {"a single word wider than the column is cut at any character", "abcdefghijklmnopqrstuvwxyz ", 100,
@@ -117,6 +119,22 @@ TEST(LineLayout, WorkedExamples) {
         EXPECT_EQ(more, c.more);
         EXPECT_EQ(gaps, c.gaps);
     }
+}
+
+TEST(LineLayout, PlainTextWordsThatReadOtherwiseAsHtmlAreNotDividedThere) {
+    // Division reads the word again by the HTML rules, where a word that
+    // begins with "<" is a tag (never drawn) and "&amp;" one character: such
+    // words are not cut where the part would differ from the text.
+    LineFixture f;
+    ASSERT_TRUE(f.open("aa <https://example.org/> bbbbbbbbbbbbbbbbbbbbbbbbbbbbb ", 100, DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(f)), (Tokens{"|", "aa", "|", "<https://example.org/>", "|", "bbbbbbbbbbbbbbb-",
+                                              "|", "bbbbbbbbbbbbbb"}));
+    LineFixture g;
+    ASSERT_TRUE(g.open("aa bbbbb&amp;ccccccccccc ", 80, DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "|", "bbbbb&amp;ccccccccccc"}));
+    LineFixture h;
+    ASSERT_TRUE(h.open("aa bbbbb&amp;ccccccccccc ", 60, DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(h)), (Tokens{"|", "aa", "bbbb-", "|", "b&amp;ccccccccccc"}));
 }
 
 TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {
