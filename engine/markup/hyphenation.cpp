@@ -19,7 +19,9 @@ constexpr int overflowIndex = 146;
 constexpr int entityStop = 149;
 constexpr uint8_t del = 127;
 
-constexpr bool isHtmlWhiteSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr bool isHtmlWhiteSpace(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 int16_t widthOf(ReaderState& state, DrawingSurface& surface, std::string_view text) {
     int16_t height = 0;
@@ -48,7 +50,8 @@ bool tryCut(ReaderState& state, DrawingSurface& surface, int i, int16_t hyphenWi
     }
     search.previousCandidate = search.candidate;
     search.candidate = getCursor(state);
-    std::string_view prefix(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(i + 1));
+    std::string_view prefix(reinterpret_cast<const char*>(buffer.data()),
+                            static_cast<std::size_t>(i + 1));
     int32_t width = widthOf(state, surface, prefix) + (endsWithHyphen ? 0 : hyphenWidth);
     int32_t quotient = (columnWidth - width - usedWidth) / (words == 0 ? 1 : words);
     if (quotient < 3) {
@@ -78,7 +81,9 @@ bool isVowel(char c) {
     }
 }
 
-bool isConsonant(char c) { return isAsciiLetter(static_cast<unsigned char>(c)) && !isVowel(c); }
+bool isConsonant(char c) {
+    return isAsciiLetter(static_cast<unsigned char>(c)) && !isVowel(c);
+}
 
 bool endsWithClosingPunctuation(std::string_view word) {
     return !word.empty() && closingPunctuation.find(word.back()) != std::string_view::npos;
@@ -106,8 +111,8 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
         char a = text[static_cast<std::size_t>(i + 2)];
         bool vowelBeforeConsonant = isVowel(c) && isConsonant(n) && !isVowel(p) &&
                                     toUpperAscii(n) != 'N' && p != '\'' && n != a;
-        bool twoConsonants = isConsonant(c) && isConsonant(n) &&
-                             !(toUpperAscii(c) == 'C' && toUpperAscii(n) == 'H');
+        bool twoConsonants =
+            isConsonant(c) && isConsonant(n) && !(toUpperAscii(c) == 'C' && toUpperAscii(n) == 'H');
         if (vowelBeforeConsonant || twoConsonants || c == '-') {
             points.push(i);
         }

@@ -9,11 +9,11 @@
 // (0 to 150 characters), and scanHtmlHyphenated never takes more of the
 // text than the word it re-reads.
 
-#include <cstdint>
-#include <string_view>
-
 #include "markup/token.hpp"
 #include "store/fixed_text.hpp"
+
+#include <cstdint>
+#include <string_view>
 
 namespace palmleaf {
 

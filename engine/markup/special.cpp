@@ -1,8 +1,5 @@
 #include "markup/special.hpp"
 
-#include <algorithm>
-#include <limits>
-
 #include "layout/drawing_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
@@ -12,6 +9,9 @@
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "store/text_helpers.hpp"
+
+#include <algorithm>
+#include <limits>
 
 namespace palmleaf {
 

@@ -10,12 +10,12 @@
 // sets `pageHasObject` whenever a picture or an icon is measured. Owns no
 // field of its own.
 
+#include "markup/entities.hpp"
+#include "store/fixed_text.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "markup/entities.hpp"
-#include "store/fixed_text.hpp"
 
 namespace palmleaf {
 
@@ -32,11 +32,11 @@ struct SpecialTag {
 };
 
 inline constexpr std::array<SpecialTag, 5> SpecialTagTable{{
-    {"A", 0, "FILEPOS", 3},   // link
-    {"SPAN", 0, "TITLE", 4},  // titled span
-    {"SOUND", 1, "SRC", 2},   // sound
-    {"INPUT", 1, "NAME", 5},  // button
-    {"RECORD", 1, "SRC", 6},  // record
+    {"A", 0, "FILEPOS", 3},  // link
+    {"SPAN", 0, "TITLE", 4}, // titled span
+    {"SOUND", 1, "SRC", 2},  // sound
+    {"INPUT", 1, "NAME", 5}, // button
+    {"RECORD", 1, "SRC", 6}, // record
 }};
 
 // Placeholders of references that were never resolved; compared exactly.

@@ -1,12 +1,12 @@
 #include "markup/table_model.hpp"
 
-#include <algorithm>
-
 #include "layout/drawing_surface.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_helpers.hpp"
+
+#include <algorithm>
 
 namespace palmleaf {
 
@@ -74,7 +74,8 @@ bool beginRow(ReaderState& state, DrawingSurface& surface, const TagRecord& tag,
 }
 
 // An opening TD; false when it is a seventh cell.
-bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
+bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag,
+               GridPosition& at) {
     finishCell(state, surface, at);
     if (at.row < 0) {
         at.row = 0; // a cell before any TR opens the first row
@@ -155,10 +156,12 @@ void scanTable(ReaderState& state, DrawingSurface& surface) {
             endTable(state, surface, at);
             break;
         }
-        if (tag.isOpening && tag.name == std::string_view("TR") && !beginRow(state, surface, tag, at)) {
+        if (tag.isOpening && tag.name == std::string_view("TR") &&
+            !beginRow(state, surface, tag, at)) {
             break;
         }
-        if (tag.isOpening && tag.name == std::string_view("TD") && !beginCell(state, surface, tag, at)) {
+        if (tag.isOpening && tag.name == std::string_view("TD") &&
+            !beginCell(state, surface, tag, at)) {
             break;
         }
     }

@@ -14,9 +14,9 @@
 // ends at the end of the text with the rows read so far. A cell that a
 // short row does not begin is empty, never what an earlier table left.
 
-#include <cstdint>
-
 #include "store/fixed_text.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

@@ -1,13 +1,13 @@
 #include "store/images.hpp"
 
+#include "layout/drawing_surface.hpp"
+#include "store/byte_order.hpp"
+#include "store/reader_state.hpp"
+
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
-
-#include "layout/drawing_surface.hpp"
-#include "store/byte_order.hpp"
-#include "store/reader_state.hpp"
 
 namespace palmleaf {
 
@@ -20,13 +20,13 @@ constexpr int64_t recordEntrySize = 8;
 
 // Closes imageFile on every way out of a measuring or drawing.
 class ImageRecordScope {
-public:
+  public:
     explicit ImageRecordScope(ReaderState& state) : state_(state) {}
     ~ImageRecordScope() { closeImageRecord(state_); }
     ImageRecordScope(const ImageRecordScope&) = delete;
     ImageRecordScope& operator=(const ImageRecordScope&) = delete;
 
-private:
+  private:
     ReaderState& state_;
 };
 
@@ -53,7 +53,8 @@ bool readImageLayout(const ReaderState& state, BmpLayout& layout) {
 }
 
 std::unique_ptr<uint8_t[]> allocateBytes(int64_t count) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<std::size_t>(count)]());
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow)
+                                          uint8_t[static_cast<std::size_t>(count)]());
 }
 
 } // namespace
@@ -208,7 +209,8 @@ bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
             return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max()));
         };
-        surface.drawRectangle(Rect{x, y, edge(int64_t{x} + layout.width), edge(int64_t{y} + layout.height)});
+        surface.drawRectangle(
+            Rect{x, y, edge(int64_t{x} + layout.width), edge(int64_t{y} + layout.height)});
         return true;
     }
     // The checked layout bounds both reads by the record's length.
@@ -221,7 +223,8 @@ bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
     const FileHandle& file = state.imageFile;
     if (file.readAt(state.imageRecordStart + bmpHeaderSize, palette.data(), bmpPaletteSize) !=
             bmpPaletteSize ||
-        file.readAt(state.imageRecordStart + layout.pixelOffset, rows.get(), rowBytes) != rowBytes) {
+        file.readAt(state.imageRecordStart + layout.pixelOffset, rows.get(), rowBytes) !=
+            rowBytes) {
         return false;
     }
     closeImageRecord(state);

@@ -12,11 +12,11 @@
 // like a record without "BM". Nothing is allocated from a header value
 // before it has passed that check, and nothing is read past the record.
 
+#include "store/file_handle.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "store/file_handle.hpp"
 
 namespace palmleaf {
 
@@ -59,7 +59,7 @@ struct GreyBitmap {
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
     int32_t bytesPerLine = 0;
-    int64_t byteCount = 0;             // bytes held in pixels: bytesPerLine x height
+    int64_t byteCount = 0; // bytes held in pixels: bytesPerLine x height
     std::unique_ptr<uint8_t[]> pixels;
 };
 

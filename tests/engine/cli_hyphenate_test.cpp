@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "support/run_command.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using palmleaf::test::runCli;
 
 TEST(CliHyphenate, MarksTheBreakPointsOfEachWord) {
-    auto result = runCli({"hyphenate", "paper", "letter", "teacher", "well-known", "hyphenation", "paper."});
+    auto result =
+        runCli({"hyphenate", "paper", "letter", "teacher", "well-known", "hyphenation", "paper."});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "pa-per\nlet-ter\nteacher\nwel-l-k-nown\nhy-p-hena-tion\npa-per.\n");
 }
@@ -15,10 +15,11 @@ TEST(CliHyphenate, MarksTheBreakPointsOfEachWord) {
 TEST(CliHyphenate, JsonGivesTheIndexes) {
     auto result = runCli({"hyphenate", "--json", "well-known", "caf\xe9-au-lait"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out,
-              "{\"word\": \"well-known\", \"breakPoints\": [2, 4, 5], \"marked\": \"wel-l-k-nown\"}\n"
-              "{\"word\": \"caf\\u00e9-au-lait\", \"breakPoints\": [1, 4, 7], \"marked\": "
-              "\"ca-f\\u00e9-au-lait\"}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"word\": \"well-known\", \"breakPoints\": [2, 4, 5], \"marked\": \"wel-l-k-nown\"}\n"
+        "{\"word\": \"caf\\u00e9-au-lait\", \"breakPoints\": [1, 4, 7], \"marked\": "
+        "\"ca-f\\u00e9-au-lait\"}\n");
 }
 
 TEST(CliHyphenate, UsageAndErrors) {

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "layout/drawing_surface.hpp"
 #include "layout/layout_snapshot.hpp"
 #include "markup/hyphenation.hpp"
@@ -11,6 +6,10 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 
@@ -65,27 +64,27 @@ TEST(Hyphenation, WordListGivesTheRulesBreakPoints) {
         std::vector<int32_t> points;
     };
     const Case cases[] = {
-        {"paper", {1}},                 // pa-per
-        {"letter", {2}},                // let-ter; e before a doubled t is refused
-        {"teacher", {}},                // c h stays together
-        {"banana", {}},                 // never before n
-        {"well-known", {2, 4, 5}},      // wel-l-known, well-known, well-k-nown
-        {"example", {2, 3}},            // exa-mple, exam-ple
-        {"hyphenation", {1, 2, 6}},     // hy-phenation, hyp-henation, hyphena-tion
-        {"paper.", {1}},                // the full stop does not count
-        {"papers.", {1}},               // the last three letters never split
+        {"paper", {1}},             // pa-per
+        {"letter", {2}},            // let-ter; e before a doubled t is refused
+        {"teacher", {}},            // c h stays together
+        {"banana", {}},             // never before n
+        {"well-known", {2, 4, 5}},  // wel-l-known, well-known, well-k-nown
+        {"example", {2, 3}},        // exa-mple, exam-ple
+        {"hyphenation", {1, 2, 6}}, // hy-phenation, hyp-henation, hyphena-tion
+        {"paper.", {1}},            // the full stop does not count
+        {"papers.", {1}},           // the last three letters never split
         {"papers", {1}},
         {"letter,", {2}},
-        {"l'amour", {}},                // no vowel cut right after an apostrophe
-        {"lxamour", {2}},               // the same word without it
-        {"Paper", {1}},                 // case does not matter for the classes
+        {"l'amour", {}},  // no vowel cut right after an apostrophe
+        {"lxamour", {2}}, // the same word without it
+        {"Paper", {1}},   // case does not matter for the classes
         {"PAPER", {1}},
         {"", {}},
         {"a", {}},
         {"ab.", {}},
         {"abcd", {}},
-        {"ordinary", {1}},              // or-dinary
-        {"switching", {2, 3}},          // swi-tching, swit-ching; never c-h
+        {"ordinary", {1}},     // or-dinary
+        {"switching", {2, 3}}, // swi-tching, swit-ching; never c-h
     };
     auto state = makeReaderState();
     for (const Case& c : cases) {
@@ -193,12 +192,12 @@ TEST(HyphenatedScan, KeepsTheLongestPrefixThatLeavesThreePixelsPerWord) {
     };
     // Break points 1, 2 and 6: widths 15, 20 and 40 with the hyphen.
     const Case cases[] = {
-        {2, 50, 100, true, "hyphena-", 5, "tion"},   // (100 - 40 - 50) / 2 = 5
-        {2, 54, 100, true, "hyphena-", 3, "tion"},   // exactly 3 still fits
-        {2, 55, 100, true, "hyp-", 12, "henation"},  // 6 leaves 2; back to 2
-        {2, 76, 100, true, "hy-", 4, "phenation"},   // (100 - 15 - 76) / 2 = 4
-        {2, 80, 100, false, "", -1, ""},             // not even hy- fits
-        {0, 50, 100, true, "hyphena-", 10, "tion"},  // 0 words count as 1
+        {2, 50, 100, true, "hyphena-", 5, "tion"},  // (100 - 40 - 50) / 2 = 5
+        {2, 54, 100, true, "hyphena-", 3, "tion"},  // exactly 3 still fits
+        {2, 55, 100, true, "hyp-", 12, "henation"}, // 6 leaves 2; back to 2
+        {2, 76, 100, true, "hy-", 4, "phenation"},  // (100 - 15 - 76) / 2 = 4
+        {2, 80, 100, false, "", -1, ""},            // not even hy- fits
+        {0, 50, 100, true, "hyphena-", 10, "tion"}, // 0 words count as 1
         {1, 50, 100, true, "hyphena-", 10, "tion"},
         {3, 0, 200, true, "hyphena-", 53, "tion"},
     };

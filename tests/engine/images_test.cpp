@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "layout/drawing_surface.hpp"
 #include "store/images.hpp"
 #include "store/reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::BmpSpec;
@@ -43,8 +42,8 @@ GreyBitmap convert(const std::vector<uint8_t>& bmp, int levels) {
     BmpLayout layout;
     EXPECT_TRUE(check(bmp, layout));
     GreyBitmap bitmap;
-    EXPECT_TRUE(convertBmpToGrey(layout, bmp.data() + bmpHeaderSize, bmp.data() + layout.pixelOffset,
-                                 levels, bitmap));
+    EXPECT_TRUE(convertBmpToGrey(layout, bmp.data() + bmpHeaderSize,
+                                 bmp.data() + layout.pixelOffset, levels, bitmap));
     return bitmap;
 }
 
@@ -107,7 +106,8 @@ TEST(BmpRecord, RefusesWhatTheReaderDoesNotSupport) {
         {"width larger than the rows", patched32(18, 9)},
         {"RLE compressed", patched32(30, 1)},
         {"more than 16 million pixels", patched32(18, 0x7fffffff)},
-        {"4097 x 4097 pixels", [&] {
+        {"4097 x 4097 pixels",
+         [&] {
              std::vector<uint8_t> bmp = patched32(18, 4097);
              patchLittleEndian32(bmp, 22, 4097);
              return bmp;
@@ -194,18 +194,20 @@ namespace {
 using palmleaf::test::BookBuilder;
 using palmleaf::test::TempBook;
 
-std::vector<uint8_t> notAPicture() { return std::vector<uint8_t>(2000, 'x'); }
+std::vector<uint8_t> notAPicture() {
+    return std::vector<uint8_t>(2000, 'x');
+}
 
 // Two text records, then the pictures: recindex r is record value r + 1.
 BookBuilder pictureBook() {
     BookBuilder builder;
     builder.text(std::string(4096, 'a') + "bcdef");
-    builder.extraRecord(makeBmp(bmpSpec(100, 50)));     // recindex 1
-    builder.extraRecord(makeBmp(bmpSpec(400, 50)));     // 2
-    builder.extraRecord(makeBmp(bmpSpec(290, 190)));    // 3: exactly the limits
-    builder.extraRecord(makeBmp(bmpSpec(40, 30, 24)));  // 4
-    builder.extraRecord(notAPicture());                 // 5
-    builder.extraRecord(makeBmp(bmpSpec(5, 400)));      // 6: the last record
+    builder.extraRecord(makeBmp(bmpSpec(100, 50)));    // recindex 1
+    builder.extraRecord(makeBmp(bmpSpec(400, 50)));    // 2
+    builder.extraRecord(makeBmp(bmpSpec(290, 190)));   // 3: exactly the limits
+    builder.extraRecord(makeBmp(bmpSpec(40, 30, 24))); // 4
+    builder.extraRecord(notAPicture());                // 5
+    builder.extraRecord(makeBmp(bmpSpec(5, 400)));     // 6: the last record
     return builder;
 }
 
@@ -233,9 +235,9 @@ TEST(ImageRecords, SizesAreLimitedToTheColumn) {
         bool ok;
         int32_t width, height;
     } cases[] = {
-        {1, true, 100, 50},  {2, true, 290, 50},  {3, true, 290, 190},
-        {4, true, 40, 30},   {5, false, 0, 0},    {6, true, 5, 190},
-        {7, false, 0, 0},    {0, false, 0, 0}, // record value 1 is a text record
+        {1, true, 100, 50},    {2, true, 290, 50}, {3, true, 290, 190},
+        {4, true, 40, 30},     {5, false, 0, 0},   {6, true, 5, 190},
+        {7, false, 0, 0},      {0, false, 0, 0}, // record value 1 is a text record
         {-70000, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -333,7 +335,7 @@ namespace {
 
 // Keeps a copy of every grey bitmap drawn.
 class BitmapSurface : public palmleaf::test::FakeSurface {
-public:
+  public:
     struct Drawn {
         int32_t x, y, width, height, bitsPerPixel, bytesPerLine;
         std::vector<uint8_t> bytes;
@@ -341,8 +343,8 @@ public:
     void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override {
         FakeSurface::drawGreyBitmap(x, y, bitmap);
         const uint8_t* p = bitmap.pixels.get();
-        drawn.push_back({x, y, bitmap.width, bitmap.height, bitmap.bitsPerPixel, bitmap.bytesPerLine,
-                         std::vector<uint8_t>(p, p + bitmap.byteCount)});
+        drawn.push_back({x, y, bitmap.width, bitmap.height, bitmap.bitsPerPixel,
+                         bitmap.bytesPerLine, std::vector<uint8_t>(p, p + bitmap.byteCount)});
     }
     std::vector<Drawn> drawn;
 };
@@ -361,9 +363,9 @@ TEST(DrawImage, EightBitPicturesBecomeGreyBitmapsAtTheDisplaysDepth) {
         DisplayMode mode;
         int32_t bitsPerPixel;
     } cases[] = {
-        {DisplayMode::Grey2, 4},      {DisplayMode::Grey4, 4},     {DisplayMode::Grey16, 4},
-        {DisplayMode::Grey256, 8},    {DisplayMode::Colour256, 8}, {DisplayMode::Colour4K, 8},
-        {DisplayMode::Colour64K, 8},  {DisplayMode::Colour16M, 8},
+        {DisplayMode::Grey2, 4},     {DisplayMode::Grey4, 4},     {DisplayMode::Grey16, 4},
+        {DisplayMode::Grey256, 8},   {DisplayMode::Colour256, 8}, {DisplayMode::Colour4K, 8},
+        {DisplayMode::Colour64K, 8}, {DisplayMode::Colour16M, 8},
     };
     for (const Case& c : cases) {
         BitmapSurface surface;
@@ -425,7 +427,7 @@ TEST(DrawImage, TheFixtureBooksPictures) {
     EXPECT_EQ(surface.drawn[0].bytes.size(), 12u);
     ASSERT_TRUE(drawImage(*state, 1 + 4 - 1, surface, 0, 0)); // PIC1.BMP, 100 x 50
     ASSERT_TRUE(drawImage(*state, 3 + 4 - 1, surface, 7, 8)); // PIC3.BMP, 24 bits
-    EXPECT_EQ(surface.logOf("draw"),
-              (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp", "drawGreyBitmap 0 0 100x50 4bpp",
-                                        "drawRectangle 7 8 47 38"}));
+    EXPECT_EQ(surface.logOf("draw"), (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp",
+                                                               "drawGreyBitmap 0 0 100x50 4bpp",
+                                                               "drawRectangle 7 8 47 38"}));
 }

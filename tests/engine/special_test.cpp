@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "layout/drawing_surface.hpp"
 #include "layout/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
@@ -13,6 +8,10 @@
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::BookBuilder;
@@ -102,7 +101,8 @@ TEST(SpecialTags, LinksWithoutAUsablePositionAndImagesThatCannotBeShownAreRewrit
         {"<img alt=Rose>", "BUG", "IMG"}, // no SRC at all
         {"<img recindex=\"00002\">", "<img recindex=\"00002\">", "IMG"},
         {"<img recindex=XXXXX src=a.gif>", "BUG", "IMG"},
-        {"<img recindex=XXXXX src=a.gif alt=Rose>", "<img recindex=XXXXX src=a.gif alt=Rose>", "IMG"},
+        {"<img recindex=XXXXX src=a.gif alt=Rose>", "<img recindex=XXXXX src=a.gif alt=Rose>",
+         "IMG"},
         {"<img recindex=xxxxx src=a.gif>", "<img recindex=xxxxx src=a.gif>", "IMG"},
         {"</img src=a.gif>", "</img src=a.gif>", "IMG"},
         {"<b>", "<b>", "B"},
@@ -212,7 +212,8 @@ TEST(SpecialTags, ScriptsAreSkippedBackwardToTheirOpeningTag) {
         // An opening tag with attributes ends the backward skip too, as it
         // begins the forward one.
         {"x zero one <script language=js>x</script> two", {"one", "zero"}},
-        {"x zero <SCRIPT>a</SCRIPT> one <script language=js>x</script> two", {"one", "</SCRIPT>", "a", "<SCRIPT>", "zero"}},
+        {"x zero <SCRIPT>a</SCRIPT> one <script language=js>x</script> two",
+         {"one", "</SCRIPT>", "a", "<SCRIPT>", "zero"}},
         // Without an opening tag the skip reaches the lower bound.
         {"x zero one x</SCRIPT> two", {}},
     };
@@ -327,8 +328,8 @@ TEST(MeasureToken, PicturesStoredInTheBookByRecordIndexAndSourceCase) {
     // Ten text records, then a picture that is not a BMP and a 60 x 40 one.
     BookBuilder builder;
     builder.text(std::string(10 * 4096, 'a'));
-    builder.extraRecord(std::vector<uint8_t>(100, 'x'));          // recindex 1
-    builder.extraRecord(palmleaf::test::makeBmp(palmleaf::test::bmpSpec(60, 40))); // 2
+    builder.extraRecord(std::vector<uint8_t>(100, 'x'));                            // recindex 1
+    builder.extraRecord(palmleaf::test::makeBmp(palmleaf::test::bmpSpec(60, 40)));  // 2
     builder.extraRecord(palmleaf::test::makeBmp(palmleaf::test::bmpSpec(900, 40))); // 3
     TempBook file(builder);
     auto state = makeReaderState();
@@ -346,7 +347,7 @@ TEST(MeasureToken, PicturesStoredInTheBookByRecordIndexAndSourceCase) {
     const Case cases[] = {
         {"<img recindex=\"00002\" src=\"pic.BMP\">", {60, 40, true}},
         {"<img recindex=2 src=PIC.BMP width=10pt height=10pt>", {60, 40, true}},
-        {"<img recindex=3 src=a.BMP>", {290, 40, true}}, // limited to the column
+        {"<img recindex=3 src=a.BMP>", {290, 40, true}},     // limited to the column
         {"<img recindex=2 src=\"pic.bmp\">", {0, 0, false}}, // no size reader
         {"<img recindex=2 src=\"pic.bmp\" alt=\"Rose\">", {17, 17, true}},
         {"<img recindex=2>", {0, 0, false}},
@@ -354,7 +355,7 @@ TEST(MeasureToken, PicturesStoredInTheBookByRecordIndexAndSourceCase) {
         {"<img recindex=1 src=pic.BMP>", {0, 0, false}}, // not a BMP record
         {"<img recindex=1 src=pic.BMP alt=Rose>", {17, 17, true}},
         {"<img recindex=9 src=pic.BMP alt=Rose>", {17, 17, true}}, // no such record
-        {"<img recindex=XXXXX src=pic.BMP>", {0, 0, false}}, // unresolved: BUG
+        {"<img recindex=XXXXX src=pic.BMP>", {0, 0, false}},       // unresolved: BUG
         {"<img recindex=-99999999999 src=pic.BMP>", {0, 0, false}},
         {"<img recindex=99999999999 src=pic.BMP>", {0, 0, false}},
     };

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "layout/drawing_surface.hpp"
 #include "layout/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
@@ -10,6 +5,10 @@
 #include "store/reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 
@@ -143,7 +142,7 @@ TEST(TableModel, CellTextsKeepTheWordsThatFitIn63Characters) {
     for (int i = 0; i < 10; ++i) {
         ten += "abcde ";
     }
-    EXPECT_EQ(book.cell(0, 0).text.view(), ten); // an eleventh word would reach 66
+    EXPECT_EQ(book.cell(0, 0).text.view(), ten);      // an eleventh word would reach 66
     EXPECT_EQ(book.cell(1, 0).text.view(), "short "); // a word of 70 never fits
 }
 
@@ -167,10 +166,10 @@ TEST(TableModel, TheColumnCountIsThatOfTheWidestRowTheLastIncluded) {
         int32_t rows;
     };
     const Case cases[] = {
-        {"<tr><td>a<td>b<td>c</table>", 3, 1},                         // one row
-        {"<tr><td>a<td>b<td>c<tr><td>d<td>e</table>", 3, 2},           // a shorter last row
-        {"<tr><td>a<tr><td>b<td>c<td>d</table>", 3, 2},                // a wider last row
-        {"<tr><td>1<td>2<td>3<td>4<td>5<td>6</table>", 6, 1},          // a full last row counts
+        {"<tr><td>a<td>b<td>c</table>", 3, 1},                // one row
+        {"<tr><td>a<td>b<td>c<tr><td>d<td>e</table>", 3, 2},  // a shorter last row
+        {"<tr><td>a<tr><td>b<td>c<td>d</table>", 3, 2},       // a wider last row
+        {"<tr><td>1<td>2<td>3<td>4<td>5<td>6</table>", 6, 1}, // a full last row counts
         {"<tr><td>1<tr><td>1<td>2<td>3<td>4<td>5<td>6</table>", 6, 2},
         {"<tr></table>", 0, 1},
         {"</table>", 0, 0},

@@ -2,13 +2,13 @@
 // reader may divide it at the end of a line marked by "-" (pa-per), by the
 // same rules the line layout uses.
 
-#include <cstdio>
-#include <string>
-
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "markup/hyphenation.hpp"
 #include "store/reader_state.hpp"
+
+#include <cstdio>
+#include <string>
 
 namespace palmleaf::cli {
 
