@@ -1,0 +1,75 @@
+// Opening books of one and of 65534 text records (the most a book can
+// hold: 65535 database records, about 268 MB of text) with openBook, the
+// container check, the state-file probe and the guide scan included.
+//
+//   build/bench/open_bench
+//   build/bench/open_bench --write-books FOLDER
+//       writes one.pdb (one text record) and largest.pdb (65534) to FOLDER,
+//       for whole-process comparisons (bench/compare_open_sizes).
+
+#include "store/book_open.hpp"
+#include "store/reader_state.hpp"
+#include "support/large_book.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace palmleaf;
+
+namespace {
+
+const std::string& bookOf(int32_t records) {
+    static std::string one;
+    static std::string largest;
+    std::string& path = records == 1 ? one : largest;
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() /
+                ("palmleaf-open-bench-" + std::to_string(records) + ".pdb"))
+                   .string();
+        test::LargeBookFacts facts;
+        if (!test::writeLargeBook(path, records, facts)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+void BM_OpenBook(benchmark::State& run) {
+    const std::string& path = bookOf(static_cast<int32_t>(run.range(0)));
+    auto state = makeReaderState();
+    for (auto _ : run) {
+        if (!openBook(*state, path)) {
+            run.SkipWithError("the book did not open");
+            break;
+        }
+        state->bookOpen = false; // no state file is written between rounds
+        closeBookFile(*state);
+    }
+}
+BENCHMARK(BM_OpenBook)->Arg(1)->Arg(test::largestTextRecordCount)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-books") == 0) {
+        const std::filesystem::path folder = argv[2];
+        test::LargeBookFacts facts;
+        for (const auto& [name, records] :
+             {std::pair{"one.pdb", 1}, std::pair{"largest.pdb", test::largestTextRecordCount}}) {
+            if (!test::writeLargeBook((folder / name).string(), records, facts)) {
+                std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+                return 1;
+            }
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::remove(bookOf(1).c_str());
+    std::remove(bookOf(test::largestTextRecordCount).c_str());
+    return 0;
+}
