@@ -37,7 +37,7 @@ constexpr MenuItemResource goItems[] = {
 
 constexpr MenuItemResource viewItems[] = {
     {command::toggleToolbar, "&Toolbar", "", menuSeparatorAfter},
-    {command::largerText, "&Larger text", "Ctrl++"},
+    {command::largerText, "&Larger text", "Ctrl++; Ctrl+="},
     {command::smallerText, "&Smaller text", "Ctrl+-"},
     {command::resetTextSize, "&Normal text size", "Ctrl+0", menuSeparatorAfter},
     {0, "&Columns", "", 0, paneColumns},

@@ -67,7 +67,7 @@ inline constexpr uint32_t menuMarked = 0x88;
 
 // One item of a menu pane as the resources define it: a command, or a
 // cascade into another pane (command 0). `shortcut` is in the form of
-// QKeySequence::PortableText; empty for none.
+// QKeySequence::PortableText, several separated by "; "; empty for none.
 struct MenuItemResource {
     int32_t command;
     std::string_view text;

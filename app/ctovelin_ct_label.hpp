@@ -1,0 +1,46 @@
+#pragma once
+// CTovelinCtLabel: the toolbar label that shows the book title (control
+// 4097). A pen-down inside it asks for the task list, as command 4097
+// does; every other pointer event is swallowed, so the label never acts as
+// a plain label would. It never takes keyboard focus.
+
+#include <QLabel>
+#include <QPoint>
+#include <string_view>
+
+namespace palmleaf::app {
+
+// A toolbar label as the resources describe it.
+struct LabelResource {
+    std::string_view text;
+    bool bold = false;
+    int width = 0; // pixels; 0 to size to the text
+};
+
+// The pointer events the label tells apart.
+struct PointerEvent {
+    enum Type { PenDown = 0, PenUp = 1, Drag = 2 };
+    Type type = PenDown;
+    QPoint position; // in the label's own coordinates
+};
+
+class CTovelinCtLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CTovelinCtLabel(QWidget* parent = nullptr);
+    ~CTovelinCtLabel() override;
+
+    void ConstructFromResourceL(const LabelResource& resource);
+    void HandlePointerEventL(const PointerEvent& event);
+
+signals:
+    void taskListRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+} // namespace palmleaf::app

@@ -1,0 +1,91 @@
+#include "app/dialogs/dialog_rules.hpp"
+
+#include <cstdio>
+
+#include "app/resources.hpp"
+#include "layout/drawing_surface.hpp"
+#include "layout/paging.hpp"
+#include "layout/text_search.hpp"
+#include "store/bookmarks.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf::app {
+
+int32_t pageCount(ReaderState& state) {
+    return estimatePageNumber(state, BookPosition{state.textRecordCount - 1, state.recordLength});
+}
+
+std::string pageRangeText(int32_t pages) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(1 / %d)", static_cast<int>(pages));
+    return text;
+}
+
+bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page) {
+    if (page == state.pageNumber) {
+        return true;
+    }
+    const BookPosition target = page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page);
+    (void)goToNearPosition(state, view, target);
+    state.pageNumber = page;
+    requestRedraw(state, view);
+    return true;
+}
+
+bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text, bool representable,
+                      bool matchCase, bool wholeWord) {
+    state.searchText.assign(text);
+    state.searchMatchCase = matchCase;
+    state.searchWholeWord = wholeWord;
+    if (state.searchText.empty()) {
+        return false;
+    }
+    if (representable && searchForward(state, view)) {
+        requestRedraw(state, view);
+    } else {
+        showInfoMessage(state, view, stringResource(stringNotFound));
+    }
+    return false;
+}
+
+std::vector<std::string> bookmarkNames(const ReaderState& state) {
+    std::vector<std::string> names;
+    for (const Bookmark& bookmark : state.bookmarks) {
+        names.emplace_back(bookmark.name.view());
+    }
+    return names;
+}
+
+bool deleteFromBookmarkList(ReaderState& state, int32_t current) {
+    if (current >= 0 && current < state.bookmarks.count()) {
+        deleteBookmark(state, current);
+    }
+    return false;
+}
+
+bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current) {
+    if (current >= 0 && current < state.bookmarks.count()) {
+        LayoutSnapshot style;
+        copySnapshot(style, state.bookmarks[current].state);
+        (void)goToPosition(state, view, state.bookmarks[current].position, style);
+        requestRedraw(state, view);
+    }
+    return true;
+}
+
+std::string proposedBookmarkName(ReaderState& state) {
+    FixedText<maxGivenBookmarkName> name;
+    defaultBookmarkName(state, name);
+    return std::string(name.view());
+}
+
+bool addBookmarkFromDialog(ReaderState& state, const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
+    addBookmark(state, name);
+    return true;
+}
+
+} // namespace palmleaf::app

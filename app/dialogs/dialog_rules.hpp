@@ -1,0 +1,51 @@
+#pragma once
+// What the four dialogs do to the engine, as functions of the engine state
+// and a surface: the dialogs' initialisation and exit checks call these, and
+// tests call them without a window. Each exit rule returns whether the
+// dialog may close.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/fixed_text.hpp"
+
+namespace palmleaf {
+struct ReaderState;
+class DrawingSurface;
+} // namespace palmleaf
+
+namespace palmleaf::app {
+
+// Go to page. The number of pages: the page estimate of the end of the
+// last text record, taking the length of the record held now.
+int32_t pageCount(ReaderState& state);
+// "(1 / %d)" with the number of pages.
+std::string pageRangeText(int32_t pages);
+// Goes to page v (the start of the text for 1) unless it is shown; redraws
+// when it moved. Always lets the dialog close.
+bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page);
+
+// Search. Sets the search settings from the dialog and searches; text is
+// already in the book's bytes, and representable is false when the typed
+// text held a character the book's character set lacks (it cannot match).
+// A found page is drawn at once; not found shows string resource 5.
+// Returns false: the dialog stays open, whatever happened.
+bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text, bool representable,
+                      bool matchCase, bool wholeWord);
+
+// Bookmark list. The names, in list order.
+std::vector<std::string> bookmarkNames(const ReaderState& state);
+// Delete: removes item `current` (-1 for none). The dialog stays open.
+bool deleteFromBookmarkList(ReaderState& state, int32_t current);
+// Any other button: shows bookmark `current`'s page in its saved style (-1
+// for none: nothing). The dialog closes.
+bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current);
+
+// Add bookmark. The proposed name, as the field takes it.
+std::string proposedBookmarkName(ReaderState& state);
+// Adds a bookmark named name for the page shown; false (stay open) when
+// name is empty.
+bool addBookmarkFromDialog(ReaderState& state, const std::string& name);
+
+} // namespace palmleaf::app

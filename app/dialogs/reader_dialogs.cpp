@@ -1,0 +1,164 @@
+#include "app/dialogs/reader_dialogs.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/book_text.hpp"
+#include "app/dialogs/dialog_rules.hpp"
+#include "app/reader_module.hpp"
+#include "app/reader_view.hpp"
+#include "app/resources.hpp"
+#include "store/reader_state.hpp"
+
+namespace palmleaf::app {
+
+namespace {
+
+constexpr int buttonGo = 1;
+
+// Runs an engine rule with the view's surface and gives its result.
+template <typename Rule> bool withView(ReaderView& view, Rule rule) {
+    bool result = false;
+    view.withSurface([&](DrawingSurface& surface) { result = rule(readerState(), surface); });
+    return result;
+}
+
+} // namespace
+
+GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
+    : ReaderDialog(view, QStringLiteral("Go to page"), parent) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Page"), this));
+    page_ = new QSpinBox(this);
+    number(*page_, controlPageNumber);
+    row->addWidget(page_);
+    body().addLayout(row);
+    addButton(buttonGo, QStringLiteral("Go to"));
+    addCancelButton(QStringLiteral("Cancel"));
+}
+
+void GoToPageDialog::initialise() {
+    ReaderState& state = readerState();
+    const int32_t pages = pageCount(state);
+    page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages)));
+    page_->setRange(1, pages < 1 ? 1 : pages);
+    page_->setValue(state.pageNumber);
+    page_->selectAll();
+}
+
+bool GoToPageDialog::okToExit(int) {
+    const int32_t page = page_->value();
+    return withView(view(), [page](ReaderState& state, DrawingSurface& surface) {
+        return goToPageNumber(state, surface, page);
+    });
+}
+
+SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
+    : ReaderDialog(view, QStringLiteral("Search"), parent) {
+    text_ = new QLineEdit(this);
+    number(*text_, controlSearchText);
+    text_->setMaxLength(searchTextLimit);
+    body().addWidget(text_);
+    matchCase_ = new QCheckBox(QStringLiteral("Match case"), this);
+    number(*matchCase_, controlMatchCase);
+    body().addWidget(matchCase_);
+    wholeWord_ = new QCheckBox(QStringLiteral("Whole word"), this);
+    number(*wholeWord_, controlWholeWord);
+    body().addWidget(wholeWord_);
+    addButton(buttonGo, QStringLiteral("Find"));
+    addCancelButton(QStringLiteral("Close"));
+}
+
+void SearchDialog::initialise() {
+    const ReaderState& state = readerState();
+    text_->clear();
+    text_->setText(fromBookText(state.searchText.view()));
+    text_->selectAll();
+    matchCase_->setChecked(state.searchMatchCase);
+    wholeWord_->setChecked(state.searchWholeWord);
+}
+
+bool SearchDialog::okToExit(int) {
+    std::string bytes;
+    const bool representable = toBookText(text_->text(), bytes);
+    const bool matchCase = matchCase_->isChecked();
+    const bool wholeWord = wholeWord_->isChecked();
+    return withView(view(), [&](ReaderState& state, DrawingSurface& surface) {
+        return searchFromDialog(state, surface, bytes, representable, matchCase, wholeWord);
+    });
+}
+
+BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)
+    : ReaderDialog(view, QStringLiteral("Bookmarks"), parent) {
+    list_ = new QListWidget(this);
+    number(*list_, controlBookmarkList);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    body().addWidget(list_);
+    addButton(buttonGo, QStringLiteral("Go to"));
+    addButton(buttonDeleteBookmark, QStringLiteral("Delete"));
+    addCancelButton(QStringLiteral("Close"));
+    connect(list_, &QListWidget::itemActivated, this, [this] { press(buttonGo); });
+}
+
+void BookmarkListDialog::initialise() {
+    list_->clear();
+    for (const std::string& name : bookmarkNames(readerState())) {
+        list_->addItem(fromBookText(name));
+    }
+    if (list_->count() > 0) {
+        list_->setCurrentRow(0);
+    }
+}
+
+bool BookmarkListDialog::okToExit(int pressed) {
+    const int32_t current = list_->currentItem() ? list_->currentRow() : -1;
+    if (pressed == buttonDeleteBookmark) {
+        (void)deleteFromBookmarkList(readerState(), current);
+        initialise();
+        if (current >= 0 && list_->count() > 0) {
+            list_->setCurrentRow(current < list_->count() ? current : list_->count() - 1);
+        }
+        repaint();
+        view().redrawLater();
+        return false;
+    }
+    return withView(view(), [current](ReaderState& state, DrawingSurface& surface) {
+        return goToBookmark(state, surface, current);
+    });
+}
+
+AddBookmarkDialog::AddBookmarkDialog(ReaderView& view, QWidget* parent)
+    : ReaderDialog(view, QStringLiteral("Add bookmark"), parent) {
+    body().addWidget(new QLabel(QStringLiteral("Name"), this));
+    name_ = new QLineEdit(this);
+    number(*name_, controlBookmarkName);
+    name_->setMaxLength(bookmarkNameLimit);
+    body().addWidget(name_);
+    addButton(buttonGo, QStringLiteral("Add"));
+    addCancelButton(QStringLiteral("Cancel"));
+}
+
+void AddBookmarkDialog::initialise() {
+    name_->clear();
+    name_->setText(fromBookText(proposedBookmarkName(readerState())));
+    name_->selectAll();
+}
+
+bool AddBookmarkDialog::okToExit(int) {
+    std::string bytes;
+    (void)toBookText(name_->text(), bytes);
+    if (!addBookmarkFromDialog(readerState(), bytes)) {
+        return false;
+    }
+    view().redrawLater();
+    return true;
+}
+
+} // namespace palmleaf::app

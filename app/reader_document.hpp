@@ -1,0 +1,43 @@
+#pragma once
+// ReaderDocument: the one document, the open book. Its open path closes the
+// current book (writing its reading state), opens the new one, and falls
+// back to the previous book when the new one cannot be opened; its
+// destruction at exit closes the book, which writes its reading state.
+
+#include <QString>
+#include <memory>
+#include <string_view>
+
+namespace palmleaf::app {
+
+class ReaderApplication;
+class ReaderAppUi;
+
+class ReaderDocument {
+public:
+    explicit ReaderDocument(ReaderApplication& application);
+    ~ReaderDocument();
+    ReaderDocument(const ReaderDocument&) = delete;
+    ReaderDocument& operator=(const ReaderDocument&) = delete;
+
+    // Makes the window, remembers it module-wide and hands it over.
+    std::unique_ptr<ReaderAppUi> createAppUi();
+
+    // Opens the book at path (see the header comment). A path too long for
+    // the engine's buffer is refused with the cannot-open message before
+    // anything is closed, so the book that was open stays open.
+    void openBookByPath(const QString& path);
+
+    // The path of the last book that opened (the main document name); empty
+    // until one opens.
+    const QString& mainDocumentName() const { return mainDocumentName_; }
+
+private:
+    ReaderApplication& application_;
+    QString mainDocumentName_;
+};
+
+// The path as the engine takes it: the file system's 8-bit form.
+std::string enginePath(const QString& path);
+
+} // namespace palmleaf::app

@@ -1,0 +1,46 @@
+#pragma once
+// ReaderFramework plays the application framework's part: it brings the
+// module to life in the fixed order (engine reset and defaults, the
+// application, its document, the document's window and the window's
+// second-phase construction that makes the view, then the book named on
+// the command line) and takes it down in the reverse order at exit (the
+// window and view, then the document, whose destruction closes the book
+// and writes its reading state, then the application).
+//
+// The running program has one; tests make one after another, each a fresh
+// start of the module.
+
+#include <QString>
+#include <memory>
+
+#include "store/reader_state.hpp"
+
+namespace palmleaf::app {
+
+class ReaderApplication;
+class ReaderDocument;
+class ReaderAppUi;
+
+class ReaderFramework {
+public:
+    ReaderFramework();
+    ~ReaderFramework();
+    ReaderFramework(const ReaderFramework&) = delete;
+    ReaderFramework& operator=(const ReaderFramework&) = delete;
+
+    // Start-up from the second step on: the objects, the window shown, then
+    // bookPath opened when it is not empty.
+    void start(const QString& bookPath = {});
+
+    ReaderAppUi& appUi() { return *appUi_; }
+    ReaderDocument& document() { return *document_; }
+    ReaderState& state() { return *state_; }
+
+private:
+    std::unique_ptr<ReaderState> state_;
+    std::unique_ptr<ReaderApplication> application_;
+    std::unique_ptr<ReaderDocument> document_;
+    std::unique_ptr<ReaderAppUi> appUi_;
+};
+
+} // namespace palmleaf::app

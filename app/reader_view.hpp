@@ -1,0 +1,67 @@
+#pragma once
+// ReaderView: the one control in the window's client area. It draws the
+// current page with its progress bar, or the start-up screen with no book
+// open, through a DrawingSurface over its own page image; after each
+// drawing it has the window update the page label. Mouse press and release
+// are pen down and pen up. It takes no keyboard focus: keys go to the
+// window's key handler.
+//
+// Drawing at once (the engine's redraw) composes the page into the page
+// image right away, through the surface the caller holds when there is
+// one, and shows the image at the next paint; painting for any other
+// reason (exposure) shows the image as it is, and a change of size draws
+// it afresh, so the page follows the window.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace palmleaf {
+class DrawingSurface;
+}
+
+namespace palmleaf::app {
+
+class InformationMessage;
+
+class ReaderView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReaderView(QWidget* parent = nullptr);
+    ~ReaderView() override;
+
+    // Runs work with the view's surface: its graphics context is the page
+    // image. Nested calls share one surface.
+    void withSurface(const std::function<void(DrawingSurface&)>& work);
+    // Composes the page (or the start-up screen) now and shows it.
+    void redrawNow();
+    // Composes and shows it at the next paint.
+    void redrawLater();
+    // Shows a transient note over the view's top-right corner.
+    void showInformation(const QString& text);
+    // The page image as last drawn, and how many drawings there have been.
+    const QImage& pageImage() const { return page_; }
+    int drawCount() const { return drawCount_; }
+
+    QSize sizeHint() const override;
+
+    // Draws the whole view through surface; the engine's redraw lands here.
+    void drawView(DrawingSurface& surface);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void pointer(int type, QPoint position);
+
+    QImage page_;
+    DrawingSurface* activeSurface_ = nullptr;
+    bool stale_ = false;
+    int drawCount_ = 0;
+    InformationMessage* message_ = nullptr;
+};
+
+} // namespace palmleaf::app

@@ -1,0 +1,421 @@
+// Commands, menus and the four dialogs, driven as a user drives them on
+// the offscreen platform: values typed into the real dialogs and their
+// buttons pressed; the guards of every command; the menu-pane rules with
+// and without a book and a guide; a typeface changing the page.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+#include "app/dialogs/reader_dialog.hpp"
+#include "app/menu_panes.hpp"
+#include "app/reader_app_ui.hpp"
+#include "app/reader_framework.hpp"
+#include "app/reader_view.hpp"
+#include "app/resources.hpp"
+#include "layout/paging.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+using namespace palmleaf;
+using namespace palmleaf::app;
+
+namespace {
+
+QString dataPath(const char* name) { return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name); }
+
+class Reader {
+public:
+    Reader() {
+        framework_ = std::make_unique<ReaderFramework>();
+        framework_->start();
+        // Shortcuts reach only the active window.
+        appUi().activateWindow();
+        if (!QTest::qWaitForWindowActive(&appUi())) {
+            qWarning("the window did not become active");
+        }
+    }
+    void open(const QString& source) {
+        const QString target = folder_.filePath(QFileInfo(source).fileName());
+        QFile::remove(target);
+        QFile::copy(source, target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        appUi().openFile(target);
+    }
+    ReaderAppUi& appUi() { return framework_->appUi(); }
+    ReaderView& view() { return *appUi().view(); }
+    ReaderState& state() { return framework_->state(); }
+    void command(int32_t number) { appUi().handleCommandL(number); }
+    int offset() { return linearOffset(state(), state().pageStart.record, state().pageStart.offset); }
+    QString message() {
+        auto* label = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    void hideMessage() { view().findChild<QLabel*>(QStringLiteral("informationMessage"))->hide(); }
+
+    // Runs command, and once its dialog is up, work on it; the dialog must
+    // have closed by the end of work (work presses cancel if it must).
+    void withDialog(int32_t number, const std::function<void(ReaderDialog&)>& work) {
+        bool ran = false;
+        auto* poll = new QTimer(&appUi());
+        QObject::connect(poll, &QTimer::timeout, [&ran, &work, poll] {
+            if (auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                ran = true;
+                work(*dialog);
+                if (dialog->isVisible()) {
+                    QTest::qFail("the dialog is still open", __FILE__, __LINE__);
+                    dialog->reject();
+                }
+            }
+        });
+        poll->start(5);
+        command(number);
+        poll->deleteLater();
+        QVERIFY2(ran, "the dialog was shown");
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<ReaderFramework> framework_;
+};
+
+template <typename T> T& control(ReaderDialog& dialog, int number) {
+    T* widget = dialog.findChild<T*>(QStringLiteral("control%1").arg(number));
+    if (!widget) {
+        qFatal("control %d missing", number);
+    }
+    return *widget;
+}
+
+void typeInto(QLineEdit& field, const QString& text) {
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClicks(&field, text);
+}
+
+void press(ReaderDialog& dialog, int button) { QTest::mouseClick(dialog.button(button), Qt::LeftButton); }
+
+} // namespace
+
+class ReaderCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void goToPageDoesNothingForTheSamePageAndStartsPageOneAtTheText() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        const int pages = estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength});
+        const int draws = reader.view().drawCount();
+        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+            auto& field = control<QSpinBox>(dialog, controlPageNumber);
+            QCOMPARE(field.suffix(), QStringLiteral(" (1 / %1)").arg(pages));
+            QCOMPARE(field.maximum(), pages);
+            QCOMPARE(field.value(), 1);
+            press(dialog, buttonOk);
+        });
+        QCOMPARE(reader.view().drawCount(), draws);
+        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+            control<QSpinBox>(dialog, controlPageNumber).setValue(3);
+            press(dialog, buttonOk);
+        });
+        QCOMPARE(state.pageNumber, 3);
+        QVERIFY(reader.offset() > 0);
+        QCOMPARE(state.backPosition, state.lowerBound);
+        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+            control<QSpinBox>(dialog, controlPageNumber).setValue(1);
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        QCOMPARE(state.pageNumber, 1);
+        QCOMPARE(state.pageStart, state.lowerBound);
+    }
+
+    void searchFindsEachOccurrenceOnceAndKeepsItsSettings() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        int found = -1;
+        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+            QCOMPARE(control<QLineEdit>(dialog, controlSearchText).maxLength(), 149);
+            press(dialog, buttonOk); // empty: stays open, nothing happens
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(reader.offset(), 0);
+            typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("preservation"));
+            press(dialog, buttonOk);
+            QVERIFY(dialog.isVisible());
+            found = reader.offset();
+            QVERIFY2(found > 19000 && found <= 19114, qPrintable(QString::number(found)));
+            press(dialog, buttonOk); // once more: it occurs once
+            QCOMPARE(reader.message(), QStringLiteral("Not found"));
+            QCOMPARE(reader.offset(), found);
+            press(dialog, buttonCancel);
+        });
+        QCOMPARE(QString::fromLatin1(state.searchText.c_str()), QStringLiteral("preservation"));
+
+        reader.hideMessage();
+        reader.command(command::startOfBook);
+        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+            QCOMPARE(control<QLineEdit>(dialog, controlSearchText).text(), QStringLiteral("preservation"));
+            typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("copy"));
+            press(dialog, buttonOk); // part of a word, any case: "Copyright"
+            QVERIFY2(reader.offset() < 96 && reader.offset() > 80, qPrintable(QString::number(reader.offset())));
+            control<QCheckBox>(dialog, controlWholeWord).setChecked(true);
+            press(dialog, buttonOk);
+            QVERIFY2(reader.offset() <= 191 && reader.offset() > 150, qPrintable(QString::number(reader.offset())));
+            press(dialog, buttonCancel);
+        });
+        QVERIFY(state.searchWholeWord);
+
+        reader.command(command::startOfBook);
+        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+            QVERIFY(control<QCheckBox>(dialog, controlWholeWord).isChecked());
+            typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("everyone"));
+            press(dialog, buttonOk); // any case: "Everyone" near the start
+            QVERIFY(reader.offset() < 166);
+            reader.command(command::startOfBook);
+            control<QCheckBox>(dialog, controlMatchCase).setChecked(true);
+            press(dialog, buttonOk); // only the small-letter one, near the end
+            QVERIFY(reader.offset() > 32000);
+            control<QLineEdit>(dialog, controlSearchText).setText(QStringLiteral("caf\u00e9\u4e2d"));
+            const int here = reader.offset();
+            press(dialog, buttonOk); // a character the book cannot hold matches nothing
+            QCOMPARE(reader.offset(), here);
+            press(dialog, buttonCancel);
+        });
+        QVERIFY(state.searchMatchCase);
+    }
+
+    void bookmarksAreAddedListedJumpedToAndDeletedDownToAnEmptyList() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        reader.withDialog(command::addBookmark, [&](ReaderDialog& dialog) {
+            auto& name = control<QLineEdit>(dialog, controlBookmarkName);
+            QCOMPARE(name.text(), QStringLiteral("GNU GENERAL PUBLIC "));
+            QCOMPARE(name.maxLength(), 48);
+            name.clear();
+            press(dialog, buttonOk);
+            QVERIFY(dialog.isVisible()); // an empty name keeps it open
+            typeInto(name, QStringLiteral("Start"));
+            press(dialog, buttonOk);
+        });
+        QCOMPARE(state.bookmarks.count(), 1);
+        QCOMPARE(QString::fromLatin1(state.bookmarks[0].name.c_str()), QStringLiteral("Start..."));
+        QTRY_COMPARE(state.bookmarkOnPage, 0); // drawn later, with the corner mark
+        const BookPosition first = state.pageStart;
+        reader.command(command::largerText);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        }
+        const BookPosition second = state.pageStart;
+        reader.withDialog(command::addBookmark, [&](ReaderDialog& dialog) {
+            typeInto(control<QLineEdit>(dialog, controlBookmarkName), QStringLiteral("Later"));
+            press(dialog, buttonOk);
+        });
+        reader.withDialog(command::bookmarkList, [&](ReaderDialog& dialog) {
+            auto& list = control<QListWidget>(dialog, controlBookmarkList);
+            QCOMPARE(list.count(), 2);
+            QCOMPARE(list.item(1)->text(), QStringLiteral("Later..."));
+            list.setCurrentRow(0);
+            press(dialog, buttonOk);
+        });
+        QCOMPARE(state.pageStart, first);
+        QCOMPARE(state.backPosition, second);
+        reader.withDialog(command::bookmarkList, [&](ReaderDialog& dialog) {
+            auto& list = control<QListWidget>(dialog, controlBookmarkList);
+            list.setCurrentRow(0);
+            press(dialog, buttonDeleteBookmark);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(list.count(), 1);
+            QCOMPARE(list.item(0)->text(), QStringLiteral("Later..."));
+            list.setCurrentRow(0);
+            press(dialog, buttonDeleteBookmark);
+            QCOMPARE(list.count(), 0);
+            press(dialog, buttonDeleteBookmark); // nothing left: nothing happens
+            QVERIFY(dialog.isVisible());
+            press(dialog, buttonOk); // no current item: closes without a jump
+        });
+        QCOMPARE(state.bookmarks.count(), 0);
+        QCOMPARE(state.pageStart, first);
+        QTRY_COMPARE(state.bookmarkOnPage, -1);
+    }
+
+    void everyCommandKeepsItsGuard() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        struct Step {
+            int32_t command;
+            int fontSize;
+            bool redraws;
+        };
+        // From 10: smaller does nothing; larger up to 22 and no further;
+        // normal size 14, and again nothing.
+        const Step steps[] = {{command::smallerText, 10, false}, {command::largerText, 12, true},
+                              {command::largerText, 14, true},   {command::largerText, 16, true},
+                              {command::largerText, 18, true},   {command::largerText, 20, true},
+                              {command::largerText, 22, true},   {command::largerText, 22, false},
+                              {command::resetTextSize, 14, true}, {command::resetTextSize, 14, false},
+                              {command::smallerText, 12, true},  {command::smallerText, 10, true},
+                              {command::smallerText, 10, false}};
+        for (const Step& step : steps) {
+            const int draws = reader.view().drawCount();
+            reader.command(step.command);
+            QCOMPARE(state.fontSize, step.fontSize);
+            QCOMPARE(reader.view().drawCount() > draws, step.redraws);
+        }
+        for (int32_t columns : {command::twoColumns, command::threeColumns, command::oneColumn}) {
+            reader.command(columns);
+            QCOMPARE(state.columnCount, columns - command::toggleToolbar);
+            const int draws = reader.view().drawCount();
+            reader.command(columns);
+            QCOMPARE(reader.view().drawCount(), draws);
+        }
+        // Back does nothing before a jump; pressed twice it returns.
+        const BookPosition start = state.pageStart;
+        reader.command(command::back);
+        QCOMPARE(state.pageStart, start);
+        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        const BookPosition pressedOn = state.pageStart;
+        reader.command(command::startOfBook);
+        QCOMPARE(state.pageStart, start);
+        reader.command(command::back);
+        QCOMPARE(state.pageStart, pressedOn);
+        reader.command(command::back);
+        QCOMPARE(state.pageStart, start);
+        QTest::keyClick(&reader.appUi(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(state.pageStart, pressedOn);
+        // Commands that need a position do nothing without one.
+        for (int32_t number : {command::metadata, command::tableOfContents, command::firstGuideReference,
+                               command::firstTypeface + 255, 9999}) {
+            const int draws = reader.view().drawCount();
+            reader.command(number);
+            QCOMPARE(state.pageStart, pressedOn);
+            QCOMPARE(reader.view().drawCount(), draws);
+        }
+        // The toolbar toggle gives the view the whole width.
+        const int narrow = reader.view().width();
+        reader.command(command::toggleToolbar);
+        QVERIFY(reader.appUi().toolbar()->isHidden());
+        QVERIFY(reader.view().width() > narrow);
+        QCOMPARE(state.pageWidth, reader.view().width());
+        reader.command(command::toggleToolbar);
+        QCOMPARE(reader.view().width(), narrow);
+        QCOMPARE(state.pageWidth, narrow);
+    }
+
+    void shortcutsReachTheirCommands() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        QTest::keyClick(&reader.appUi(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(reader.state().fontSize, 12);
+        QTest::keyClick(&reader.appUi(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(reader.state().fontSize, 10);
+        QTest::keyClick(&reader.appUi(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(reader.state().fontSize, 14);
+        QTest::keyClick(&reader.appUi(), Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(reader.state().columnCount, 3);
+        QCOMPARE(reader.appUi().commandAction(command::goToPage)->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(reader.appUi().commandAction(command::help)->shortcut(), QKeySequence(QStringLiteral("F1")));
+    }
+
+    void menuPanesFollowTheBookAndItsGuide() {
+        Reader reader;
+        const ShellFacts facts{true, {}};
+        auto dimmed = [&](int pane, int32_t number) {
+            const auto items = initMenuPane(reader.state(), pane, facts);
+            const MenuItem* item = findMenuItem(items, number);
+            return item && (item->flags & menuDimmed);
+        };
+        for (int32_t number : {command::goToPage, command::startOfBook, command::bookmarkList, command::back}) {
+            QVERIFY(dimmed(paneGo, number));
+        }
+        QVERIFY(dimmed(paneFile, command::metadata));
+        QVERIFY(dimmed(paneFile, command::search));
+        QVERIFY(!reader.appUi().commandAction(command::search)->isEnabled());
+
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        auto items = initMenuPane(reader.state(), paneGo, facts);
+        QCOMPARE(items.size(), std::size(menuPane(paneGo)->items)); // no guide: nothing added
+        QVERIFY(!(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter));
+        QVERIFY(!dimmed(paneGo, command::goToPage));
+        QVERIFY(dimmed(paneGo, command::back));
+        QVERIFY(!dimmed(paneFile, command::search));
+        QVERIFY(reader.appUi().commandAction(command::search)->isEnabled());
+
+        reader.open(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK));
+        items = initMenuPane(reader.state(), paneGo, facts);
+        QCOMPARE(items.back().command, command::firstGuideReference);
+        QCOMPARE(QString::fromStdString(items.back().text), QStringLiteral("Contents"));
+        QVERIFY(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter);
+        // The menu itself, as it opens.
+        QMenu* go = reader.appUi().menuOfPane(paneGo);
+        reader.appUi().initMenuPane(paneGo);
+        QCOMPARE(go->actions().back()->text(), QStringLiteral("Contents"));
+        go->actions().back()->trigger();
+        QCOMPARE(reader.state().pageStart, reader.state().guideReferences[0].position);
+        QVERIFY(!dimmed(paneGo, command::back));
+
+        // Marks: the toolbar, the column count, the typeface in use.
+        QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)->flags &
+                menuMarked);
+        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}}), command::toggleToolbar)->flags &
+                  menuMarked));
+        QCOMPARE(findMenuItem(initMenuPane(reader.state(), paneColumns, facts), command::oneColumn)->flags,
+                 menuMarked);
+        const Typeface typefaces[] = {{"Arial", false}, {"Symbols", true}, {"Serif", false}};
+        auto faces = initMenuPane(reader.state(), paneTypeface, {true, typefaces});
+        QCOMPARE(faces.size(), std::size_t{2});
+        QCOMPARE(faces[0].flags, menuMarked);
+        QCOMPARE(faces[1].command, command::firstTypeface + 2);
+        QCOMPARE(faces[1].flags, 0u);
+        reader.state().fontName.assign("Nonesuch");
+        for (const MenuItem& face : initMenuPane(reader.state(), paneTypeface, {true, typefaces})) {
+            QCOMPARE(face.flags, 0u);
+        }
+    }
+
+    void aTypefaceChoiceChangesTheTextOnThePage() {
+        Reader reader;
+        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        const ShellFacts facts = reader.appUi().shellFacts();
+        int other = -1;
+        for (std::size_t i = 0; i < facts.typefaces.size(); ++i) {
+            if (!facts.typefaces[i].symbol && facts.typefaces[i].name.find("Mono") != std::string::npos) {
+                other = static_cast<int>(i);
+                break;
+            }
+        }
+        if (other < 0) {
+            QSKIP("no monospaced typeface installed");
+        }
+        const QImage before = reader.view().pageImage();
+        const BookPosition end = reader.state().pageEnd;
+        reader.command(command::firstTypeface + other);
+        QCOMPARE(reader.state().fontName.view(), std::string_view(facts.typefaces[other].name).substr(0, 31));
+        QVERIFY(reader.view().pageImage() != before);
+        QVERIFY(reader.state().pageEnd != end);
+    }
+};
+
+QTEST_MAIN(ReaderCommandsTest)
+#include "reader_commands_test.moc"

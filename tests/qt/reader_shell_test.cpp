@@ -1,0 +1,391 @@
+// The desktop reader driven as a user drives it, on the offscreen
+// platform: start-up with and without a book, taps, keys, the fallback
+// after a failed open, the reading state written at exit and read at the
+// next start, the help book and its guide, the window size kept.
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <memory>
+
+#include "app/ctovelin_ct_label.hpp"
+#include "app/help_book.hpp"
+#include "app/reader_app_ui.hpp"
+#include "app/reader_document.hpp"
+#include "app/reader_framework.hpp"
+#include "app/reader_module.hpp"
+#include "app/reader_view.hpp"
+#include "app/resources.hpp"
+#include "store/reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "store/text_helpers.hpp"
+
+using namespace palmleaf;
+using namespace palmleaf::app;
+
+namespace {
+
+QString dataPath(const char* name) { return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name); }
+
+// A reader started the way main() starts it, with its books in a folder of
+// its own so that their state files stay out of the source tree.
+class Reader {
+public:
+    explicit Reader(const QTemporaryDir& folder) : folder_(folder) {}
+
+    QString copy(const QString& source, const QString& name = {}) const {
+        const QString target = folder_.filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
+        QFile::remove(target);
+        QFile::copy(source, target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void start(const QString& book = {}) {
+        framework_ = std::make_unique<ReaderFramework>();
+        framework_->start(book);
+        QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
+    }
+    void exit() { framework_.reset(); }
+
+    ReaderAppUi& appUi() { return framework_->appUi(); }
+    ReaderView& view() { return *appUi().view(); }
+    ReaderState& state() { return framework_->state(); }
+
+    QString label(int control) {
+        auto* label = appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(control));
+        return label ? label->text() : QStringLiteral("(no label)");
+    }
+    QString message() {
+        auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
+        return message && message->isVisible() ? message->text() : QString();
+    }
+    void hideMessage() {
+        if (auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
+            message->hide();
+        }
+    }
+    void tap(int x, int y) { QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, y)); }
+    void key(Qt::Key key) { QTest::keyClick(&appUi(), key); }
+
+private:
+    const QTemporaryDir& folder_;
+    std::unique_ptr<ReaderFramework> framework_;
+};
+
+bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80; }
+
+} // namespace
+
+class ReaderShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void startsWithoutABookOnTheStartupScreen() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        QVERIFY(!reader.state().bookOpen);
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
+        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf"));
+        QCOMPARE(readerModule().view, &reader.view());
+        QCOMPARE(readerModule().appUi, &reader.appUi());
+        QVERIFY(readerModule().document && readerModule().application);
+        // The start-up title is drawn in blue somewhere on a white page.
+        const QImage& page = reader.view().pageImage();
+        QCOMPARE(page.size(), reader.view().size());
+        bool blue = false;
+        for (int y = 0; y < page.height() && !blue; ++y) {
+            for (int x = 0; x < page.width() && !blue; ++x) {
+                blue = isBlue(page.pixel(x, y));
+            }
+        }
+        QVERIFY(blue);
+        QCOMPARE(page.pixel(0, 0), qRgb(255, 255, 255));
+        // Keys and taps with no book change nothing.
+        reader.key(Qt::Key_PageDown);
+        reader.tap(700, 100);
+        QVERIFY(!reader.state().bookOpen);
+        reader.exit();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 0); // no state file
+        QVERIFY(!readerModule().view && !readerModule().state);
+    }
+
+    void opensTheBookNamedOnTheCommandLine() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(reader.state().fontSize, 10);
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
+        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
+        QVERIFY(reader.appUi().windowTitle().startsWith(QStringLiteral("GNU General Public License 3")));
+        QCOMPARE(reader.state().pageWidth, reader.view().width());
+        // The progress bar: blue from the left edge, as far as the page end.
+        const QImage& page = reader.view().pageImage();
+        const int bottom = page.height() - 1;
+        QVERIFY(isBlue(page.pixel(0, bottom)));
+        QVERIFY(!isBlue(page.pixel(page.width() - 1, bottom)));
+        QVERIFY(!isBlue(page.pixel(0, bottom - 5)));
+    }
+
+    void tapsOnTheHalvesTurnPagesAndTheMiddleDoesNothing() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        ReaderState& state = reader.state();
+        const BookPosition first = state.pageStart;
+        const BookPosition firstEnd = state.pageEnd;
+        const int middle = state.pageWidth / 2;
+        reader.tap(middle, 100);
+        QCOMPARE(state.pageStart, first);
+        reader.tap(middle + 1, 100);
+        QCOMPARE(state.pageStart, firstEnd);
+        QCOMPARE(state.pageNumber, 2);
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 2"));
+        reader.tap(middle, 100);
+        QCOMPARE(state.pageStart, firstEnd);
+        reader.tap(middle - 1, 100);
+        QCOMPARE(state.pageStart, first);
+        QCOMPARE(state.pageNumber, 1);
+        // Pen down alone does nothing.
+        QTest::mousePress(&reader.view(), Qt::LeftButton, {}, QPoint(middle + 50, 100));
+        QCOMPARE(state.pageStart, first);
+        QTest::mouseRelease(&reader.view(), Qt::LeftButton, {}, QPoint(middle + 50, 100));
+        QCOMPARE(state.pageStart, firstEnd);
+    }
+
+    void theBottomBandJumpsThroughTheBook() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        ReaderState& state = reader.state();
+        const int width = state.pageWidth;
+        const int band = state.pageBottom - 10;
+        reader.tap(width - 2, band);
+        // Near the right end lies past the short last record's text: the
+        // page starts at the start of that record.
+        QCOMPARE(state.pageStart, (BookPosition{state.textRecordCount - 1, 0}));
+        reader.tap(width / 2 + 1, band);
+        const int32_t middle = linearOffset(state, state.pageStart.record, state.pageStart.offset);
+        const int32_t half = state.recordSize * state.textRecordCount / 2;
+        QVERIFY2(middle >= half && middle < half + 200, qPrintable(QString::number(middle)));
+        QCOMPARE(state.pageNumber, estimatePageNumber(state, state.pageStart));
+        // Back to the start from x = 0; one pixel above the band turns pages.
+        reader.tap(0, band);
+        QCOMPARE(state.pageStart, state.lowerBound);
+        reader.tap(width - 2, band - 1);
+        QCOMPARE(state.pageNumber, 2);
+    }
+
+    void keysTurnPagesAndHomeGoesToTheStart() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        ReaderState& state = reader.state();
+        for (Qt::Key forward : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) {
+            const int before = state.pageNumber;
+            reader.key(forward);
+            QCOMPARE(state.pageNumber, before + 1);
+        }
+        for (Qt::Key backward : {Qt::Key_PageUp, Qt::Key_Left}) {
+            const int before = state.pageNumber;
+            reader.key(backward);
+            QCOMPARE(state.pageNumber, before - 1);
+        }
+        const BookPosition here = state.pageStart;
+        reader.key(Qt::Key_End);
+        reader.key(Qt::Key_A);
+        QCOMPARE(state.pageStart, here);
+        reader.key(Qt::Key_Up);
+        QCOMPARE(state.pageNumber, 1);
+        reader.key(Qt::Key_PageDown);
+        reader.key(Qt::Key_PageDown);
+        reader.key(Qt::Key_Home);
+        QCOMPARE(state.pageNumber, 1);
+        QCOMPARE(state.pageStart, state.lowerBound);
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
+    }
+
+    void aLinkTapGoesToItsFilePositionAndTheBookmarkCornerShowsTheName() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        ReaderState& state = reader.state();
+        QVERIFY(state.bookOpen);
+        const TapArea* link = nullptr;
+        for (const TapArea& area : state.tapAreas) {
+            if (area.kind == 3 && area.top == area.bottom - area.lastHeight) {
+                link = &area;
+                break;
+            }
+        }
+        QVERIFY2(link, "the first page of the help book shows a link");
+        const BookPosition target = positionFromLinear(state, decimalValue(link->text.view()));
+        const BookPosition before = state.pageStart;
+        reader.tap((link->left + link->right) / 2, link->top + link->firstHeight / 2);
+        QCOMPARE(state.pageStart, target);
+        QCOMPARE(state.backPosition, before);
+
+        addBookmark(state, "Corner");
+        reader.view().redrawNow();
+        QCOMPARE(state.bookmarkOnPage, 0);
+        const BookPosition marked = state.pageStart;
+        const int width = reader.view().width();
+        reader.tap(width - 14, 13);
+        QCOMPARE(reader.message(), QStringLiteral("Corner..."));
+        QCOMPARE(state.pageStart, marked);
+        reader.hideMessage();
+        reader.tap(width - 15, 0); // outside the corner: a page turn
+        QCOMPARE(reader.message(), QString());
+        QVERIFY(state.pageStart != marked);
+    }
+
+    void aFailedOpenShowsTheMessageFirstAndFallsBackLater() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(folder.filePath(QStringLiteral("missing.pdb")));
+        QVERIFY(!reader.state().bookOpen);
+        QCOMPARE(reader.message(), QString::fromUtf8(stringResource(stringCannotOpen).data()));
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
+        reader.hideMessage();
+
+        const QString book = reader.copy(dataPath("plain/gpl3_t2p.pdb"));
+        reader.appUi().openFile(book);
+        QVERIFY(reader.state().bookOpen);
+        reader.key(Qt::Key_PageDown);
+        const BookPosition page = reader.state().pageStart;
+        const QString stateFile = folder.filePath(QStringLiteral("gpl3_t2p.qvn"));
+
+        QFile notABook(folder.filePath(QStringLiteral("notes.pdb")));
+        QVERIFY(notABook.open(QIODevice::WriteOnly));
+        notABook.write(QByteArray(200, 'x'));
+        notABook.close();
+        QDir(folder.path()).mkdir(QStringLiteral("folder.prc"));
+        const QString tooLong = folder.filePath(QString(5000, QLatin1Char('a')) + QStringLiteral(".pdb"));
+        for (const QString& bad : {folder.filePath(QStringLiteral("missing.pdb")), notABook.fileName(),
+                                   folder.filePath(QStringLiteral("folder.prc")), tooLong}) {
+            reader.appUi().openFile(bad);
+            QVERIFY2(reader.state().bookOpen, qPrintable(bad.left(80)));
+            QCOMPARE(QString::fromUtf8(reader.state().bookPath.c_str()), book);
+            QCOMPARE(reader.state().pageStart, page);
+        }
+        QVERIFY(QFile::exists(stateFile));
+        QCOMPARE(reader.message(), QString::fromUtf8(stringResource(stringCannotOpen).data())); // the long path
+    }
+
+    void aFileThatIsNotABookFirstShowsNoMessage() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        QFile notABook(folder.filePath(QStringLiteral("notes.pdb")));
+        QVERIFY(notABook.open(QIODevice::WriteOnly));
+        notABook.write(QByteArray(200, 'x'));
+        notABook.close();
+        reader.start(notABook.fileName());
+        QVERIFY(!reader.state().bookOpen);
+        QCOMPARE(reader.message(), QString());
+    }
+
+    void theReadingStateIsWrittenAtExitAndReadAtTheNextStart() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString book = reader.copy(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start(book);
+        reader.key(Qt::Key_PageDown);
+        reader.key(Qt::Key_PageDown);
+        reader.appUi().handleCommandL(command::largerText);
+        QCOMPARE(reader.state().fontSize, 12);
+        const BookPosition page = reader.state().pageStart;
+        QCOMPARE(reader.state().pageNumber, 3);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
+        reader.exit();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
+
+        reader.start(book);
+        QCOMPARE(reader.state().pageStart, page);
+        QCOMPARE(reader.state().fontSize, 12);
+    }
+
+    void theHelpBookOpensAndShowsItsContentsThroughItsGuide() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        reader.appUi().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        reader.appUi().handleCommandL(command::help);
+        ReaderState& state = reader.state();
+        QVERIFY(state.bookOpen);
+        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf help"));
+        QCOMPARE(state.guideReferences.count(), 1);
+        QCOMPARE(QString::fromLatin1(state.guideReferences[0].type.c_str()), QStringLiteral("toc"));
+        reader.appUi().handleCommandL(command::tableOfContents);
+        QCOMPARE(state.pageStart, state.guideReferences[0].position);
+        // The contents page lists its links.
+        int links = 0;
+        for (const TapArea& area : state.tapAreas) {
+            links += area.kind == 3;
+        }
+        QVERIFY2(links >= 9, qPrintable(QString::number(links)));
+    }
+
+    void theTitleLabelAsksForTheTaskListOnPenDownInsideItOnly() {
+        CTovelinCtLabel label;
+        label.ConstructFromResourceL({"Title", true, 80});
+        label.resize(80, 30);
+        QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+        QSignalSpy asked(&label, &CTovelinCtLabel::taskListRequested);
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(79, 29)});
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(0, 0)});
+        QCOMPARE(asked.count(), 2);
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(80, 10)}); // just outside the right edge
+        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(10, 30)});
+        label.HandlePointerEventL({PointerEvent::PenUp, QPoint(10, 10)});
+        label.HandlePointerEventL({PointerEvent::Drag, QPoint(10, 10)});
+        QCOMPARE(asked.count(), 2);
+        QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(asked.count(), 3);
+    }
+
+    void theHelpBookIsLookedForNextToTheProgramFirst() {
+        QCOMPARE(helpBookCandidates(QStringLiteral("/opt/reader/bin/palmleaf"), QStringLiteral("/usr/share/palmleaf")),
+                 QStringList({QStringLiteral("/opt/reader/bin/palmleaf_help.prc"),
+                              QStringLiteral("/usr/share/palmleaf/palmleaf_help.prc")}));
+    }
+
+    void aDroppedBookOpensAndTheWindowFollowsItsSize() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(reader.copy(dataPath("plain/bsd_t2p.pdb")))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&reader.appUi(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCoreApplication::sendEvent(&reader.appUi(), &drop);
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("BSD Licence"));
+
+        reader.appUi().resize(640, 500);
+        QTRY_COMPARE(reader.state().pageWidth, reader.view().width());
+        const QSize size = reader.appUi().size();
+        reader.exit();
+        reader.start();
+        QCOMPARE(reader.appUi().size(), size);
+    }
+};
+
+QTEST_MAIN(ReaderShellTest)
+#include "reader_shell_test.moc"
