@@ -6,6 +6,10 @@
 
 #include "cli/command.hpp"
 
+#ifndef PALMLEAF_VERSION
+#define PALMLEAF_VERSION "0"
+#endif
+
 namespace palmleaf::cli {
 
 namespace {
@@ -25,7 +29,8 @@ void printUsage(std::FILE* out) {
                      command.name.data(), static_cast<int>(command.summary.size()),
                      command.summary.data());
     }
-    std::fprintf(out, "\n'palmleaf-cli COMMAND --help' describes one command.\n");
+    std::fprintf(out, "\n'palmleaf-cli COMMAND --help' describes one command;\n"
+                      "'palmleaf-cli --version' shows the version.\n");
 }
 } // namespace
 
@@ -37,13 +42,26 @@ const std::vector<Command>& registeredCommands() { return commandTable(); }
 
 int main(int argc, char** argv) {
     using namespace palmleaf::cli;
-    if (argc < 2) {
-        printUsage(stderr);
+    // Bad usage, the GNU way: one line naming the fault, a pointer to --help.
+    const auto badUsage = [](const char* fault, const char* argument) {
+        if (argument) {
+            std::fprintf(stderr, "palmleaf-cli: %s '%s'\n", fault, argument);
+        } else {
+            std::fprintf(stderr, "palmleaf-cli: %s\n", fault);
+        }
+        std::fprintf(stderr, "Try 'palmleaf-cli --help' for more information.\n");
         return 2;
+    };
+    if (argc < 2) {
+        return badUsage("missing command", nullptr);
     }
     std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("palmleaf-cli %s\n", PALMLEAF_VERSION);
         return 0;
     }
     for (const Command& command : registeredCommands()) {
@@ -52,7 +70,8 @@ int main(int argc, char** argv) {
             return command.run(arguments);
         }
     }
-    std::fprintf(stderr, "palmleaf-cli: unknown command '%s'\n", argv[1]);
-    printUsage(stderr);
-    return 2;
+    if (name.size() > 1 && name[0] == '-') {
+        return badUsage("unrecognized option", argv[1]);
+    }
+    return badUsage("unknown command", argv[1]);
 }
