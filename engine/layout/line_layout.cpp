@@ -109,20 +109,16 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     return LineEnd::None;
 }
 
-// Whether the front part read again for a division is the front of the
-// word taken out, as the word's own scanner read it. The division reads by
-// the HTML rules, and a PalmDOC word can read otherwise: one that begins
-// with "<" reads as a tag, which is never drawn, and an entity such as
-// "&amp;" reads as one character (so in plain text a part holding "&" may
-// stand for more of the text than it shows). Such a part is not used, so
-// that no text is lost.
-bool isFrontOf(const ReaderState& state, const Token& part, const Token& word) {
+// Whether the front part read again for a division is text and the front
+// of the word taken out, as the word's own scanner read it. The division
+// reads the word a second time, by its own rules; a part that came out
+// otherwise (a tag, which is never drawn, or other characters) would lose
+// or change text, and is not used: the word then goes whole to the next
+// line, or stays whole on a line of its own.
+bool isFrontOf(const Token& part, const Token& word) {
     std::string_view front = part.view();
     if (!front.empty() && front.back() == '-') {
         front.remove_suffix(1);
-    }
-    if (state.documentKind == DocumentKind::PalmDoc && front.find('&') != std::string_view::npos) {
-        return false;
     }
     return part.isText && !front.empty() && word.view().starts_with(front);
 }
@@ -137,7 +133,7 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run, const
         int32_t quotient = -1;
         if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth, state.columnWidth,
                                 quotient) ||
-            !isFrontOf(state, slot, word)) {
+            !isFrontOf(slot, word)) {
             setCursor(state, run.before);
             return false;
         }

@@ -121,20 +121,16 @@ TEST(LineLayout, WorkedExamples) {
     }
 }
 
-TEST(LineLayout, PlainTextWordsThatReadOtherwiseAsHtmlAreNotDividedThere) {
-    // Division reads the word again by the HTML rules, where a word that
-    // begins with "<" is a tag (never drawn) and "&amp;" one character: such
-    // words are not cut where the part would differ from the text.
+TEST(LineLayout, PlainTextWordsAreDividedAsWritten) {
+    // In PalmDOC text "<" begins no tag and "&amp;" is no entity, in the
+    // division's second reading of a word too: the parts give the word back.
     LineFixture f;
     ASSERT_TRUE(f.open("aa <https://example.org/> bbbbbbbbbbbbbbbbbbbbbbbbbbbbb ", 100, DocumentKind::PalmDoc));
-    EXPECT_EQ(tokensOf(layOutAll(f)), (Tokens{"|", "aa", "|", "<https://example.org/>", "|", "bbbbbbbbbbbbbbb-",
-                                              "|", "bbbbbbbbbbbbbb"}));
+    EXPECT_EQ(tokensOf(layOutAll(f)), (Tokens{"|", "aa", "<https://exam-", "|", "ple.org/>", "bbbbbb-", "|",
+                                              "bbbbbbbbbbbbbbb-", "|", "bbbbbbbb"}));
     LineFixture g;
     ASSERT_TRUE(g.open("aa bbbbb&amp;ccccccccccc ", 80, DocumentKind::PalmDoc));
-    EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "|", "bbbbb&amp;ccccccccccc"}));
-    LineFixture h;
-    ASSERT_TRUE(h.open("aa bbbbb&amp;ccccccccccc ", 60, DocumentKind::PalmDoc));
-    EXPECT_EQ(tokensOf(layOutAll(h)), (Tokens{"|", "aa", "bbbb-", "|", "b&amp;ccccccccccc"}));
+    EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
 }
 
 TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {
