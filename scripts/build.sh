@@ -9,4 +9,6 @@ jobs=${PALMLEAF_JOBS:-$(nproc)}
 generator=()
 [[ -f "$build/CMakeCache.txt" ]] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$jobs"
+# -l: start no new compile while the machine's load is above its core
+# count, so several builds at once do not exhaust the memory.
+cmake --build "$build" --parallel "$jobs" -- -l "$(nproc)"

@@ -137,9 +137,9 @@ TEST(BmpRecord, SixteenLevelsPackTwoPixelsPerByteWithOddWidths) {
     // Width 5: stored rows of 8 bytes, bitmap lines of 3 bytes, the fifth
     // pixel alone in the low 4 bits of the third byte.
     auto level = [](int x, int row) { return (x + 5 * row) % 16; };
-    BmpSpec spec = bmpSpec(5, 4);
-    spec.pixel = [&](int x, int row) { return static_cast<uint8_t>(17 * level(x, row)); };
-    std::vector<uint8_t> bmp = makeBmp(spec);
+    BmpSpec shape = bmpSpec(5, 4);
+    shape.pixel = [&](int x, int row) { return static_cast<uint8_t>(17 * level(x, row)); };
+    std::vector<uint8_t> bmp = makeBmp(shape);
     ASSERT_EQ(bmp.size(), 1078u + 8 * 4);
     GreyBitmap bitmap = convert(bmp, 16);
     EXPECT_EQ(bitmap.bitsPerPixel, 4);
@@ -160,12 +160,12 @@ TEST(BmpRecord, SixteenLevelsPackTwoPixelsPerByteWithOddWidths) {
 TEST(BmpRecord, TwoHundredFiftySixLevelsUseOneBytePerPixelThroughThePalette) {
     // A palette that maps index i to the grey 255 - i, so the bitmap shows
     // that the palette (not the index) gives the level.
-    BmpSpec spec = bmpSpec(3, 2);
-    spec.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
+    BmpSpec shape = bmpSpec(3, 2);
+    shape.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
         r = g = b = static_cast<uint8_t>(255 - i);
     };
-    spec.pixel = [](int x, int row) { return static_cast<uint8_t>(10 * x + 100 * row); };
-    std::vector<uint8_t> bmp = makeBmp(spec);
+    shape.pixel = [](int x, int row) { return static_cast<uint8_t>(10 * x + 100 * row); };
+    std::vector<uint8_t> bmp = makeBmp(shape);
     GreyBitmap bitmap = convert(bmp, 256);
     EXPECT_EQ(bitmap.bitsPerPixel, 8);
     EXPECT_EQ(bitmap.bytesPerLine, 3);
@@ -174,14 +174,14 @@ TEST(BmpRecord, TwoHundredFiftySixLevelsUseOneBytePerPixelThroughThePalette) {
 }
 
 TEST(BmpRecord, ColoursBecomeGrey) {
-    BmpSpec spec = bmpSpec(2, 1);
-    spec.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
+    BmpSpec shape = bmpSpec(2, 1);
+    shape.palette = [](int i, uint8_t& r, uint8_t& g, uint8_t& b) {
         r = i == 1 ? 255 : 0;
         g = 0;
         b = i == 2 ? 255 : 0;
     };
-    spec.pixel = [](int x, int) { return static_cast<uint8_t>(x + 1); };
-    std::vector<uint8_t> bmp = makeBmp(spec);
+    shape.pixel = [](int x, int) { return static_cast<uint8_t>(x + 1); };
+    std::vector<uint8_t> bmp = makeBmp(shape);
     GreyBitmap bitmap = convert(bmp, 256);
     EXPECT_EQ(levelsOfLine(bitmap, 0),
               (std::vector<int>{greyLevel(255, 0, 0, 256), greyLevel(0, 0, 255, 256)}));
@@ -354,9 +354,9 @@ class BitmapSurface : public palmleaf::test::FakeSurface {
 TEST(DrawImage, EightBitPicturesBecomeGreyBitmapsAtTheDisplaysDepth) {
     BookBuilder builder;
     builder.text("text");
-    BmpSpec spec = bmpSpec(5, 4);
-    spec.pixel = [](int x, int row) { return static_cast<uint8_t>(17 * ((x + 3 * row) % 16)); };
-    builder.extraRecord(makeBmp(spec)); // recindex 1: record value 1
+    BmpSpec shape = bmpSpec(5, 4);
+    shape.pixel = [](int x, int row) { return static_cast<uint8_t>(17 * ((x + 3 * row) % 16)); };
+    builder.extraRecord(makeBmp(shape)); // recindex 1: record value 1
     OpenBook book(builder);
     ASSERT_TRUE(book.opened);
     struct Case {

@@ -15,20 +15,20 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 } // namespace
 
 BmpSpec bmpSpec(int32_t width, int32_t height, uint16_t bitsPerPixel) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitsPerPixel = bitsPerPixel;
-    return spec;
+    BmpSpec shape;
+    shape.width = width;
+    shape.height = height;
+    shape.bitsPerPixel = bitsPerPixel;
+    return shape;
 }
 
-std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
-    bool paletted = spec.bitsPerPixel == 8;
+std::vector<uint8_t> makeBmp(const BmpSpec& shape) {
+    bool paletted = shape.bitsPerPixel == 8;
     uint32_t paletteBytes = paletted ? 1024 : 0;
     uint32_t pixelOffset = 14 + 40 + paletteBytes;
-    int64_t width = spec.width < 0 ? -int64_t{spec.width} : spec.width;
-    int64_t height = spec.height < 0 ? -int64_t{spec.height} : spec.height;
-    int64_t rowBytes = (width * spec.bitsPerPixel + 7) / 8;
+    int64_t width = shape.width < 0 ? -int64_t{shape.width} : shape.width;
+    int64_t height = shape.height < 0 ? -int64_t{shape.height} : shape.height;
+    int64_t rowBytes = (width * shape.bitsPerPixel + 7) / 8;
     int64_t rowSize = (rowBytes + 3) / 4 * 4;
     std::vector<uint8_t> out;
     out.push_back('B');
@@ -36,12 +36,12 @@ std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
     put32(out, static_cast<uint32_t>(pixelOffset + rowSize * height));
     put32(out, 0);
     put32(out, pixelOffset);
-    put32(out, spec.infoHeaderSize);
-    put32(out, static_cast<uint32_t>(spec.width));
-    put32(out, static_cast<uint32_t>(spec.height));
+    put32(out, shape.infoHeaderSize);
+    put32(out, static_cast<uint32_t>(shape.width));
+    put32(out, static_cast<uint32_t>(shape.height));
     put16(out, 1);
-    put16(out, spec.bitsPerPixel);
-    put32(out, spec.compression);
+    put16(out, shape.bitsPerPixel);
+    put32(out, shape.compression);
     put32(out, static_cast<uint32_t>(rowSize * height));
     put32(out, 2835);
     put32(out, 2835);
@@ -50,8 +50,8 @@ std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
     if (paletted) {
         for (int i = 0; i < 256; ++i) {
             uint8_t r = static_cast<uint8_t>(i), g = r, b = r;
-            if (spec.palette) {
-                spec.palette(i, r, g, b);
+            if (shape.palette) {
+                shape.palette(i, r, g, b);
             }
             out.push_back(b);
             out.push_back(g);
@@ -65,7 +65,7 @@ std::vector<uint8_t> makeBmp(const BmpSpec& spec) {
             if (i < rowBytes) {
                 int x = static_cast<int>(i);
                 int r = static_cast<int>(row);
-                byte = spec.pixel ? spec.pixel(x, r) : static_cast<uint8_t>(x + 16 * r);
+                byte = shape.pixel ? shape.pixel(x, r) : static_cast<uint8_t>(x + 16 * r);
             }
             out.push_back(byte);
         }

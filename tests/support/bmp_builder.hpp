@@ -21,13 +21,13 @@ struct BmpSpec {
     std::function<uint8_t(int x, int row)> pixel;
 };
 
-// A spec of the given size and depth with the default palette and pixels.
+// A picture of the given size and depth with the default palette and pixels.
 BmpSpec bmpSpec(int32_t width, int32_t height, uint16_t bitsPerPixel = 8);
 
 // A whole BMP file: 14-byte file header, info header, for 8 bits per pixel
 // a 256-entry palette, then the rows padded to 4 bytes (for other depths
 // width x depth / 8 bytes a row, padded likewise).
-std::vector<uint8_t> makeBmp(const BmpSpec& spec);
+std::vector<uint8_t> makeBmp(const BmpSpec& shape);
 
 // Overwrites a little-endian field of a made BMP (for broken headers).
 void patchLittleEndian32(std::vector<uint8_t>& bmp, std::size_t offset, uint32_t value);
