@@ -11,14 +11,17 @@
 
 namespace palmleaf {
 
-// decodeEntity (HTML only), then normaliseCharacter, at index; gives the
-// index of the last character stored, and sets `replaced` when an entity
-// was decoded there.
-[[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, ScanDirection direction,
-                                            bool entities, bool& replaced) {
+// decodeEntity (HTML only), then normaliseCharacter, at index, where the
+// scanner has just stored c; gives the index of the last character stored,
+// and sets `replaced` when an entity was decoded there.
+[[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, uint8_t c,
+                                            ScanDirection direction, bool entities, bool& replaced) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     replaced = false;
-    if (entities && state.scanBuffer[index] == opener) {
+    if (c < 128 && c != opener) {
+        return index; // the common case: nothing to do
+    }
+    if (entities && c == opener) {
         int moved = index;
         replaced = decodeEntity(state, moved, direction);
         index = moved;

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "markup/html_scanner.hpp"
 
 #include "markup/character_steps.hpp"
@@ -20,14 +22,17 @@ constexpr uint8_t del = 127;
 
 constexpr bool isHtmlWhiteSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-bool highByteEnds(const ReaderState& state, uint8_t c) { return state.charsetCode >= 100 && c > 127; }
+// With charsetCode >= 100 every byte above 127 closes the token it ends.
+bool highBytesClose(const ReaderState& state) { return state.charsetCode >= 100; }
 
 int nextIndex(int i) { return i + 1 == overflowIndex + 1 ? overflowIndex : i + 1; }
 
 // Word by word: a cursor step has just stored one word, and reading the
-// position back whole at once would wait for that store.
+// position back whole at once would wait for that store. The fence keeps
+// the compiler from joining the two reads into one.
 void notePosition(BookPosition& to, const BookPosition& from) {
     to.record = from.record;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     to.offset = from.offset;
 }
 
@@ -37,6 +42,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
     auto& buffer = state.scanBuffer;
     token.isText = 1;
     token.inComment = 0;
+    const bool highBytes = highBytesClose(state);
     int i = -1;
     bool entityBefore = false; // the character at i was made by an entity
     for (;;) {
@@ -50,7 +56,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
             return false;
         }
         buffer[i] = c;
-        if (highByteEnds(state, c)) {
+        if (highBytes && c > 127) {
             deliverForward(state, token, i + 1);
             return true;
         }
@@ -94,7 +100,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
             deliverForward(state, token, i + 1);
             return true;
         }
-        i = decodeAndNormalise(state, i, ScanDirection::Forward, true, entityBefore);
+        i = decodeAndNormalise(state, i, c, ScanDirection::Forward, true, entityBefore);
         if (i >= forwardEntityStop) {
             deliverForward(state, token, i);
             return true;
@@ -109,6 +115,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
     }
     token.isText = 1;
     token.inComment = 0;
+    const bool highBytes = highBytesClose(state);
     int i = -1;
     BookPosition kept = noPosition(); // the last character kept so far
     bool entityBefore = false;        // the character at i was made by an entity
@@ -123,7 +130,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
             return false;
         }
         buffer[i] = c;
-        if (highByteEnds(state, c)) {
+        if (highBytes && c > 127) {
             state.tokenStart = state.cursor;
             deliverBackward(state, token, i + 1);
             return true;
@@ -165,7 +172,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
                 deliverBackward(state, token, i + 1);
                 return true;
             }
-            i = decodeAndNormalise(state, i, ScanDirection::Backward, true, entityBefore);
+            i = decodeAndNormalise(state, i, c, ScanDirection::Backward, true, entityBefore);
             if (entityBefore) {
                 notePosition(at, state.cursor); // on the entity's "&"
             }

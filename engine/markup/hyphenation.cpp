@@ -133,6 +133,9 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
     auto& buffer = state.scanBuffer;
     token.inComment = 0;
     token.isText = 1;
+    // Plain PalmDOC text has no tags and no entities: a word there may begin
+    // with "<" or hold "&amp;" and stays a word as written.
+    const bool html = state.documentKind == DocumentKind::Html;
     const int16_t hyphenWidth = widthOf(state, surface, "-");
     CutSearch search;
     bool fits = true;
@@ -152,14 +155,14 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
             --i;
             c = buffer[i];
         }
-        if (i == 0 && c == '<') {
+        if (html && i == 0 && c == '<') {
             token.isText = 0;
         }
         if (i == 2 && buffer[0] == '<' && buffer[1] == '!' && buffer[2] == '-') {
             token.inComment = 1;
         }
         if (token.isText) {
-            if (isHtmlWhiteSpace(c) || c == '<') {
+            if (isHtmlWhiteSpace(c) || (html && c == '<')) {
                 stepBack(state);
                 break;
             }
@@ -172,7 +175,9 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
         } else if (c == '>') {
             break;
         }
-        decodeEntity(state, i, ScanDirection::Forward);
+        if (html) {
+            decodeEntity(state, i, ScanDirection::Forward);
+        }
         normaliseCharacter(state, i, ScanDirection::Forward);
         if (i >= 0 && isBreakPoint(state, i) &&
             !tryCut(state, surface, i, hyphenWidth, words, usedWidth, columnWidth, search)) {

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "markup/palmdoc_scanner.hpp"
 
 #include "markup/character_steps.hpp"
@@ -36,9 +38,11 @@ void deliverLineBreak(Token& token) {
 }
 
 // Word by word: a cursor step has just stored one word, and reading the
-// position back whole at once would wait for that store.
+// position back whole at once would wait for that store. The fence keeps
+// the compiler from joining the two reads into one.
 void notePosition(BookPosition& to, const BookPosition& from) {
     to.record = from.record;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     to.offset = from.offset;
 }
 
@@ -55,7 +59,7 @@ bool readInto(ReaderState& state, int& i, uint8_t& read) {
     }
     state.scanBuffer[i] = read;
     bool replaced = false;
-    i = decodeAndNormalise(state, i, ScanDirection::Forward, false, replaced);
+    i = decodeAndNormalise(state, i, read, ScanDirection::Forward, false, replaced);
     return true;
 }
 
@@ -124,7 +128,7 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
         }
         state.scanBuffer[i] = read;
         bool replaced = false;
-        i = decodeAndNormalise(state, i, ScanDirection::Backward, false, replaced);
+        i = decodeAndNormalise(state, i, read, ScanDirection::Backward, false, replaced);
         const uint8_t c = collected(state, i, read);
         if (i == 0 && isLineEnd(c)) {
             state.tokenStart = at;

@@ -1,5 +1,7 @@
 #include "markup/scanner.hpp"
 
+#include <cstring>
+
 #include "markup/html_scanner.hpp"
 #include "markup/palmdoc_scanner.hpp"
 #include "store/reader_state.hpp"
@@ -35,10 +37,8 @@ int clampLength(int length) {
 } // namespace
 
 void deliverForward(ReaderState& state, Token& token, int length) {
-    length = clampLength(length);
-    for (int k = 0; k < length; ++k) {
-        token.text[k] = static_cast<char>(state.scanBuffer[k]);
-    }
+    length = clampLength(length); // within both buffers, whose capacity is tokenCapacity
+    std::memcpy(token.text.data(), state.scanBuffer.data(), static_cast<std::size_t>(length));
     if (length < tokenCapacity) {
         token.text[length] = '\0';
     }

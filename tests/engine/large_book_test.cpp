@@ -1,14 +1,18 @@
 // The largest book the record count can describe: 65535 database records,
 // 65534 text records, about 268 MB of text. It must open like any other,
-// read at its far end, and give positions, percentages and the progress
-// bar's jump without a linear offset leaving the 32-bit range.
+// read at its far end, give positions, percentages and the progress
+// bar's jump without a linear offset leaving the 32-bit range, and show
+// its pages near the middle and at the end.
 //
 // One test writes the book once (about 56 MB, streamed) and checks it all,
 // since each test runs in a process of its own.
 
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
 #include "store/book_open.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "support/fake_surface.hpp"
 #include "support/large_book.hpp"
 #include "support/temp_folder.hpp"
 
@@ -134,5 +138,46 @@ TEST(LargestBook, OpensReadsToItsEndAndKeepsEveryOffsetInRange) {
         EXPECT_EQ(percentThrough(*state, target), tap.percent) << tap.x;
         EXPECT_EQ(readFrom(*state, target, 1).size(), 1u) << tap.x;
     }
+
+    // Pages: one near the middle, the progress band's jump near the end,
+    // and the last page, composed on a 320 x 240 view.
+    FakeSurface surface({320, 240});
+    ASSERT_TRUE(goToPosition(*state, surface, {32767, 0}, LayoutSnapshot{}));
+    composePage(*state, surface);
+    ASSERT_FALSE(surface.texts().empty());
+    EXPECT_EQ(surface.texts().front().text, "R32767");
+    EXPECT_EQ(state->pageEnd.record, 32767);
+    EXPECT_GT(state->pageEnd.offset, 500);
+    EXPECT_EQ(percentThrough(*state, state->pageEnd), 50);
+
+    const BookPosition bandTarget =
+        positionFromLinear(*state, static_cast<int32_t>(bandOffset(*state, 319, 320)));
+    ASSERT_TRUE(goToNearPosition(*state, surface, bandTarget));
+    EXPECT_EQ(state->pageStart.record, bandTarget.record);
+    EXPECT_GE(state->pageStart.offset, bandTarget.offset);
+    EXPECT_LE(state->pageStart.offset, bandTarget.offset + 2 * nearPositionReach);
+    composePage(*state, surface);
+    EXPECT_GT(linearOffset(*state, state->pageEnd.record, state->pageEnd.offset),
+              linearOffset(*state, state->pageStart.record, state->pageStart.offset));
+    EXPECT_EQ(percentThrough(*state, state->pageEnd), 99);
+
+    ASSERT_TRUE(goToPosition(*state, surface, {lastRecord, 0}, LayoutSnapshot{}));
+    composePage(*state, surface);
+    int pages = 1;
+    while (pages < 20 && nextPage(*state, surface)) {
+        surface.clearLog();
+        composePage(*state, surface);
+        ++pages;
+    }
+    EXPECT_GE(pages, 3); // a record of 4096 bytes fills a few pages
+    EXPECT_LT(pages, 20);
+    EXPECT_EQ(state->pageEnd, (BookPosition{largestTextRecordCount, 0}));
+    EXPECT_EQ(percentThrough(*state, state->pageEnd), 100);
+    std::string last = largeBookRecordText(lastRecord);
+    last.erase(last.find_last_not_of(" \n") + 1);
+    const std::string lastWord = last.substr(last.find_last_of(" \n") + 1);
+    ASSERT_FALSE(surface.texts().empty());
+    const std::string& drawn = surface.texts().back().text;
+    EXPECT_TRUE(!drawn.empty() && lastWord.ends_with(drawn)) << drawn << " / " << lastWord;
     closeBook(*state);
 }

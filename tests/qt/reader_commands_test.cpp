@@ -323,6 +323,21 @@ private slots:
         QCOMPARE(state.pageWidth, narrow);
     }
 
+    void helpWithoutAHelpBookShowsTheMessageFirstAndReopensTheBookLater() {
+        Reader reader;
+        reader.appUi().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
+        QTest::keyClick(&reader.appUi(), Qt::Key_F1);
+        QVERIFY(!reader.state().bookOpen);
+        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
+        reader.hideMessage();
+        reader.open(dataPath("plain/bsd_t2p.pdb"));
+        const std::string book(reader.state().bookPath.view());
+        reader.command(command::help);
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(reader.state().bookPath.view(), std::string_view(book));
+        QCOMPARE(reader.message(), QString());
+    }
+
     void shortcutsReachTheirCommands() {
         Reader reader;
         reader.open(dataPath("plain/gpl3_t2p.pdb"));
@@ -374,6 +389,13 @@ private slots:
         go->actions().back()->trigger();
         QCOMPARE(reader.state().pageStart, reader.state().guideReferences[0].position);
         QVERIFY(!dimmed(paneGo, command::back));
+
+        // The navigation pop-up is the Go pane, opened over the page.
+        go->hide();
+        reader.command(command::navigationPopUp);
+        QTRY_VERIFY(go->isVisible());
+        QCOMPARE(go->actions().back()->text(), QStringLiteral("Contents"));
+        go->hide();
 
         // Marks: the toolbar, the column count, the typeface in use.
         QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)->flags &

@@ -1,0 +1,280 @@
+// palmleaf-cli pages and render over the real books of tests/data, laid
+// out with QtSurface (offscreen) and with the fixed metrics: paging forward
+// through a whole book shows every word once, in order, and turning back
+// from the last page ends on page 1; render draws a page of the view's size
+// and writes the state file only when asked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/book_builder.hpp"
+#include "support/json_reader.hpp"
+#include "support/run_command.hpp"
+#include "support/temp_folder.hpp"
+
+using namespace palmleaf::test;
+
+namespace {
+
+const JsonValue& manifestBooks() {
+    static const JsonValue manifest = [] {
+        JsonValue value;
+        parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), value);
+        return value;
+    }();
+    return manifest["books"];
+}
+
+std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+
+long long linear(const JsonValue& position) { return position[0].integer() * 4096 + position[1].integer(); }
+
+// The words of the book as the reader scans them from the body start.
+struct ScannedText {
+    std::string bytes;            // the words one after another, blanks left out
+    std::set<std::size_t> spares; // places where one byte more may stand on the page
+};
+
+ScannedText scannedWords(const std::string& book) {
+    const CommandResult result = runCli({"tokens", "--json", book});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ScannedText text;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        JsonValue token;
+        if (!parseJson(line, token) || token["kind"].text != "word") {
+            continue;
+        }
+        for (char c : token["text"].text) {
+            if (c != ' ') {
+                text.bytes += c;
+            }
+        }
+        // A word longer than a token holds loses its 151st byte to the scan;
+        // a line that divides such a word reads it again and shows it.
+        if (token["text"].text.size() == 150) {
+            text.spares.insert(text.bytes.size());
+        }
+    }
+    return text;
+}
+
+// Walks the drawn words along the scanned text. A word ending in "-" may be
+// the front part of a divided word, its hyphen added by the division.
+// Empty when they agree; otherwise where they part.
+std::string compareWords(const ScannedText& text, const std::vector<std::string>& drawn) {
+    std::size_t pos = 0;
+    std::set<std::size_t> sparesUsed;
+    auto matches = [&](std::string_view word, std::size_t& at) {
+        const std::set<std::size_t> usedBefore = sparesUsed;
+        for (char c : word) {
+            if (at < text.bytes.size() && text.bytes[at] == c) {
+                ++at;
+            } else if (text.spares.count(at) && !sparesUsed.count(at)) {
+                sparesUsed.insert(at);
+            } else {
+                sparesUsed = usedBefore;
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const std::string& word = drawn[k];
+        std::size_t at = pos;
+        if (matches(word, at)) {
+            pos = at;
+            continue;
+        }
+        at = pos;
+        if (word.size() > 1 && word.back() == '-' && matches(std::string_view(word).substr(0, word.size() - 1), at)) {
+            pos = at;
+            continue;
+        }
+        return "drawn word " + std::to_string(k) + " '" + word + "' where the text has '" +
+               text.bytes.substr(pos, 40) + "'";
+    }
+    if (pos != text.bytes.size()) {
+        return "the pages end before '" + text.bytes.substr(pos, 40) + "'";
+    }
+    return {};
+}
+
+void checkPaging(const JsonValue& book, const std::vector<std::string>& layout) {
+    const std::string path = dataPath(book["file"].text);
+    std::vector<std::string> arguments{"pages", "--json", "--words", "--backward"};
+    arguments.insert(arguments.end(), layout.begin(), layout.end());
+    arguments.push_back(path);
+    const CommandResult result = runCli(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    JsonValue out;
+    ASSERT_TRUE(parseJson(result.out, out)) << result.out.substr(0, 200);
+    const JsonValue& pages = out["pages"];
+    ASSERT_GE(pages.size(), 1u);
+    ASSERT_EQ(out["count"].integer(), static_cast<long long>(pages.size()));
+
+    const JsonValue& bodyStart = book["html"]["body_start_offset"];
+    EXPECT_EQ(linear(pages[0]["start"]), bodyStart.isNull() ? 0 : bodyStart.integer());
+    std::vector<std::string> drawn;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const JsonValue& page = pages[i];
+        EXPECT_EQ(page["number"].integer(), static_cast<long long>(i + 1));
+        EXPECT_GT(linear(page["end"]), linear(page["start"])) << "page " << i + 1;
+        EXPECT_FALSE(page["words"].items.empty()) << "page " << i + 1 << " shows no word";
+        if (i > 0) {
+            EXPECT_EQ(linear(page["start"]), linear(pages[i - 1]["end"])) << "page " << i + 1;
+        }
+        for (const JsonValue& word : page["words"].items) {
+            drawn.push_back(word.text);
+        }
+    }
+    EXPECT_EQ(compareWords(scannedWords(path), drawn), "");
+
+    const JsonValue& backward = out["backward"];
+    ASSERT_EQ(backward.kind, JsonValue::Kind::Array);
+    if (pages.size() == 1) {
+        EXPECT_EQ(backward.size(), 0u);
+        return;
+    }
+    ASSERT_GE(backward.size(), 1u);
+    for (std::size_t i = 1; i < backward.size(); ++i) {
+        EXPECT_LT(linear(backward[i]["start"]), linear(backward[i - 1]["start"]));
+    }
+    EXPECT_EQ(backward[backward.size() - 1]["number"].integer(), 1);
+    EXPECT_EQ(linear(backward[backward.size() - 1]["start"]), linear(pages[0]["start"]));
+}
+
+} // namespace
+
+TEST(CliPages, EveryBookPagesForwardWithoutLosingOrRepeatingAWordAndBackToPageOne) {
+    for (const JsonValue& book : manifestBooks().items) {
+        SCOPED_TRACE(book["file"].text);
+        checkPaging(book, {});
+    }
+}
+
+TEST(CliPages, OtherLayoutsKeepEveryWordToo) {
+    const std::vector<std::vector<std::string>> layouts = {
+        {"--metrics", "fixed"},
+        {"--columns", "3", "--font-size", "14"},
+        {"--metrics", "fixed", "--size", "300x200", "--font-size", "22", "--columns", "2"},
+    };
+    for (const char* file : {"plain/gpl3_t2p.pdb", "plain/libxcrypt_readme_t2p.pdb", "html/gzip_conv.prc",
+                             "images/nettle_pictures.prc"}) {
+        for (const JsonValue& book : manifestBooks().items) {
+            if (book["file"].text != file) {
+                continue;
+            }
+            for (const auto& layout : layouts) {
+                SCOPED_TRACE(std::string(file) + " " + layout[1]);
+                checkPaging(book, layout);
+            }
+        }
+    }
+}
+
+TEST(CliPages, TextOutputIsOnePageALineThenTheCount) {
+    const CommandResult result = runCli({"pages", "--metrics", "fixed", dataPath("plain/sed_intro_conv.pdb")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line);
+    }
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].rfind("page 1 0:0 ", 0), 0u) << all[0];
+    EXPECT_EQ(all.back(), "pages: " + std::to_string(all.size() - 1));
+}
+
+TEST(CliPages, UsageAndErrors) {
+    TempFolder folder;
+    const std::string notABook = folder.write("notes.pdb", std::vector<uint8_t>(100, 'x'));
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"pages", "--help"}, 0},
+        {{"pages"}, 2},
+        {{"pages", "--columns", "4", dataPath("plain/bsd_t2p.pdb")}, 2},
+        {{"pages", "--size", "800", dataPath("plain/bsd_t2p.pdb")}, 2},
+        {{"pages", "--bogus", dataPath("plain/bsd_t2p.pdb")}, 2},
+        {{"pages", notABook}, 1},
+        {{"pages", folder.file("missing.pdb")}, 1},
+        {{"render", "--help"}, 0},
+        {{"render", dataPath("plain/bsd_t2p.pdb")}, 2}, // no -o
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2", "--position", "0:5"}, 2},
+        {{"render", notABook, "-o", folder.file("p.png")}, 1},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "900"}, 1},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--position", "5:0"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.arguments) {
+            line += a + " ";
+        }
+        SCOPED_TRACE(line);
+        const CommandResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        if (c.exitCode == 0) {
+            EXPECT_NE(result.out.find("Usage: palmleaf-cli"), std::string::npos);
+        } else {
+            EXPECT_FALSE(result.err.empty());
+            if (c.exitCode == 1) { // one line naming the file and the reason
+                EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+                EXPECT_NE(result.err.find(c.arguments[1]), std::string::npos);
+                EXPECT_NE(result.err.find(": "), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
+    TempFolder folder;
+    const std::string book = folder.write("gpl.pdb", readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
+    const std::string png = folder.file("page.png");
+    const std::string state = folder.file("gpl.qvn");
+
+    CommandResult first = runCli({"render", book, "-o", png, "--size", "400x300"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out.rfind("page 1 0:0 ", 0), 0u) << first.out;
+    const std::vector<uint8_t> image = readFileBytes(png);
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 4), "PNG");
+    const auto be32 = [&image](std::size_t at) {
+        return image[at] << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
+    };
+    EXPECT_EQ(be32(16), 400); // IHDR width and height
+    EXPECT_EQ(be32(20), 300);
+    EXPECT_FALSE(std::filesystem::exists(state)); // nothing written without --save-state
+
+    // Three pages on, kept; the next render opens there.
+    CommandResult turned = runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "3", "--save-state"});
+    ASSERT_EQ(turned.exitCode, 0) << turned.err;
+    EXPECT_EQ(turned.out.rfind("page 4 ", 0), 0u) << turned.out;
+    ASSERT_TRUE(std::filesystem::exists(state));
+    CommandResult reopened = runCli({"render", book, "-o", png, "--size", "400x300"});
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, turned.out);
+    // Turning back three pages from there returns to the first page.
+    CommandResult back = runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "-3"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out, first.out);
+    // --from-start ignores the kept page.
+    CommandResult fresh = runCli({"render", book, "-o", png, "--size", "400x300", "--from-start"});
+    EXPECT_EQ(fresh.out, first.out);
+
+    // Go to page 3 as the dialog does, and to a position; the fixed metrics too.
+    CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--page", "3"});
+    ASSERT_EQ(page3.exitCode, 0) << page3.err;
+    EXPECT_EQ(page3.out.rfind("page 3 0:", 0), 0u) << page3.out;
+    CommandResult at = runCli({"render", book, "-o", png, "--from-start", "--position", "2:0", "--metrics", "fixed"});
+    ASSERT_EQ(at.exitCode, 0) << at.err;
+    EXPECT_EQ(at.out.rfind("page ", 0), 0u);
+    EXPECT_NE(at.out.find(" 2:0 "), std::string::npos) << at.out;
+}

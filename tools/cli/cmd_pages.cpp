@@ -1,0 +1,240 @@
+// palmleaf-cli pages BOOK: composes every page of a book forward from the
+// body start, as the reader shows them one after another, and prints where
+// each begins and ends (and the words drawn on it); then, if asked, turns
+// back from the last page to the first.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/command.hpp"
+#include "cli/json_output.hpp"
+#include "cli/page_session.hpp"
+#include "cli/word_recorder.hpp"
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+constexpr const char* usage = "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--backward] [--json] BOOK\n";
+
+void printHelp() {
+    std::printf("%s"
+                "Opens the book as the reader does, but from the body start in the default\n"
+                "settings (no saved state is read, nothing is written), composes every page\n"
+                "forward until the last, and prints one page a line: its number, where it\n"
+                "starts and ends (record:offset), and with --words the words drawn on it;\n"
+                "then the count of pages.\n\n"
+                "%s"
+                "  --words          also the words drawn on each page (bytes outside\n"
+                "                   printable ASCII and \\ written \\xNN)\n"
+                "  --backward       then turn back from the last page to the first, printing\n"
+                "                   the page number and start found at each turn\n"
+                "  --json           one object: {\"pages\": [{\"number\", \"start\", \"end\",\n"
+                "                   \"words\"}], \"count\": N, \"backward\": [{\"number\", \"start\"}]}\n"
+                "                   with positions as [record, offset]\n\n"
+                "A file that is not a readable book gives a message and exit status 1.\n",
+                usage, layoutOptionsHelp);
+}
+
+struct Options {
+    LayoutOptions layout;
+    bool words = false;
+    bool backward = false;
+    bool json = false;
+    std::string path;
+};
+
+int parseOptions(const Arguments& arguments, Options& options) {
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return -1;
+        }
+        const OptionResult layout = parseLayoutOption(arguments, k, options.layout);
+        if (layout == OptionResult::Taken) {
+            continue;
+        }
+        if (layout == OptionResult::Bad) {
+            std::fprintf(stderr, "palmleaf-cli pages: bad value for '%.*s'\n%s", static_cast<int>(argument.size()),
+                         argument.data(), usage);
+            return 2;
+        }
+        if (argument == "--words") {
+            options.words = true;
+        } else if (argument == "--backward") {
+            options.backward = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "palmleaf-cli pages: unknown option '%.*s'\n%s", static_cast<int>(argument.size()),
+                         argument.data(), usage);
+            return 2;
+        } else if (options.path.empty()) {
+            options.path = std::string(argument);
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+    }
+    if (options.path.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    return 0;
+}
+
+std::string escapedWord(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c > 126 || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string positionText(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+
+// Prints the pages as they are composed, so that nothing grows with the book.
+class PagePrinter {
+public:
+    explicit PagePrinter(const Options& options) : options_(options) {}
+
+    void begin() {
+        if (options_.json) {
+            std::fputs("{\"pages\": [", stdout);
+        }
+    }
+    void page(int32_t number, BookPosition start, BookPosition end, const std::vector<std::string>& words) {
+        std::string line;
+        if (options_.json) {
+            line = std::string(count_ ? ",\n  " : "\n  ") + "{\"number\": " + std::to_string(number) + ", \"start\": ";
+            appendJsonPosition(line, start);
+            line += ", \"end\": ";
+            appendJsonPosition(line, end);
+            if (options_.words) {
+                line += ", \"words\": [";
+                for (std::size_t i = 0; i < words.size(); ++i) {
+                    line += i ? ", " : "";
+                    appendJsonString(line, words[i]);
+                }
+                line += "]";
+            }
+            line += "}";
+        } else {
+            line = "page " + std::to_string(number) + " " + positionText(start) + " " + positionText(end);
+            for (const std::string& word : words) {
+                line += " " + escapedWord(word);
+            }
+            line += "\n";
+        }
+        std::fputs(line.c_str(), stdout);
+        ++count_;
+    }
+    void count() {
+        if (options_.json) {
+            std::printf("\n], \"count\": %d", count_);
+        } else {
+            std::printf("pages: %d\n", count_);
+        }
+    }
+    void back(int32_t number, BookPosition start) {
+        std::string line;
+        if (options_.json) {
+            line = std::string(backCount_ ? ",\n  " : ", \"backward\": [\n  ") + "{\"number\": " +
+                   std::to_string(number) + ", \"start\": ";
+            appendJsonPosition(line, start);
+            line += "}";
+        } else {
+            line = "back " + std::to_string(number) + " " + positionText(start) + "\n";
+        }
+        std::fputs(line.c_str(), stdout);
+        ++backCount_;
+    }
+    void end() {
+        if (options_.json) {
+            std::fputs(backCount_ ? "\n]}\n" : (options_.backward ? ", \"backward\": []}\n" : "}\n"), stdout);
+        }
+    }
+
+private:
+    const Options& options_;
+    int32_t count_ = 0;
+    int32_t backCount_ = 0;
+};
+
+std::unique_ptr<PageCanvas> makeCanvas(const LayoutOptions& layout) {
+#ifdef PALMLEAF_WITH_QT
+    if (!layout.fixedMetrics) {
+        return makeImageCanvas(layout.size, false);
+    }
+#endif
+    return std::make_unique<FixedCanvas>(layout.size);
+}
+
+int run(const Arguments& arguments) {
+    Options options;
+    if (const int status = parseOptions(arguments, options); status != 0) {
+        return status < 0 ? 0 : status;
+    }
+    options.layout.fromStart = true;
+    auto state = makeReaderState();
+    std::string reason;
+    if (!openWithOptions(*state, options.path, options.layout, reason)) {
+        std::fprintf(stderr, "palmleaf-cli pages: %s: %s\n", options.path.c_str(), reason.c_str());
+        return 1;
+    }
+    const std::unique_ptr<PageCanvas> canvas = makeCanvas(options.layout);
+    WordRecorder recorder(canvas->surface());
+    // Every page ends after its start, so a book has at most one page per
+    // byte of text (and one more); going beyond would mean paging is stuck.
+    const int64_t pageLimit = int64_t{state->textRecordCount} * state->recordSize + 2;
+
+    PagePrinter printer(options);
+    printer.begin();
+    for (int64_t pages = 0;; ++pages) {
+        if (pages > pageLimit) {
+            std::fprintf(stderr, "palmleaf-cli pages: %s: paging forward makes no progress\n", options.path.c_str());
+            return 1;
+        }
+        recorder.words().clear();
+        composePage(*state, recorder);
+        if (!options.words) {
+            recorder.words().clear();
+        }
+        printer.page(state->pageNumber, state->pageStart, state->pageEnd, recorder.words());
+        if (!nextPage(*state, recorder)) {
+            break;
+        }
+    }
+    printer.count();
+    if (options.backward) {
+        for (int64_t turns = 0; previousPage(*state, recorder); ++turns) {
+            if (turns > pageLimit) {
+                std::fprintf(stderr, "palmleaf-cli pages: %s: paging backward makes no progress\n",
+                             options.path.c_str());
+                return 1;
+            }
+            composePage(*state, recorder);
+            printer.back(state->pageNumber, state->pageStart);
+        }
+        composePage(*state, recorder); // the refused turn still redraws
+    }
+    printer.end();
+    return 0;
+}
+
+const CommandRegistration registration({"pages", "lay out every page of a book and print where each begins", run});
+
+} // namespace
+
+} // namespace palmleaf::cli

@@ -1,0 +1,192 @@
+// palmleaf-cli render BOOK -o PAGE.png: one page as the reader shows it,
+// composed with QtSurface on an offscreen image of the view's size, with
+// the progress bar along its bottom edge.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/command.hpp"
+#include "cli/page_session.hpp"
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
+#include "store/book_open.hpp"
+
+namespace palmleaf::cli {
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: palmleaf-cli render BOOK -o PAGE.png [LAYOUT OPTIONS] [--from-start]\n"
+    "                          [--turn N] [--page N | --position R:O] [--save-state]\n";
+
+constexpr int32_t progressBarRows = 5;
+constexpr uint32_t progressBarBlue = 0xff0000;
+
+void printHelp() {
+    std::printf("%s"
+                "Opens the book as the reader does (its state file included), optionally\n"
+                "goes to a page or a position and turns pages, composes the page on an\n"
+                "offscreen image of the view's size with the progress bar in its bottom 5\n"
+                "rows, writes it as a PNG and prints the page's number, start and end.\n\n"
+                "  -o PAGE.png      the image to write\n"
+                "%s"
+                "  --from-start     read no saved state: the defaults, from the body start\n"
+                "  --page N         go to page N as the go-to-page dialog does (a jump near\n"
+                "                   N x 650 bytes into the text; 1 is the body start)\n"
+                "  --position R:O   go to text record R, offset O, in the plain style\n"
+                "  --turn N         then turn N pages forward (negative: back)\n"
+                "  --save-state     close the book as the reader does, writing its state\n"
+                "                   file; without it nothing is written\n\n"
+                "With --metrics fixed, text is drawn as boxes of the fixed metrics' sizes.\n"
+                "A file that is not a readable book, or a page or position outside its text,\n"
+                "gives a message and exit status 1.\n",
+                usage, layoutOptionsHelp);
+}
+
+struct Options {
+    LayoutOptions layout;
+    std::string output;
+    int32_t turns = 0;
+    int32_t page = 0; // 0: none
+    bool hasPosition = false;
+    BookPosition position;
+    bool saveState = false;
+    std::string path;
+};
+
+int badUsage(std::string_view what, std::string_view argument) {
+    std::fprintf(stderr, "palmleaf-cli render: %.*s '%.*s'\n%s", static_cast<int>(what.size()), what.data(),
+                 static_cast<int>(argument.size()), argument.data(), usage);
+    return 2;
+}
+
+int parseOptions(const Arguments& arguments, Options& options) {
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string_view argument = arguments[k];
+        const bool hasValue = k + 1 < arguments.size();
+        const std::string_view value = hasValue ? arguments[k + 1] : std::string_view{};
+        if (argument == "--help" || argument == "-h") {
+            printHelp();
+            return -1;
+        }
+        const OptionResult layout = parseLayoutOption(arguments, k, options.layout);
+        if (layout == OptionResult::Taken) {
+            continue;
+        }
+        if (layout == OptionResult::Bad) {
+            return badUsage("bad value for", argument);
+        }
+        if (argument == "-o" && hasValue && !value.empty()) {
+            options.output = std::string(value);
+            ++k;
+        } else if (argument == "--turn" && hasValue && parseInt(value, options.turns)) {
+            ++k;
+        } else if (argument == "--page" && hasValue && parseInt(value, options.page) && options.page >= 1) {
+            ++k;
+        } else if (argument == "--position" && hasValue && parsePosition(value, options.position)) {
+            options.hasPosition = true;
+            ++k;
+        } else if (argument == "--from-start") {
+            options.layout.fromStart = true;
+        } else if (argument == "--save-state") {
+            options.saveState = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return badUsage("bad option", argument);
+        } else if (options.path.empty()) {
+            options.path = std::string(argument);
+        } else {
+            return badUsage("unexpected argument", argument);
+        }
+    }
+    if (options.path.empty() || options.output.empty() || (options.page > 0 && options.hasPosition)) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    return 0;
+}
+
+void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
+    const Size view = surface.viewSize();
+    const int64_t filled = int64_t{view.width} * percentThrough(state, state.pageEnd) / 100;
+    if (filled > 0) {
+        surface.setBrushColour(progressBarBlue);
+        surface.setBrushStyle(PaintStyle::Solid);
+        surface.setPenStyle(PaintStyle::None);
+        surface.drawRectangle({0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height});
+    }
+}
+
+// Goes where the options say, as the go-to-page dialog or a jump does; the
+// reason when the target lies outside the text.
+bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options, std::string& reason) {
+    if (options.page > 0 && options.page != state.pageNumber) {
+        const BookPosition target = options.page == 1 ? rewindToLowerBound(state) : positionOfPage(state, options.page);
+        if (!goToNearPosition(state, surface, target)) {
+            reason = "page " + std::to_string(options.page) + " lies past the end of the text";
+            return false;
+        }
+        state.pageNumber = options.page;
+    } else if (options.hasPosition) {
+        const BookPosition p = options.position;
+        if (isPastLastRecord(state, p.record) || p.offset >= state.recordSize) {
+            reason = "position " + std::to_string(p.record) + ":" + std::to_string(p.offset) +
+                     " lies outside the text";
+            return false;
+        }
+        (void)goToPosition(state, surface, p, LayoutSnapshot{});
+    }
+    composePage(state, surface);
+    for (int32_t turned = 0; turned < options.turns; ++turned) {
+        if (!nextPage(state, surface)) {
+            break;
+        }
+        composePage(state, surface);
+    }
+    for (int32_t turned = 0; turned > options.turns; --turned) {
+        const bool moved = previousPage(state, surface);
+        composePage(state, surface);
+        if (!moved) {
+            break;
+        }
+    }
+    return true;
+}
+
+int run(const Arguments& arguments) {
+    Options options;
+    if (const int status = parseOptions(arguments, options); status != 0) {
+        return status < 0 ? 0 : status;
+    }
+    auto state = makeReaderState();
+    std::string reason;
+    if (!openWithOptions(*state, options.path, options.layout, reason)) {
+        std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
+        return 1;
+    }
+    const std::unique_ptr<PageCanvas> canvas = makeImageCanvas(options.layout.size, options.layout.fixedMetrics);
+    DrawingSurface& surface = canvas->surface();
+    if (!goWhereAsked(*state, surface, options, reason)) {
+        std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
+        return 1;
+    }
+    // The page is drawn afresh, as the view draws it: page, then progress bar.
+    composePage(*state, surface);
+    drawProgressBar(*state, surface);
+    if (!canvas->savePng(options.output)) {
+        std::fprintf(stderr, "palmleaf-cli render: %s: cannot be written\n", options.output.c_str());
+        return 1;
+    }
+    std::printf("page %d %d:%d %d:%d\n", state->pageNumber, state->pageStart.record, state->pageStart.offset,
+                state->pageEnd.record, state->pageEnd.offset);
+    if (options.saveState) {
+        closeBook(*state);
+    }
+    return 0;
+}
+
+const CommandRegistration registration({"render", "draw one page of a book into a PNG image", run});
+
+} // namespace
+
+} // namespace palmleaf::cli
