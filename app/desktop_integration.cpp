@@ -1,10 +1,6 @@
 #include "app/desktop_integration.hpp"
 
-#include <QAction>
-#include <QFile>
-#include <QMenu>
-#include <QToolBar>
-
+#include "app/book_text.hpp"
 #include "app/command_line.hpp"
 #include "app/desktop_settings.hpp"
 #include "app/full_screen.hpp"
@@ -15,8 +11,12 @@
 #include "app/recently_used.hpp"
 #include "app/resources.hpp"
 #include "app/task_list.hpp"
-#include "app/book_text.hpp"
 #include "store/reader_state.hpp"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QToolBar>
 
 namespace palmleaf::app {
 
@@ -42,7 +42,8 @@ void DesktopIntegration::addMenus() {
             QAction* open = window_.commandAction(command::open);
             const QList<QAction*> items = file->actions();
             const qsizetype at = items.indexOf(open);
-            file->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, recentMenu_);
+            file->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr,
+                             recentMenu_);
         });
     }
     if (QMenu* view = window_.menuOfPane(paneView)) {
@@ -64,7 +65,8 @@ void DesktopIntegration::afterOpen(const QString& path) {
     if (!recentlyUsedFile_.isEmpty()) {
         (void)addToRecentlyUsed(recentlyUsedFile_, path);
     }
-    const QString message = notice_.messageFor(QFile::decodeName(QByteArray(state.statePath.c_str())));
+    const QString message =
+        notice_.messageFor(QFile::decodeName(QByteArray(state.statePath.c_str())));
     if (!message.isEmpty()) {
         window_.view()->showInformation(message);
     }
@@ -72,15 +74,17 @@ void DesktopIntegration::afterOpen(const QString& path) {
 
 void DesktopIntegration::showTaskList() {
     const ReaderState& state = readerState();
-    const QString open = state.bookOpen && readerModule().document ? readerModule().document->mainDocumentName()
-                                                                   : QString();
+    const QString open = state.bookOpen && readerModule().document
+                             ? readerModule().document->mainDocumentName()
+                             : QString();
     taskList_->setEntries(taskListEntries(open, fromBookText(state.title.view()), recent_.books()));
     auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));
     if (label && label->isVisible()) {
         taskList_->popup(label->mapToGlobal(QPoint(0, label->height())));
     } else {
         ReaderView* view = window_.view();
-        taskList_->popup(view->mapToGlobal(QPoint(view->width() - taskList_->sizeHint().width(), 10)));
+        taskList_->popup(
+            view->mapToGlobal(QPoint(view->width() - taskList_->sizeHint().width(), 10)));
     }
 }
 

@@ -30,7 +30,9 @@ bool restoreWindowGeometry(const QSettings& settings, QMainWindow& window) {
     return true;
 }
 
-bool savedToolbarVisible(const QSettings& settings) { return settings.value(toolbarKey, true).toBool(); }
+bool savedToolbarVisible(const QSettings& settings) {
+    return settings.value(toolbarKey, true).toBool();
+}
 
 QString lastOpenFolder(const QSettings& settings) {
     const QString folder = settings.value(openFolderKey).toString();

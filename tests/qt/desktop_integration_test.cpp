@@ -6,6 +6,19 @@
 // cannot be written is named once, the help book is found in an installed
 // tree, and the program answers its command line without a display.
 
+#include "app/command_line.hpp"
+#include "app/desktop_integration.hpp"
+#include "app/full_screen.hpp"
+#include "app/help_book.hpp"
+#include "app/reader_app_ui.hpp"
+#include "app/reader_framework.hpp"
+#include "app/reader_view.hpp"
+#include "app/recent_books.hpp"
+#include "app/resources.hpp"
+#include "app/task_list.hpp"
+#include "app/unwritable_folder.hpp"
+#include "store/reader_state.hpp"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -24,28 +37,17 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/command_line.hpp"
-#include "app/desktop_integration.hpp"
-#include "app/full_screen.hpp"
-#include "app/help_book.hpp"
-#include "app/reader_app_ui.hpp"
-#include "app/reader_framework.hpp"
-#include "app/reader_view.hpp"
-#include "app/recent_books.hpp"
-#include "app/resources.hpp"
-#include "app/task_list.hpp"
-#include "app/unwritable_folder.hpp"
-#include "store/reader_state.hpp"
-
 using namespace palmleaf;
 using namespace palmleaf::app;
 
 namespace {
 
-QString dataPath(const char* name) { return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name); }
+QString dataPath(const char* name) {
+    return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name);
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(const QTemporaryDir& folder) : folder_(folder) {}
 
     QString copy(const char* source, const QString& name) const {
@@ -83,7 +85,7 @@ public:
         }
     }
 
-private:
+  private:
     const QTemporaryDir& folder_;
     std::unique_ptr<ReaderFramework> framework_;
 };
@@ -100,14 +102,16 @@ QList<QAction*> items(const QMenu& menu) {
 }
 
 // Opens the menu as the menu bar would, so that its items are filled.
-void prepare(QMenu& menu) { emit menu.aboutToShow(); }
+void prepare(QMenu& menu) {
+    emit menu.aboutToShow();
+}
 
 } // namespace
 
 class DesktopIntegrationTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QSettings().clear(); }
 
@@ -119,7 +123,8 @@ private slots:
         const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
         reader.appUi().openFile(first);
         reader.appUi().openFile(second);
-        reader.appUi().openFile(folder.filePath("missing.prc")); // falls back to second: not a new entry
+        reader.appUi().openFile(
+            folder.filePath("missing.prc")); // falls back to second: not a new entry
         QCOMPARE(reader.bookPath(), second);
         QCOMPARE(reader.desktop().recentBooks().paths(), (QStringList{second, first}));
         reader.appUi().openFile(first);
@@ -167,7 +172,8 @@ private slots:
         QCOMPARE(bookToStartWith(line), first);
         QVERIFY(QFile::remove(first));
         QCOMPARE(bookToStartWith(line), QString());
-        QCOMPARE(bookToStartWith(parseCommandLine({"palmleaf", "named.prc"})), QStringLiteral("named.prc"));
+        QCOMPARE(bookToStartWith(parseCommandLine({"palmleaf", "named.prc"})),
+                 QStringLiteral("named.prc"));
     }
 
     void fullScreenGivesThePageTheScreen() {
@@ -227,7 +233,8 @@ private slots:
         list.hide();
 
         // A pen-down on the title label shows it as well.
-        auto* label = reader.appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(controlTitleLabel));
+        auto* label =
+            reader.appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(controlTitleLabel));
         QVERIFY(label);
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(list.isVisible());
@@ -301,8 +308,9 @@ private slots:
         const QString lockedFolder = folder.filePath("readonly");
         if (geteuid() == 0) {
             // Root writes through any permission: stand in for the medium.
-            reader.desktop().setFolderProbe(
-                [lockedFolder](const QString& f) { return f != lockedFolder && folderTakesNewFiles(f); });
+            reader.desktop().setFolderProbe([lockedFolder](const QString& f) {
+                return f != lockedFolder && folderTakesNewFiles(f);
+            });
         } else {
             QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
         }
@@ -362,8 +370,9 @@ private slots:
         auto bad = run({"--frobnicate"});
         QCOMPARE(bad->exitCode(), 2);
         QCOMPARE(bad->readAllStandardOutput(), QByteArray());
-        QCOMPARE(bad->readAllStandardError(), QByteArray("palmleaf: unrecognized option '--frobnicate'\n"
-                                                         "Try 'palmleaf --help' for more information.\n"));
+        QCOMPARE(bad->readAllStandardError(),
+                 QByteArray("palmleaf: unrecognized option '--frobnicate'\n"
+                            "Try 'palmleaf --help' for more information.\n"));
         QCOMPARE(run({"a.prc", "b.prc"})->exitCode(), 2);
     }
 #endif
