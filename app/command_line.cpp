@@ -29,11 +29,15 @@ constexpr std::array<LongOption, 3> longOptions{{
 // The options QGuiApplication and QApplication take out of the arguments
 // themselves, in one- or two-dash form; the first ones take a value.
 constexpr std::array<std::string_view, 12> qtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"};
-constexpr std::array<std::string_view, 5> qtFlags{"reverse", "widgetcount", "nograb", "dograb", "qmljsdebugger"};
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "style",         "stylesheet"};
+constexpr std::array<std::string_view, 5> qtFlags{"reverse", "widgetcount", "nograb", "dograb",
+                                                  "qmljsdebugger"};
 
-QLatin1String latin1(std::string_view text) { return QLatin1String(text.data(), static_cast<qsizetype>(text.size())); }
+QLatin1String latin1(std::string_view text) {
+    return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, const QString& name) {
@@ -108,7 +112,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     bool haveBook = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+        const bool isOption =
+            !optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
         if (!isOption) {
             if (haveBook) {
                 return badUsage(QStringLiteral("extra operand '%1'").arg(argument));
@@ -143,7 +148,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return badUsage(QStringLiteral("unrecognized option '%1'").arg(argument));
             }
             if (argument.contains(QLatin1Char('='))) {
-                return badUsage(QStringLiteral("option '--%1' doesn't allow an argument").arg(latin1(found->name)));
+                return badUsage(QStringLiteral("option '--%1' doesn't allow an argument")
+                                    .arg(latin1(found->name)));
             }
             option = found->option;
         } else {
@@ -178,9 +184,11 @@ std::optional<CommandLineAnswer> answerCommandLine(const CommandLine& line) {
     case CommandLine::Action::BadUsage:
         break;
     }
-    return CommandLineAnswer{2, {},
-                             QStringLiteral("palmleaf: %1\nTry 'palmleaf --help' for more information.\n")
-                                 .arg(line.complaint)};
+    return CommandLineAnswer{
+        2,
+        {},
+        QStringLiteral("palmleaf: %1\nTry 'palmleaf --help' for more information.\n")
+            .arg(line.complaint)};
 }
 
 QString usageText() {
@@ -197,7 +205,9 @@ QString usageText() {
         "are taken as well.\n");
 }
 
-QString versionText() { return QStringLiteral("palmleaf " PALMLEAF_VERSION "\n"); }
+QString versionText() {
+    return QStringLiteral("palmleaf " PALMLEAF_VERSION "\n");
+}
 
 QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;

@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
+#include <QSettings>
 #include <QToolBar>
 
+#include "app/desktop_integration.hpp"
+#include "app/desktop_settings.hpp"
 #include "app/dialogs/reader_dialogs.hpp"
 #include "app/reader_app_ui.hpp"
 #include "app/reader_document.hpp"
@@ -119,11 +122,15 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number, 
 namespace {
 
 // The folder the file dialog starts in: that of the last book opened, made
-// if it is gone; else the home folder.
+// if it is gone; before any book this run, the one the dialog showed last;
+// else the home folder.
 QString openDialogFolder(const ReaderDocument& document) {
     const QString folder = QFileInfo(document.mainDocumentName()).absolutePath();
     if (!document.mainDocumentName().isEmpty() && folder.size() >= 2 && QDir().mkpath(folder)) {
         return folder;
+    }
+    if (const QString last = lastOpenFolder(QSettings()); !last.isEmpty()) {
+        return last;
     }
     QDir().mkpath(QDir::homePath());
     return QDir::homePath();
@@ -134,6 +141,8 @@ void openThroughDialog(ReaderAppUi& appUi) {
                                                       openDialogFolder(*readerModule().document),
                                                       QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB])"));
     if (!path.isEmpty()) {
+        QSettings settings;
+        rememberOpenFolder(settings, path);
         appUi.openFile(path);
     }
 }
@@ -154,7 +163,7 @@ void showNavigationPopUp(ReaderAppUi& appUi) {
 
 } // namespace
 
-bool commandHasEffect(int32_t number) { return number != command::taskList; }
+bool commandHasEffect(int32_t) { return true; }
 
 void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
@@ -171,7 +180,10 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
         showNavigationPopUp(appUi);
         return;
     case command::taskList:
-        return; // the desktop has no task list of the reader's own
+        if (DesktopIntegration* desktop = appUi.desktop()) {
+            desktop->showTaskList();
+        }
+        return;
     case command::toggleToolbar:
         toggleToolbar(appUi);
         return;

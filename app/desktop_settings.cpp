@@ -15,19 +15,24 @@ const QString openFolderKey = QStringLiteral("openDialog/folder");
 } // namespace
 
 void saveWindowSettings(QSettings& settings, const QMainWindow& window, bool toolbarVisible) {
-    // Full screen is left where it began: the next run opens as a window.
-    if (!window.isFullScreen()) {
-        settings.setValue(geometryKey, window.saveGeometry());
-    }
+    // Saved in full screen, the geometry holds the window's normal one too.
+    settings.setValue(geometryKey, window.saveGeometry());
     settings.setValue(toolbarKey, toolbarVisible);
 }
 
 bool restoreWindowGeometry(const QSettings& settings, QMainWindow& window) {
     const QByteArray geometry = settings.value(geometryKey).toByteArray();
-    return !geometry.isEmpty() && window.restoreGeometry(geometry);
+    if (geometry.isEmpty() || !window.restoreGeometry(geometry)) {
+        return false;
+    }
+    // A run that ended in full screen: the next one opens as the window it was.
+    window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+    return true;
 }
 
-bool savedToolbarVisible(const QSettings& settings) { return settings.value(toolbarKey, true).toBool(); }
+bool savedToolbarVisible(const QSettings& settings) {
+    return settings.value(toolbarKey, true).toBool();
+}
 
 QString lastOpenFolder(const QSettings& settings) {
     const QString folder = settings.value(openFolderKey).toString();

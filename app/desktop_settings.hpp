@@ -17,8 +17,8 @@ class QSettings;
 
 namespace palmleaf::app {
 
-// The window's geometry (saved as it is outside full screen) and the
-// toolbar's visibility.
+// The window's geometry and the toolbar's visibility. A window in full
+// screen is restored as the window it was before, not in full screen.
 void saveWindowSettings(QSettings& settings, const QMainWindow& window, bool toolbarVisible);
 // Restores the saved geometry; false when there is none that restores.
 bool restoreWindowGeometry(const QSettings& settings, QMainWindow& window);

@@ -27,7 +27,9 @@ FullScreen::FullScreen(QMainWindow& window) : QObject(&window), window_(window) 
     follow();
 }
 
-bool FullScreen::isActive() const { return window_.isFullScreen(); }
+bool FullScreen::isActive() const {
+    return window_.isFullScreen();
+}
 
 void FullScreen::toggle() {
     if (isActive()) {

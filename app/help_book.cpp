@@ -1,6 +1,7 @@
 #include "app/help_book.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace palmleaf::app {
@@ -17,9 +18,17 @@ QStringList helpBookCandidates(const QString& programPath, const QString& dataFo
     return candidates;
 }
 
-QString helpBookPath() {
-    const QStringList candidates =
-        helpBookCandidates(QCoreApplication::applicationFilePath(), QStringLiteral(PALMLEAF_DATA_DIR));
+QString installedDataFolder(const QString& programPath) {
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + QStringLiteral("/" PALMLEAF_DATA_DIR_FROM_PROGRAM));
+}
+
+QString findHelpBook(const QString& programPath) {
+    // The data folder as seen from the program first, so that an installed
+    // tree works under any prefix (a package's /usr as well as the
+    // configured one); then the folder the build was configured for.
+    QStringList candidates = helpBookCandidates(programPath, installedDataFolder(programPath));
+    candidates << helpBookCandidates(programPath, QStringLiteral(PALMLEAF_DATA_DIR));
+    candidates.removeDuplicates();
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isFile()) {
             return candidate;
@@ -27,5 +36,7 @@ QString helpBookPath() {
     }
     return candidates.value(0);
 }
+
+QString helpBookPath() { return findHelpBook(QCoreApplication::applicationFilePath()); }
 
 } // namespace palmleaf::app

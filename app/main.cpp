@@ -1,23 +1,44 @@
-// palmleaf: the desktop reader. Start-up keeps the module's order: the
-// engine state is reset and given its defaults, then the application, its
-// document, the window and its second-phase construction, then the book
-// named on the command line, if any. Leaving the event loop takes the
-// objects down in reverse, and the document closes the book on the way,
-// which writes its reading state.
+// palmleaf: the desktop reader. The command line is read first, so that
+// --help, --version and bad usage are answered without a display. Start-up
+// then keeps the module's order: the engine state is reset and given its
+// defaults, then the application, its document, the window and its
+// second-phase construction, then the book named on the command line (or,
+// for --continue, the one read last), if any. Leaving the event loop takes
+// the objects down in reverse, and the document closes the book on the
+// way, which writes its reading state.
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
+#include <cstdio>
 
+#include "app/command_line.hpp"
+#include "app/desktop_integration.hpp"
 #include "app/reader_app_ui.hpp"
 #include "app/reader_framework.hpp"
 
 int main(int argc, char** argv) {
+    using namespace palmleaf::app;
+    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    if (const std::optional<CommandLineAnswer> answer = answerCommandLine(line)) {
+        std::fputs(answer->out.toLocal8Bit().constData(), stdout);
+        std::fputs(answer->err.toLocal8Bit().constData(), stderr);
+        return answer->exitStatus;
+    }
+
     QApplication qtApplication(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("palmleaf"));
     QApplication::setApplicationName(QStringLiteral("palmleaf"));
+    QApplication::setApplicationVersion(QStringLiteral(PALMLEAF_VERSION));
+    // The desktop entry and the themed icon the install puts in place.
+    QApplication::setDesktopFileName(QStringLiteral("palmleaf"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("palmleaf")));
 
-    palmleaf::app::ReaderFramework framework;
-    const QStringList arguments = QApplication::arguments();
-    framework.start(arguments.size() > 1 ? arguments.at(1) : QString());
+    const QString book = bookToStartWith(line);
+    if (line.continueLast && book.isEmpty()) {
+        std::fputs("palmleaf: no recent book to continue\n", stderr);
+    }
+    ReaderFramework framework;
+    framework.start(book);
     return QApplication::exec();
 }

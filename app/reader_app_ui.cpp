@@ -13,12 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSettings>
 #include <QToolBar>
 
 #include "app/book_text.hpp"
 #include "app/commands.hpp"
 #include "app/ctovelin_ct_label.hpp"
+#include "app/desktop_integration.hpp"
 #include "app/help_book.hpp"
 #include "app/reader_document.hpp"
 #include "app/reader_module.hpp"
@@ -31,7 +31,6 @@ namespace palmleaf::app {
 namespace {
 
 constexpr int toolbarWidth = 112;
-const QString windowSizeKey = QStringLiteral("window/size");
 
 QString fromResource(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -101,13 +100,10 @@ void ReaderAppUi::constructL() {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("palmleaf"));
-    const QSize saved = QSettings().value(windowSizeKey).toSize();
-    if (saved.isValid() && saved.width() > 100 && saved.height() > 100) {
-        resize(saved);
-    } else {
-        resize(view_->sizeHint().width() + toolbar_->sizeHint().width(),
-               view_->sizeHint().height() + menuBar()->sizeHint().height());
-    }
+    resize(view_->sizeHint().width() + toolbar_->sizeHint().width(),
+           view_->sizeHint().height() + menuBar()->sizeHint().height());
+    // Saved geometry and toolbar, recent books, full screen, the task list.
+    desktop_ = new DesktopIntegration(*this);
     updatePageLabel();
 }
 
@@ -242,6 +238,9 @@ QString ReaderAppUi::helpBookPathInUse() const { return helpBookPath_.isEmpty() 
 void ReaderAppUi::openFile(const QString& path) {
     readerModule().document->openBookByPath(path);
     refreshAfterOpen();
+    if (desktop_) {
+        desktop_->afterOpen(path);
+    }
 }
 
 void ReaderAppUi::refreshAfterOpen() {
@@ -281,8 +280,8 @@ void ReaderAppUi::closeEvent(QCloseEvent* event) {
 }
 
 void ReaderAppUi::saveWindowSize() {
-    if (view_) {
-        QSettings().setValue(windowSizeKey, size());
+    if (desktop_) {
+        desktop_->saveSettings();
     }
 }
 

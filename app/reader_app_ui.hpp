@@ -22,6 +22,7 @@ namespace palmleaf::app {
 
 class ReaderView;
 class CTovelinCtLabel;
+class DesktopIntegration;
 
 class ReaderAppUi : public QMainWindow {
     Q_OBJECT
@@ -61,6 +62,9 @@ public:
     void setHelpBookPath(const QString& path) { helpBookPath_ = path; }
     QString helpBookPathInUse() const;
 
+    // Recent books, full screen, the task list and the kept settings.
+    DesktopIntegration* desktop() const { return desktop_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +87,7 @@ private:
     std::map<int32_t, QAction*> actions_;
     std::vector<Typeface> typefaces_;
     QString helpBookPath_;
+    DesktopIntegration* desktop_ = nullptr;
 };
 
 } // namespace palmleaf::app

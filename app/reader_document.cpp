@@ -6,11 +6,30 @@
 #include "app/reader_app_ui.hpp"
 #include "app/reader_module.hpp"
 #include "app/resources.hpp"
+#include "app/reader_view.hpp"
+#include "layout/drawing_surface.hpp"
 #include "store/book_open.hpp"
+#include "store/reader_state.hpp"
 
 namespace palmleaf::app {
 
 std::string enginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+namespace {
+// Opening estimates the page number from the text area; before the first
+// page has been composed that area is not known yet, so take it from the
+// view now, as composition will, instead of estimating every book at page 1.
+void measureTextAreaIfUnknown(ReaderState& state) {
+    ReaderView* view = readerModule().view;
+    if (int64_t{state.pageWidth} * state.pageBottom != 0 || !view) {
+        return;
+    }
+    view->withSurface([&state](DrawingSurface& surface) {
+        int32_t top = 0;
+        getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
+    });
+}
+} // namespace
 
 ReaderDocument::ReaderDocument(ReaderApplication& application) : application_(application) {}
 
@@ -37,6 +56,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
     }
     const std::string previousPath(state.bookPath.view());
     closeBook(state);
+    measureTextAreaIfUnknown(state);
     if (openBook(state, newPath)) {
         mainDocumentName_ = path;
         return;

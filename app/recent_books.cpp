@@ -12,7 +12,9 @@ namespace {
 const QString recentBooksKey = QStringLiteral("recent/books");
 
 // Menu texts take "&" as the mnemonic mark; a file name shows its own.
-QString menuText(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 
 } // namespace
 

@@ -15,17 +15,23 @@ namespace palmleaf::app {
 
 namespace {
 
-const QString bookmarkNamespace = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
-const QString mimeNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
+const QString bookmarkNamespace =
+    QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
+const QString mimeNamespace =
+    QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 const QString freedesktopOwner = QStringLiteral("http://freedesktop.org");
 const QString applicationName = QStringLiteral("palmleaf");
 // Shell-quoted, the form in which GLib keeps an application's command.
 const QString applicationExec = QStringLiteral("'palmleaf %f'");
 
-QString timeStamp(const QDateTime& when) { return when.toUTC().toString(Qt::ISODateWithMs); }
+QString timeStamp(const QDateTime& when) {
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
 
 // As GLib writes it: every byte outside the plain URL characters escaped.
-QString hrefOf(const QString& bookPath) { return QUrl::fromLocalFile(bookPath).toString(QUrl::FullyEncoded); }
+QString hrefOf(const QString& bookPath) {
+    return QUrl::fromLocalFile(bookPath).toString(QUrl::FullyEncoded);
+}
 
 QString mimeTypeOf(const QString& bookPath) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(bookPath, QMimeDatabase::MatchExtension);
@@ -35,7 +41,7 @@ QString mimeTypeOf(const QString& bookPath) {
 // Copies the document from `reader` to `writer`, bringing the bookmark of
 // one book up to date or adding it.
 class RecentlyUsedCopy {
-public:
+  public:
     RecentlyUsedCopy(QXmlStreamReader& reader, QXmlStreamWriter& writer, const QString& bookPath,
                      const QDateTime& when)
         : reader_(reader), writer_(writer), bookPath_(bookPath), href_(hrefOf(bookPath)),
@@ -63,7 +69,7 @@ public:
         return !reader_.hasError() && sawRoot_;
     }
 
-private:
+  private:
     bool isBookmarkElement(const QString& name) const {
         return reader_.namespaceUri() == bookmarkNamespace && reader_.name() == name;
     }
@@ -76,8 +82,10 @@ private:
             }
             sawRoot_ = true;
         }
-        if (depth_ == 2 && reader_.name() == QLatin1String("bookmark") && reader_.namespaceUri().isEmpty() &&
-            QUrl(reader_.attributes().value(QLatin1String("href")).toString()).toLocalFile() == bookPath_) {
+        if (depth_ == 2 && reader_.name() == QLatin1String("bookmark") &&
+            reader_.namespaceUri().isEmpty() &&
+            QUrl(reader_.attributes().value(QLatin1String("href")).toString()).toLocalFile() ==
+                bookPath_) {
             inOurBookmark_ = true;
             foundOurBookmark_ = true;
             sawApplications_ = false;
@@ -94,9 +102,10 @@ private:
             reader_.attributes().value(QLatin1String("name")) == applicationName) {
             sawOurApplication_ = true;
             const int count = reader_.attributes().value(QLatin1String("count")).toInt();
-            writeStart(reader_, {{QStringLiteral("modified"), when_},
-                                 {QStringLiteral("count"), QString::number(count > 0 ? count + 1 : 1)},
-                                 {QStringLiteral("exec"), applicationExec, false}});
+            writeStart(reader_,
+                       {{QStringLiteral("modified"), when_},
+                        {QStringLiteral("count"), QString::number(count > 0 ? count + 1 : 1)},
+                        {QStringLiteral("exec"), applicationExec, false}});
             return true;
         }
         writer_.writeCurrentToken(reader_);
@@ -107,8 +116,8 @@ private:
         if (inOurBookmark_) {
             if (isBookmarkElement(QStringLiteral("applications")) && !sawOurApplication_) {
                 writeApplication(1);
-            } else if (reader_.name() == QLatin1String("info") && reader_.namespaceUri().isEmpty() &&
-                       !sawApplications_) {
+            } else if (reader_.name() == QLatin1String("info") &&
+                       reader_.namespaceUri().isEmpty() && !sawApplications_) {
                 writeMetadata();
                 sawApplications_ = true;
             } else if (depth_ == 2) {
@@ -136,7 +145,8 @@ private:
     void writeStart(const QXmlStreamReader& reader, const std::vector<Setting>& settings) {
         writer_.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
         for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
-            writer_.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+            writer_.writeNamespace(declaration.namespaceUri().toString(),
+                                   declaration.prefix().toString());
         }
         QXmlStreamAttributes attributes = reader.attributes();
         for (const Setting& setting : settings) {
@@ -156,7 +166,7 @@ private:
         writer_.writeAttributes(attributes);
     }
 
-public:
+  public:
     static void writeApplication(QXmlStreamWriter& writer, const QString& when, int count) {
         writer.writeEmptyElement(bookmarkNamespace, QStringLiteral("application"));
         writer.writeAttribute(QStringLiteral("name"), applicationName);
@@ -165,7 +175,8 @@ public:
         writer.writeAttribute(QStringLiteral("count"), QString::number(count));
     }
 
-    static void writeMetadata(QXmlStreamWriter& writer, const QString& mimeType, const QString& when) {
+    static void writeMetadata(QXmlStreamWriter& writer, const QString& mimeType,
+                              const QString& when) {
         writer.writeStartElement(QStringLiteral("metadata"));
         writer.writeAttribute(QStringLiteral("owner"), freedesktopOwner);
         writer.writeEmptyElement(mimeNamespace, QStringLiteral("mime-type"));
@@ -176,8 +187,8 @@ public:
         writer.writeEndElement();
     }
 
-    static void writeNewBookmark(QXmlStreamWriter& writer, const QString& href, const QString& mimeType,
-                                 const QString& when) {
+    static void writeNewBookmark(QXmlStreamWriter& writer, const QString& href,
+                                 const QString& mimeType, const QString& when) {
         writer.writeCharacters(QStringLiteral("  "));
         writer.writeStartElement(QStringLiteral("bookmark"));
         writer.writeAttribute(QStringLiteral("href"), href);
@@ -190,7 +201,7 @@ public:
         writer.writeEndElement();
     }
 
-private:
+  private:
     void writeApplication(int count) { writeApplication(writer_, when_, count); }
     void writeMetadata() { writeMetadata(writer_, mimeTypeOf(bookPath_), when_); }
     void writeInfo() {

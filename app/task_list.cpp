@@ -7,7 +7,9 @@ namespace palmleaf::app {
 
 namespace {
 
-QString menuText(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 
 } // namespace
 

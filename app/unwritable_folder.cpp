@@ -29,7 +29,8 @@ QString UnwritableFolderNotice::messageFor(const QString& statePath) {
 }
 
 QString unwritableFolderMessage() {
-    return QStringLiteral("This book's folder cannot be written: the page and bookmarks will not be kept");
+    return QStringLiteral(
+        "This book's folder cannot be written: the page and bookmarks will not be kept");
 }
 
 } // namespace palmleaf::app

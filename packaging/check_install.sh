@@ -20,6 +20,16 @@ desktop=$work/prefix/share/applications/palmleaf.desktop
 grep -qx 'Exec=palmleaf %f' "$desktop" || { echo "desktop entry: wrong Exec"; status=1; }
 grep -qx 'MimeType=application/vnd.palm;application/x-palm-database;' "$desktop" ||
   { echo "desktop entry: wrong MimeType"; status=1; }
+desktop-file-validate "$desktop" || { echo "desktop entry: not valid"; status=1; }
+
+# The installed programs run from the tree they were put in and answer
+# their command line without a display.
+for program in palmleaf palmleaf-cli; do
+  [[ -x "$work/prefix/bin/$program" ]] || continue
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/prefix/bin/$program" --version) ||
+    { echo "$program --version failed"; status=1; }
+  [[ "$version" == "$program "* ]] || { echo "$program --version said: $version"; status=1; }
+done
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
@@ -27,6 +37,18 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||')
 for f in "$@"; do
   if ! grep -qx "usr/$f" <<<"$listing"; then
     echo "package lacks /usr/$f"
+    status=1
+  fi
+done
+# It names the libraries the programs link (Qt among them) and carries the
+# programs without their debugging sections.
+if grep -qx 'usr/bin/palmleaf' <<<"$listing"; then
+  dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "package: no Qt in Depends"; status=1; }
+fi
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+  if readelf -S "$program" | grep -q '\.debug_info'; then
+    echo "package: $(basename "$program") is not stripped"
     status=1
   fi
 done

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
+  desktop-file-utils
 )
 
 missing=()

@@ -6,8 +6,9 @@
 // Markup is never drawn as text. Line drawing hands each markup token of a
 // line to drawLineObject at the token's place: (x, top) is the token's left
 // end and the line's top. Objects hang from the line's top into the space
-// the token's measuring reserved for them; nothing is drawn outside it
-// except the list bullet, which stands 10 pixels left of the item.
+// the token's measuring reserved for them; only the list bullet (10 pixels
+// left of the item) and the note marker (a few pixels at the end of a
+// titled span, whose closing tag takes no room) lie outside it.
 
 #include <cstdint>
 

@@ -109,16 +109,31 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     return LineEnd::None;
 }
 
-// Word division of the token taken out of an over-full line. Forward, the
+// Whether the front part read again for a division is text and the front
+// of the word taken out, as the word's own scanner read it. The division
+// reads the word a second time, by its own rules; a part that came out
+// otherwise (a tag, which is never drawn, or other characters) would lose
+// or change text, and is not used: the word then goes whole to the next
+// line, or stays whole on a line of its own.
+bool isFrontOf(const Token& part, const Token& word) {
+    std::string_view front = part.view();
+    if (!front.empty() && front.back() == '-') {
+        front.remove_suffix(1);
+    }
+    return part.isText && !front.empty() && word.view().starts_with(front);
+}
+
+// Word division of the word taken out of an over-full line. Forward, the
 // longest prefix that still fits with its hyphen goes into the line and
 // the cursor stays after it; backward the word is kept whole (the backward
 // run only measures). True when something was put into the line.
-bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
+bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run, const Token& word) {
     Token& slot = state.lineTokens[state.lineCount];
     if (run.forward) {
         int32_t quotient = -1;
         if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth, state.columnWidth,
-                                quotient)) {
+                                quotient) ||
+            !isFrontOf(slot, word)) {
             setCursor(state, run.before);
             return false;
         }
@@ -160,7 +175,7 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
     const bool justified = state.joinLines && state.lineAlignment == alignJustified;
     bool divided = false;
     if (run.previousGap > looseGap && isWord && (justified || state.lineWords == 0)) {
-        divided = divideWord(state, surface, run);
+        divided = divideWord(state, surface, run, removed);
     }
     if (!divided && state.lineCount == 0) {
         // Sending the token back would leave the line empty and the next

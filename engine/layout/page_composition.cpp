@@ -30,19 +30,8 @@ TextArea measureTextArea(ReaderState& state, DrawingSurface& surface) {
 
 int32_t usableColumnCount(int32_t columnCount) { return columnCount >= 1 && columnCount <= 3 ? columnCount : 1; }
 
-// Places the table the last layOutLine read at (left, y) in the column that
-// began at columnTop. A table whose first row does not fit below y, in a
-// column that already holds lines, is not placed: the flags stay so that
-// the next column (or the next page, which starts where this one ends) reads
-// it again from its start and shows it from its first row. False then.
-bool placeReadTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t y, int32_t columnTop) {
-    state.firstVisibleRow = 0;
-    placeTable(state, y);
-    const bool rowsFit = state.endVisibleRow > state.firstVisibleRow || state.tableRowCount <= 0;
-    if (!rowsFit && y > columnTop) {
-        state.tableReady = 0;
-        return false;
-    }
+// Places and draws the table the last layOutLine read at (left, y).
+void placeReadTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t y) {
     drawTable(state, surface, left, y);
     state.lineHeight = static_cast<int16_t>(state.tableDrawnHeight);
     state.tableReady = 0;
@@ -51,6 +40,46 @@ bool placeReadTable(ReaderState& state, DrawingSurface& surface, int32_t left, i
     // The table leaves the plain style's font selected; the lines after it
     // are measured and drawn in their own style again.
     state.fontDirty = 1;
+}
+
+// The last line placed in a column: where it began, in which style, and
+// whether it showed anything (a word, or markup that takes room).
+struct PlacedLine {
+    BookPosition start;
+    LayoutSnapshot style;
+    bool visible = false;
+};
+
+bool lineShowsSomething(const ReaderState& state) {
+    for (int i = 0; i < state.lineCount; ++i) {
+        if (state.lineTokens[i].isText || state.lineTokens[i].width > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A table met below other lines of the column whose first row does not fit
+// there goes to the next column or page, which shows it from its first row.
+// When the line that met its TABLE tag showed nothing, that line goes with it
+// (the next column begins at that line, so a page starting there, even one
+// opened from the state file, reads the table again); otherwise the next
+// column begins right after the tag with the table still pending. True
+// when the table is left; `lineEnd` and `style` then say where the column ends.
+bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnStart, const PlacedLine& tableLine,
+                             BookPosition& lineEnd, LayoutSnapshot& style) {
+    state.firstVisibleRow = 0;
+    placeTable(state, y);
+    const bool rowsFit = state.endVisibleRow > state.firstVisibleRow || state.tableRowCount <= 0;
+    if (rowsFit || tableLine.start == columnStart) {
+        return false;
+    }
+    state.tableReady = 0;
+    if (!tableLine.visible) {
+        lineEnd = tableLine.start;
+        copySnapshot(style, tableLine.style);
+        state.tablePending = 0;
+    }
     return true;
 }
 
@@ -65,16 +94,19 @@ BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t 
     state.columnWords = 0;
     state.tableOnPage = 0;
     BookPosition lineEnd = columnStart;
+    PlacedLine last{columnStart, style, false};
     LayoutSnapshot endStyle;
     bool more = layOutLine(state, surface, true, style, endStyle);
     // The first line of a column is placed even when it is taller than the
     // column: otherwise the page would end where it starts.
     while (y + state.lineHeight <= state.columnBottom || (y == top && state.lineCount > 0 && !state.tableReady)) {
         if (state.tableReady) {
-            if (!placeReadTable(state, surface, left, y, top)) {
-                break;
+            if (leaveTableForNextColumn(state, y, columnStart, last, lineEnd, style)) {
+                return lineEnd;
             }
+            placeReadTable(state, surface, left, y);
         } else if (state.lineCount > 0) {
+            last = PlacedLine{lineEnd, style, lineShowsSomething(state)};
             drawLine(state, surface, y, left, style);
         }
         y += state.lineHeight;

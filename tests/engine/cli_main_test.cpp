@@ -3,9 +3,9 @@
 // option answered on standard error with one line and a pointer to --help,
 // status 2.
 
-#include <gtest/gtest.h>
-
 #include "support/run_command.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace palmleaf::test;
 
@@ -15,7 +15,8 @@ TEST(CliMain, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(result.exitCode, 0) << help;
         EXPECT_EQ(result.out.rfind("Usage: palmleaf-cli COMMAND", 0), 0u) << result.out;
         for (const char* command : {"info", "text", "tokens", "pack"}) {
-            EXPECT_NE(result.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+            EXPECT_NE(result.out.find(std::string("  ") + command + " "), std::string::npos)
+                << command;
         }
         EXPECT_EQ(result.err, "");
     }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "layout/line_layout.hpp"
+#include "markup/scanner.hpp"
 #include "store/text_cursor.hpp"
 #include "support/line_fixture.hpp"
+#include "support/word_spelling.hpp"
 
 namespace palmleaf {
 namespace {
@@ -40,8 +42,10 @@ public:
     bool chance(int percent) { return between(1, 100) <= percent; }
 
     // A word of 1 to 40 characters, mostly short: letters, now and then a
-    // hyphen inside and a closing punctuation mark at the end.
-    std::string word() {
+    // hyphen inside and a closing punctuation mark at the end. In plain
+    // text a word may also begin with "<" or hold an "&", which the HTML
+    // rules would read otherwise.
+    std::string word(bool plain = false) {
         static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzAEIOUaeiouy";
         const int length = chance(10) ? between(12, 40) : between(1, 11);
         std::string w;
@@ -53,6 +57,12 @@ public:
         }
         if (chance(10)) {
             w.push_back(".,;:!?"[between(0, 5)]);
+        }
+        if (plain && chance(3)) {
+            w.insert(0, "<");
+        }
+        if (plain && chance(3)) {
+            w.insert(static_cast<std::size_t>(between(0, static_cast<int>(w.size()))), "&amp;");
         }
         return w;
     }
@@ -81,7 +91,7 @@ public:
         GeneratedText g;
         const int count = between(20, 250);
         for (int i = 0; i < count; ++i) {
-            g.words.push_back(word());
+            g.words.push_back(word(true));
             g.text += g.words.back();
             const int separator = between(1, 100);
             g.text += separator <= 75 ? " " : separator <= 88 ? "\n" : separator <= 94 ? "\r\n" : "  \n\n";
@@ -95,37 +105,6 @@ public:
 private:
     std::mt19937 rng_;
 };
-
-// Whether the drawn words, from index d on, spell the text's words from
-// word w on, of which `consumed` characters are spelt already. A drawn word
-// ending in "-" may end a line that divided a word: its hyphen is the
-// word's own or was added by the division, and both readings are tried.
-bool spells(const std::vector<std::string>& drawn, std::size_t d, const std::vector<std::string>& words,
-            std::size_t w, std::size_t consumed) {
-    if (d == drawn.size()) {
-        return w == words.size() && consumed == 0;
-    }
-    if (w == words.size()) {
-        return false;
-    }
-    const std::string_view rest = std::string_view(words[w]).substr(consumed);
-    const std::string_view piece = drawn[d];
-    if (piece == rest && spells(drawn, d + 1, words, w + 1, 0)) {
-        return true;
-    }
-    if (piece.size() > 1 && piece.back() == '-' && piece.size() < rest.size()) {
-        if (rest.starts_with(piece) && spells(drawn, d + 1, words, w, consumed + piece.size())) {
-            return true;
-        }
-    }
-    if (!piece.empty() && piece.back() == '-' && piece.size() <= rest.size()) {
-        const std::string_view front = piece.substr(0, piece.size() - 1);
-        if (!front.empty() && rest.starts_with(front) && spells(drawn, d + 1, words, w, consumed + front.size())) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Lays out and draws the whole text forward; a false result starts a new
 // column. Returns the words drawn, and fails the test when a line makes no
@@ -160,14 +139,6 @@ std::vector<std::string> drawAllLines(LineFixture& f, std::size_t tokenBound) {
     return drawn;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string all;
-    for (const std::string& w : words) {
-        all += w + " ";
-    }
-    return all;
-}
-
 int32_t columnWidth(TextGenerator& generator) {
     return generator.chance(3) ? generator.between(6, 20) : generator.between(40, 160);
 }
@@ -179,9 +150,9 @@ TEST(LineLayoutProperty, ForwardLinesDrawEveryWordOfAnHtmlTextOnce) {
         LineFixture f;
         ASSERT_TRUE(f.open(g.text, columnWidth(generator)));
         const std::vector<std::string> drawn = drawAllLines(f, g.text.size());
-        ASSERT_TRUE(spells(drawn, 0, g.words, 0, 0))
+        ASSERT_TRUE(test::spellsWords(drawn, g.words))
             << "round " << round << ", column " << f.state->columnWidth << "\ntext:  " << g.text
-            << "\nwords: " << joined(g.words) << "\ndrawn: " << joined(drawn);
+            << "\nwords: " << test::joinedWords(g.words) << "\ndrawn: " << test::joinedWords(drawn);
     }
 }
 
@@ -193,9 +164,70 @@ TEST(LineLayoutProperty, ForwardLinesDrawEveryWordOfAPalmDocTextOnce) {
         ASSERT_TRUE(f.open(g.text, columnWidth(generator), DocumentKind::PalmDoc));
         f.state->joinLines = generator.chance(70) ? 1 : 0;
         const std::vector<std::string> drawn = drawAllLines(f, g.text.size());
-        ASSERT_TRUE(spells(drawn, 0, g.words, 0, 0))
+        ASSERT_TRUE(test::spellsWords(drawn, g.words))
             << "round " << round << ", column " << f.state->columnWidth << ", joinLines "
-            << int(f.state->joinLines) << "\nwords: " << joined(g.words) << "\ndrawn: " << joined(drawn);
+            << int(f.state->joinLines) << "\nwords: " << test::joinedWords(g.words) << "\ndrawn: " << test::joinedWords(drawn);
+    }
+}
+
+// The words of the text as the scanner reads them, the last one (ended by
+// the end of the text) included.
+std::vector<std::string> scannedWords(LineFixture& f) {
+    std::vector<std::string> words;
+    const BookPosition start = getCursor(*f.state);
+    Token token;
+    for (bool more = true; more;) {
+        token.length = 0;
+        more = scanForward(*f.state, token);
+        if (token.isText && token.length > 0) {
+            words.emplace_back(token.view());
+        }
+    }
+    setCursor(*f.state, start);
+    return words;
+}
+
+TEST(LineLayoutProperty, FixtureBooksAreDrawnWordForWordAndLaidOutBackToTheirStart) {
+    struct Book {
+        const char* path;
+        DocumentKind kind;
+        int32_t column;
+    };
+    const Book books[] = {
+        {"plain/gpl3_t2p.pdb", DocumentKind::PalmDoc, 300},
+        {"plain/gpl3_crlf_t2p_keep.pdb", DocumentKind::PalmDoc, 160},
+        {"plain/grep_sed_conv.pdb", DocumentKind::PalmDoc, 250},
+        {"html/ed_conv_stored.prc", DocumentKind::Html, 300},
+        {"html/gzip_conv.prc", DocumentKind::Html, 120},
+        {"images/nettle_pictures.prc", DocumentKind::Html, 200},
+    };
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.path);
+        LineFixture f;
+        ASSERT_TRUE(f.openFile(std::string(PALMLEAF_TEST_DATA) + "/" + book.path, book.column, book.kind));
+        const std::vector<std::string> words = scannedWords(f);
+        ASSERT_GT(words.size(), 100u);
+        const std::vector<std::string> drawn = drawAllLines(f, 1'000'000);
+        EXPECT_TRUE(test::spellsWords(drawn, words)) << drawn.size() << " words drawn of " << words.size();
+
+        // Backward from the end, every line moves toward the start, which
+        // the run reaches.
+        const int32_t end = f.cursorOffset();
+        int32_t offset = end;
+        bool more = true;
+        while (more) {
+            more = f.layOut(false);
+            f.advance();
+            const int32_t next = f.cursorOffset();
+            if (more) {
+                ASSERT_LT(next, offset) << "a backward line did not move the cursor";
+            } else {
+                f.state->columnWords = 0;
+                more = next < offset; // a column break: go on from there
+            }
+            offset = next;
+        }
+        EXPECT_LT(offset, 8) << "the backward run stopped at " << offset << " of " << end;
     }
 }
 

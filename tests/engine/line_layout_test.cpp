@@ -76,6 +76,8 @@ TEST(LineLayout, WorkedExamples) {
          {4, 3}},
         {"a word leaving 2 pixels on an empty line is divided", "aaaaa-aaaa next ", 62,
          {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
+        {"the room left is a signed 16-bit value: a column 65536 pixels wider lays out alike",
+         "aaaaa-aaaa next ", 65536 + 62, {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
         {"a word leaving 2 pixels with no break point stays whole", w10a + " next ", 62, {{w10a}, {"next"}},
          {true, false}, {8, 3}},
         {"a single word wider than the column is cut at any character", "abcdefghijklmnopqrstuvwxyz ", 100,
@@ -117,6 +119,18 @@ TEST(LineLayout, WorkedExamples) {
         EXPECT_EQ(more, c.more);
         EXPECT_EQ(gaps, c.gaps);
     }
+}
+
+TEST(LineLayout, PlainTextWordsAreDividedAsWritten) {
+    // In PalmDOC text "<" begins no tag and "&amp;" is no entity, in the
+    // division's second reading of a word too: the parts give the word back.
+    LineFixture f;
+    ASSERT_TRUE(f.open("aa <https://example.org/> bbbbbbbbbbbbbbbbbbbbbbbbbbbbb ", 100, DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(f)), (Tokens{"|", "aa", "<https://exam-", "|", "ple.org/>", "bbbbbb-", "|",
+                                              "bbbbbbbbbbbbbbb-", "|", "bbbbbbbb"}));
+    LineFixture g;
+    ASSERT_TRUE(g.open("aa bbbbb&amp;ccccccccccc ", 80, DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
 }
 
 TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {

@@ -181,52 +181,76 @@ TEST(PageComposition, ATableFirstOnThePageFillsTheFirstColumn) {
     EXPECT_EQ(book.s().tablePending, 0);
 }
 
-TEST(PageComposition, ATableWhoseFirstRowDoesNotFitMovesToTheNextColumnOrPage) {
-    // Nine lines of words, then a table of three rows: with ten lines of
-    // room the first row (12 + 2 high) does not fit below the ninth line.
+std::string threeRowTable() {
     std::string table = "<table inline=\"true\">";
     for (const char* row : {"one", "two", "three"}) {
         table += std::string("<tr><td>") + row + "<td>cell";
     }
-    table += "</table>";
-    const std::string text = "<html><body>" + equalWords(9 * wordsPerLine) + table + equalWords(30, 500) +
-                             "</body></html>";
-    for (int columns : {2, 1}) {
-        Book book(text, viewFor(10, 1, columns), "table.prc");
-        book.s().columnCount = columns;
-        book.compose();
-        SCOPED_TRACE(columns);
-        auto cellsDrawn = [&book] {
-            std::vector<std::pair<std::string, int32_t>> cells;
-            for (const auto& drawn : book.surface.texts()) {
-                if (drawn.inBox) {
-                    cells.emplace_back(drawn.text, drawn.box.top);
-                }
-            }
-            return cells;
-        };
-        if (columns == 2) {
-            // The second column begins with the whole table, from its first row.
-            const auto cells = cellsDrawn();
-            ASSERT_EQ(cells.size(), 6u);
-            EXPECT_EQ(cells[0], (std::pair<std::string, int32_t>{"one ", 5 + 2}));
-            EXPECT_EQ(book.s().tableOnPage, 1); // drawn in the last column composed
-            EXPECT_EQ(book.linesPerColumn(), (std::vector<int>{9, 0}));
-            continue;
+    return table + "</table>";
+}
+
+std::vector<std::pair<std::string, int32_t>> cellsDrawn(const FakeSurface& surface) {
+    std::vector<std::pair<std::string, int32_t>> cells;
+    for (const auto& drawn : surface.texts()) {
+        if (drawn.inBox) {
+            cells.emplace_back(drawn.text, drawn.box.top);
         }
-        // One column: the page ends before the table, and the next page
-        // shows it from its first row.
-        EXPECT_TRUE(cellsDrawn().empty());
-        EXPECT_EQ(book.s().tablePending, 1);
+    }
+    return cells;
+}
+
+TEST(PageComposition, ATableWhoseFirstRowDoesNotFitMovesToTheNextColumn) {
+    // Nine lines of words (the first, with its paragraph tag, 20 high),
+    // then a table whose first row (12 + 2 high) does not fit below them.
+    const std::string text = "<html><body><p>" + equalWords(9 * wordsPerLine) + "</p>" + threeRowTable() +
+                             equalWords(30, 500) + "</body></html>";
+    Book book(text, viewFor(10, 1, 2), "table.prc");
+    book.s().columnCount = 2;
+    book.compose();
+    const auto cells = cellsDrawn(book.surface);
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(cells[0], (std::pair<std::string, int32_t>{"one ", 5 + 2})); // at the second column's top
+    EXPECT_EQ(book.s().tableOnPage, 1); // drawn in the last column composed
+    EXPECT_EQ(book.linesPerColumn(), (std::vector<int>{9, 0}));
+}
+
+TEST(PageComposition, ATableWhoseFirstRowDoesNotFitMovesToTheNextPage) {
+    // On its own line the TABLE tag goes to the next page with the table:
+    // that page reads it again from its start, even when it is opened afresh
+    // (as from the state file). After words on its line, the page ends
+    // right after the tag with the table pending for the next page.
+    struct Case {
+        std::string before;
+        int32_t end;
+        uint8_t pending;
+    };
+    const std::string words = equalWords(9 * wordsPerLine);
+    const Case cases[] = {
+        {"<p>" + words + "</p>", 12 + 3 + 9 * wordsPerLine * wordBytes + 4, 0},
+        {words, 12 + 9 * wordsPerLine * wordBytes + 21, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pending);
+        Book book("<html><body>" + c.before + threeRowTable() + equalWords(30, 500) + "</body></html>",
+                  viewFor(10, 1), "table.prc");
+        book.compose();
+        EXPECT_TRUE(cellsDrawn(book.surface).empty());
+        EXPECT_EQ(book.s().pageEnd, (BookPosition{0, c.end}));
+        EXPECT_EQ(book.s().tablePending, c.pending);
         ASSERT_TRUE(nextPage(book.s(), book.surface));
         book.compose();
-        const auto cells = cellsDrawn();
+        const auto cells = cellsDrawn(book.surface);
         ASSERT_EQ(cells.size(), 6u);
         EXPECT_EQ(cells[0], (std::pair<std::string, int32_t>{"one ", 5 + 2}));
-        EXPECT_EQ(book.s().firstVisibleRow, 0);
         EXPECT_EQ(book.s().endVisibleRow, 3);
-        EXPECT_EQ(book.s().tableOnPage, 1); // the one column is the last composed: it scrolls
+        EXPECT_EQ(book.s().tableOnPage, 1);
         EXPECT_TRUE(book.words().empty()); // a table ends its column
+        if (c.pending == 0) {
+            book.s().tablePending = 0;
+            ASSERT_TRUE(goToPosition(book.s(), book.surface, book.s().pageStart, LayoutSnapshot{}));
+            book.compose();
+            EXPECT_EQ(cellsDrawn(book.surface).size(), 6u);
+        }
     }
 }
 

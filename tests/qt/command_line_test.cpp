@@ -2,9 +2,9 @@
 // Qt's own options left to Qt, a file: URL taken as its path, and every
 // fault of usage answered on standard error with exit status 2.
 
-#include <QtTest>
-
 #include "app/command_line.hpp"
+
+#include <QtTest>
 
 using namespace palmleaf::app;
 using Action = CommandLine::Action;
@@ -13,15 +13,15 @@ Q_DECLARE_METATYPE(CommandLine::Action)
 
 class CommandLineTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parses_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("book");
         QTest::addColumn<bool>("continueLast");
         QTest::addColumn<QString>("complaint");
-        const auto row = [](const char* name, QStringList arguments, Action action, QString book = {},
-                            bool continueLast = false, QString complaint = {}) {
+        const auto row = [](const char* name, QStringList arguments, Action action,
+                            QString book = {}, bool continueLast = false, QString complaint = {}) {
             QTest::newRow(name) << arguments << action << book << continueLast << complaint;
         };
         row("nothing", {}, Action::Run);
@@ -41,7 +41,8 @@ private slots:
         row("Qt option, two dashes", {"--style", "fusion", "a.prc"}, Action::Run, "a.prc");
         row("Qt option joined value", {"-style=fusion"}, Action::Run);
         row("Qt flag", {"-reverse", "a.prc"}, Action::Run, "a.prc");
-        row("unknown long", {"--bogus"}, Action::BadUsage, {}, false, "unrecognized option '--bogus'");
+        row("unknown long", {"--bogus"}, Action::BadUsage, {}, false,
+            "unrecognized option '--bogus'");
         row("unknown short", {"-x"}, Action::BadUsage, {}, false, "invalid option -- 'x'");
         row("value to a flag", {"--help=yes"}, Action::BadUsage, {}, false,
             "option '--help' doesn't allow an argument");
@@ -97,7 +98,8 @@ private slots:
         char program[] = "palmleaf";
         char book[] = "caf\xc3\xa9.prc";
         char* argv[] = {program, book};
-        QCOMPARE(argumentsOf(2, argv), QStringList({"palmleaf", QString::fromUtf8("caf\xc3\xa9.prc")}));
+        QCOMPARE(argumentsOf(2, argv),
+                 QStringList({"palmleaf", QString::fromUtf8("caf\xc3\xa9.prc")}));
     }
 };
 

@@ -38,18 +38,24 @@ private slots:
         QVERIFY(!savedToolbarVisible(*stored));
     }
 
-    void fullScreenIsNotKept() {
+    void aWindowInFullScreenComesBackAsTheWindowItWas() {
         QMainWindow window;
         window.resize(300, 200);
         window.show();
-        auto stored = settings();
-        saveWindowSettings(*stored, window, true);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(320, 240);
+        QTRY_COMPARE(window.size(), QSize(320, 240));
         window.showFullScreen();
+        QTRY_VERIFY(window.size() != QSize(320, 240));
+        auto stored = settings();
         saveWindowSettings(*stored, window, true);
         QMainWindow again;
         QVERIFY(restoreWindowGeometry(*stored, again));
-        QCOMPARE(again.size(), QSize(300, 200));
         QVERIFY(!(again.windowState() & Qt::WindowFullScreen));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.size(), QSize(320, 240));
+        QVERIFY(!again.isFullScreen());
     }
 
     void nothingOrNonsenseStoredGivesTheDefaults() {

@@ -316,6 +316,10 @@ private slots:
         reader.start(book);
         QCOMPARE(reader.state().pageStart, page);
         QCOMPARE(reader.state().fontSize, 12);
+        // The page number is estimated from the view's text area, not from
+        // a page size that nothing has measured yet.
+        QVERIFY(reader.state().pageNumber > 1);
+        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. %1").arg(reader.state().pageNumber));
     }
 
     void theHelpBookOpensAndShowsItsContentsThroughItsGuide() {

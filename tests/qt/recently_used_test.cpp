@@ -2,12 +2,12 @@
 // bookmark brought up to date in place with every other entry and
 // attribute kept, and a file that does not parse left as it is.
 
+#include "app/recently_used.hpp"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
-
-#include "app/recently_used.hpp"
 
 using namespace palmleaf::app;
 
@@ -41,7 +41,8 @@ Bookmark bookmarkOf(const QByteArray& xml, const QString& href) {
     bool inside = false;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("bookmark") && reader.namespaceUri().isEmpty()) {
+        if (reader.isStartElement() && reader.name() == QLatin1String("bookmark") &&
+            reader.namespaceUri().isEmpty()) {
             inside = reader.attributes().value("href") == href;
             if (inside) {
                 ++result.found;
@@ -74,7 +75,7 @@ class RecentlyUsedTest : public QObject {
     Q_OBJECT
     QTemporaryDir folder_;
 
-private slots:
+  private slots:
     void livesInTheUsersDataFolder() {
         QVERIFY(recentlyUsedFile().endsWith("/recently-used.xbel"));
     }
@@ -96,9 +97,10 @@ private slots:
         QCOMPARE(bookmark.applications["palmleaf"].value("count"), QLatin1String("1"));
         QCOMPARE(bookmark.applications["palmleaf"].value("exec"), QLatin1String("'palmleaf %f'"));
         const QFileDevice::Permissions permissions = QFile::permissions(xbel);
-        QVERIFY(permissions.testFlag(QFileDevice::ReadOwner) && permissions.testFlag(QFileDevice::WriteOwner));
-        QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                 QFileDevice::WriteOther)));
+        QVERIFY(permissions.testFlag(QFileDevice::ReadOwner) &&
+                permissions.testFlag(QFileDevice::WriteOwner));
+        QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                 QFileDevice::ReadOther | QFileDevice::WriteOther)));
     }
 
     void updatesItsOwnBookmarkAndKeepsEverythingElse() {
@@ -107,24 +109,34 @@ private slots:
         const QString href = QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded);
         // As GLib writes it, with another program's bookmark, another
         // program that opened our book too, and an attribute we do not know.
-        const QByteArray original = QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<xbel version=\"1.0\"\n"
-            "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
-            "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
-            "  <bookmark href=\"file:///tmp/other.txt\" added=\"2023-01-01T00:00:00Z\" "
-            "modified=\"2023-01-01T00:00:00Z\" visited=\"2023-01-01T00:00:00Z\">\n"
-            "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
-            "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
-            "modified=\"2023-01-01T00:00:00Z\" count=\"3\"/></bookmark:applications></metadata></info>\n"
-            "  </bookmark>\n"
-            "  <bookmark href=\"%1\" added=\"2022-05-05T05:05:05Z\" modified=\"2022-05-05T05:05:05Z\" "
-            "visited=\"2022-05-05T05:05:05Z\" x-extra=\"kept\">\n"
-            "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"application/vnd.palm\"/>"
-            "<bookmark:applications><bookmark:application name=\"files\" exec=\"&apos;files %u&apos;\" "
-            "modified=\"2022-05-05T05:05:05Z\" count=\"1\"/></bookmark:applications></metadata></info>\n"
-            "  </bookmark>\n"
-            "</xbel>\n").arg(href).toUtf8();
+        const QByteArray original =
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<xbel version=\"1.0\"\n"
+                "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
+                "  <bookmark href=\"file:///tmp/other.txt\" added=\"2023-01-01T00:00:00Z\" "
+                "modified=\"2023-01-01T00:00:00Z\" visited=\"2023-01-01T00:00:00Z\">\n"
+                "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type "
+                "type=\"text/plain\"/>"
+                "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit "
+                "%u&apos;\" "
+                "modified=\"2023-01-01T00:00:00Z\" "
+                "count=\"3\"/></bookmark:applications></metadata></info>\n"
+                "  </bookmark>\n"
+                "  <bookmark href=\"%1\" added=\"2022-05-05T05:05:05Z\" "
+                "modified=\"2022-05-05T05:05:05Z\" "
+                "visited=\"2022-05-05T05:05:05Z\" x-extra=\"kept\">\n"
+                "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type "
+                "type=\"application/vnd.palm\"/>"
+                "<bookmark:applications><bookmark:application name=\"files\" exec=\"&apos;files "
+                "%u&apos;\" "
+                "modified=\"2022-05-05T05:05:05Z\" "
+                "count=\"1\"/></bookmark:applications></metadata></info>\n"
+                "  </bookmark>\n"
+                "</xbel>\n")
+                .arg(href)
+                .toUtf8();
         writeAll(xbel, original);
 
         QVERIFY(addToRecentlyUsed(xbel, book, first));
@@ -160,12 +172,14 @@ private slots:
     void addsItsBookmarkToAFileWithoutIt() {
         const QString xbel = folder_.filePath("others.xbel");
         writeAll(xbel, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\" xmlns:bookmark=\""
-                       "http://www.freedesktop.org/standards/desktop-bookmarks\"><bookmark href=\"file:///a\"/></xbel>");
+                       "http://www.freedesktop.org/standards/desktop-bookmarks\"><bookmark "
+                       "href=\"file:///a\"/></xbel>");
         const QString book = folder_.filePath("second.pdb");
         QVERIFY(addToRecentlyUsed(xbel, book, first));
         const QByteArray xml = readAll(xbel);
         QCOMPARE(bookmarkOf(xml, "file:///a").found, 1);
-        const Bookmark ours = bookmarkOf(xml, QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded));
+        const Bookmark ours =
+            bookmarkOf(xml, QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded));
         QCOMPARE(ours.found, 1);
         QCOMPARE(ours.applications["palmleaf"].value("count"), QLatin1String("1"));
     }
@@ -174,8 +188,10 @@ private slots:
         const QString xbel = folder_.filePath("bare.xbel");
         const QString book = folder_.filePath("bare.prc");
         const QString href = QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded);
-        writeAll(xbel, QStringLiteral("<xbel version=\"1.0\"><bookmark href=\"%1\" added=\"2020-01-01T00:00:00Z\"/></xbel>")
-                           .arg(href).toUtf8());
+        writeAll(xbel, QStringLiteral("<xbel version=\"1.0\"><bookmark href=\"%1\" "
+                                      "added=\"2020-01-01T00:00:00Z\"/></xbel>")
+                           .arg(href)
+                           .toUtf8());
         QVERIFY(addToRecentlyUsed(xbel, book, first));
         const Bookmark ours = bookmarkOf(readAll(xbel), href);
         QCOMPARE(ours.found, 1);
@@ -188,9 +204,9 @@ private slots:
     void leavesAFileThatDoesNotParseAsItIs() {
         const QString book = folder_.filePath("book.prc");
         const QList<QByteArray> damaged{
-            "<xbel version=\"1.0\"><bookmark href=\"file:///a\">",           // cut short
-            "<xbel><bookmark:application/></xbel>",                       // undeclared prefix
-            "<notxbel/>",                                                   // another document
+            "<xbel version=\"1.0\"><bookmark href=\"file:///a\">", // cut short
+            "<xbel><bookmark:application/></xbel>",                // undeclared prefix
+            "<notxbel/>",                                          // another document
             "\x01\x02 binary",
         };
         int number = 0;
@@ -205,7 +221,8 @@ private slots:
     void failsQuietlyWhereTheFolderCannotBeMade() {
         const QString blocker = folder_.filePath("file-not-folder");
         writeAll(blocker, "x");
-        QVERIFY(!addToRecentlyUsed(blocker + "/recently-used.xbel", folder_.filePath("b.prc"), first));
+        QVERIFY(
+            !addToRecentlyUsed(blocker + "/recently-used.xbel", folder_.filePath("b.prc"), first));
     }
 };
 

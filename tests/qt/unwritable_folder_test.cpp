@@ -1,22 +1,25 @@
 // The unwritable-folder notice: a folder that takes no new files is named
 // once, a writable one never, and the probe itself tells the two apart.
 
+#include "app/unwritable_folder.hpp"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
-#include "app/unwritable_folder.hpp"
-
 using namespace palmleaf::app;
 
 class UnwritableFolderTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void probeTellsWritableFoldersFromOthers() {
         QTemporaryDir folder;
         QVERIFY(folderTakesNewFiles(folder.path()));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+        QCOMPARE(QDir(folder.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                     .size(),
+                 0);
         QVERIFY(!folderTakesNewFiles(folder.filePath("missing")));
         QVERIFY(!folderTakesNewFiles(QStringLiteral("/proc"))); // no new files there, even for root
 
@@ -27,10 +30,12 @@ private slots:
 
         if (geteuid() != 0) { // root writes anywhere the permissions forbid
             QVERIFY(QDir().mkdir(folder.filePath("locked")));
-            QVERIFY(QFile::setPermissions(folder.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder.filePath("locked"),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             QVERIFY(!folderTakesNewFiles(folder.filePath("locked")));
-            QVERIFY(QFile::setPermissions(folder.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                          QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder.filePath("locked"), QFileDevice::ReadOwner |
+                                                                         QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner));
         }
     }
 

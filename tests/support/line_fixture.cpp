@@ -14,10 +14,14 @@ bool LineFixture::open(std::string_view text, int32_t columnWidth, DocumentKind 
 
 bool LineFixture::open(const BookBuilder& builder, int32_t columnWidth, DocumentKind kind) {
     book_ = std::make_unique<TempBook>(builder);
-    if (!openContainerAt(*state, book_->path())) {
+    return openFile(book_->path(), columnWidth, kind);
+}
+
+bool LineFixture::openFile(const std::string& path, int32_t columnWidth, DocumentKind kind) {
+    if (!openContainerAt(*state, path)) {
         return false;
     }
-    state->bookPath.assign(book_->path());
+    state->bookPath.assign(path);
     state->documentKind = kind;
     state->fontSize = fontSize;
     state->columnWidth = columnWidth;
@@ -63,7 +67,7 @@ int32_t LineFixture::cursorOffset() const {
 std::vector<FakeSurface::DrawnText> LineFixture::drawnWords() const {
     std::vector<FakeSurface::DrawnText> drawn;
     for (const FakeSurface::DrawnText& text : surface.texts()) {
-        if (text.text.find_first_not_of(' ') != std::string::npos) {
+        if (text.text != "     ") {
             drawn.push_back(text);
         }
     }

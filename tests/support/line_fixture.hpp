@@ -29,6 +29,8 @@ public:
     bool open(std::string_view text, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
     // The same with a book made by the caller (pictures after the text).
     bool open(const BookBuilder& builder, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
+    // The same with a book file.
+    bool openFile(const std::string& path, int32_t columnWidth, DocumentKind kind);
 
     // One forward (or backward) line from the cursor, from `start` into `end`.
     bool layOut(bool forward = true);
@@ -44,7 +46,8 @@ public:
     // Linear offset of the cursor.
     int32_t cursorOffset() const;
 
-    // The texts drawn since the log was last cleared, without the gap texts.
+    // The texts drawn since the log was last cleared, without the blanks
+    // drawn under the gaps of underlined or struck-through words.
     std::vector<FakeSurface::DrawnText> drawnWords() const;
     // The top of a drawn text's box.
     static int32_t boxTop(const FakeSurface::DrawnText& text);

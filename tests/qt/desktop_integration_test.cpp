@@ -1,0 +1,382 @@
+// The reader at home on the desktop, driven through its window on the
+// offscreen platform: the recent books and the desktop's recently-used
+// file follow the books that open, --continue starts on the last one,
+// full screen gives the page the screen, the task list opens books, the
+// settings and the open dialog's folder survive a restart, a folder that
+// cannot be written is named once, the help book is found in an installed
+// tree, and the program answers its command line without a display.
+
+#include "app/command_line.hpp"
+#include "app/desktop_integration.hpp"
+#include "app/full_screen.hpp"
+#include "app/help_book.hpp"
+#include "app/reader_app_ui.hpp"
+#include "app/reader_framework.hpp"
+#include "app/reader_view.hpp"
+#include "app/recent_books.hpp"
+#include "app/resources.hpp"
+#include "app/task_list.hpp"
+#include "app/unwritable_folder.hpp"
+#include "store/reader_state.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+#include <unistd.h>
+
+using namespace palmleaf;
+using namespace palmleaf::app;
+
+namespace {
+
+QString dataPath(const char* name) {
+    return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+class Reader {
+  public:
+    explicit Reader(const QTemporaryDir& folder) : folder_(folder) {}
+
+    QString copy(const char* source, const QString& name) const {
+        const QString target = folder_.filePath(name);
+        QFile::remove(target);
+        QFile::copy(dataPath(source), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void start(const QString& book = {}) {
+        framework_ = std::make_unique<ReaderFramework>();
+        framework_->start();
+        desktop().setRecentlyUsedFile(folder_.filePath("share/recently-used.xbel"));
+        if (!book.isEmpty()) {
+            appUi().openFile(book);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
+    }
+    void exit() { framework_.reset(); }
+
+    ReaderAppUi& appUi() { return framework_->appUi(); }
+    DesktopIntegration& desktop() { return *appUi().desktop(); }
+    ReaderView& view() { return *appUi().view(); }
+    ReaderState& state() { return framework_->state(); }
+    QString bookPath() const { return QString::fromUtf8(framework_->state().bookPath.c_str()); }
+
+    QString message() {
+        auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
+        return message && message->isVisible() ? message->text() : QString();
+    }
+    void hideMessage() {
+        if (auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
+            message->hide();
+        }
+    }
+
+  private:
+    const QTemporaryDir& folder_;
+    std::unique_ptr<ReaderFramework> framework_;
+};
+
+// The menu's items that are not separators.
+QList<QAction*> items(const QMenu& menu) {
+    QList<QAction*> found;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            found << action;
+        }
+    }
+    return found;
+}
+
+// Opens the menu as the menu bar would, so that its items are filled.
+void prepare(QMenu& menu) {
+    emit menu.aboutToShow();
+}
+
+} // namespace
+
+class DesktopIntegrationTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void recentBooksFollowTheBooksThatOpen() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
+        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        reader.appUi().openFile(first);
+        reader.appUi().openFile(second);
+        reader.appUi().openFile(
+            folder.filePath("missing.prc")); // falls back to second: not a new entry
+        QCOMPARE(reader.bookPath(), second);
+        QCOMPARE(reader.desktop().recentBooks().paths(), (QStringList{second, first}));
+        reader.appUi().openFile(first);
+        QCOMPARE(reader.desktop().recentBooks().paths(), (QStringList{first, second}));
+
+        // File > Recent books lists them, and choosing one opens it.
+        QMenu* file = reader.appUi().menuOfPane(paneFile);
+        prepare(*file);
+        QCOMPARE(items(*file).at(1)->menu(), &reader.desktop().recentBooksMenu());
+        RecentBooksMenu& menu = reader.desktop().recentBooksMenu();
+        menu.refill();
+        QCOMPARE(items(menu).size(), 2);
+        QVERIFY(QFile::remove(first) && QFile::copy(dataPath("plain/bsd_t2p.pdb"), first));
+        QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner);
+        items(menu).at(1)->trigger();
+        QCOMPARE(reader.bookPath(), second);
+        QVERIFY(reader.state().bookOpen);
+
+        // The desktop's list names both books, with palmleaf among their programs.
+        QFile xbel(folder.filePath("share/recently-used.xbel"));
+        QVERIFY(xbel.open(QIODevice::ReadOnly));
+        const QByteArray xml = xbel.readAll();
+        QVERIFY(xml.contains(QUrl::fromLocalFile(first).toEncoded()));
+        QVERIFY(xml.contains(QUrl::fromLocalFile(second).toEncoded()));
+        QVERIFY(xml.contains("name=\"palmleaf\""));
+    }
+
+    void continueStartsOnTheBookReadLast() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
+        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        reader.start(first);
+        reader.appUi().openFile(second);
+        reader.exit();
+
+        const CommandLine line = parseCommandLine({"palmleaf", "--continue"});
+        QCOMPARE(bookToStartWith(line), second);
+        reader.start(bookToStartWith(line));
+        QCOMPARE(reader.bookPath(), second);
+        QVERIFY(reader.state().bookOpen);
+        reader.exit();
+
+        QVERIFY(QFile::remove(second)); // gone: the one before it
+        QCOMPARE(bookToStartWith(line), first);
+        QVERIFY(QFile::remove(first));
+        QCOMPARE(bookToStartWith(line), QString());
+        QCOMPARE(bookToStartWith(parseCommandLine({"palmleaf", "named.prc"})),
+                 QStringLiteral("named.prc"));
+    }
+
+    void fullScreenGivesThePageTheScreen() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy("plain/gpl3_t2p.pdb", "book.pdb"));
+        QVERIFY(QTest::qWaitForWindowActive(&reader.appUi()));
+        const QSize screen = reader.appUi().screen()->geometry().size();
+        reader.appUi().resize(screen.width() / 2, screen.height() / 2);
+        QTRY_COMPARE(reader.appUi().size(), screen / 2);
+
+        QTest::keyClick(&reader.appUi(), Qt::Key_F11);
+        QVERIFY(reader.appUi().isFullScreen());
+        QVERIFY(reader.appUi().menuBar()->isHidden());
+        reader.appUi().handleCommandL(command::toggleToolbar);
+        QVERIFY(reader.appUi().toolbar()->isHidden());
+        QTRY_COMPARE(reader.view().size(), screen);
+        // The page is composed for the new size.
+        QTRY_COMPARE(reader.state().pageWidth, screen.width());
+        QCOMPARE(reader.view().pageImage().size(), screen);
+
+        // Page keys still turn pages; Escape leaves full screen.
+        QCOMPARE(reader.state().pageNumber, 1);
+        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QCOMPARE(reader.state().pageNumber, 2);
+        QTest::keyClick(&reader.appUi(), Qt::Key_Escape);
+        QVERIFY(!reader.appUi().isFullScreen());
+        QVERIFY(!reader.appUi().menuBar()->isHidden());
+        QTRY_COMPARE(reader.appUi().size(), screen / 2);
+        QTRY_COMPARE(reader.state().pageWidth, reader.view().width());
+
+        // View > Full screen is there, marked as the window is.
+        QMenu* view = reader.appUi().menuOfPane(paneView);
+        prepare(*view);
+        QVERIFY(items(*view).contains(reader.desktop().fullScreen().toggleAction()));
+        QVERIFY(!reader.desktop().fullScreen().toggleAction()->isChecked());
+    }
+
+    void theTaskListOpensTheChosenBook() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
+        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        reader.start(first);
+        reader.appUi().openFile(second);
+
+        reader.appUi().handleCommandL(command::taskList);
+        TaskList& list = reader.desktop().taskList();
+        QTRY_VERIFY(list.isVisible());
+        QList<QAction*> entries = items(list);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->data().toString(), second);
+        QVERIFY(entries[0]->isChecked());
+        QCOMPARE(entries[1]->data().toString(), first);
+        entries[1]->trigger();
+        QCOMPARE(reader.bookPath(), first);
+        list.hide();
+
+        // A pen-down on the title label shows it as well.
+        auto* label =
+            reader.appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(controlTitleLabel));
+        QVERIFY(label);
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(list.isVisible());
+        QCOMPARE(items(list).at(0)->data().toString(), first);
+        list.hide();
+    }
+
+    void settingsSurviveARestart() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        reader.appUi().setGeometry(40, 50, 700, 520);
+        reader.appUi().handleCommandL(command::toggleToolbar);
+        QVERIFY(reader.appUi().toolbar()->isHidden());
+        const QSize size = reader.appUi().size();
+        reader.exit();
+        reader.start();
+        QCOMPARE(reader.appUi().size(), size);
+        QVERIFY(reader.appUi().toolbar()->isHidden());
+        QVERIFY(!reader.appUi().shellFacts().toolbarVisible);
+        reader.appUi().handleCommandL(command::toggleToolbar);
+        reader.exit();
+        reader.start();
+        QVERIFY(!reader.appUi().toolbar()->isHidden());
+    }
+
+    void theOpenDialogStartsWhereItWasLastTime() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("shelf"));
+        Reader reader(folder);
+        const QString book = reader.copy("plain/bsd_t2p.pdb", "shelf/book.pdb");
+        QStringList shownFolders;
+        // Answers the next open dialog with `choice` once it shows.
+        const auto answer = [&](const QString& choice) {
+            QTimer::singleShot(0, [&shownFolders, choice] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    return;
+                }
+                shownFolders << dialog->directory().absolutePath();
+                if (choice.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(choice);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            });
+        };
+        reader.start();
+        answer(book);
+        reader.appUi().handleCommandL(command::open);
+        QCOMPARE(reader.bookPath(), book);
+        reader.exit();
+
+        reader.start(); // no book yet this run: where the dialog was
+        answer({});
+        reader.appUi().handleCommandL(command::open);
+        QCOMPARE(shownFolders.size(), 2);
+        QCOMPARE(shownFolders[1], folder.filePath("shelf"));
+        QVERIFY(!reader.state().bookOpen);
+    }
+
+    void aFolderThatCannotBeWrittenIsNamedOnce() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("readonly"));
+        Reader reader(folder);
+        const QString first = reader.copy("plain/bsd_t2p.pdb", "readonly/first.pdb");
+        const QString second = reader.copy("html/gzip_conv.prc", "readonly/second.prc");
+        const QString writable = reader.copy("html/gzip_conv.prc", "writable.prc");
+        reader.start();
+        const QString lockedFolder = folder.filePath("readonly");
+        if (geteuid() == 0) {
+            // Root writes through any permission: stand in for the medium.
+            reader.desktop().setFolderProbe([lockedFolder](const QString& f) {
+                return f != lockedFolder && folderTakesNewFiles(f);
+            });
+        } else {
+            QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        reader.appUi().openFile(writable);
+        QCOMPARE(reader.message(), QString());
+        reader.appUi().openFile(first);
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(reader.message(), unwritableFolderMessage());
+        reader.hideMessage();
+        reader.appUi().openFile(second); // the same folder: said already
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(reader.message(), QString());
+        reader.exit();
+        QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void theHelpBookIsFoundInAnInstalledTreeUnderAnyPrefix() {
+        QTemporaryDir prefix;
+        const QString program = prefix.filePath("bin/palmleaf");
+        const QString data = installedDataFolder(program);
+        QVERIFY2(data.startsWith(prefix.path() + "/"), qPrintable(data));
+        QVERIFY(QDir().mkpath(data));
+        QFile help(data + "/palmleaf_help.prc");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        QCOMPARE(findHelpBook(program), help.fileName());
+        // Beside the program, it is taken first, as in the build tree.
+        QVERIFY(QDir().mkpath(prefix.filePath("bin")));
+        QFile beside(prefix.filePath("bin/palmleaf_help.prc"));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.close();
+        QCOMPARE(findHelpBook(program), beside.fileName());
+    }
+
+#ifdef PALMLEAF_PROGRAM
+    void theProgramAnswersItsCommandLineWithoutADisplay() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            environment.remove(name);
+        }
+        const auto run = [&](const QStringList& arguments) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(environment);
+            process->start(PALMLEAF_PROGRAM, arguments);
+            process->waitForFinished(20000);
+            return process;
+        };
+        auto help = run({"--help"});
+        QCOMPARE(help->exitCode(), 0);
+        QVERIFY(help->readAllStandardOutput().startsWith("Usage: palmleaf [OPTION]... [BOOK]\n"));
+        QCOMPARE(help->readAllStandardError(), QByteArray());
+
+        auto version = run({"--version"});
+        QCOMPARE(version->exitCode(), 0);
+        QCOMPARE(version->readAllStandardOutput(), QByteArray("palmleaf " PALMLEAF_VERSION "\n"));
+
+        auto bad = run({"--frobnicate"});
+        QCOMPARE(bad->exitCode(), 2);
+        QCOMPARE(bad->readAllStandardOutput(), QByteArray());
+        QCOMPARE(bad->readAllStandardError(),
+                 QByteArray("palmleaf: unrecognized option '--frobnicate'\n"
+                            "Try 'palmleaf --help' for more information.\n"));
+        QCOMPARE(run({"a.prc", "b.prc"})->exitCode(), 2);
+    }
+#endif
+};
+
+QTEST_MAIN(DesktopIntegrationTest)
+#include "desktop_integration_test.moc"
