@@ -60,6 +60,11 @@ public:
         snapshot.strikethrough = p[10];
         snapshot.italic = p[11];
         snapshot.indent = at(12);
+        // An indent no book can give would carry layout arithmetic past
+        // 32 bits: it is taken as 0.
+        if (snapshot.indent < 0 || snapshot.indent > maxSavedIndent) {
+            snapshot.indent = 0;
+        }
         snapshot.spareValue = at(16);
         snapshot.colour = at(20);
         for (int i = 0; i < 10; ++i) {

@@ -11,8 +11,9 @@
 //   its default, then takes what the file holds as far as it is sound: a
 //   file that ends early keeps what was read; a bookmark count outside 0 to
 //   50 or a name length outside 0 to 51 stops the load there (the list
-//   keeps the bookmarks read whole); a column count outside 1 to 3 and a
-//   font size the reader cannot show are taken as their defaults.
+//   keeps the bookmarks read whole); a column count outside 1 to 3, a
+//   font size the reader cannot show and a snapshot indent outside 0 to
+//   maxSavedIndent are taken as their defaults.
 // - Writing never damages a good file: the new content goes to a temporary
 //   file in the same folder, which is flushed and then renamed over the old
 //   one. A write that fails removes the temporary file and leaves the old
@@ -51,6 +52,10 @@ inline constexpr int32_t defaultFontSize = 10;
 inline constexpr int32_t smallestFontSize = 10;
 inline constexpr int32_t largestFontSize = 22;
 inline constexpr int32_t maxColumnCount = 3;
+// The deepest indent a book can give: 20 pixels for every opening list or
+// quote tag ("<UL>", four bytes at least) in the largest text (65534
+// records of 4096 bytes). Indents never go below 0.
+inline constexpr int32_t maxSavedIndent = 20 * (65534 * 4096 / 4);
 
 // Where writeStateFile sends the bytes of the new file, which is open as
 // `file` (the temporary file next to the state file). Unset, every byte goes

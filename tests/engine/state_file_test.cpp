@@ -359,6 +359,28 @@ TEST(StateFile, SizesAndColumnsTheReaderCannotShowTakeTheDefaults) {
     }
 }
 
+TEST(StateFile, AnIndentNoBookCanGiveIsTakenAsZero) {
+    struct Case {
+        int32_t indent, expected;
+    } cases[] = {
+        {0, 0},   {40, 40}, {maxSavedIndent, maxSavedIndent}, {maxSavedIndent + 1, 0},
+        {-20, 0}, {static_cast<int32_t>(0x80000014), 0}, {0x7fffffff, 0},
+    };
+    for (const Case& c : cases) {
+        Reference r;
+        r.previousState.indent = r.startState.indent = r.endState.indent = c.indent;
+        r.bookmarks[1].state.indent = c.indent;
+        auto state = freshState();
+        StateLoadReport report;
+        EXPECT_TRUE(decodeStateFile(*state, r.file(), report));
+        EXPECT_EQ(state->previousPageStartState.indent, c.expected) << c.indent;
+        EXPECT_EQ(state->pageStartState.indent, c.expected) << c.indent;
+        EXPECT_EQ(state->pageEndState.indent, c.expected) << c.indent;
+        EXPECT_EQ(state->bookmarks[1].state.indent, c.expected) << c.indent;
+        EXPECT_EQ(state->pageStartState.weight, r.startState.weight); // the rest as stored
+    }
+}
+
 TEST(StateFile, OnlyTheLowSixteenBitsOfTheCharsetCount) {
     Reference r;
     std::vector<uint8_t> file = r.file();
