@@ -158,15 +158,4 @@ BENCHMARK(SurfacePerPageQt);
 } // namespace
 } // namespace palmleaf
 
-int main(int argc, char** argv) {
-#ifdef PALMLEAF_BENCH_QT
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-#endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "benchmark_main.hpp"
