@@ -77,10 +77,12 @@ QtSurface::QtSurface(QPaintDevice& device) : device_(device) { registerPictures(
 QtSurface::~QtSurface() { end(); }
 
 void QtSurface::end() {
+    drawQueuedGlyphs();
     if (painter_) {
         painter_->end();
         painter_.reset();
     }
+    painterPen_.reset();
 }
 
 QPainter* QtSurface::painter() {
@@ -100,8 +102,12 @@ QColor QtSurface::toQColor(uint32_t packed) {
 }
 
 const QtSurface::HeldFont* QtSurface::heldFont(const Font& font) const {
-    const auto found = fonts_.find(font.id);
-    return found == fonts_.end() ? nullptr : &found->second;
+    if (font.id != lastFontId_ || !lastFont_) {
+        const auto found = fonts_.find(font.id);
+        lastFontId_ = font.id;
+        lastFont_ = found == fonts_.end() ? nullptr : &found->second;
+    }
+    return lastFont_;
 }
 
 QFont QtSurface::qFont(const Font& font) const {
@@ -116,43 +122,54 @@ Font QtSurface::findNearestFont(const FontRequest& request) {
     font.setBold(request.bold);
     font.setItalic(request.italic);
     font.setKerning(false);
-    std::shared_ptr<Advances>& advances = advancesByFont_[font.key()];
-    if (!advances) {
-        advances = std::make_shared<Advances>();
+    std::shared_ptr<Face>& face = facesByFont_[font.key()];
+    if (!face) {
+        face = std::make_shared<Face>();
     }
     const QFontMetrics metrics(font, &device_);
     const int32_t id = nextFontId_++;
-    fonts_.emplace(id, HeldFont{font, advances});
+    fonts_.emplace(id, HeldFont{font, face});
     return Font{id, toInt16(metrics.height()), toInt16(metrics.ascent())};
 }
 
-void QtSurface::releaseFont(const Font& font) { fonts_.erase(font.id); }
+void QtSurface::releaseFont(const Font& font) {
+    fonts_.erase(font.id);
+    lastFont_ = nullptr;
+}
+
+qreal QtSurface::advance(Face& face, const QFont& font, unsigned char byte) {
+    if (!face.known[byte]) {
+        const char c = static_cast<char>(byte);
+        face.width[byte] = QFontMetricsF(font, &device_).horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
+        face.known[byte] = true;
+    }
+    return face.width[byte];
+}
 
 int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
     const HeldFont* held = heldFont(font);
     if (!held) {
         return QFontMetrics(QFont(), &device_).horizontalAdvance(fromWindows1252(bytes));
     }
-    Advances& advances = *held->advances;
-    std::optional<QFontMetricsF> metrics; // made only when a new byte is met
+    Face& face = *held->face;
     qreal width = 0;
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (!advances.known[byte]) {
-            if (!metrics) {
-                metrics.emplace(held->font, &device_);
-            }
-            advances.width[byte] = metrics->horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
-            advances.known[byte] = true;
-        }
-        width += advances.width[byte];
+        width += face.known[byte] ? face.width[byte] : advance(face, held->font, byte);
     }
     return qRound(width);
 }
 
-void QtSurface::useFont(const Font& font) { contextFont_ = qFont(font); }
+void QtSurface::useFont(const Font& font) {
+    const HeldFont* held = heldFont(font);
+    contextFont_ = held ? held->font : QFont();
+    contextFace_ = held ? held->face : nullptr;
+}
 
-void QtSurface::discardFont() { contextFont_ = QFont(); }
+void QtSurface::discardFont() {
+    contextFont_ = QFont();
+    contextFace_.reset();
+}
 
 QFont QtSurface::textFont() const {
     QFont font = contextFont_;
@@ -161,18 +178,100 @@ QFont QtSurface::textFont() const {
     return font;
 }
 
-void QtSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
-    QPainter* p = painter();
-    if (!p) {
+void QtSurface::applyPen(QPainter& p, uint32_t colour) {
+    if (painterPen_ != colour) {
+        p.setPen(toQColor(colour));
+        painterPen_ = colour;
+    }
+}
+
+// Queues the bytes as glyphs of the font in use, each at the sum of the
+// advances before it, which is how they were measured. Shaping is not
+// needed: the font is unkerned and a byte is one character. False, and
+// nothing queued, when a byte's glyph is not in the font's own face.
+bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes) {
+    if (!contextFace_) {
+        return false;
+    }
+    Face& face = *contextFace_;
+    if (!face.rawMade) {
+        face.raw = QRawFont::fromFont(contextFont_);
+        face.rawMade = true;
+    }
+    if (!face.raw.isValid()) {
+        return false;
+    }
+    if (queuedFace_ != contextFace_ || queuedPen_ != penColour_) {
+        drawQueuedGlyphs();
+    }
+    const std::size_t first = glyphs_.size();
+    glyphs_.resize(first + bytes.size());
+    positions_.resize(first + bytes.size());
+    qreal pen = x;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (face.glyphState[byte] == 0) {
+            const QChar character = fromWindows1252(bytes.substr(i, 1))[0];
+            quint32 index = 0;
+            int count = 1;
+            const bool found = face.raw.glyphIndexesForChars(&character, 1, &index, &count) && count == 1 &&
+                               index != 0;
+            face.glyph[byte] = index;
+            face.glyphState[byte] = found ? 1 : 2;
+        }
+        if (face.glyphState[byte] != 1) {
+            glyphs_.resize(first);
+            positions_.resize(first);
+            return false;
+        }
+        glyphs_[first + i] = face.glyph[byte];
+        positions_[first + i] = QPointF(pen, baselineY);
+        pen += face.known[byte] ? face.width[byte] : advance(face, contextFont_, byte);
+    }
+    queuedFace_ = contextFace_;
+    queuedPen_ = penColour_;
+    return true;
+}
+
+void QtSurface::drawQueuedGlyphs() {
+    if (glyphs_.empty() || !painter_) {
+        glyphs_.clear();
+        positions_.clear();
         return;
     }
+    QGlyphRun run;
+    run.setRawFont(queuedFace_->raw);
+    run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    applyPen(*painter_, queuedPen_);
+    painter_->drawGlyphRun(QPointF(0, 0), run);
+    glyphs_.clear();
+    positions_.clear();
+}
+
+QPainter* QtSurface::painterForShapes() {
+    drawQueuedGlyphs();
+    return painter();
+}
+
+void QtSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
+    QPainter* p = painter();
+    if (!p || bytes.empty()) {
+        return;
+    }
+    // Underlined and struck-through words (links, mostly) go through Qt's
+    // text drawing, which places those lines as it always has; so do words
+    // with a character the face lacks, which Qt finds in another face.
+    if (!underline_ && !strikethrough_ && queueGlyphs(x, baselineY, bytes)) {
+        return;
+    }
+    drawQueuedGlyphs();
     p->setFont(textFont());
-    p->setPen(toQColor(penColour_));
+    applyPen(*p, penColour_);
     p->drawText(QPoint(x, baselineY), fromWindows1252(bytes));
 }
 
 void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
-    QPainter* p = painter();
+    QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
     }
@@ -184,11 +283,11 @@ void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::stri
     p->setFont(textFont());
     p->setPen(toQColor(penColour_));
     p->drawText(QPoint(box.left, box.top + baselineOffset), fromWindows1252(bytes));
-    p->restore();
+    p->restore(); // the pen before, which painterPen_ still names
 }
 
 void QtSurface::drawRectangle(const Rect& box) {
-    QPainter* p = painter();
+    QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
     }
@@ -208,7 +307,7 @@ void QtSurface::drawRectangle(const Rect& box) {
 }
 
 void QtSurface::drawDisc(const Rect& box) {
-    QPainter* p = painter();
+    QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
     }
@@ -221,13 +320,13 @@ void QtSurface::drawDisc(const Rect& box) {
 }
 
 void QtSurface::plotPoint(int32_t x, int32_t y) {
-    if (QPainter* p = painter()) {
+    if (QPainter* p = painterForShapes()) {
         p->fillRect(QRect(x, y, 1, 1), toQColor(penColour_));
     }
 }
 
 void QtSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
-    QPainter* p = painter();
+    QPainter* p = painterForShapes();
     if (!p) {
         return;
     }
@@ -261,7 +360,7 @@ Size QtSurface::pictureSize(int32_t number) {
 }
 
 void QtSurface::drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) {
-    QPainter* p = painter();
+    QPainter* p = painterForShapes();
     if (!p) {
         return;
     }

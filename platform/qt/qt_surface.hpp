@@ -23,14 +23,18 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "layout/drawing_surface.hpp"
 
@@ -102,25 +106,51 @@ private:
     std::unique_ptr<QPainter> painter_;
     bool painterFailed_ = false;
     QSize viewSize_;
-    // Advances of the 256 bytes in one font, filled in as they are met.
-    struct Advances {
+    // What is known of one font, byte by byte, filled in as bytes are met:
+    // each byte's advance, and the glyph that draws it in the font's own
+    // face (none when the face lacks it, and Qt would fall back to another).
+    struct Face {
         std::array<qreal, 256> width{};
         std::array<bool, 256> known{};
+        QRawFont raw;
+        bool rawMade = false;
+        std::array<quint32, 256> glyph{};
+        std::array<uint8_t, 256> glyphState{}; // 0 not looked up, 1 found, 2 missing
     };
     struct HeldFont {
         QFont font;
-        std::shared_ptr<Advances> advances;
+        std::shared_ptr<Face> face;
     };
-    // Fonts found, by their key, so that selecting a style again reuses the
-    // advances measured for it.
-    std::map<QString, std::shared_ptr<Advances>> advancesByFont_;
+    // Fonts found, by their key, so that selecting a style again reuses what
+    // was learnt of it.
+    std::map<QString, std::shared_ptr<Face>> facesByFont_;
     const HeldFont* heldFont(const Font& font) const;
+    qreal advance(Face& face, const QFont& font, unsigned char byte);
+    bool queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes);
+    void drawQueuedGlyphs();
+    QPainter* painterForShapes();
+    void applyPen(QPainter& p, uint32_t colour);
     const QImage& cachedPicture(int32_t number, PictureCopy copy);
 
     std::map<int32_t, HeldFont> fonts_; // the fonts handed out and not yet given back
     std::map<std::pair<int32_t, PictureCopy>, QImage> pictures_;
     int32_t nextFontId_ = 1;
     QFont contextFont_;
+    std::shared_ptr<Face> contextFace_;
+    // The last font textWidth looked up, kept because layout measures word
+    // after word in the same font.
+    mutable int32_t lastFontId_ = 0;
+    mutable const HeldFont* lastFont_ = nullptr;
+    // The pen colour set on the painter, so that words in the same colour
+    // do not set it again.
+    std::optional<uint32_t> painterPen_;
+    // Glyphs of words drawn in the same face and colour, queued and drawn
+    // as one run when anything else is drawn or painting ends: the painter's
+    // cost is per run, not per glyph. The vectors keep their room.
+    std::vector<quint32> glyphs_;
+    std::vector<QPointF> positions_;
+    std::shared_ptr<Face> queuedFace_;
+    uint32_t queuedPen_ = 0;
     bool underline_ = false;
     bool strikethrough_ = false;
     uint32_t penColour_ = 0;

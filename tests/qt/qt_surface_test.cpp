@@ -191,6 +191,66 @@ private slots:
         }
     }
 
+    // Words are drawn from cached glyphs, queued while face and colour stay
+    // the same; the page must come out pixel for pixel as Qt's own text
+    // drawing makes it, in the order the calls came: colour and font
+    // changes, a box over words already drawn, underlined words and a byte
+    // the face has no glyph for in between.
+    void textDrawsAsQtDrawsItInCallOrder() {
+        for (int twips : {200, 280, 330}) {
+            QImage drawn = whiteImage(420, 60);
+            QImage expected = whiteImage(420, 60);
+            QPainter reference(&expected);
+            QtSurface surface(drawn);
+            FontRequest request;
+            request.typeface.assign("Arial");
+            request.twips = twips;
+            const Font plain = surface.findNearestFont(request);
+            request.bold = true;
+            request.italic = true;
+            const Font bold = surface.findNearestFont(request);
+            struct Word {
+                const char* text;
+                const Font* font;
+                uint32_t colour;
+                bool underline;
+            };
+            const Word words[] = {{"The", &plain, 0, false},        {"\x93quick\x94", &plain, 0, false},
+                                  {"brown", &plain, 0x0000ff, false}, {"fox\x85", &bold, 0x0000ff, false},
+                                  {"jumps", &bold, 0, true},          {"o\x81ver", &plain, 0, false},
+                                  {"\x80 10", &plain, 0x00ff00, false}};
+            int x = 4;
+            const int baseline = 30;
+            for (const Word& word : words) {
+                surface.useFont(*word.font);
+                surface.setPenColour(word.colour);
+                surface.setUnderline(word.underline);
+                surface.drawText(x, baseline, word.text);
+                QFont font = surface.qFont(*word.font);
+                font.setUnderline(word.underline);
+                reference.setFont(font);
+                reference.setPen(QtSurface::toQColor(word.colour));
+                reference.drawText(QPoint(x, baseline), fromWindows1252(word.text));
+                x += surface.textWidth(*word.font, word.text) + 5;
+                if (word.text[0] == 'b') {
+                    // A box across the words so far: it must cover them.
+                    surface.setBrushColour(0xc0c0c0);
+                    surface.setBrushStyle(PaintStyle::Solid);
+                    surface.setPenStyle(PaintStyle::None);
+                    surface.drawRectangle({10, 20, 200, 32});
+                    reference.fillRect(QRect(10, 20, 190, 12), QtSurface::toQColor(0xc0c0c0));
+                }
+            }
+            surface.end();
+            reference.end();
+            // The words left ink of their own, beside the box's.
+            const int box = countPixels(drawn, qRgb(0xc0, 0xc0, 0xc0));
+            QVERIFY(box > 0);
+            QVERIFY(countPixels(drawn, qRgb(255, 255, 255)) + box < drawn.width() * drawn.height() - 300);
+            QVERIFY2(drawn == expected, qPrintable(QStringLiteral("at %1 twips").arg(twips)));
+        }
+    }
+
     void packedColoursLandAsTheirRgb() {
         QImage image = whiteImage(60, 40);
         {
