@@ -116,20 +116,29 @@ QFont QtSurface::qFont(const Font& font) const {
 }
 
 Font QtSurface::findNearestFont(const FontRequest& request) {
-    QFont font(fromWindows1252(request.typeface.view()));
-    const int pixels = (std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel;
-    font.setPixelSize(std::clamp(pixels, 1, largestPixelSize));
-    font.setBold(request.bold);
-    font.setItalic(request.italic);
-    font.setKerning(false);
-    std::shared_ptr<Face>& face = facesByFont_[font.key()];
-    if (!face) {
-        face = std::make_shared<Face>();
+    const int pixels = std::clamp((std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel, 1,
+                                  largestPixelSize);
+    RequestKey key{std::string(request.typeface.view()), pixels, request.bold, request.italic};
+    auto found = foundFonts_.find(key);
+    if (found == foundFonts_.end()) {
+        QFont font(fromWindows1252(request.typeface.view()));
+        font.setPixelSize(pixels);
+        font.setBold(request.bold);
+        font.setItalic(request.italic);
+        font.setKerning(false);
+        std::shared_ptr<Face>& face = facesByFont_[font.key()];
+        if (!face) {
+            face = std::make_shared<Face>();
+        }
+        const QFontMetrics metrics(font, &device_);
+        found = foundFonts_
+                    .emplace(std::move(key),
+                             FoundFont{HeldFont{font, face}, toInt16(metrics.height()), toInt16(metrics.ascent())})
+                    .first;
     }
-    const QFontMetrics metrics(font, &device_);
     const int32_t id = nextFontId_++;
-    fonts_.emplace(id, HeldFont{font, face});
-    return Font{id, toInt16(metrics.height()), toInt16(metrics.ascent())};
+    fonts_.emplace(id, found->second.held);
+    return Font{id, found->second.height, found->second.ascent};
 }
 
 void QtSurface::releaseFont(const Font& font) {

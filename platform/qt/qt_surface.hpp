@@ -34,6 +34,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "layout/drawing_surface.hpp"
@@ -124,6 +126,15 @@ private:
     // Fonts found, by their key, so that selecting a style again reuses what
     // was learnt of it.
     std::map<QString, std::shared_ptr<Face>> facesByFont_;
+    // Each request's answer, so that a style met again (every italic word
+    // of a book) costs a look-up instead of a font resolution.
+    struct FoundFont {
+        HeldFont held;
+        int16_t height = 0;
+        int16_t ascent = 0;
+    };
+    using RequestKey = std::tuple<std::string, int, bool, bool>; // typeface, pixels, bold, italic
+    std::map<RequestKey, FoundFont> foundFonts_;
     const HeldFont* heldFont(const Font& font) const;
     qreal advance(Face& face, const QFont& font, unsigned char byte);
     bool queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes);

@@ -161,6 +161,18 @@ private slots:
         if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
             QCOMPARE(QFontInfo(surface.qFont(plain)).family(), QStringLiteral("Liberation Sans"));
         }
+        // The same request again is a font of its own, alike in all but id;
+        // giving it back leaves the first one held.
+        request.twips = 280;
+        request.bold = true;
+        const Font again = surface.findNearestFont(request);
+        QVERIFY(again.id != bold.id);
+        QCOMPARE(again.height, bold.height);
+        QCOMPARE(again.ascent, bold.ascent);
+        QCOMPARE(surface.qFont(again), surface.qFont(bold));
+        surface.releaseFont(again);
+        QCOMPARE(surface.qFont(again), QFont());
+        QVERIFY(surface.qFont(bold).bold());
         surface.releaseFont(bold);
         QCOMPARE(surface.qFont(bold), QFont()); // given back
         QCOMPARE(surface.textWidth(plain, ""), 0);
