@@ -10,8 +10,9 @@
 // height and ascent are QFontMetrics'; texts are the book's bytes, shown
 // as Windows-1252. Fonts are used without kerning, so a text's width is the
 // sum of its characters' advances: the surface keeps each byte's advance
-// once measured, and a text is drawn exactly as wide as it was measured. The pictures 8 to 11 are PNGs in the Qt resource
-// ":/palmleaf/pictures".
+// and glyph once met, and draws a text as those glyphs at those advances,
+// exactly as wide as it was measured. The pictures 8 to 11 are PNGs in the
+// Qt resource ":/palmleaf/pictures".
 //
 // A painter is opened on the device at the first drawing call and closed
 // by end() or the destructor; measuring needs none. When the device cannot
