@@ -116,8 +116,8 @@ QFont QtSurface::qFont(const Font& font) const {
 }
 
 Font QtSurface::findNearestFont(const FontRequest& request) {
-    const int pixels = std::clamp((std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel, 1,
-                                  largestPixelSize);
+    const int pixels = std::clamp((std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel,
+                                  1, largestPixelSize);
     RequestKey key{std::string(request.typeface.view()), pixels, request.bold, request.italic};
     auto found = foundFonts_.find(key);
     if (found == foundFonts_.end()) {
@@ -131,10 +131,11 @@ Font QtSurface::findNearestFont(const FontRequest& request) {
             face = std::make_shared<Face>();
         }
         const QFontMetrics metrics(font, &device_);
-        found = foundFonts_
-                    .emplace(std::move(key),
-                             FoundFont{HeldFont{font, face}, toInt16(metrics.height()), toInt16(metrics.ascent())})
-                    .first;
+        found =
+            foundFonts_
+                .emplace(std::move(key), FoundFont{HeldFont{font, face}, toInt16(metrics.height()),
+                                                   toInt16(metrics.ascent())})
+                .first;
     }
     const int32_t id = nextFontId_++;
     fonts_.emplace(id, found->second.held);
@@ -149,7 +150,8 @@ void QtSurface::releaseFont(const Font& font) {
 qreal QtSurface::advance(Face& face, const QFont& font, unsigned char byte) {
     if (!face.known[byte]) {
         const char c = static_cast<char>(byte);
-        face.width[byte] = QFontMetricsF(font, &device_).horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
+        face.width[byte] = QFontMetricsF(font, &device_)
+                               .horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
         face.known[byte] = true;
     }
     return face.width[byte];
@@ -223,8 +225,8 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
             const QChar character = fromWindows1252(bytes.substr(i, 1))[0];
             quint32 index = 0;
             int count = 1;
-            const bool found = face.raw.glyphIndexesForChars(&character, 1, &index, &count) && count == 1 &&
-                               index != 0;
+            const bool found = face.raw.glyphIndexesForChars(&character, 1, &index, &count) &&
+                               count == 1 && index != 0;
             face.glyph[byte] = index;
             face.glyphState[byte] = found ? 1 : 2;
         }

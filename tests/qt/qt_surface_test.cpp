@@ -227,10 +227,11 @@ private slots:
                 uint32_t colour;
                 bool underline;
             };
-            const Word words[] = {{"The", &plain, 0, false},        {"\x93quick\x94", &plain, 0, false},
-                                  {"brown", &plain, 0x0000ff, false}, {"fox\x85", &bold, 0x0000ff, false},
-                                  {"jumps", &bold, 0, true},          {"o\x81ver", &plain, 0, false},
-                                  {"\x80 10", &plain, 0x00ff00, false}};
+            const Word words[] = {
+                {"The", &plain, 0, false},           {"\x93quick\x94", &plain, 0, false},
+                {"brown", &plain, 0x0000ff, false},  {"fox\x85", &bold, 0x0000ff, false},
+                {"jumps", &bold, 0, true},           {"o\x81ver", &plain, 0, false},
+                {"\x80 10", &plain, 0x00ff00, false}};
             int x = 4;
             const int baseline = 30;
             for (const Word& word : words) {
@@ -258,7 +259,8 @@ private slots:
             // The words left ink of their own, beside the box's.
             const int box = countPixels(drawn, qRgb(0xc0, 0xc0, 0xc0));
             QVERIFY(box > 0);
-            QVERIFY(countPixels(drawn, qRgb(255, 255, 255)) + box < drawn.width() * drawn.height() - 300);
+            QVERIFY(countPixels(drawn, qRgb(255, 255, 255)) + box <
+                    drawn.width() * drawn.height() - 300);
             QVERIFY2(drawn == expected, qPrintable(QStringLiteral("at %1 twips").arg(twips)));
         }
     }
