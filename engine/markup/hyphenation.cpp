@@ -1,6 +1,7 @@
 #include "markup/hyphenation.hpp"
 
 #include "layout/drawing_surface.hpp"
+#include "markup/character_steps.hpp"
 #include "markup/entities.hpp"
 #include "store/reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -140,6 +141,7 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
     CutSearch search;
     bool fits = true;
     int i = -1;
+    bool entityBefore = false; // the character at i was made by an entity
     for (;;) {
         i = i + 1 == overflowIndex + 1 ? overflowIndex : i + 1;
         uint8_t c = 0;
@@ -152,7 +154,13 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
             continue;
         }
         if (i >= 1 && c == del) {
+            // As the forward scanner: the DEL is dropped and the character
+            // before it tested again, unless an entity made it (tested
+            // again, its "&" would begin another entity).
             --i;
+            if (entityBefore) {
+                continue;
+            }
             c = buffer[i];
         }
         if (html && i == 0 && c == '<') {
@@ -175,10 +183,7 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
         } else if (c == '>') {
             break;
         }
-        if (html) {
-            decodeEntity(state, i, ScanDirection::Forward);
-        }
-        normaliseCharacter(state, i, ScanDirection::Forward);
+        i = decodeAndNormalise(state, i, c, ScanDirection::Forward, html, entityBefore);
         if (i >= 0 && isBreakPoint(state, i) &&
             !tryCut(state, surface, i, hyphenWidth, words, usedWidth, columnWidth, search)) {
             fits = false;

@@ -270,6 +270,20 @@ TEST(HyphenatedScan, EntitiesAreDecodedAndTheWordEndsAtATag) {
     ASSERT_TRUE(cut.ok);
     EXPECT_EQ(cut.prefix, "hyph&na-");
     EXPECT_EQ(cut.rest, "tion");
+
+    // A DEL after an entity's character is dropped without testing that
+    // character again, as the forward scanner does: "&" is not read as the
+    // start of another entity, so the prefix is the word's own start.
+    HyphenBook dropped("hyph&amp;\x7fna;tion more");
+    ASSERT_TRUE(dropped.opened);
+    Token word;
+    rewindToLowerBound(*dropped.state);
+    ASSERT_TRUE(scanForward(*dropped.state, word));
+    EXPECT_EQ(word.view(), "hyph&na;tion");
+    cut = dropped.cut("hyphenation", 1, 0, 100);
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.prefix, "hyph&na-");
+    EXPECT_EQ(cut.rest, ";tion");
 }
 
 TEST(HyphenatedScan, LongWordsStayInsideTheToken) {
