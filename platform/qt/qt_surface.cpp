@@ -245,16 +245,13 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
 }
 
 void QtSurface::drawQueuedGlyphs() {
-    if (glyphs_.empty() || !painter_) {
-        glyphs_.clear();
-        positions_.clear();
-        return;
+    if (!glyphs_.empty() && painter_) {
+        QGlyphRun run;
+        run.setRawFont(queuedFace_->raw);
+        run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+        applyPen(*painter_, queuedPen_);
+        painter_->drawGlyphRun(QPointF(0, 0), run);
     }
-    QGlyphRun run;
-    run.setRawFont(queuedFace_->raw);
-    run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
-    applyPen(*painter_, queuedPen_);
-    painter_->drawGlyphRun(QPointF(0, 0), run);
     glyphs_.clear();
     positions_.clear();
 }
