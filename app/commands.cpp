@@ -17,10 +17,10 @@
 #include "app/reader_module.hpp"
 #include "app/reader_view.hpp"
 #include "app/view_input.hpp"
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
-#include "store/guide.hpp"
-#include "store/reader_state.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

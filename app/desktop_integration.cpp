@@ -11,7 +11,7 @@
 #include "app/recently_used.hpp"
 #include "app/resources.hpp"
 #include "app/task_list.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 #include <QAction>
 #include <QFile>

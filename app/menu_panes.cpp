@@ -1,6 +1,6 @@
 #include "app/menu_panes.hpp"
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

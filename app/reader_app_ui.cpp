@@ -24,7 +24,7 @@
 #include "app/reader_module.hpp"
 #include "app/reader_view.hpp"
 #include "app/view_input.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

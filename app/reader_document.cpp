@@ -7,9 +7,9 @@
 #include "app/reader_module.hpp"
 #include "app/resources.hpp"
 #include "app/reader_view.hpp"
-#include "layout/drawing_surface.hpp"
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

@@ -13,7 +13,7 @@
 #include <QString>
 #include <memory>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

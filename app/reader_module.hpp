@@ -5,7 +5,7 @@
 // does: it is handed a DrawingSurface). ReaderFramework fills and clears
 // them in start-up and exit order.
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

@@ -10,7 +10,7 @@
 #include "app/view_input.hpp"
 #include "layout/page_composition.hpp"
 #include "qt/qt_surface.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

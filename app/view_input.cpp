@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "app/resources.hpp"
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "layout/table_display.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf::app {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/book_position.hpp"
+#include "base/book_position.hpp"
 
 namespace palmleaf {
 struct ReaderState;

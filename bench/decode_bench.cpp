@@ -19,7 +19,7 @@
 
 #include "bookwriter/palm_database.hpp"
 #include "bookwriter/palmdoc_compressor.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 

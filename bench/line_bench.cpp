@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/drawing_surface.hpp"
-#include "layout/fixed_metrics_surface.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+#include "base/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

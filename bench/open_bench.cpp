@@ -7,8 +7,8 @@
 //       writes one.pdb (one text record) and largest.pdb (65534) to FOLDER,
 //       for whole-process comparisons (bench/compare_open_sizes).
 
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "support/large_book.hpp"
 
 #include <benchmark/benchmark.h>

@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #if __has_include("qt/qt_surface.hpp")

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/temp_folder.hpp"
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/drawing_surface.hpp"
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 #if __has_include("qt/qt_surface.hpp")
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // drawn bitmap has the picture's size.
 
 #include "store/images.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 

@@ -16,9 +16,9 @@
 
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
-#include "store/guide.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 
 using namespace palmleaf;

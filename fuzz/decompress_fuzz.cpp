@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "store/book_container.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace palmleaf;

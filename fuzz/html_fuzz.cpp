@@ -11,12 +11,12 @@
 // tables stay inside their stated limits, and a divided word is a prefix of
 // the word it re-read.
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

@@ -9,8 +9,8 @@
 
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "store/guide.hpp"
-#include "store/reader_state.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 

@@ -12,9 +12,9 @@
 
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 #include "store/bookmarks.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 
 namespace {

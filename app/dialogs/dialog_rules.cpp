@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/resources.hpp"
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"
 #include "store/bookmarks.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf::app {

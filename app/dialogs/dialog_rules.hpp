@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 struct ReaderState;

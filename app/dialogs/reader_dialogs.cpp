@@ -14,7 +14,7 @@
 #include "app/reader_module.hpp"
 #include "app/reader_view.hpp"
 #include "app/resources.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 

@@ -1,12 +1,12 @@
 #include "layout/inline_objects.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/tap_areas.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "store/images.hpp"
-#include "store/reader_state.hpp"
-#include "store/text_helpers.hpp"
+#include "reader_state.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

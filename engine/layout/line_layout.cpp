@@ -1,6 +1,6 @@
 #include "layout/line_layout.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
@@ -8,9 +8,9 @@
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "markup/token.hpp"
-#include "store/book_position.hpp"
-#include "store/fixed_text.hpp"
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

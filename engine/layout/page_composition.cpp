@@ -1,12 +1,12 @@
 #include "layout/page_composition.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/table_display.hpp"
 #include "markup/scanner.hpp"
 #include "store/bookmarks.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {

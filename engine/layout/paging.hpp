@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "layout/layout_snapshot.hpp"
-#include "store/book_position.hpp"
+#include "base/layout_snapshot.hpp"
+#include "base/book_position.hpp"
 
 namespace palmleaf {
 

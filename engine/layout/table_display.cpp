@@ -1,10 +1,10 @@
 #include "layout/table_display.hpp"
 
-#include "layout/drawing_surface.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+#include "base/layout_snapshot.hpp"
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

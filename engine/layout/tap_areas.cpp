@@ -2,8 +2,8 @@
 
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
-#include "store/text_helpers.hpp"
+#include "reader_state.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

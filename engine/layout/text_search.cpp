@@ -1,13 +1,13 @@
 #include "layout/text_search.hpp"
 
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 #include "layout/paging.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

@@ -14,7 +14,7 @@
 
 #include <string_view>
 
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

@@ -7,7 +7,7 @@
 // so that it stays in a register.
 
 #include "markup/entities.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "store/book_container.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {

@@ -4,7 +4,7 @@
 
 #include "markup/character_steps.hpp"
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {

@@ -1,11 +1,11 @@
 #include "markup/hyphenation.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "markup/character_steps.hpp"
 #include "markup/entities.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

@@ -10,7 +10,7 @@
 // text than the word it re-reads.
 
 #include "markup/token.hpp"
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 #include <cstdint>
 #include <string_view>

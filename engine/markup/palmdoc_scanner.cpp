@@ -4,9 +4,9 @@
 
 #include "markup/character_steps.hpp"
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

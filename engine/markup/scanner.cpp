@@ -4,7 +4,7 @@
 
 #include "markup/html_scanner.hpp"
 #include "markup/palmdoc_scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

@@ -1,14 +1,14 @@
 #include "markup/special.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
 #include "store/images.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 #include <algorithm>
 #include <limits>

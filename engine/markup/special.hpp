@@ -11,7 +11,7 @@
 // field of its own.
 
 #include "markup/entities.hpp"
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "markup/style.hpp"
 
-#include "layout/drawing_surface.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+#include "base/layout_snapshot.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

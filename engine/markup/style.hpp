@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "store/fixed_text.hpp"
-#include "store/text_helpers.hpp"
+#include "base/fixed_text.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

@@ -1,10 +1,10 @@
 #include "markup/table_model.hpp"
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
-#include "store/text_helpers.hpp"
+#include "reader_state.hpp"
+#include "base/text_helpers.hpp"
 
 #include <algorithm>
 

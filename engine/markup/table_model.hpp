@@ -14,7 +14,7 @@
 // ends at the end of the text with the rows read so far. A cell that a
 // short row does not begin is empty, never what an earlier table left.
 
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 #include <cstdint>
 

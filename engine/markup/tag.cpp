@@ -1,7 +1,7 @@
 #include "markup/tag.hpp"
 
-#include "store/reader_state.hpp"
-#include "store/text_helpers.hpp"
+#include "reader_state.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

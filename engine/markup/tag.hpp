@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "markup/token.hpp"
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

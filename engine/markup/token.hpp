@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "store/book_position.hpp"
-#include "store/fixed_text.hpp"
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

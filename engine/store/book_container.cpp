@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "store/byte_order.hpp"
-#include "store/reader_state.hpp"
+#include "base/byte_order.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

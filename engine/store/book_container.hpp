@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <span>
 
-#include "store/book_position.hpp"
+#include "base/book_position.hpp"
 #include "store/file_handle.hpp"
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

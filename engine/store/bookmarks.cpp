@@ -1,7 +1,7 @@
 #include "store/bookmarks.hpp"
 
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "layout/layout_snapshot.hpp"
-#include "store/book_position.hpp"
-#include "store/fixed_text.hpp"
+#include "base/layout_snapshot.hpp"
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

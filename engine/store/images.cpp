@@ -1,8 +1,8 @@
 #include "store/images.hpp"
 
-#include "layout/drawing_surface.hpp"
-#include "store/byte_order.hpp"
-#include "store/reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+#include "base/byte_order.hpp"
+#include "reader_state.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "store/byte_order.hpp"
-#include "store/reader_state.hpp"
+#include "base/byte_order.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

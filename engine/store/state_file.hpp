@@ -24,9 +24,9 @@
 #include <span>
 #include <string_view>
 
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 #include "store/file_handle.hpp"
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

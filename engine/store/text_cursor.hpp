@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "store/book_position.hpp"
+#include "base/book_position.hpp"
 
 namespace palmleaf {
 

@@ -39,7 +39,7 @@
 #include <tuple>
 #include <vector>
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 
 using namespace palmleaf;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

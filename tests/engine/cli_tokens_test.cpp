@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"

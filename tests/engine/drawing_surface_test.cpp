@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "layout/drawing_surface.hpp"
-#include "layout/fixed_metrics_surface.hpp"
-#include "store/reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+#include "reader_state.hpp"
 #include "support/fake_surface.hpp"
 
 namespace palmleaf {

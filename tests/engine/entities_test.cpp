@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "markup/entities.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/scan_book.hpp"
 
 using namespace palmleaf;

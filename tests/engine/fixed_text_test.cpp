@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/fixed_text.hpp"
-#include "store/reader_state.hpp"
-#include "store/text_helpers.hpp"
+#include "base/fixed_text.hpp"
+#include "reader_state.hpp"
+#include "base/text_helpers.hpp"
 
 using namespace palmleaf;
 

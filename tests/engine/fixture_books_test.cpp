@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"

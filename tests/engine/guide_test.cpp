@@ -5,8 +5,8 @@
 
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "store/guide.hpp"
-#include "store/reader_state.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/json_reader.hpp"
 #include "support/scan_book.hpp"

@@ -1,6 +1,6 @@
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "store/images.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

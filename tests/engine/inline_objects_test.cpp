@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/line_fixture.hpp"

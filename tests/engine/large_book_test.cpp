@@ -9,8 +9,8 @@
 
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/fake_surface.hpp"
 #include "support/large_book.hpp"

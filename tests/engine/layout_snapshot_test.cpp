@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 
 using namespace palmleaf;
 

@@ -6,11 +6,11 @@
 // global operator new and delete of this test program; they count only
 // while a test is watching.
 
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

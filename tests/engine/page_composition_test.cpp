@@ -15,7 +15,7 @@
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "store/bookmarks.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

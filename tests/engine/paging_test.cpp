@@ -8,7 +8,7 @@
 #include <string>
 
 #include "layout/paging.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"

@@ -5,9 +5,9 @@
 // state file from the previous close must be there byte for byte, and the
 // book must open again at the page that file names.
 
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 #include "store/bookmarks.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

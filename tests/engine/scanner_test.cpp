@@ -10,7 +10,7 @@
 
 #include "markup/palmdoc_scanner.hpp"
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/scan_book.hpp"
 

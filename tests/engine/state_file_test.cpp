@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"

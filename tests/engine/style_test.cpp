@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "layout/table_display.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/fake_surface.hpp"
 
 namespace palmleaf {

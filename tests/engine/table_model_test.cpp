@@ -1,8 +1,8 @@
-#include "layout/drawing_surface.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+#include "base/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_model.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 using namespace palmleaf;
 

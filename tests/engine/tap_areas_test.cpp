@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "markup/token.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 
 using namespace palmleaf;

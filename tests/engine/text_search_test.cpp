@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/text_search.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

@@ -17,7 +17,7 @@
 #include "app/resources.hpp"
 #include "app/task_list.hpp"
 #include "app/unwritable_folder.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 #include <QAction>
 #include <QDir>

@@ -4,10 +4,10 @@
 // past 32 bits before the division, and at its left end to the start.
 
 #include "app/view_input.hpp"
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
-#include "store/book_open.hpp"
-#include "store/reader_state.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/large_book.hpp"
 

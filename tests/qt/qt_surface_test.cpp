@@ -14,12 +14,12 @@
 #include <QWidget>
 #endif
 
-#include "layout/drawing_surface.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+#include "base/layout_snapshot.hpp"
 #include "qt/qt_surface.hpp"
 #include "qt/windows_1252.hpp"
 #include "store/images.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 using namespace palmleaf;
 

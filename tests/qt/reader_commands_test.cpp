@@ -29,7 +29,7 @@
 #include "app/reader_view.hpp"
 #include "app/resources.hpp"
 #include "layout/paging.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 using namespace palmleaf;

@@ -25,9 +25,9 @@
 #include "app/reader_module.hpp"
 #include "app/reader_view.hpp"
 #include "app/resources.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::app;

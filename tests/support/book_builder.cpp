@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "bookwriter/palmdoc_compressor.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::test {
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 namespace palmleaf::test {
 

@@ -1,6 +1,6 @@
 #include "support/line_fixture.hpp"
 
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "store/text_cursor.hpp"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 #include "markup/token.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "markup/scanner.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "markup/token.hpp"
-#include "store/book_position.hpp"
+#include "base/book_position.hpp"
 #include "support/book_builder.hpp"
 
 namespace palmleaf::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::cli {
 

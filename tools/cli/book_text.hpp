@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/book_file.hpp"
-#include "store/guide.hpp"
-#include "store/reader_state.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf::cli {

@@ -5,7 +5,7 @@
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "markup/hyphenation.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 
 #include <cstdio>
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 
 namespace palmleaf::cli {

@@ -10,7 +10,7 @@
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "markup/scanner.hpp"
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 
 namespace palmleaf::cli {
 

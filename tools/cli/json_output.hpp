@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/book_position.hpp"
+#include "base/book_position.hpp"
 
 namespace palmleaf::cli {
 

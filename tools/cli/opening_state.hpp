@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/json_output.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 
 namespace palmleaf::cli {

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "cli/command.hpp"
-#include "layout/drawing_surface.hpp"
-#include "layout/fixed_metrics_surface.hpp"
-#include "layout/layout_snapshot.hpp"
-#include "store/reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+#include "base/layout_snapshot.hpp"
+#include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf::cli {
 

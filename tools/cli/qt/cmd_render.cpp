@@ -10,7 +10,7 @@
 #include "cli/page_session.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 
 namespace palmleaf::cli {
 

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "store/fixed_text.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/table_display.hpp"
 #include "layout/tap_areas.hpp"
@@ -20,9 +20,9 @@
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
 #include "store/book_container.hpp"
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 #include "store/bookmarks.hpp"
-#include "store/guide.hpp"
+#include "markup/guide.hpp"
 #include "store/images.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 

@@ -6,8 +6,8 @@
 // `guideReferences` and `metadataPosition`; sets `documentKind` and resets
 // `backPosition`/`backState`. Bounded: at most 300 tokens, whatever the book.
 
-#include "store/book_position.hpp"
-#include "store/fixed_text.hpp"
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

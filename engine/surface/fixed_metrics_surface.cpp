@@ -1,4 +1,4 @@
-#include "layout/fixed_metrics_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 namespace palmleaf {
 

@@ -1,4 +1,4 @@
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 #include <limits>
 

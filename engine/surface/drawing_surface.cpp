@@ -1,7 +1,7 @@
-#include "layout/drawing_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
-#include "layout/layout_snapshot.hpp"
-#include "store/reader_state.hpp"
+#include "base/layout_snapshot.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 

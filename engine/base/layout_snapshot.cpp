@@ -1,4 +1,4 @@
-#include "layout/layout_snapshot.hpp"
+#include "base/layout_snapshot.hpp"
 
 namespace palmleaf {
 

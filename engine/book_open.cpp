@@ -1,10 +1,10 @@
-#include "store/book_open.hpp"
+#include "book_open.hpp"
 
 #include <algorithm>
 
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

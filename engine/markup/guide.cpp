@@ -1,10 +1,10 @@
-#include "store/guide.hpp"
+#include "markup/guide.hpp"
 
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "store/reader_state.hpp"
+#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "store/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 
