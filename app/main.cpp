@@ -12,10 +12,10 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "app/command_line.hpp"
-#include "app/desktop_integration.hpp"
-#include "app/reader_app_ui.hpp"
-#include "app/reader_framework.hpp"
+#include "app/core/command_line.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_framework.hpp"
 
 int main(int argc, char** argv) {
     using namespace palmleaf::app;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/resources.hpp"
+#include "app/commands/resources.hpp"
 #include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"

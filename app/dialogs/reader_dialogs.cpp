@@ -9,11 +9,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/book_text.hpp"
+#include "app/core/book_text_codec.hpp"
 #include "app/dialogs/dialog_rules.hpp"
-#include "app/reader_module.hpp"
-#include "app/reader_view.hpp"
-#include "app/resources.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/commands/resources.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf::app {

@@ -2,7 +2,7 @@
 // Qt's own options left to Qt, a file: URL taken as its path, and every
 // fault of usage answered on standard error with exit status 2.
 
-#include "app/command_line.hpp"
+#include "app/core/command_line.hpp"
 
 #include <QtTest>
 

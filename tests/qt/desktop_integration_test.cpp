@@ -6,17 +6,17 @@
 // cannot be written is named once, the help book is found in an installed
 // tree, and the program answers its command line without a display.
 
-#include "app/command_line.hpp"
-#include "app/desktop_integration.hpp"
-#include "app/full_screen.hpp"
-#include "app/help_book.hpp"
-#include "app/reader_app_ui.hpp"
-#include "app/reader_framework.hpp"
-#include "app/reader_view.hpp"
-#include "app/recent_books.hpp"
-#include "app/resources.hpp"
-#include "app/task_list.hpp"
-#include "app/unwritable_folder.hpp"
+#include "app/core/command_line.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/window/full_screen.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/desktop/recent_books_list.hpp"
+#include "app/commands/resources.hpp"
+#include "app/window/task_list.hpp"
+#include "app/desktop/unwritable_folder.hpp"
 #include "reader_state.hpp"
 
 #include <QAction>
@@ -61,7 +61,7 @@ class Reader {
     void start(const QString& book = {}) {
         framework_ = std::make_unique<ReaderFramework>();
         framework_->start();
-        desktop().setRecentlyUsedFile(folder_.filePath("share/recently-used.xbel"));
+        desktop().setXdgRecentFilesPath(folder_.filePath("share/recently-used.xbel"));
         if (!book.isEmpty()) {
             appUi().openFile(book);
         }

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/desktop_settings.hpp"
+#include "app/desktop/desktop_settings.hpp"
 
 using namespace palmleaf::app;
 

@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "app/full_screen.hpp"
+#include "app/window/full_screen.hpp"
 
 using namespace palmleaf::app;
 

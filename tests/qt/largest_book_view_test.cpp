@@ -3,7 +3,7 @@
 // near the end of the text, where x x recordSize x textRecordCount is far
 // past 32 bits before the division, and at its left end to the start.
 
-#include "app/view_input.hpp"
+#include "app/window/view_input.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
 #include "book_open.hpp"

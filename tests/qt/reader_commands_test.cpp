@@ -23,11 +23,11 @@
 #include <memory>
 
 #include "app/dialogs/reader_dialog.hpp"
-#include "app/menu_panes.hpp"
-#include "app/reader_app_ui.hpp"
-#include "app/reader_framework.hpp"
-#include "app/reader_view.hpp"
-#include "app/resources.hpp"
+#include "app/commands/menu_panes.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/commands/resources.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"

@@ -17,14 +17,14 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/ctovelin_ct_label.hpp"
-#include "app/help_book.hpp"
-#include "app/reader_app_ui.hpp"
-#include "app/reader_document.hpp"
-#include "app/reader_framework.hpp"
-#include "app/reader_module.hpp"
-#include "app/reader_view.hpp"
-#include "app/resources.hpp"
+#include "app/window/ctovelin_ct_label.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/commands/resources.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "base/text_helpers.hpp"

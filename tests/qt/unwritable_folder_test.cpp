@@ -1,7 +1,7 @@
 // The unwritable-folder notice: a folder that takes no new files is named
 // once, a writable one never, and the probe itself tells the two apart.
 
-#include "app/unwritable_folder.hpp"
+#include "app/desktop/unwritable_folder.hpp"
 
 #include <QFile>
 #include <QTemporaryDir>

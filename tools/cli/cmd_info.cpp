@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/book_text.hpp"
+#include "cli/open_book_text.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "cli/opening_state.hpp"

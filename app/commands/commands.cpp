@@ -1,0 +1,231 @@
+#include "app/commands/commands.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QSettings>
+#include <QToolBar>
+
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/desktop_settings.hpp"
+#include "app/dialogs/reader_dialogs.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/window/view_input.hpp"
+#include "surface/drawing_surface.hpp"
+#include "layout/paging.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf::app {
+
+namespace {
+
+constexpr int32_t resetFontSize = 14;
+constexpr int32_t largestFontSize = 22;
+constexpr int32_t smallestFontSize = 10;
+constexpr int32_t fontSizeStep = 2;
+
+// Goes to position with a fresh style, the page left becoming the Back
+// pair, and redraws.
+void goTo(ReaderState& state, DrawingSurface& view, BookPosition position) {
+    LayoutSnapshot fresh;
+    resetSnapshot(fresh);
+    (void)goToPosition(state, view, position, fresh);
+    requestRedraw(state, view);
+}
+
+void setFontSize(ReaderState& state, DrawingSurface& view, int32_t size) {
+    state.fontSize = size;
+    requestRedraw(state, view);
+}
+
+bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number, const ShellFacts& facts) {
+    if (number >= command::firstGuideReference && number < command::firstGuideReference + 256) {
+        const int index = number - command::firstGuideReference;
+        // A reference without a usable file position has nowhere to go.
+        if (index < state.guideReferences.count() && !isNoPosition(state.guideReferences[index].position)) {
+            goTo(state, view, state.guideReferences[index].position);
+        }
+        return true;
+    }
+    if (number >= command::firstTypeface && number < command::firstTypeface + 256) {
+        const auto index = static_cast<std::size_t>(number - command::firstTypeface);
+        if (index < facts.typefaces.size()) {
+            state.fontName.assign(facts.typefaces[index].name);
+            requestRedraw(state, view);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number, const ShellFacts& facts) {
+    switch (number) {
+    case command::resetTextSize:
+        if (state.fontSize != resetFontSize) {
+            setFontSize(state, view, resetFontSize);
+        }
+        return true;
+    case command::largerText:
+        if (state.fontSize <= largestFontSize - fontSizeStep) {
+            setFontSize(state, view, state.fontSize + fontSizeStep);
+        }
+        return true;
+    case command::smallerText:
+        if (state.fontSize >= smallestFontSize + fontSizeStep) {
+            setFontSize(state, view, state.fontSize - fontSizeStep);
+        }
+        return true;
+    case command::back:
+        if (!isNoPosition(state.backPosition)) {
+            (void)goToPosition(state, view, state.backPosition, state.backState);
+            requestRedraw(state, view);
+        }
+        return true;
+    case command::metadata:
+        if (!isNoPosition(state.metadataPosition)) {
+            goTo(state, view, state.metadataPosition);
+        }
+        return true;
+    case command::startOfBook:
+        goToStartOfBook(state, view);
+        return true;
+    case command::oneColumn:
+    case command::twoColumns:
+    case command::threeColumns:
+        if (state.columnCount != number - command::toggleToolbar) {
+            state.columnCount = number - command::toggleToolbar;
+            requestRedraw(state, view);
+        }
+        return true;
+    case command::tableOfContents:
+        if (state.bookOpen) {
+            const BookPosition contents = findTableOfContents(state);
+            if (!isNoPosition(contents)) {
+                goTo(state, view, contents);
+            }
+        }
+        return true;
+    default:
+        return runGuideOrTypeface(state, view, number, facts);
+    }
+}
+
+namespace {
+
+// The folder the file dialog starts in: that of the last book opened, made
+// if it is gone; before any book this run, the one the dialog showed last;
+// else the home folder.
+QString openDialogFolder(const ReaderDocument& document) {
+    const QString folder = QFileInfo(document.mainDocumentName()).absolutePath();
+    if (!document.mainDocumentName().isEmpty() && folder.size() >= 2 && QDir().mkpath(folder)) {
+        return folder;
+    }
+    if (const QString last = lastOpenFolder(QSettings()); !last.isEmpty()) {
+        return last;
+    }
+    QDir().mkpath(QDir::homePath());
+    return QDir::homePath();
+}
+
+void openThroughDialog(ReaderAppUi& appUi) {
+    const QString path = QFileDialog::getOpenFileName(&appUi, QStringLiteral("Open book"),
+                                                      openDialogFolder(*readerModule().document),
+                                                      QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB])"));
+    if (!path.isEmpty()) {
+        QSettings settings;
+        rememberOpenFolder(settings, path);
+        appUi.openFile(path);
+    }
+}
+
+void toggleToolbar(ReaderAppUi& appUi) {
+    appUi.toolbar()->setVisible(appUi.toolbar()->isHidden());
+    appUi.layout()->activate(); // the view takes its new width now
+    appUi.view()->redrawNow();
+}
+
+void showNavigationPopUp(ReaderAppUi& appUi) {
+    QMenu* menu = appUi.menuOfPane(paneGo);
+    appUi.initMenuPane(paneGo);
+    ReaderView* view = appUi.view();
+    const QPoint topRight(view->width() - menu->sizeHint().width(), 10);
+    menu->popup(view->mapToGlobal(topRight));
+}
+
+} // namespace
+
+bool commandHasEffect(int32_t) { return true; }
+
+void runCommand(ReaderAppUi& appUi, int32_t number) {
+    switch (number) {
+    case command::exit:
+        appUi.close();
+        return;
+    case command::open:
+        openThroughDialog(appUi);
+        return;
+    case command::help:
+        appUi.openFile(appUi.helpBookPathInUse());
+        return;
+    case command::navigationPopUp:
+        showNavigationPopUp(appUi);
+        return;
+    case command::taskList:
+        if (DesktopIntegration* desktop = appUi.desktop()) {
+            desktop->showTaskList();
+        }
+        return;
+    case command::toggleToolbar:
+        toggleToolbar(appUi);
+        return;
+    case command::goToPage:
+        if (readerState().bookOpen) {
+            GoToPageDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::bookmarkList:
+        if (readerState().bookOpen) {
+            BookmarkListDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::search:
+        if (readerState().bookOpen) {
+            SearchDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    case command::addBookmark:
+        if (readerState().bookOpen) {
+            AddBookmarkDialog(*appUi.view(), &appUi).run();
+        }
+        return;
+    default:
+        break;
+    }
+    const ShellFacts facts = appUi.shellFacts();
+    appUi.view()->withSurface(
+        [&](DrawingSurface& surface) { (void)runReaderCommand(readerState(), surface, number, facts); });
+}
+
+void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar) {
+    toolbar.addSeparator();
+    for (int32_t number : {command::open, command::back, command::tableOfContents, command::search,
+                           command::bookmarkList}) {
+        if (QAction* action = appUi.commandAction(number)) {
+            toolbar.addAction(action);
+        }
+    }
+    QAction* go = toolbar.addAction(QStringLiteral("Go"));
+    go->setToolTip(QStringLiteral("The Go menu over the page"));
+    QObject::connect(go, &QAction::triggered, &appUi, [&appUi] { runCommand(appUi, command::navigationPopUp); });
+}
+
+} // namespace palmleaf::app

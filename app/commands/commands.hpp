@@ -1,0 +1,40 @@
+#pragma once
+// The command handler. Every command, from a menu, a shortcut, a toolbar
+// button or the navigation pop-up, arrives as its number. The commands
+// that only move the engine (text size, columns, Back, the start, the
+// guide, typefaces) are runReaderCommand, a function of the engine state
+// and a surface that tests call without a window; the ones that need the
+// window (exit, the file dialog, help, the dialogs, the pop-up, the
+// toolbar) are run by runCommand.
+
+#include <cstdint>
+
+#include "app/commands/menu_panes.hpp"
+
+class QToolBar;
+
+namespace palmleaf {
+struct ReaderState;
+class DrawingSurface;
+} // namespace palmleaf
+
+namespace palmleaf::app {
+
+class ReaderAppUi;
+
+// Runs an engine command of the table; false when command is not one of
+// them (the window's own commands and unknown numbers), which changes
+// nothing.
+bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command, const ShellFacts& facts);
+
+// Runs any command; numbers not in the table are ignored.
+void runCommand(ReaderAppUi& appUi, int32_t command);
+
+// Whether the command does something in this build (menus leave out the
+// ones that do not).
+bool commandHasEffect(int32_t command);
+
+// The toolbar buttons for the commands used most.
+void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar);
+
+} // namespace palmleaf::app

@@ -1,0 +1,49 @@
+#pragma once
+// What a menu pane shows just before it opens: the items of its resource
+// with their flags set by the state of the reader (dimmed without a book or
+// without the position a command needs, the marked toolbar, column and
+// typeface items) and the items added at run time (the guide references of
+// the Go pane, the typefaces). No widget here: the window applies the
+// result to its menus, and tests read it directly.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/commands/resources.hpp"
+
+namespace palmleaf {
+struct ReaderState;
+}
+
+namespace palmleaf::app {
+
+struct MenuItem {
+    int32_t command = 0;
+    std::string text; // 8-bit, in the book's character set for guide titles
+    std::string shortcut;
+    uint32_t flags = 0;
+    int cascade = 0;
+};
+
+struct Typeface {
+    std::string name;
+    bool symbol = false;
+};
+
+// What the pane rules read besides the engine state.
+struct ShellFacts {
+    bool toolbarVisible = true;
+    std::span<const Typeface> typefaces; // the device's full list, in its order
+};
+
+// Longest menu item text; longer guide titles are cut.
+inline constexpr std::size_t menuTextLimit = 80;
+
+std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const ShellFacts& facts);
+
+// The item of `items` with that command, or null.
+const MenuItem* findMenuItem(std::span<const MenuItem> items, int32_t command);
+
+} // namespace palmleaf::app

@@ -1,0 +1,92 @@
+#include "app/commands/resources.hpp"
+
+namespace palmleaf::app {
+
+namespace {
+
+struct StringResource {
+    int number;
+    std::string_view text;
+};
+
+constexpr std::array<StringResource, 5> strings{{
+    {stringNoBook, "No book"},
+    {stringNotFound, "Not found"},
+    {stringCannotOpen, "Cannot open the book"},
+    {stringStartupTitle, "palmleaf"},
+    {stringStartupText, "Open a book with File, Open (Ctrl+O)\n"
+                        "or drop a .prc or .pdb file here.\n"
+                        "Help (F1) tells you more."},
+}};
+
+constexpr MenuItemResource fileItems[] = {
+    {command::open, "&Open...", "Ctrl+O"},
+    {command::search, "&Search...", "Ctrl+F"},
+    {command::metadata, "Book &details", "", menuSeparatorAfter},
+    {command::exit, "E&xit", "Ctrl+Q"},
+};
+
+constexpr MenuItemResource goItems[] = {
+    {command::back, "&Back", "Alt+Left"},
+    {command::tableOfContents, "&Contents", "Ctrl+T"},
+    {command::startOfBook, "&Start of book", ""},
+    {command::goToPage, "&Go to page...", "Ctrl+G"},
+    {command::addBookmark, "&Add bookmark...", "Ctrl+D"},
+    {command::bookmarkList, "Book&marks...", "Ctrl+B"},
+};
+
+constexpr MenuItemResource viewItems[] = {
+    {command::toggleToolbar, "&Toolbar", "", menuSeparatorAfter},
+    {command::largerText, "&Larger text", "Ctrl++; Ctrl+="},
+    {command::smallerText, "&Smaller text", "Ctrl+-"},
+    {command::resetTextSize, "&Normal text size", "Ctrl+0", menuSeparatorAfter},
+    {0, "&Columns", "", 0, paneColumns},
+    {0, "T&ypeface", "", 0, paneTypeface},
+};
+
+constexpr MenuItemResource columnItems[] = {
+    {command::oneColumn, "&One column", "Ctrl+1"},
+    {command::twoColumns, "&Two columns", "Ctrl+2"},
+    {command::threeColumns, "T&hree columns", "Ctrl+3"},
+};
+
+constexpr MenuItemResource helpItems[] = {
+    {command::help, "&Help", "F1"},
+};
+
+constexpr std::array<MenuPaneResource, 6> panes{{
+    {paneFile, "&File", fileItems},
+    {paneGo, "&Go", goItems},
+    {paneView, "&View", viewItems},
+    {paneColumns, "&Columns", columnItems},
+    {paneTypeface, "T&ypeface", {}},
+    {paneHelp, "&Help", helpItems},
+}};
+
+constexpr std::array<int, 4> barPanes{paneFile, paneGo, paneView, paneHelp};
+
+} // namespace
+
+std::string_view stringResource(int number) {
+    for (const StringResource& entry : strings) {
+        if (entry.number == number) {
+            return entry.text;
+        }
+    }
+    return {};
+}
+
+std::span<const MenuPaneResource> menuPanes() { return panes; }
+
+const MenuPaneResource* menuPane(int pane) {
+    for (const MenuPaneResource& entry : panes) {
+        if (entry.pane == pane) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const int> menuBarPanes() { return barPanes; }
+
+} // namespace palmleaf::app

@@ -1,0 +1,74 @@
+#include "app/core/reader_document.hpp"
+
+#include <QFile>
+
+#include "app/window/information_message.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/commands/resources.hpp"
+#include "app/window/reader_view.hpp"
+#include "surface/drawing_surface.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf::app {
+
+std::string enginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+namespace {
+// Opening estimates the page number from the text area; before the first
+// page has been composed that area is not known yet, so take it from the
+// view now, as composition will, instead of estimating every book at page 1.
+void measureTextAreaIfUnknown(ReaderState& state) {
+    ReaderView* view = readerModule().view;
+    if (int64_t{state.pageWidth} * state.pageBottom != 0 || !view) {
+        return;
+    }
+    view->withSurface([&state](DrawingSurface& surface) {
+        int32_t top = 0;
+        getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
+    });
+}
+} // namespace
+
+ReaderDocument::ReaderDocument(ReaderApplication& application) : application_(application) {}
+
+ReaderDocument::~ReaderDocument() {
+    closeBook(readerState());
+    if (readerModule().document == this) {
+        readerModule().document = nullptr;
+    }
+}
+
+std::unique_ptr<ReaderAppUi> ReaderDocument::createAppUi() {
+    auto appUi = std::make_unique<ReaderAppUi>();
+    readerModule().appUi = appUi.get();
+    return appUi;
+}
+
+void ReaderDocument::openBookByPath(const QString& path) {
+    ReaderState& state = readerState();
+    const std::string newPath = enginePath(path);
+    FixedText<maxBookPath> checked;
+    if (!copyWholePath(newPath, checked)) {
+        showInformation(stringResource(stringCannotOpen));
+        return;
+    }
+    const std::string previousPath(state.bookPath.view());
+    closeBook(state);
+    measureTextAreaIfUnknown(state);
+    if (openBook(state, newPath)) {
+        mainDocumentName_ = path;
+        return;
+    }
+    if (state.bookFileReached) {
+        if (!previousPath.empty()) {
+            (void)openBook(state, previousPath);
+        }
+        return;
+    }
+    showInformation(stringResource(stringCannotOpen));
+    closeBook(state);
+}
+
+} // namespace palmleaf::app

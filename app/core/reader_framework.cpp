@@ -1,0 +1,34 @@
+#include "app/core/reader_framework.hpp"
+
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_application.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+
+namespace palmleaf::app {
+
+ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
+    readerModule() = ReaderModule{};
+    readerModule().state = state_.get();
+}
+
+ReaderFramework::~ReaderFramework() {
+    appUi_.reset();
+    document_.reset();
+    application_.reset();
+    readerModule() = ReaderModule{};
+}
+
+void ReaderFramework::start(const QString& bookPath) {
+    application_ = std::make_unique<ReaderApplication>();
+    readerModule().application = application_.get();
+    document_ = application_->createDocument();
+    appUi_ = document_->createAppUi();
+    appUi_->constructL();
+    appUi_->show();
+    if (!bookPath.isEmpty()) {
+        appUi_->openFile(bookPath);
+    }
+}
+
+} // namespace palmleaf::app

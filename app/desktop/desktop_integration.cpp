@@ -1,0 +1,103 @@
+#include "app/desktop/desktop_integration.hpp"
+
+#include "app/core/book_text_codec.hpp"
+#include "app/core/command_line.hpp"
+#include "app/desktop/desktop_settings.hpp"
+#include "app/window/full_screen.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/desktop/xdg_recent_files.hpp"
+#include "app/commands/resources.hpp"
+#include "app/window/task_list.hpp"
+#include "reader_state.hpp"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QToolBar>
+
+namespace palmleaf::app {
+
+DesktopIntegration::DesktopIntegration(ReaderAppUi& window)
+    : QObject(&window), window_(window), xdgRecentFilesPath_(xdgRecentFilesPath()) {
+    setObjectName(QStringLiteral("desktopIntegration"));
+    (void)restoreWindowGeometry(settings_, window);
+    window.toolbar()->setVisible(savedToolbarVisible(settings_));
+
+    recentMenu_ = new RecentBooksMenu(recent_, &window);
+    connect(recentMenu_, &RecentBooksMenu::bookChosen, &window, &ReaderAppUi::openFile);
+    taskList_ = new TaskList(&window);
+    connect(taskList_, &TaskList::bookChosen, &window, &ReaderAppUi::openFile);
+    fullScreen_ = new FullScreen(window);
+    addMenus();
+}
+
+void DesktopIntegration::addMenus() {
+    // The window refills its panes just before they open; these items go in
+    // after it, so they come back each time.
+    if (QMenu* file = window_.menuOfPane(paneFile)) {
+        connect(file, &QMenu::aboutToShow, this, [this, file] {
+            QAction* open = window_.commandAction(command::open);
+            const QList<QAction*> items = file->actions();
+            const qsizetype at = items.indexOf(open);
+            file->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr,
+                             recentMenu_);
+        });
+    }
+    if (QMenu* view = window_.menuOfPane(paneView)) {
+        connect(view, &QMenu::aboutToShow, this, [this, view] {
+            view->addSeparator();
+            view->addAction(fullScreen_->toggleAction());
+        });
+    }
+}
+
+void DesktopIntegration::afterOpen(const QString& path) {
+    const ReaderState& state = readerState();
+    // A failed open may have put the previous book back: only the book
+    // asked for counts as opened.
+    if (!state.bookOpen || state.bookPath.view() != enginePath(path)) {
+        return;
+    }
+    recent_.add(path);
+    if (!xdgRecentFilesPath_.isEmpty()) {
+        (void)addToXdgRecentFiles(xdgRecentFilesPath_, path);
+    }
+    const QString message =
+        notice_.messageFor(QFile::decodeName(QByteArray(state.statePath.c_str())));
+    if (!message.isEmpty()) {
+        window_.view()->showInformation(message);
+    }
+}
+
+void DesktopIntegration::showTaskList() {
+    const ReaderState& state = readerState();
+    const QString open = state.bookOpen && readerModule().document
+                             ? readerModule().document->mainDocumentName()
+                             : QString();
+    taskList_->setEntries(taskListEntries(open, fromBookText(state.title.view()), recent_.books()));
+    auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));
+    if (label && label->isVisible()) {
+        taskList_->popup(label->mapToGlobal(QPoint(0, label->height())));
+    } else {
+        ReaderView* view = window_.view();
+        taskList_->popup(
+            view->mapToGlobal(QPoint(view->width() - taskList_->sizeHint().width(), 10)));
+    }
+}
+
+void DesktopIntegration::saveSettings() {
+    saveWindowSettings(settings_, window_, !window_.toolbar()->isHidden());
+}
+
+QString bookToStartWith(const CommandLine& line) {
+    if (!line.continueLast) {
+        return line.bookPath;
+    }
+    QSettings settings;
+    return RecentBooks(settings).lastReadable();
+}
+
+} // namespace palmleaf::app

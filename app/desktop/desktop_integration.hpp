@@ -1,0 +1,71 @@
+#pragma once
+// What the reader's window does to be at home on the desktop, beyond what
+// the handheld's design gives it, kept in one unit so that the window's own
+// code stays as the design has it. Made at the end of the window's
+// second-phase construction, it
+// - restores the window's geometry and the toolbar's visibility from the
+//   settings, and saves them when the window asks (as it closes or goes);
+// - adds File > Recent books and View > Full screen (F11; Escape leaves);
+// - after each open that got the book open: puts it first among the
+//   recent books and into the desktop's recently-used file, and says once
+//   per folder when the book's folder cannot be written (its reading state
+//   would be lost at close);
+// - shows the task list for command 4097 and the title label.
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+#include "app/desktop/recent_books_list.hpp"
+#include "app/desktop/unwritable_folder.hpp"
+
+namespace palmleaf::app {
+
+class FullScreen;
+class ReaderAppUi;
+class TaskList;
+struct CommandLine;
+
+class DesktopIntegration : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopIntegration(ReaderAppUi& window);
+
+    // After the open-file operation for path.
+    void afterOpen(const QString& path);
+    // The task list, under the title label (or at the view's top-right
+    // corner when the toolbar is hidden).
+    void showTaskList();
+    // Window geometry and toolbar into the settings.
+    void saveSettings();
+
+    RecentBooks& recentBooks() { return recent_; }
+    FullScreen& fullScreen() { return *fullScreen_; }
+    TaskList& taskList() { return *taskList_; }
+    RecentBooksMenu& recentBooksMenu() { return *recentMenu_; }
+
+    // Where the desktop's recently-used list is kept; tests point it
+    // elsewhere. Empty: not written.
+    void setXdgRecentFilesPath(const QString& path) { xdgRecentFilesPath_ = path; }
+    // How folders are tried for writing; tests stand in for a read-only one.
+    void setFolderProbe(UnwritableFolderNotice::Probe probe) { notice_ = UnwritableFolderNotice(std::move(probe)); }
+
+private:
+    void addMenus();
+
+    ReaderAppUi& window_;
+    QSettings settings_;
+    RecentBooks recent_{settings_};
+    RecentBooksMenu* recentMenu_ = nullptr;
+    TaskList* taskList_ = nullptr;
+    FullScreen* fullScreen_ = nullptr;
+    UnwritableFolderNotice notice_;
+    QString xdgRecentFilesPath_;
+};
+
+// The book the reader starts on: the one named on the command line, or for
+// --continue the newest recent book that is still there (empty when there
+// is none).
+QString bookToStartWith(const CommandLine& line);
+
+} // namespace palmleaf::app

@@ -1,0 +1,100 @@
+#include "app/desktop/recent_books_list.hpp"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace palmleaf::app {
+
+namespace {
+
+const QString recentBooksKey = QStringLiteral("recent/books");
+
+// Menu texts take "&" as the mnemonic mark; a file name shows its own.
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+QString recentBookKey(const QString& path) {
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+RecentBooks::RecentBooks(QSettings& settings) : settings_(settings) {}
+
+QStringList RecentBooks::paths() const {
+    QStringList kept;
+    for (const QString& entry : settings_.value(recentBooksKey).toStringList()) {
+        const QString path = QDir::isAbsolutePath(entry) ? recentBookKey(entry) : QString();
+        if (!path.isEmpty() && !kept.contains(path)) {
+            kept << path;
+        }
+        if (kept.size() == recentBooksLimit) {
+            break;
+        }
+    }
+    return kept;
+}
+
+QList<RecentBook> RecentBooks::books() const {
+    QList<RecentBook> books;
+    for (const QString& path : paths()) {
+        books.append({path, QFileInfo(path).isFile()});
+    }
+    return books;
+}
+
+void RecentBooks::add(const QString& path) {
+    const QString key = recentBookKey(path);
+    if (key.isEmpty()) {
+        return;
+    }
+    QStringList list = paths();
+    list.removeAll(key);
+    list.prepend(key);
+    while (list.size() > recentBooksLimit) {
+        list.removeLast();
+    }
+    settings_.setValue(recentBooksKey, list);
+}
+
+QString RecentBooks::lastReadable() const {
+    for (const RecentBook& book : books()) {
+        if (book.exists) {
+            return book.path;
+        }
+    }
+    return {};
+}
+
+RecentBooksMenu::RecentBooksMenu(RecentBooks& books, QWidget* parent)
+    : QMenu(QStringLiteral("&Recent books"), parent), books_(books) {
+    setObjectName(QStringLiteral("recentBooks"));
+    setToolTipsVisible(true);
+    connect(this, &QMenu::aboutToShow, this, &RecentBooksMenu::refill);
+}
+
+void RecentBooksMenu::refill() {
+    clear();
+    const QList<RecentBook> books = books_.books();
+    if (books.isEmpty()) {
+        addAction(QStringLiteral("No recent books"))->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const RecentBook& book : books) {
+        ++number;
+        const QString name = menuText(QFileInfo(book.path).fileName());
+        QAction* action = addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
+                                                : QStringLiteral("1&0 %1").arg(name));
+        action->setToolTip(book.path);
+        action->setData(book.path);
+        action->setEnabled(book.exists);
+        const QString path = book.path;
+        connect(action, &QAction::triggered, this, [this, path] { emit bookChosen(path); });
+    }
+}
+
+} // namespace palmleaf::app

@@ -1,0 +1,302 @@
+#include "app/window/reader_app_ui.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolBar>
+
+#include "app/core/book_text_codec.hpp"
+#include "app/commands/commands.hpp"
+#include "app/window/ctovelin_ct_label.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/window/view_input.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf::app {
+
+namespace {
+
+constexpr int toolbarWidth = 112;
+
+QString fromResource(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+ReaderKey readerKey(int key) {
+    switch (key) {
+    case Qt::Key_Home:
+        return ReaderKey::Home;
+    case Qt::Key_End:
+        return ReaderKey::End;
+    case Qt::Key_PageUp:
+        return ReaderKey::PageUp;
+    case Qt::Key_PageDown:
+        return ReaderKey::PageDown;
+    case Qt::Key_Left:
+        return ReaderKey::LeftArrow;
+    case Qt::Key_Right:
+        return ReaderKey::RightArrow;
+    case Qt::Key_Up:
+        return ReaderKey::UpArrow;
+    case Qt::Key_Down:
+        return ReaderKey::DownArrow;
+    default:
+        return ReaderKey::Other;
+    }
+}
+
+// A local file among dropped data: the first one.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ReaderAppUi::ReaderAppUi() { setObjectName(QStringLiteral("readerWindow")); }
+
+ReaderAppUi::~ReaderAppUi() {
+    saveWindowSize();
+    if (readerModule().view == view_) {
+        readerModule().view = nullptr;
+    }
+    if (readerModule().appUi == this) {
+        readerModule().appUi = nullptr;
+    }
+}
+
+void ReaderAppUi::constructL() {
+    for (const QString& family : QFontDatabase::families()) {
+        std::string name;
+        (void)toBookText(family, name);
+        typefaces_.push_back({name, QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)});
+    }
+    buildMenus();
+    buildToolbar();
+    view_ = new ReaderView(this);
+    setCentralWidget(view_);
+    readerModule().view = view_;
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(QStringLiteral("palmleaf"));
+    resize(view_->sizeHint().width() + toolbar_->sizeHint().width(),
+           view_->sizeHint().height() + menuBar()->sizeHint().height());
+    // Saved geometry and toolbar, recent books, full screen, the task list.
+    desktop_ = new DesktopIntegration(*this);
+    updatePageLabel();
+}
+
+void ReaderAppUi::buildMenus() {
+    for (const MenuPaneResource& pane : menuPanes()) {
+        for (const MenuItemResource& item : pane.items) {
+            if (item.command == 0 || !commandHasEffect(item.command)) {
+                continue;
+            }
+            auto* action = new QAction(fromResource(item.text), this);
+            action->setShortcuts(QKeySequence::listFromString(fromResource(item.shortcut)));
+            action->setCheckable(item.command == command::toggleToolbar ||
+                                 (item.command >= command::oneColumn && item.command <= command::threeColumns));
+            const int32_t number = item.command;
+            connect(action, &QAction::triggered, this, [this, number] { handleCommandL(number); });
+            addAction(action); // shortcuts work with the menus closed
+            actions_[number] = action;
+        }
+        buildPane(pane.pane);
+    }
+    for (int pane : menuBarPanes()) {
+        menuBar()->addMenu(menus_[pane]);
+    }
+    for (auto& [pane, menu] : menus_) {
+        fillPane(pane);
+    }
+}
+
+QMenu* ReaderAppUi::buildPane(int pane) {
+    const MenuPaneResource* resource = menuPane(pane);
+    auto* menu = new QMenu(fromResource(resource ? resource->title : ""), this);
+    menu->setObjectName(QStringLiteral("pane%1").arg(pane));
+    connect(menu, &QMenu::aboutToShow, this, [this, pane] { initMenuPane(pane); });
+    menus_[pane] = menu;
+    return menu;
+}
+
+void ReaderAppUi::fillPane(int pane) {
+    QMenu* menu = menus_[pane];
+    menu->clear(); // deletes the run-time items; the window's actions stay
+    for (const MenuItem& item : app::initMenuPane(readerState(), pane, shellFacts())) {
+        if (item.cascade) {
+            menu->addMenu(menus_[item.cascade]);
+        } else if (QAction* action = commandAction(item.command)) {
+            action->setEnabled(!(item.flags & menuDimmed));
+            if (action->isCheckable()) {
+                action->setChecked((item.flags & menuMarked) == menuMarked);
+            }
+            menu->addAction(action);
+        } else if (commandHasEffect(item.command)) {
+            auto* added = menu->addAction(fromBookText(item.text));
+            added->setEnabled(!(item.flags & menuDimmed));
+            if (item.flags & menuMarked) {
+                added->setCheckable(true);
+                added->setChecked(true);
+            }
+            const int32_t number = item.command;
+            connect(added, &QAction::triggered, this, [this, number] { handleCommandL(number); });
+        }
+        if (item.flags & menuSeparatorAfter) {
+            menu->addSeparator();
+        }
+    }
+}
+
+void ReaderAppUi::initMenuPane(int pane) {
+    if (menus_.count(pane)) {
+        fillPane(pane);
+    }
+}
+
+void ReaderAppUi::applyPaneFlags() {
+    for (auto& [pane, menu] : menus_) {
+        for (const MenuItem& item : app::initMenuPane(readerState(), pane, shellFacts())) {
+            if (QAction* action = commandAction(item.command)) {
+                action->setEnabled(!(item.flags & menuDimmed));
+                if (action->isCheckable()) {
+                    action->setChecked((item.flags & menuMarked) == menuMarked);
+                }
+            }
+        }
+    }
+}
+
+void ReaderAppUi::buildToolbar() {
+    toolbar_ = new QToolBar(QStringLiteral("Toolbar"), this);
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_->setOrientation(Qt::Vertical);
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setFixedWidth(toolbarWidth);
+    toolbar_->setFocusPolicy(Qt::NoFocus);
+    toolbar_->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    addToolBar(Qt::RightToolBarArea, toolbar_);
+
+    titleLabel_ = static_cast<CTovelinCtLabel*>(createCustomControl(customControlTitleLabel));
+    titleLabel_->setObjectName(QStringLiteral("control%1").arg(controlTitleLabel));
+    titleLabel_->ConstructFromResourceL({stringResource(stringStartupTitle), true, toolbarWidth - 8});
+    connect(titleLabel_, &CTovelinCtLabel::taskListRequested, this, [this] { handleCommandL(command::taskList); });
+    toolbar_->addWidget(titleLabel_);
+
+    pageLabel_ = new QLabel(toolbar_);
+    pageLabel_->setObjectName(QStringLiteral("control%1").arg(controlPageLabel));
+    pageLabel_->setAlignment(Qt::AlignHCenter);
+    pageLabel_->setFixedWidth(toolbarWidth - 8);
+    pageLabel_->setFocusPolicy(Qt::NoFocus);
+    toolbar_->addWidget(pageLabel_);
+    addToolbarButtons(*this, *toolbar_);
+}
+
+QWidget* ReaderAppUi::createCustomControl(int type) {
+    return type == customControlTitleLabel ? new CTovelinCtLabel(this) : nullptr;
+}
+
+QMenu* ReaderAppUi::menuOfPane(int pane) const {
+    auto found = menus_.find(pane);
+    return found == menus_.end() ? nullptr : found->second;
+}
+
+QAction* ReaderAppUi::commandAction(int32_t command) const {
+    auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+ShellFacts ReaderAppUi::shellFacts() const {
+    return {toolbar_ && !toolbar_->isHidden(), typefaces_};
+}
+
+QString ReaderAppUi::helpBookPathInUse() const { return helpBookPath_.isEmpty() ? helpBookPath() : helpBookPath_; }
+
+void ReaderAppUi::openFile(const QString& path) {
+    readerModule().document->openBookByPath(path);
+    refreshAfterOpen();
+    if (desktop_) {
+        desktop_->afterOpen(path);
+    }
+}
+
+void ReaderAppUi::refreshAfterOpen() {
+    const ReaderState& state = readerState();
+    view_->redrawNow();
+    const QString title = fromBookText(state.title.view());
+    setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf") : QStringLiteral("palmleaf"));
+    titleLabel_->setText(title);
+    titleLabel_->repaint();
+}
+
+void ReaderAppUi::updatePageLabel() {
+    pageLabel_->setText(fromBookText(pageLabelText(readerState())));
+    pageLabel_->update();
+    applyPaneFlags();
+}
+
+void ReaderAppUi::handleCommandL(int32_t number) { runCommand(*this, number); }
+
+void ReaderAppUi::handleKeyEventL(int key) {
+    const ReaderKey readerKeyCode = readerKey(key);
+    view_->withSurface([readerKeyCode](DrawingSurface& surface) { handleKey(readerState(), surface, readerKeyCode); });
+}
+
+void ReaderAppUi::keyPressEvent(QKeyEvent* event) {
+    if (readerKey(event->key()) == ReaderKey::Other) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    handleKeyEventL(event->key());
+    event->accept();
+}
+
+void ReaderAppUi::closeEvent(QCloseEvent* event) {
+    saveWindowSize();
+    QMainWindow::closeEvent(event);
+}
+
+void ReaderAppUi::saveWindowSize() {
+    if (desktop_) {
+        desktop_->saveSettings();
+    }
+}
+
+void ReaderAppUi::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ReaderAppUi::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        openFile(path);
+    }
+}
+
+} // namespace palmleaf::app

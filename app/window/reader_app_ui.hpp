@@ -1,0 +1,93 @@
+#pragma once
+// ReaderAppUi: the main window. It holds the menu bar built from the
+// resources (panes initialised just before they open), the toolbar at the
+// right edge with the title label (control 4097, a CTovelinCtLabel) and the
+// page label (control 4096), and the ReaderView in the client area. It
+// receives every key (the view takes no focus), runs the commands, opens
+// books (from the command line, the file dialog, the help command or a
+// drop) and remembers its size between runs.
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+
+#include "app/commands/menu_panes.hpp"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QToolBar;
+
+namespace palmleaf::app {
+
+class ReaderView;
+class CTovelinCtLabel;
+class DesktopIntegration;
+
+class ReaderAppUi : public QMainWindow {
+    Q_OBJECT
+public:
+    ReaderAppUi();
+    ~ReaderAppUi() override;
+
+    // Second-phase construction: menus, toolbar, the view, the saved size.
+    void constructL();
+
+    // The open-file operation: the document opens the book, then the window
+    // shows it.
+    void openFile(const QString& path);
+    // After an open: the page or start-up screen at once, the window title
+    // and the title label.
+    void refreshAfterOpen();
+    // The command handler; numbers it does not know are ignored.
+    void handleCommandL(int32_t command);
+    // The key handler: page keys on key presses only.
+    void handleKeyEventL(int key);
+
+    // The custom-control factory: a CTovelinCtLabel for type 256, else none.
+    QWidget* createCustomControl(int type);
+    // Applies the rules of the pane to its menu; for menus and pop-ups alike.
+    void initMenuPane(int pane);
+    // Sets the page label from the engine state (after every drawing).
+    void updatePageLabel();
+
+    ReaderView* view() const { return view_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QMenu* menuOfPane(int pane) const;
+    // The window's action for a command of the resources, or null.
+    QAction* commandAction(int32_t command) const;
+    ShellFacts shellFacts() const;
+
+    // Where the help command looks; the program's own place by default.
+    void setHelpBookPath(const QString& path) { helpBookPath_ = path; }
+    QString helpBookPathInUse() const;
+
+    // Recent books, full screen, the task list and the kept settings.
+    DesktopIntegration* desktop() const { return desktop_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    QMenu* buildPane(int pane);
+    void fillPane(int pane);
+    void applyPaneFlags();
+    void saveWindowSize();
+
+    ReaderView* view_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    CTovelinCtLabel* titleLabel_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    std::map<int, QMenu*> menus_;
+    std::map<int32_t, QAction*> actions_;
+    std::vector<Typeface> typefaces_;
+    QString helpBookPath_;
+    DesktopIntegration* desktop_ = nullptr;
+};
+
+} // namespace palmleaf::app

@@ -1,0 +1,108 @@
+#include "app/window/reader_view.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/window/information_message.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/commands/resources.hpp"
+#include "app/window/view_input.hpp"
+#include "layout/page_composition.hpp"
+#include "qt/qt_surface.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf::app {
+
+ReaderView::ReaderView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("readerView"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    message_ = new InformationMessage(this);
+}
+
+ReaderView::~ReaderView() = default;
+
+QSize ReaderView::sizeHint() const { return {800, 600}; }
+
+void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
+    if (activeSurface_) {
+        work(*activeSurface_);
+        return;
+    }
+    if (page_.size() != size()) {
+        page_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        page_.fill(Qt::white);
+    }
+    QtSurface surface(page_);
+    surface.setViewSize(size());
+    surface.setRedrawHandler([this, &surface] { drawView(surface); });
+    surface.setMessageHandler([this](const QString& text) { showInformation(text); });
+    const std::string_view failed = stringResource(stringCannotOpen);
+    surface.setOpenFailedText(QString::fromUtf8(failed.data(), static_cast<qsizetype>(failed.size())));
+    activeSurface_ = &surface;
+    work(surface);
+    activeSurface_ = nullptr;
+    surface.end();
+    update();
+}
+
+void ReaderView::drawView(DrawingSurface& surface) {
+    ReaderState& state = readerState();
+    stale_ = false;
+    ++drawCount_;
+    if (state.bookOpen) {
+        composePage(state, surface);
+        drawProgressBar(state, surface);
+    } else {
+        drawStartupScreen(state, surface);
+    }
+    if (ReaderAppUi* appUi = readerModule().appUi) {
+        appUi->updatePageLabel();
+    }
+    update();
+}
+
+void ReaderView::redrawNow() {
+    withSurface([this](DrawingSurface& surface) { drawView(surface); });
+}
+
+void ReaderView::redrawLater() {
+    stale_ = true;
+    update();
+}
+
+void ReaderView::showInformation(const QString& text) { message_->showMessage(text); }
+
+void ReaderView::paintEvent(QPaintEvent*) {
+    if (stale_ || page_.size() != size()) {
+        redrawNow();
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, page_);
+}
+
+void ReaderView::resizeEvent(QResizeEvent*) {
+    if (readerModule().state) {
+        redrawNow();
+    }
+}
+
+void ReaderView::mousePressEvent(QMouseEvent* event) {
+    pointer(static_cast<int>(PointerType::PenDown), event->position().toPoint());
+    event->accept();
+}
+
+void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
+    pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
+    event->accept();
+}
+
+void ReaderView::pointer(int type, QPoint position) {
+    const bool ready = isVisible();
+    withSurface([&](DrawingSurface& surface) {
+        handlePointer(readerState(), surface, static_cast<PointerType>(type), position.x(), position.y(), ready);
+    });
+}
+
+} // namespace palmleaf::app

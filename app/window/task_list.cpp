@@ -1,0 +1,60 @@
+#include "app/window/task_list.hpp"
+
+#include <QAction>
+#include <QFileInfo>
+
+namespace palmleaf::app {
+
+namespace {
+
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
+QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString& openBookTitle,
+                                     const QList<RecentBook>& recent) {
+    QList<TaskListEntry> entries;
+    const QString open = recentBookKey(openBookPath);
+    if (!open.isEmpty()) {
+        const QString title = openBookTitle.trimmed();
+        entries.append({open, title.isEmpty() ? QFileInfo(open).fileName() : title, true, true});
+    }
+    for (const RecentBook& book : recent) {
+        if (book.path != open) {
+            entries.append({book.path, QFileInfo(book.path).fileName(), false, book.exists});
+        }
+    }
+    return entries;
+}
+
+TaskList::TaskList(QWidget* parent) : QMenu(parent) {
+    setObjectName(QStringLiteral("taskList"));
+    setToolTipsVisible(true);
+}
+
+void TaskList::setEntries(const QList<TaskListEntry>& entries) {
+    clear();
+    if (entries.isEmpty()) {
+        addAction(QStringLiteral("No books"))->setEnabled(false);
+        return;
+    }
+    for (const TaskListEntry& entry : entries) {
+        QAction* action = addAction(menuText(entry.text));
+        action->setToolTip(entry.path);
+        action->setData(entry.path);
+        action->setEnabled(entry.available);
+        if (entry.current) {
+            action->setCheckable(true);
+            action->setChecked(true);
+            addSeparator();
+            connect(action, &QAction::triggered, action, [action] { action->setChecked(true); });
+            continue;
+        }
+        const QString path = entry.path;
+        connect(action, &QAction::triggered, this, [this, path] { emit bookChosen(path); });
+    }
+}
+
+} // namespace palmleaf::app

@@ -1,0 +1,209 @@
+// The recent books: newest first, at most ten, a book opened again moves
+// up, missing files kept but dimmed and passed over by --continue, a
+// hand-edited list read as far as it is sound; the Recent books menu and
+// the task list built from it.
+
+#include <QAction>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/desktop/recent_books_list.hpp"
+#include "app/window/task_list.hpp"
+
+using namespace palmleaf::app;
+
+namespace {
+
+QStringList actionTexts(const QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class RecentBooksTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder_;
+    std::unique_ptr<QSettings> settings_;
+
+    QString book(const QString& name, bool create = true) {
+        const QString path = folder_.filePath(name);
+        if (create) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                qFatal("cannot make %s", qPrintable(path));
+            }
+        }
+        return path;
+    }
+
+private slots:
+    void init() {
+        settings_ = std::make_unique<QSettings>(folder_.filePath("settings.conf"), QSettings::IniFormat);
+        settings_->clear();
+    }
+
+    void keepsTheNewestTenNewestFirst() {
+        RecentBooks recent(*settings_);
+        QStringList expected;
+        for (int i = 0; i < 12; ++i) {
+            recent.add(book(QStringLiteral("book%1.prc").arg(i)));
+            expected.prepend(book(QStringLiteral("book%1.prc").arg(i), false));
+        }
+        expected = expected.mid(0, recentBooksLimit);
+        QCOMPARE(recent.paths(), expected);
+
+        // Opened again: moves to the front, no second entry.
+        recent.add(book("book5.prc", false));
+        QCOMPARE(recent.paths().size(), recentBooksLimit);
+        QCOMPARE(recent.paths().first(), book("book5.prc", false));
+        QCOMPARE(recent.paths().count(book("book5.prc", false)), 1);
+        QCOMPARE(recent.paths().at(1), book("book11.prc", false));
+
+        // Kept in the settings, so a later run sees the same list.
+        settings_->sync();
+        QSettings again(folder_.filePath("settings.conf"), QSettings::IniFormat);
+        QCOMPARE(RecentBooks(again).paths(), recent.paths());
+    }
+
+    void keepsAbsoluteCleanPaths() {
+        RecentBooks recent(*settings_);
+        const QString path = book("a.pdb");
+        QVERIFY(QDir::setCurrent(folder_.path()));
+        recent.add(QStringLiteral("./sub/../a.pdb"));
+        recent.add(path);
+        QCOMPARE(recent.paths(), QStringList{path});
+        recent.add(QString());
+        QCOMPARE(recent.paths(), QStringList{path});
+    }
+
+    void missingFilesAreMarkedAndPassedOverByContinue() {
+        RecentBooks recent(*settings_);
+        QCOMPARE(recent.lastReadable(), QString());
+        const QString present = book("present.prc");
+        const QString gone = book("gone.prc");
+        recent.add(present);
+        recent.add(gone);
+        QVERIFY(QFile::remove(gone));
+        const QList<RecentBook> books = recent.books();
+        QCOMPARE(books.size(), 2);
+        QCOMPARE(books[0].path, gone);
+        QVERIFY(!books[0].exists);
+        QVERIFY(books[1].exists);
+        QCOMPARE(recent.lastReadable(), present);
+        QVERIFY(QFile::remove(present));
+        QCOMPARE(recent.lastReadable(), QString());
+    }
+
+    void readsAHandEditedListAsFarAsItIsSound() {
+        QStringList stored{"", "/b/one.prc", "relative.prc", "/b/one.prc", "/b/./two.prc"};
+        for (int i = 0; i < 15; ++i) {
+            stored << QStringLiteral("/b/more%1.prc").arg(i);
+        }
+        settings_->setValue("recent/books", stored);
+        RecentBooks recent(*settings_);
+        const QStringList paths = recent.paths();
+        QCOMPARE(paths.size(), recentBooksLimit);
+        QCOMPARE(paths.mid(0, 3), (QStringList{"/b/one.prc", "/b/two.prc", "/b/more0.prc"}));
+
+        settings_->setValue("recent/books", 42);
+        QVERIFY(recent.paths().isEmpty());
+        settings_->setValue("recent/books", "/b/single.prc");
+        QCOMPARE(recent.paths(), QStringList{"/b/single.prc"});
+    }
+
+    void menuShowsMissingBooksDimmedAndOpensTheChosenOne() {
+        RecentBooks recent(*settings_);
+        RecentBooksMenu menu(recent);
+        menu.refill();
+        QCOMPARE(actionTexts(menu), QStringList{"No recent books"});
+        QVERIFY(!menu.actions().first()->isEnabled());
+
+        const QString gone = book("gone & lost.prc");
+        recent.add(gone);
+        QVERIFY(QFile::remove(gone));
+        const QString present = book("present.pdb");
+        recent.add(present);
+        menu.refill();
+        QCOMPARE(actionTexts(menu), (QStringList{"&1 present.pdb", "&2 gone && lost.prc"}));
+        QVERIFY(menu.actions()[0]->isEnabled());
+        QVERIFY(!menu.actions()[1]->isEnabled());
+        QCOMPARE(menu.actions()[1]->toolTip(), gone);
+
+        QSignalSpy chosen(&menu, &RecentBooksMenu::bookChosen);
+        menu.actions()[0]->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toString(), present);
+    }
+
+    void menuNumbersTenBooks() {
+        RecentBooks recent(*settings_);
+        for (int i = 0; i < recentBooksLimit; ++i) {
+            recent.add(book(QStringLiteral("b%1.prc").arg(i)));
+        }
+        RecentBooksMenu menu(recent);
+        menu.refill();
+        const QStringList texts = actionTexts(menu);
+        QCOMPARE(texts.size(), 10);
+        QCOMPARE(texts.first(), QStringLiteral("&1 b9.prc"));
+        QCOMPARE(texts.last(), QStringLiteral("1&0 b0.prc"));
+    }
+
+    void taskListHasTheOpenBookFirstThenTheOthers() {
+        const QString open = book("open.prc");
+        const QString other = book("other.prc");
+        const QList<RecentBook> recent{{other, true}, {open, true}, {"/gone/x.pdb", false}};
+        const QList<TaskListEntry> entries = taskListEntries(open, "The Open Book", recent);
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[0].path, open);
+        QCOMPARE(entries[0].text, QStringLiteral("The Open Book"));
+        QVERIFY(entries[0].current);
+        QCOMPARE(entries[1].path, other);
+        QCOMPARE(entries[1].text, QStringLiteral("other.prc"));
+        QVERIFY(!entries[1].current);
+        QCOMPARE(entries[2].text, QStringLiteral("x.pdb"));
+        QVERIFY(!entries[2].available);
+
+        // A book without a title shows its file name; no open book, just the recent ones.
+        QCOMPARE(taskListEntries(open, "  ", recent)[0].text, QStringLiteral("open.prc"));
+        QCOMPARE(taskListEntries({}, {}, recent).size(), 3);
+        QVERIFY(taskListEntries({}, {}, {}).isEmpty());
+    }
+
+    void taskListOpensAnotherBookButNotTheOpenOne() {
+        const QString open = book("open.prc");
+        const QString other = book("other.prc");
+        TaskList list;
+        list.setEntries(taskListEntries(open, "Open", {{other, true}, {"/gone/x.pdb", false}}));
+        QCOMPARE(actionTexts(list), (QStringList{"Open", "other.prc", "x.pdb"}));
+        QList<QAction*> items;
+        for (QAction* action : list.actions()) {
+            if (!action->isSeparator()) {
+                items << action;
+            }
+        }
+        QVERIFY(items[0]->isChecked());
+        QVERIFY(!items[2]->isEnabled());
+
+        QSignalSpy chosen(&list, &TaskList::bookChosen);
+        items[0]->trigger();
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(items[0]->isChecked());
+        items[1]->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toString(), other);
+
+        list.setEntries({});
+        QCOMPARE(actionTexts(list), QStringList{"No books"});
+    }
+};
+
+QTEST_MAIN(RecentBooksTest)
+#include "recent_books_list_test.moc"
