@@ -125,8 +125,8 @@ namespace {
 // if it is gone; before any book this run, the one the dialog showed last;
 // else the home folder.
 QString openDialogFolder(const ReaderDocument& document) {
-    const QString folder = QFileInfo(document.mainDocumentName()).absolutePath();
-    if (!document.mainDocumentName().isEmpty() && folder.size() >= 2 && QDir().mkpath(folder)) {
+    const QString folder = QFileInfo(document.openedBookPath()).absolutePath();
+    if (!document.openedBookPath().isEmpty() && folder.size() >= 2 && QDir().mkpath(folder)) {
         return folder;
     }
     if (const QString last = lastOpenFolder(QSettings()); !last.isEmpty()) {

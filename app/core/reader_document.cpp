@@ -58,7 +58,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
     closeBook(state);
     measureTextAreaIfUnknown(state);
     if (openBook(state, newPath)) {
-        mainDocumentName_ = path;
+        openedBookPath_ = path;
         return;
     }
     if (state.bookFileReached) {

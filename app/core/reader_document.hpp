@@ -28,13 +28,13 @@ public:
     // anything is closed, so the book that was open stays open.
     void openBookByPath(const QString& path);
 
-    // The path of the last book that opened (the main document name); empty
+    // The path of the last book that opened; empty
     // until one opens.
-    const QString& mainDocumentName() const { return mainDocumentName_; }
+    const QString& openedBookPath() const { return openedBookPath_; }
 
 private:
     ReaderApplication& application_;
-    QString mainDocumentName_;
+    QString openedBookPath_;
 };
 
 // The path as the engine takes it: the file system's 8-bit form.

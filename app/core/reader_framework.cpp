@@ -24,7 +24,7 @@ void ReaderFramework::start(const QString& bookPath) {
     readerModule().application = application_.get();
     document_ = application_->createDocument();
     appUi_ = document_->createAppUi();
-    appUi_->constructL();
+    appUi_->setUpWindow();
     appUi_->show();
     if (!bookPath.isEmpty()) {
         appUi_->openFile(bookPath);

@@ -75,7 +75,7 @@ void DesktopIntegration::afterOpen(const QString& path) {
 void DesktopIntegration::showTaskList() {
     const ReaderState& state = readerState();
     const QString open = state.bookOpen && readerModule().document
-                             ? readerModule().document->mainDocumentName()
+                             ? readerModule().document->openedBookPath()
                              : QString();
     taskList_->setEntries(taskListEntries(open, fromBookText(state.title.view()), recent_.books()));
     auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));

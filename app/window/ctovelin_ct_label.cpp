@@ -8,7 +8,7 @@ CTovelinCtLabel::CTovelinCtLabel(QWidget* parent) : QLabel(parent) { setFocusPol
 
 CTovelinCtLabel::~CTovelinCtLabel() = default;
 
-void CTovelinCtLabel::ConstructFromResourceL(const LabelResource& resource) {
+void CTovelinCtLabel::buildFromResource(const LabelResource& resource) {
     setText(QString::fromUtf8(resource.text.data(), static_cast<qsizetype>(resource.text.size())));
     QFont labelFont = font();
     labelFont.setBold(resource.bold);
@@ -20,7 +20,7 @@ void CTovelinCtLabel::ConstructFromResourceL(const LabelResource& resource) {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void CTovelinCtLabel::HandlePointerEventL(const PointerEvent& event) {
+void CTovelinCtLabel::handlePointer(const PointerEvent& event) {
     // rect() holds its left and top edges and not its right and bottom ones.
     if (event.type == PointerEvent::PenDown && rect().contains(event.position)) {
         emit taskListRequested();
@@ -28,17 +28,17 @@ void CTovelinCtLabel::HandlePointerEventL(const PointerEvent& event) {
 }
 
 void CTovelinCtLabel::mousePressEvent(QMouseEvent* event) {
-    HandlePointerEventL({PointerEvent::PenDown, event->position().toPoint()});
+    handlePointer({PointerEvent::PenDown, event->position().toPoint()});
     event->accept();
 }
 
 void CTovelinCtLabel::mouseReleaseEvent(QMouseEvent* event) {
-    HandlePointerEventL({PointerEvent::PenUp, event->position().toPoint()});
+    handlePointer({PointerEvent::PenUp, event->position().toPoint()});
     event->accept();
 }
 
 void CTovelinCtLabel::mouseMoveEvent(QMouseEvent* event) {
-    HandlePointerEventL({PointerEvent::Drag, event->position().toPoint()});
+    handlePointer({PointerEvent::Drag, event->position().toPoint()});
     event->accept();
 }
 

@@ -30,8 +30,8 @@ public:
     explicit CTovelinCtLabel(QWidget* parent = nullptr);
     ~CTovelinCtLabel() override;
 
-    void ConstructFromResourceL(const LabelResource& resource);
-    void HandlePointerEventL(const PointerEvent& event);
+    void buildFromResource(const LabelResource& resource);
+    void handlePointer(const PointerEvent& event);
 
 signals:
     void taskListRequested();

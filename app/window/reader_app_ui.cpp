@@ -86,7 +86,7 @@ ReaderAppUi::~ReaderAppUi() {
     }
 }
 
-void ReaderAppUi::constructL() {
+void ReaderAppUi::setUpWindow() {
     for (const QString& family : QFontDatabase::families()) {
         std::string name;
         (void)toBookText(family, name);
@@ -118,7 +118,7 @@ void ReaderAppUi::buildMenus() {
             action->setCheckable(item.command == command::toggleToolbar ||
                                  (item.command >= command::oneColumn && item.command <= command::threeColumns));
             const int32_t number = item.command;
-            connect(action, &QAction::triggered, this, [this, number] { handleCommandL(number); });
+            connect(action, &QAction::triggered, this, [this, number] { executeCommand(number); });
             addAction(action); // shortcuts work with the menus closed
             actions_[number] = action;
         }
@@ -161,7 +161,7 @@ void ReaderAppUi::fillPane(int pane) {
                 added->setChecked(true);
             }
             const int32_t number = item.command;
-            connect(added, &QAction::triggered, this, [this, number] { handleCommandL(number); });
+            connect(added, &QAction::triggered, this, [this, number] { executeCommand(number); });
         }
         if (item.flags & menuSeparatorAfter) {
             menu->addSeparator();
@@ -202,8 +202,8 @@ void ReaderAppUi::buildToolbar() {
 
     titleLabel_ = static_cast<CTovelinCtLabel*>(createCustomControl(customControlTitleLabel));
     titleLabel_->setObjectName(QStringLiteral("control%1").arg(controlTitleLabel));
-    titleLabel_->ConstructFromResourceL({stringResource(stringStartupTitle), true, toolbarWidth - 8});
-    connect(titleLabel_, &CTovelinCtLabel::taskListRequested, this, [this] { handleCommandL(command::taskList); });
+    titleLabel_->buildFromResource({stringResource(stringStartupTitle), true, toolbarWidth - 8});
+    connect(titleLabel_, &CTovelinCtLabel::taskListRequested, this, [this] { executeCommand(command::taskList); });
     toolbar_->addWidget(titleLabel_);
 
     pageLabel_ = new QLabel(toolbar_);
@@ -258,9 +258,9 @@ void ReaderAppUi::updatePageLabel() {
     applyPaneFlags();
 }
 
-void ReaderAppUi::handleCommandL(int32_t number) { runCommand(*this, number); }
+void ReaderAppUi::executeCommand(int32_t number) { runCommand(*this, number); }
 
-void ReaderAppUi::handleKeyEventL(int key) {
+void ReaderAppUi::handlePageKey(int key) {
     const ReaderKey readerKeyCode = readerKey(key);
     view_->withSurface([readerKeyCode](DrawingSurface& surface) { handleKey(readerState(), surface, readerKeyCode); });
 }
@@ -270,7 +270,7 @@ void ReaderAppUi::keyPressEvent(QKeyEvent* event) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    handleKeyEventL(event->key());
+    handlePageKey(event->key());
     event->accept();
 }
 

@@ -31,7 +31,7 @@ public:
     ~ReaderAppUi() override;
 
     // Second-phase construction: menus, toolbar, the view, the saved size.
-    void constructL();
+    void setUpWindow();
 
     // The open-file operation: the document opens the book, then the window
     // shows it.
@@ -40,9 +40,9 @@ public:
     // and the title label.
     void refreshAfterOpen();
     // The command handler; numbers it does not know are ignored.
-    void handleCommandL(int32_t command);
+    void executeCommand(int32_t command);
     // The key handler: page keys on key presses only.
-    void handleKeyEventL(int key);
+    void handlePageKey(int key);
 
     // The custom-control factory: a CTovelinCtLabel for type 256, else none.
     QWidget* createCustomControl(int type);

@@ -188,7 +188,7 @@ class DesktopIntegrationTest : public QObject {
         QTest::keyClick(&reader.appUi(), Qt::Key_F11);
         QVERIFY(reader.appUi().isFullScreen());
         QVERIFY(reader.appUi().menuBar()->isHidden());
-        reader.appUi().handleCommandL(command::toggleToolbar);
+        reader.appUi().executeCommand(command::toggleToolbar);
         QVERIFY(reader.appUi().toolbar()->isHidden());
         QTRY_COMPARE(reader.view().size(), screen);
         // The page is composed for the new size.
@@ -220,7 +220,7 @@ class DesktopIntegrationTest : public QObject {
         reader.start(first);
         reader.appUi().openFile(second);
 
-        reader.appUi().handleCommandL(command::taskList);
+        reader.appUi().executeCommand(command::taskList);
         TaskList& list = reader.desktop().taskList();
         QTRY_VERIFY(list.isVisible());
         QList<QAction*> entries = items(list);
@@ -247,7 +247,7 @@ class DesktopIntegrationTest : public QObject {
         Reader reader(folder);
         reader.start();
         reader.appUi().setGeometry(40, 50, 700, 520);
-        reader.appUi().handleCommandL(command::toggleToolbar);
+        reader.appUi().executeCommand(command::toggleToolbar);
         QVERIFY(reader.appUi().toolbar()->isHidden());
         const QSize size = reader.appUi().size();
         reader.exit();
@@ -255,7 +255,7 @@ class DesktopIntegrationTest : public QObject {
         QCOMPARE(reader.appUi().size(), size);
         QVERIFY(reader.appUi().toolbar()->isHidden());
         QVERIFY(!reader.appUi().shellFacts().toolbarVisible);
-        reader.appUi().handleCommandL(command::toggleToolbar);
+        reader.appUi().executeCommand(command::toggleToolbar);
         reader.exit();
         reader.start();
         QVERIFY(!reader.appUi().toolbar()->isHidden());
@@ -285,13 +285,13 @@ class DesktopIntegrationTest : public QObject {
         };
         reader.start();
         answer(book);
-        reader.appUi().handleCommandL(command::open);
+        reader.appUi().executeCommand(command::open);
         QCOMPARE(reader.bookPath(), book);
         reader.exit();
 
         reader.start(); // no book yet this run: where the dialog was
         answer({});
-        reader.appUi().handleCommandL(command::open);
+        reader.appUi().executeCommand(command::open);
         QCOMPARE(shownFolders.size(), 2);
         QCOMPARE(shownFolders[1], folder.filePath("shelf"));
         QVERIFY(!reader.state().bookOpen);

@@ -60,7 +60,7 @@ public:
     ReaderAppUi& appUi() { return framework_->appUi(); }
     ReaderView& view() { return *appUi().view(); }
     ReaderState& state() { return framework_->state(); }
-    void command(int32_t number) { appUi().handleCommandL(number); }
+    void command(int32_t number) { appUi().executeCommand(number); }
     int offset() { return linearOffset(state(), state().pageStart.record, state().pageStart.offset); }
     QString message() {
         auto* label = view().findChild<QLabel*>(QStringLiteral("informationMessage"));

@@ -305,7 +305,7 @@ private slots:
         reader.start(book);
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_PageDown);
-        reader.appUi().handleCommandL(command::largerText);
+        reader.appUi().executeCommand(command::largerText);
         QCOMPARE(reader.state().fontSize, 12);
         const BookPosition page = reader.state().pageStart;
         QCOMPARE(reader.state().pageNumber, 3);
@@ -327,13 +327,13 @@ private slots:
         Reader reader(folder);
         reader.start();
         reader.appUi().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
-        reader.appUi().handleCommandL(command::help);
+        reader.appUi().executeCommand(command::help);
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
         QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf help"));
         QCOMPARE(state.guideReferences.count(), 1);
         QCOMPARE(QString::fromLatin1(state.guideReferences[0].type.c_str()), QStringLiteral("toc"));
-        reader.appUi().handleCommandL(command::tableOfContents);
+        reader.appUi().executeCommand(command::tableOfContents);
         QCOMPARE(state.pageStart, state.guideReferences[0].position);
         // The contents page lists its links.
         int links = 0;
@@ -345,17 +345,17 @@ private slots:
 
     void theTitleLabelAsksForTheTaskListOnPenDownInsideItOnly() {
         CTovelinCtLabel label;
-        label.ConstructFromResourceL({"Title", true, 80});
+        label.buildFromResource({"Title", true, 80});
         label.resize(80, 30);
         QCOMPARE(label.focusPolicy(), Qt::NoFocus);
         QSignalSpy asked(&label, &CTovelinCtLabel::taskListRequested);
-        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(79, 29)});
-        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(0, 0)});
+        label.handlePointer({PointerEvent::PenDown, QPoint(79, 29)});
+        label.handlePointer({PointerEvent::PenDown, QPoint(0, 0)});
         QCOMPARE(asked.count(), 2);
-        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(80, 10)}); // just outside the right edge
-        label.HandlePointerEventL({PointerEvent::PenDown, QPoint(10, 30)});
-        label.HandlePointerEventL({PointerEvent::PenUp, QPoint(10, 10)});
-        label.HandlePointerEventL({PointerEvent::Drag, QPoint(10, 10)});
+        label.handlePointer({PointerEvent::PenDown, QPoint(80, 10)}); // just outside the right edge
+        label.handlePointer({PointerEvent::PenDown, QPoint(10, 30)});
+        label.handlePointer({PointerEvent::PenUp, QPoint(10, 10)});
+        label.handlePointer({PointerEvent::Drag, QPoint(10, 10)});
         QCOMPARE(asked.count(), 2);
         QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
