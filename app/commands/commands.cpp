@@ -163,8 +163,6 @@ void showNavigationPopUp(ReaderAppUi& appUi) {
 
 } // namespace
 
-bool commandHasEffect(int32_t) { return true; }
-
 void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
     case command::exit:

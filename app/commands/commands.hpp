@@ -30,10 +30,6 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command,
 // Runs any command; numbers not in the table are ignored.
 void runCommand(ReaderAppUi& appUi, int32_t command);
 
-// Whether the command does something in this build (menus leave out the
-// ones that do not).
-bool commandHasEffect(int32_t command);
-
 // The toolbar buttons for the commands used most.
 void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar);
 

@@ -18,7 +18,7 @@ ReaderApplication::~ReaderApplication() {
 }
 
 std::unique_ptr<ReaderDocument> ReaderApplication::createDocument() {
-    auto document = std::make_unique<ReaderDocument>(*this);
+    auto document = std::make_unique<ReaderDocument>();
     readerModule().document = document.get();
     return document;
 }

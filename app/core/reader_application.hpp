@@ -1,16 +1,12 @@
 #pragma once
 // ReaderApplication: the first shell object, made by the framework's
-// factory. It holds nothing of its own; it gives the application
-// identifier and makes the document.
+// factory. It holds nothing of its own; it makes the document.
 
-#include <cstdint>
 #include <memory>
 
 namespace palmleaf::app {
 
 class ReaderDocument;
-
-inline constexpr uint32_t applicationUid = 0x10009A3E;
 
 class ReaderApplication {
 public:
@@ -19,7 +15,6 @@ public:
     ReaderApplication(const ReaderApplication&) = delete;
     ReaderApplication& operator=(const ReaderApplication&) = delete;
 
-    uint32_t applicationIdentifier() const { return applicationUid; }
     // Makes the document, remembers it module-wide and hands it over.
     std::unique_ptr<ReaderDocument> createDocument();
 };

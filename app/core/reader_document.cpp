@@ -2,10 +2,8 @@
 
 #include <QFile>
 
-#include "app/window/information_message.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_module.hpp"
-#include "app/commands/resources.hpp"
 #include "app/window/reader_view.hpp"
 #include "surface/drawing_surface.hpp"
 #include "book_open.hpp"
@@ -29,9 +27,15 @@ void measureTextAreaIfUnknown(ReaderState& state) {
         getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
     });
 }
-} // namespace
 
-ReaderDocument::ReaderDocument(ReaderApplication& application) : application_(application) {}
+// The open-failed message, through the view's surface, which has the
+// reader's text for it.
+void showOpenFailed(ReaderState& state) {
+    if (ReaderView* view = readerModule().view) {
+        view->withSurface([&state](DrawingSurface& surface) { showInfoMessage(state, surface); });
+    }
+}
+} // namespace
 
 ReaderDocument::~ReaderDocument() {
     closeBook(readerState());
@@ -51,7 +55,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
     const std::string newPath = enginePath(path);
     FixedText<maxBookPath> checked;
     if (!copyWholePath(newPath, checked)) {
-        showInformation(stringResource(stringCannotOpen));
+        showOpenFailed(state);
         return;
     }
     const std::string previousPath(state.bookPath.view());
@@ -67,7 +71,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
         }
         return;
     }
-    showInformation(stringResource(stringCannotOpen));
+    showOpenFailed(state);
     closeBook(state);
 }
 

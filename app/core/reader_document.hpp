@@ -10,12 +10,11 @@
 
 namespace palmleaf::app {
 
-class ReaderApplication;
 class ReaderAppUi;
 
 class ReaderDocument {
 public:
-    explicit ReaderDocument(ReaderApplication& application);
+    ReaderDocument() = default;
     ~ReaderDocument();
     ReaderDocument(const ReaderDocument&) = delete;
     ReaderDocument& operator=(const ReaderDocument&) = delete;
@@ -33,7 +32,6 @@ public:
     const QString& openedBookPath() const { return openedBookPath_; }
 
 private:
-    ReaderApplication& application_;
     QString openedBookPath_;
 };
 

@@ -1,9 +1,5 @@
 #include "app/window/information_message.hpp"
 
-#include "app/core/book_text_codec.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_view.hpp"
-
 namespace palmleaf::app {
 
 InformationMessage::InformationMessage(QWidget* view) : QLabel(view) {
@@ -30,12 +26,6 @@ void InformationMessage::place() {
     const int margin = 8;
     const int x = parentWidget()->width() - width() - margin;
     move(x < 0 ? 0 : x, margin + 14);
-}
-
-void showInformation(std::string_view text) {
-    if (ReaderView* view = readerModule().view) {
-        view->showInformation(fromBookText(text));
-    }
 }
 
 } // namespace palmleaf::app

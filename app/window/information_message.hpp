@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <string_view>
 
 namespace palmleaf::app {
 
@@ -21,9 +20,5 @@ private:
     void place();
     QTimer timer_;
 };
-
-// Shows an 8-bit text (book bytes or a string resource) over the view of
-// the running module; nothing without a view.
-void showInformation(std::string_view text);
 
 } // namespace palmleaf::app

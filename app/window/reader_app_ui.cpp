@@ -110,7 +110,7 @@ void ReaderAppUi::setUpWindow() {
 void ReaderAppUi::buildMenus() {
     for (const MenuPaneResource& pane : menuPanes()) {
         for (const MenuItemResource& item : pane.items) {
-            if (item.command == 0 || !commandHasEffect(item.command)) {
+            if (item.command == 0) { // a cascade
                 continue;
             }
             auto* action = new QAction(fromResource(item.text), this);
@@ -153,7 +153,7 @@ void ReaderAppUi::fillPane(int pane) {
                 action->setChecked((item.flags & menuMarked) == menuMarked);
             }
             menu->addAction(action);
-        } else if (commandHasEffect(item.command)) {
+        } else {
             auto* added = menu->addAction(fromBookText(item.text));
             added->setEnabled(!(item.flags & menuDimmed));
             if (item.flags & menuMarked) {

@@ -408,16 +408,14 @@ void QtSurface::redrawNow() {
 }
 
 void QtSurface::showInfoMessage(std::string_view text) {
-    lastMessage_ = fromWindows1252(text);
     if (messageHandler_) {
-        messageHandler_(lastMessage_);
+        messageHandler_(fromWindows1252(text));
     }
 }
 
 void QtSurface::showOpenFailedMessage() {
-    lastMessage_ = openFailedText_;
     if (messageHandler_) {
-        messageHandler_(lastMessage_);
+        messageHandler_(openFailedText_);
     }
 }
 

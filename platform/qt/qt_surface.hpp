@@ -18,8 +18,7 @@
 // by end() or the destructor; measuring needs none. When the device cannot
 // be painted on (a widget outside its paint event) drawing calls do
 // nothing. Redraw requests and information messages go to the handlers
-// the owner sets; without them a redraw is ignored and a message is only
-// kept as lastMessage().
+// the owner sets; without them both are ignored.
 
 #include <QColor>
 #include <QFont>
@@ -64,7 +63,6 @@ public:
     }
     // The text of the message that a book could not be opened.
     void setOpenFailedText(const QString& text) { openFailedText_ = text; }
-    const QString& lastMessage() const { return lastMessage_; }
 
     // The QFont a font of this surface stands for (the default font for
     // one it did not hand out).
@@ -172,7 +170,6 @@ private:
     std::function<void()> redrawHandler_;
     std::function<void(const QString&)> messageHandler_;
     QString openFailedText_ = QStringLiteral("The book could not be opened.");
-    QString lastMessage_;
 };
 
 } // namespace palmleaf
