@@ -20,15 +20,16 @@
 #include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "markup/guide.hpp"
+#include "store/state_file.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf::app {
 
 namespace {
 
+// The text-size commands; the sizes they stay between are the engine's
+// (smallestFontSize, largestFontSize).
 constexpr int32_t resetFontSize = 14;
-constexpr int32_t largestFontSize = 22;
-constexpr int32_t smallestFontSize = 10;
 constexpr int32_t fontSizeStep = 2;
 
 // Goes to position with a fresh style, the page left becoming the Back

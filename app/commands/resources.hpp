@@ -102,7 +102,5 @@ inline constexpr int controlWholeWord = 4115;
 inline constexpr int buttonDeleteBookmark = 4116;
 inline constexpr int controlBookmarkList = 4117;
 inline constexpr int controlBookmarkName = 4119;
-inline constexpr int searchTextLimit = 149;
-inline constexpr int bookmarkNameLimit = 48;
 
 } // namespace palmleaf::app

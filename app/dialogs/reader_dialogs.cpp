@@ -14,7 +14,9 @@
 #include "app/core/reader_module.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/commands/resources.hpp"
+#include "layout/text_search.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 
 namespace palmleaf::app {
 
@@ -63,7 +65,7 @@ SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
     : ReaderDialog(view, QStringLiteral("Search"), parent) {
     text_ = new QLineEdit(this);
     number(*text_, controlSearchText);
-    text_->setMaxLength(searchTextLimit);
+    text_->setMaxLength(static_cast<int>(searchTextLimit));
     body().addWidget(text_);
     matchCase_ = new QCheckBox(QStringLiteral("Match case"), this);
     number(*matchCase_, controlMatchCase);
@@ -139,7 +141,7 @@ AddBookmarkDialog::AddBookmarkDialog(ReaderView& view, QWidget* parent)
     body().addWidget(new QLabel(QStringLiteral("Name"), this));
     name_ = new QLineEdit(this);
     number(*name_, controlBookmarkName);
-    name_->setMaxLength(bookmarkNameLimit);
+    name_->setMaxLength(static_cast<int>(maxGivenBookmarkName));
     body().addWidget(name_);
     addButton(buttonGo, QStringLiteral("Add"));
     addCancelButton(QStringLiteral("Cancel"));
