@@ -12,6 +12,7 @@
 #include "app/desktop/help_book.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_framework.hpp"
+#include "harness/reader_harness.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/desktop/recent_books_list.hpp"
 #include "app/commands/resources.hpp"
@@ -39,56 +40,10 @@
 
 using namespace palmleaf;
 using namespace palmleaf::app;
+using palmleaf::qttest::Reader;
+using palmleaf::qttest::testDataPath;
 
 namespace {
-
-QString dataPath(const char* name) {
-    return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name);
-}
-
-class Reader {
-  public:
-    explicit Reader(const QTemporaryDir& folder) : folder_(folder) {}
-
-    QString copy(const char* source, const QString& name) const {
-        const QString target = folder_.filePath(name);
-        QFile::remove(target);
-        QFile::copy(dataPath(source), target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
-
-    void start(const QString& book = {}) {
-        framework_ = std::make_unique<ReaderFramework>();
-        framework_->start();
-        desktop().setXdgRecentFilesPath(folder_.filePath("share/recently-used.xbel"));
-        if (!book.isEmpty()) {
-            appUi().openFile(book);
-        }
-        QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
-    }
-    void exit() { framework_.reset(); }
-
-    ReaderAppUi& appUi() { return framework_->appUi(); }
-    DesktopIntegration& desktop() { return *appUi().desktop(); }
-    ReaderView& view() { return *appUi().view(); }
-    ReaderState& state() { return framework_->state(); }
-    QString bookPath() const { return QString::fromUtf8(framework_->state().bookPath.c_str()); }
-
-    QString message() {
-        auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
-        return message && message->isVisible() ? message->text() : QString();
-    }
-    void hideMessage() {
-        if (auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
-            message->hide();
-        }
-    }
-
-  private:
-    const QTemporaryDir& folder_;
-    std::unique_ptr<ReaderFramework> framework_;
-};
 
 // The menu's items that are not separators.
 QList<QAction*> items(const QMenu& menu) {
@@ -119,8 +74,8 @@ class DesktopIntegrationTest : public QObject {
         QTemporaryDir folder;
         Reader reader(folder);
         reader.start();
-        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
-        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
+        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
         reader.appUi().openFile(first);
         reader.appUi().openFile(second);
         reader.appUi().openFile(
@@ -137,7 +92,7 @@ class DesktopIntegrationTest : public QObject {
         RecentBooksMenu& menu = reader.desktop().recentBooksMenu();
         menu.refill();
         QCOMPARE(items(menu).size(), 2);
-        QVERIFY(QFile::remove(first) && QFile::copy(dataPath("plain/bsd_t2p.pdb"), first));
+        QVERIFY(QFile::remove(first) && QFile::copy(testDataPath("plain/bsd_t2p.pdb"), first));
         QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner);
         items(menu).at(1)->trigger();
         QCOMPARE(reader.bookPath(), second);
@@ -155,8 +110,8 @@ class DesktopIntegrationTest : public QObject {
     void continueStartsOnTheBookReadLast() {
         QTemporaryDir folder;
         Reader reader(folder);
-        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
-        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
+        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
         reader.start(first);
         reader.appUi().openFile(second);
         reader.exit();
@@ -179,7 +134,7 @@ class DesktopIntegrationTest : public QObject {
     void fullScreenGivesThePageTheScreen() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start(reader.copy("plain/gpl3_t2p.pdb", "book.pdb"));
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb"), "book.pdb"));
         QVERIFY(QTest::qWaitForWindowActive(&reader.appUi()));
         const QSize screen = reader.appUi().screen()->geometry().size();
         reader.appUi().resize(screen.width() / 2, screen.height() / 2);
@@ -215,8 +170,8 @@ class DesktopIntegrationTest : public QObject {
     void theTaskListOpensTheChosenBook() {
         QTemporaryDir folder;
         Reader reader(folder);
-        const QString first = reader.copy("plain/bsd_t2p.pdb", "first.pdb");
-        const QString second = reader.copy("html/gzip_conv.prc", "second.prc");
+        const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
+        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
         reader.start(first);
         reader.appUi().openFile(second);
 
@@ -265,7 +220,7 @@ class DesktopIntegrationTest : public QObject {
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath("shelf"));
         Reader reader(folder);
-        const QString book = reader.copy("plain/bsd_t2p.pdb", "shelf/book.pdb");
+        const QString book = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "shelf/book.pdb");
         QStringList shownFolders;
         // Answers the next open dialog with `choice` once it shows.
         const auto answer = [&](const QString& choice) {
@@ -301,9 +256,9 @@ class DesktopIntegrationTest : public QObject {
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath("readonly"));
         Reader reader(folder);
-        const QString first = reader.copy("plain/bsd_t2p.pdb", "readonly/first.pdb");
-        const QString second = reader.copy("html/gzip_conv.prc", "readonly/second.prc");
-        const QString writable = reader.copy("html/gzip_conv.prc", "writable.prc");
+        const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "readonly/first.pdb");
+        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "readonly/second.prc");
+        const QString writable = reader.copy(testDataPath("html/gzip_conv.prc"), "writable.prc");
         reader.start();
         const QString lockedFolder = folder.filePath("readonly");
         if (geteuid() == 0) {

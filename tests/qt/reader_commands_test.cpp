@@ -26,6 +26,7 @@
 #include "app/commands/menu_panes.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_framework.hpp"
+#include "harness/reader_harness.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/commands/resources.hpp"
 #include "layout/paging.hpp"
@@ -34,66 +35,38 @@
 
 using namespace palmleaf;
 using namespace palmleaf::app;
+using palmleaf::qttest::Reader;
+using palmleaf::qttest::testDataPath;
 
 namespace {
 
-QString dataPath(const char* name) { return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name); }
+// The offset of the page start in the book's text.
+int pageStartOffset(Reader& reader) {
+    ReaderState& state = reader.state();
+    return linearOffset(state, state.pageStart.record, state.pageStart.offset);
+}
 
-class Reader {
-public:
-    Reader() {
-        framework_ = std::make_unique<ReaderFramework>();
-        framework_->start();
-        // Shortcuts reach only the active window.
-        appUi().activateWindow();
-        if (!QTest::qWaitForWindowActive(&appUi())) {
-            qWarning("the window did not become active");
-        }
-    }
-    void open(const QString& source) {
-        const QString target = folder_.filePath(QFileInfo(source).fileName());
-        QFile::remove(target);
-        QFile::copy(source, target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        appUi().openFile(target);
-    }
-    ReaderAppUi& appUi() { return framework_->appUi(); }
-    ReaderView& view() { return *appUi().view(); }
-    ReaderState& state() { return framework_->state(); }
-    void command(int32_t number) { appUi().executeCommand(number); }
-    int offset() { return linearOffset(state(), state().pageStart.record, state().pageStart.offset); }
-    QString message() {
-        auto* label = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
-        return label && label->isVisible() ? label->text() : QString();
-    }
-    void hideMessage() { view().findChild<QLabel*>(QStringLiteral("informationMessage"))->hide(); }
-
-    // Runs command, and once its dialog is up, work on it; the dialog must
-    // have closed by the end of work (work presses cancel if it must).
-    void withDialog(int32_t number, const std::function<void(ReaderDialog&)>& work) {
-        bool ran = false;
-        auto* poll = new QTimer(&appUi());
-        QObject::connect(poll, &QTimer::timeout, [&ran, &work, poll] {
-            if (auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                ran = true;
-                work(*dialog);
-                if (dialog->isVisible()) {
-                    QTest::qFail("the dialog is still open", __FILE__, __LINE__);
-                    dialog->reject();
-                }
+// Runs command, and once its dialog is up, work on it; the dialog must
+// have closed by the end of work (work presses cancel if it must).
+void withDialog(Reader& reader, int32_t number, const std::function<void(ReaderDialog&)>& work) {
+    bool ran = false;
+    auto* poll = new QTimer(&reader.appUi());
+    QObject::connect(poll, &QTimer::timeout, [&ran, &work, poll] {
+        if (auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            ran = true;
+            work(*dialog);
+            if (dialog->isVisible()) {
+                QTest::qFail("the dialog is still open", __FILE__, __LINE__);
+                dialog->reject();
             }
-        });
-        poll->start(5);
-        command(number);
-        poll->deleteLater();
-        QVERIFY2(ran, "the dialog was shown");
-    }
-
-private:
-    QTemporaryDir folder_;
-    std::unique_ptr<ReaderFramework> framework_;
-};
+        }
+    });
+    poll->start(5);
+    reader.command(number);
+    poll->deleteLater();
+    QVERIFY2(ran, "the dialog was shown");
+}
 
 template <typename T> T& control(ReaderDialog& dialog, int number) {
     T* widget = dialog.findChild<T*>(QStringLiteral("control%1").arg(number));
@@ -122,11 +95,13 @@ private slots:
 
     void goToPageDoesNothingForTheSamePageAndStartsPageOneAtTheText() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
         const int pages = estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength});
         const int draws = reader.view().drawCount();
-        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             auto& field = control<QSpinBox>(dialog, controlPageNumber);
             QCOMPARE(field.suffix(), QStringLiteral(" (1 / %1)").arg(pages));
             QCOMPARE(field.maximum(), pages);
@@ -134,14 +109,14 @@ private slots:
             press(dialog, buttonOk);
         });
         QCOMPARE(reader.view().drawCount(), draws);
-        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             control<QSpinBox>(dialog, controlPageNumber).setValue(3);
             press(dialog, buttonOk);
         });
         QCOMPARE(state.pageNumber, 3);
-        QVERIFY(reader.offset() > 0);
+        QVERIFY(pageStartOffset(reader) > 0);
         QCOMPARE(state.backPosition, state.lowerBound);
-        reader.withDialog(command::goToPage, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             control<QSpinBox>(dialog, controlPageNumber).setValue(1);
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
@@ -151,54 +126,56 @@ private slots:
 
     void searchFindsEachOccurrenceOnceAndKeepsItsSettings() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
         int found = -1;
-        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
             QCOMPARE(control<QLineEdit>(dialog, controlSearchText).maxLength(), 149);
             press(dialog, buttonOk); // empty: stays open, nothing happens
             QVERIFY(dialog.isVisible());
-            QCOMPARE(reader.offset(), 0);
+            QCOMPARE(pageStartOffset(reader), 0);
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("preservation"));
             press(dialog, buttonOk);
             QVERIFY(dialog.isVisible());
-            found = reader.offset();
+            found = pageStartOffset(reader);
             QVERIFY2(found > 19000 && found <= 19114, qPrintable(QString::number(found)));
             press(dialog, buttonOk); // once more: it occurs once
             QCOMPARE(reader.message(), QStringLiteral("Not found"));
-            QCOMPARE(reader.offset(), found);
+            QCOMPARE(pageStartOffset(reader), found);
             press(dialog, buttonCancel);
         });
         QCOMPARE(QString::fromLatin1(state.searchText.c_str()), QStringLiteral("preservation"));
 
         reader.hideMessage();
         reader.command(command::startOfBook);
-        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
             QCOMPARE(control<QLineEdit>(dialog, controlSearchText).text(), QStringLiteral("preservation"));
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("copy"));
             press(dialog, buttonOk); // part of a word, any case: "Copyright"
-            QVERIFY2(reader.offset() < 96 && reader.offset() > 80, qPrintable(QString::number(reader.offset())));
+            QVERIFY2(pageStartOffset(reader) < 96 && pageStartOffset(reader) > 80, qPrintable(QString::number(pageStartOffset(reader))));
             control<QCheckBox>(dialog, controlWholeWord).setChecked(true);
             press(dialog, buttonOk);
-            QVERIFY2(reader.offset() <= 191 && reader.offset() > 150, qPrintable(QString::number(reader.offset())));
+            QVERIFY2(pageStartOffset(reader) <= 191 && pageStartOffset(reader) > 150, qPrintable(QString::number(pageStartOffset(reader))));
             press(dialog, buttonCancel);
         });
         QVERIFY(state.searchWholeWord);
 
         reader.command(command::startOfBook);
-        reader.withDialog(command::search, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
             QVERIFY(control<QCheckBox>(dialog, controlWholeWord).isChecked());
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("everyone"));
             press(dialog, buttonOk); // any case: "Everyone" near the start
-            QVERIFY(reader.offset() < 166);
+            QVERIFY(pageStartOffset(reader) < 166);
             reader.command(command::startOfBook);
             control<QCheckBox>(dialog, controlMatchCase).setChecked(true);
             press(dialog, buttonOk); // only the small-letter one, near the end
-            QVERIFY(reader.offset() > 32000);
+            QVERIFY(pageStartOffset(reader) > 32000);
             control<QLineEdit>(dialog, controlSearchText).setText(QStringLiteral("caf\u00e9\u4e2d"));
-            const int here = reader.offset();
+            const int here = pageStartOffset(reader);
             press(dialog, buttonOk); // a character the book cannot hold matches nothing
-            QCOMPARE(reader.offset(), here);
+            QCOMPARE(pageStartOffset(reader), here);
             press(dialog, buttonCancel);
         });
         QVERIFY(state.searchMatchCase);
@@ -206,9 +183,11 @@ private slots:
 
     void bookmarksAreAddedListedJumpedToAndDeletedDownToAnEmptyList() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
-        reader.withDialog(command::addBookmark, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::addBookmark, [&](ReaderDialog& dialog) {
             auto& name = control<QLineEdit>(dialog, controlBookmarkName);
             QCOMPARE(name.text(), QStringLiteral("GNU GENERAL PUBLIC "));
             QCOMPARE(name.maxLength(), 48);
@@ -227,11 +206,11 @@ private slots:
             QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
         }
         const BookPosition second = state.pageStart;
-        reader.withDialog(command::addBookmark, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::addBookmark, [&](ReaderDialog& dialog) {
             typeInto(control<QLineEdit>(dialog, controlBookmarkName), QStringLiteral("Later"));
             press(dialog, buttonOk);
         });
-        reader.withDialog(command::bookmarkList, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::bookmarkList, [&](ReaderDialog& dialog) {
             auto& list = control<QListWidget>(dialog, controlBookmarkList);
             QCOMPARE(list.count(), 2);
             QCOMPARE(list.item(1)->text(), QStringLiteral("Later..."));
@@ -240,7 +219,7 @@ private slots:
         });
         QCOMPARE(state.pageStart, first);
         QCOMPARE(state.backPosition, second);
-        reader.withDialog(command::bookmarkList, [&](ReaderDialog& dialog) {
+        withDialog(reader, command::bookmarkList, [&](ReaderDialog& dialog) {
             auto& list = control<QListWidget>(dialog, controlBookmarkList);
             list.setCurrentRow(0);
             press(dialog, buttonDeleteBookmark);
@@ -261,7 +240,9 @@ private slots:
 
     void everyCommandKeepsItsGuard() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
         struct Step {
             int32_t command;
@@ -325,12 +306,14 @@ private slots:
 
     void helpWithoutAHelpBookShowsTheMessageFirstAndReopensTheBookLater() {
         Reader reader;
+        reader.start();
+        reader.activate();
         reader.appUi().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
         QTest::keyClick(&reader.appUi(), Qt::Key_F1);
         QVERIFY(!reader.state().bookOpen);
         QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
         reader.hideMessage();
-        reader.open(dataPath("plain/bsd_t2p.pdb"));
+        reader.open(testDataPath("plain/bsd_t2p.pdb"));
         const std::string book(reader.state().bookPath.view());
         reader.command(command::help);
         QVERIFY(reader.state().bookOpen);
@@ -340,7 +323,9 @@ private slots:
 
     void shortcutsReachTheirCommands() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         QTest::keyClick(&reader.appUi(), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(reader.state().fontSize, 12);
         QTest::keyClick(&reader.appUi(), Qt::Key_Minus, Qt::ControlModifier);
@@ -355,6 +340,8 @@ private slots:
 
     void menuPanesFollowTheBookAndItsGuide() {
         Reader reader;
+        reader.start();
+        reader.activate();
         const ShellFacts facts{true, {}};
         auto dimmed = [&](int pane, int32_t number) {
             const auto items = initMenuPane(reader.state(), pane, facts);
@@ -368,7 +355,7 @@ private slots:
         QVERIFY(dimmed(paneFile, command::search));
         QVERIFY(!reader.appUi().commandAction(command::search)->isEnabled());
 
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         auto items = initMenuPane(reader.state(), paneGo, facts);
         QCOMPARE(items.size(), std::size(menuPane(paneGo)->items)); // no guide: nothing added
         QVERIFY(!(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter));
@@ -418,7 +405,9 @@ private slots:
 
     void aTypefaceChoiceChangesTheTextOnThePage() {
         Reader reader;
-        reader.open(dataPath("plain/gpl3_t2p.pdb"));
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         const ShellFacts facts = reader.appUi().shellFacts();
         int other = -1;
         for (std::size_t i = 0; i < facts.typefaces.size(); ++i) {

@@ -22,6 +22,7 @@
 #include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_document.hpp"
 #include "app/core/reader_framework.hpp"
+#include "harness/reader_harness.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/commands/resources.hpp"
@@ -31,56 +32,10 @@
 
 using namespace palmleaf;
 using namespace palmleaf::app;
+using palmleaf::qttest::Reader;
+using palmleaf::qttest::testDataPath;
 
 namespace {
-
-QString dataPath(const char* name) { return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name); }
-
-// A reader started the way main() starts it, with its books in a folder of
-// its own so that their state files stay out of the source tree.
-class Reader {
-public:
-    explicit Reader(const QTemporaryDir& folder) : folder_(folder) {}
-
-    QString copy(const QString& source, const QString& name = {}) const {
-        const QString target = folder_.filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
-        QFile::remove(target);
-        QFile::copy(source, target);
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
-
-    void start(const QString& book = {}) {
-        framework_ = std::make_unique<ReaderFramework>();
-        framework_->start(book);
-        QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
-    }
-    void exit() { framework_.reset(); }
-
-    ReaderAppUi& appUi() { return framework_->appUi(); }
-    ReaderView& view() { return *appUi().view(); }
-    ReaderState& state() { return framework_->state(); }
-
-    QString label(int control) {
-        auto* label = appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(control));
-        return label ? label->text() : QStringLiteral("(no label)");
-    }
-    QString message() {
-        auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
-        return message && message->isVisible() ? message->text() : QString();
-    }
-    void hideMessage() {
-        if (auto* message = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
-            message->hide();
-        }
-    }
-    void tap(int x, int y) { QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, y)); }
-    void key(Qt::Key key) { QTest::keyClick(&appUi(), key); }
-
-private:
-    const QTemporaryDir& folder_;
-    std::unique_ptr<ReaderFramework> framework_;
-};
 
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80; }
 
@@ -126,7 +81,7 @@ private slots:
     void opensTheBookNamedOnTheCommandLine() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().fontSize, 10);
         QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
@@ -144,7 +99,7 @@ private slots:
     void tapsOnTheHalvesTurnPagesAndTheMiddleDoesNothing() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         ReaderState& state = reader.state();
         const BookPosition first = state.pageStart;
         const BookPosition firstEnd = state.pageEnd;
@@ -170,7 +125,7 @@ private slots:
     void theBottomBandJumpsThroughTheBook() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         ReaderState& state = reader.state();
         const int width = state.pageWidth;
         const int band = state.pageBottom - 10;
@@ -193,7 +148,7 @@ private slots:
     void keysTurnPagesAndHomeGoesToTheStart() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start(reader.copy(dataPath("plain/gpl3_t2p.pdb")));
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         ReaderState& state = reader.state();
         for (Qt::Key forward : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) {
             const int before = state.pageNumber;
@@ -262,7 +217,7 @@ private slots:
         QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
         reader.hideMessage();
 
-        const QString book = reader.copy(dataPath("plain/gpl3_t2p.pdb"));
+        const QString book = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
         reader.appUi().openFile(book);
         QVERIFY(reader.state().bookOpen);
         reader.key(Qt::Key_PageDown);
@@ -301,7 +256,7 @@ private slots:
     void theReadingStateIsWrittenAtExitAndReadAtTheNextStart() {
         QTemporaryDir folder;
         Reader reader(folder);
-        const QString book = reader.copy(dataPath("plain/gpl3_t2p.pdb"));
+        const QString book = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
         reader.start(book);
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_PageDown);
@@ -373,7 +328,7 @@ private slots:
         Reader reader(folder);
         reader.start();
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(reader.copy(dataPath("plain/bsd_t2p.pdb")))});
+        data.setUrls({QUrl::fromLocalFile(reader.copy(testDataPath("plain/bsd_t2p.pdb")))});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&reader.appUi(), &enter);

@@ -1,0 +1,85 @@
+#include "reader_harness.hpp"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+#include "app/desktop/desktop_integration.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf::qttest {
+
+QString testDataPath(const char* name) {
+    return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+Reader::Reader() : ownFolder_(std::in_place), folder_(*ownFolder_) {}
+
+Reader::Reader(const QTemporaryDir& folder) : folder_(folder) {}
+
+Reader::~Reader() = default;
+
+QString Reader::copy(const QString& source, const QString& name) const {
+    const QString target = inFolder(name.isEmpty() ? QFileInfo(source).fileName() : name);
+    QFile::remove(target);
+    QFile::copy(source, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QString Reader::inFolder(const QString& name) const { return folder_.filePath(name); }
+
+void Reader::start(const QString& book) {
+    framework_ = std::make_unique<app::ReaderFramework>();
+    framework_->start(book);
+    desktop().setXdgRecentFilesPath(inFolder(QStringLiteral("share/recently-used.xbel")));
+    QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
+}
+
+void Reader::activate() {
+    appUi().activateWindow();
+    if (!QTest::qWaitForWindowActive(&appUi())) {
+        qWarning("the window did not become active");
+    }
+}
+
+void Reader::exit() { framework_.reset(); }
+
+void Reader::open(const QString& source) { appUi().openFile(copy(source)); }
+
+app::ReaderAppUi& Reader::appUi() { return framework_->appUi(); }
+
+app::ReaderView& Reader::view() { return *appUi().view(); }
+
+app::DesktopIntegration& Reader::desktop() { return *appUi().desktop(); }
+
+ReaderState& Reader::state() { return framework_->state(); }
+
+QString Reader::bookPath() { return QString::fromUtf8(state().bookPath.c_str()); }
+
+QString Reader::label(int control) {
+    auto* found = appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(control));
+    return found ? found->text() : QStringLiteral("(no label)");
+}
+
+QString Reader::message() {
+    auto* shown = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
+    return shown && shown->isVisible() ? shown->text() : QString();
+}
+
+void Reader::hideMessage() {
+    if (auto* shown = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
+        shown->hide();
+    }
+}
+
+void Reader::command(int32_t number) { appUi().executeCommand(number); }
+
+void Reader::tap(int x, int y) { QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, y)); }
+
+void Reader::key(Qt::Key key) { QTest::keyClick(&appUi(), key); }
+
+} // namespace palmleaf::qttest

@@ -1,0 +1,83 @@
+#pragma once
+// The Qt tests' reader: one started the way main() starts it, through
+// ReaderFramework, with its books copied into a folder of its own so that
+// their state files (and the desktop's recently-used list) stay out of the
+// source tree and the user's home. Its helpers read the window the way a
+// user sees it: labels, the information message, taps and keys.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <Qt>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/core/reader_framework.hpp"
+
+namespace palmleaf {
+struct ReaderState;
+}
+
+namespace palmleaf::app {
+class DesktopIntegration;
+class ReaderAppUi;
+class ReaderView;
+} // namespace palmleaf::app
+
+namespace palmleaf::qttest {
+
+// A file of tests/data, by its path there ("plain/gpl3_t2p.pdb").
+QString testDataPath(const char* name);
+
+class Reader {
+public:
+    // The books go into a folder of the reader's own...
+    Reader();
+    // ...or into folder, which the test keeps to look at after exit().
+    explicit Reader(const QTemporaryDir& folder);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Copies source into the folder (as name, or under its own file name),
+    // writable, and gives the copy's path.
+    QString copy(const QString& source, const QString& name = {}) const;
+    // The path name would have in the folder.
+    QString inFolder(const QString& name) const;
+
+    // Starts the module with book as its command-line book (none when
+    // empty) and waits for the window. The desktop's recently-used list is
+    // kept in the folder from then on.
+    void start(const QString& book = {});
+    // Makes the window the active one and waits for it: shortcuts reach
+    // only the active window.
+    void activate();
+    // Takes the module down as leaving the event loop does.
+    void exit();
+    // Copies source into the folder and opens the copy, as File > Open does.
+    void open(const QString& source);
+
+    app::ReaderAppUi& appUi();
+    app::ReaderView& view();
+    app::DesktopIntegration& desktop();
+    ReaderState& state();
+    // The open book's path as the engine has it.
+    QString bookPath();
+
+    // The text of the toolbar label with that control number.
+    QString label(int control);
+    // The information message shown now; empty when none is.
+    QString message();
+    void hideMessage();
+
+    void command(int32_t number);
+    void tap(int x, int y);
+    void key(Qt::Key key);
+
+private:
+    std::optional<QTemporaryDir> ownFolder_;
+    const QTemporaryDir& folder_;
+    std::unique_ptr<app::ReaderFramework> framework_;
+};
+
+} // namespace palmleaf::qttest
