@@ -1,12 +1,11 @@
 // QtSurface on an offscreen QImage: text lands in the box drawTextAt gives
 // it, packed colours come out as their RGB, grey bitmaps draw their levels,
 // the pictures exist and arrows paint only their dark pixels, and a styled
-// line written to a PNG reads back as drawn.
+// line draws as its style says.
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -388,42 +387,65 @@ private slots:
         QCOMPARE(image.pixel(size.width, 3 + size.height - 1), qRgb(255, 255, 255));
     }
 
-    void styledTextWrittenToPng() {
-        QImage image = whiteImage(320, 50);
-        int16_t height = 0;
-        int16_t width = 0;
-        {
-            QtSurface surface(image);
-            style.weight = 301;
+    // A link's style (bold, italic, underlined, the link colour) on a line:
+    // all its ink is link blue, shaded toward the white page and nothing
+    // else; it stays inside the box the text was measured for; the
+    // underline is one blue run across most of the text below the
+    // baseline; and bold puts down more ink than the plain weight does.
+    void styledTextDrawsAsItsStyleSays() {
+        struct Drawn {
+            QImage image = whiteImage(320, 50);
+            int16_t height = 0;
+            int16_t width = 0;
+            int ascent = 0;
+        };
+        const auto draw = [this](int32_t weight) {
+            Drawn drawn;
+            QtSurface surface(drawn.image);
+            style.weight = weight;
             style.italic = 1;
             style.underline = 1;
             style.colour = 1; // the link colour
             selectStyleFont(*owned, surface, style);
-            measureText(*owned, surface, "Chapter \x93One\x94", height, width);
+            drawn.ascent = owned->currentFont.ascent;
+            measureText(*owned, surface, "Chapter \x93One\x94", drawn.height, drawn.width);
             drawTextAt(*owned, surface, "Chapter \x93One\x94", 10, 10);
             releaseStyleFont(*owned, surface);
-        }
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString path = folder.filePath(QStringLiteral("styled.png"));
-        QVERIFY(image.save(path));
-        QImage read(path);
-        QVERIFY(!read.isNull());
-        read = read.convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(read, image);
+            surface.end();
+            return drawn;
+        };
+        const Drawn bold = draw(301);
+        const QImage& image = bold.image;
 
-        // The glyphs and the underline are link blue; the underline is one
-        // long blue run across most of the text below its baseline.
-        QVERIFY(countPixels(read, qRgb(0, 0, 255)) > 50);
-        int longestRun = 0;
-        for (int y = 10; y < 10 + height; ++y) {
-            int run = 0;
-            for (int x = 0; x < read.width(); ++x) {
-                run = read.pixel(x, y) == qRgb(0, 0, 255) ? run + 1 : 0;
-                longestRun = std::max(longestRun, run);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (pixel != qRgb(255, 255, 255)) {
+                    QVERIFY2(qBlue(pixel) == 255 && qRed(pixel) == qGreen(pixel),
+                             qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel, 0, 16).arg(x).arg(y)));
+                }
             }
         }
-        QVERIFY2(longestRun * 10 >= width * 8, qPrintable(QString::number(longestRun)));
+        QVERIFY(countPixels(image, qRgb(0, 0, 255)) > 50);
+        QVERIFY(QRect(10, 10, bold.width, bold.height).contains(inkBounds(image)));
+
+        int longestRun = 0;
+        int runRow = -1;
+        for (int y = 10; y < 10 + bold.height; ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = image.pixel(x, y) == qRgb(0, 0, 255) ? run + 1 : 0;
+                if (run > longestRun) {
+                    longestRun = run;
+                    runRow = y;
+                }
+            }
+        }
+        QVERIFY2(longestRun * 10 >= bold.width * 8, qPrintable(QString::number(longestRun)));
+        QVERIFY2(runRow > 10 + bold.ascent, qPrintable(QString::number(runRow)));
+
+        const Drawn plain = draw(1); // the plain weight
+        QVERIFY(countPixels(image, qRgb(0, 0, 255)) > countPixels(plain.image, qRgb(0, 0, 255)));
     }
 
     void bytesShownAsWindows1252() {
