@@ -300,7 +300,6 @@ class DesktopIntegrationTest : public QObject {
         QCOMPARE(findHelpBook(program), beside.fileName());
     }
 
-#ifdef PALMLEAF_PROGRAM
     void theProgramAnswersItsCommandLineWithoutADisplay() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -330,7 +329,6 @@ class DesktopIntegrationTest : public QObject {
                             "Try 'palmleaf --help' for more information.\n"));
         QCOMPARE(run({"a.prc", "b.prc"})->exitCode(), 2);
     }
-#endif
 };
 
 QTEST_MAIN(DesktopIntegrationTest)
