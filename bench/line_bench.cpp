@@ -24,12 +24,11 @@
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 
-#if __has_include("qt/qt_surface.hpp")
+#ifdef PALMLEAF_WITH_QT
 #include <QGuiApplication>
 #include <QImage>
 
 #include "qt/qt_surface.hpp"
-#define PALMLEAF_BENCH_QT 1
 #endif
 
 namespace palmleaf {
@@ -264,7 +263,7 @@ void LayOutAndDrawFake(benchmark::State& run) {
 }
 BENCHMARK(LayOutAndDrawFake);
 
-#ifdef PALMLEAF_BENCH_QT
+#ifdef PALMLEAF_WITH_QT
 void MeasureOnlyQt(benchmark::State& run) {
     QImage image(viewWidth, viewHeight, QImage::Format_RGB32);
     QtSurface surface(image);

@@ -22,12 +22,11 @@
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
-#if __has_include("qt/qt_surface.hpp")
+#ifdef PALMLEAF_WITH_QT
 #include <QGuiApplication>
 #include <QImage>
 
 #include "qt/qt_surface.hpp"
-#define PALMLEAF_BENCH_QT 1
 #endif
 
 namespace palmleaf {
@@ -114,7 +113,7 @@ void PreviousPageFixed(benchmark::State& run) {
 }
 BENCHMARK(PreviousPageFixed);
 
-#ifdef PALMLEAF_BENCH_QT
+#ifdef PALMLEAF_WITH_QT
 void NextPageQt(benchmark::State& run) {
     QImage image(view.width, view.height, QImage::Format_RGB32);
     image.fill(Qt::white);

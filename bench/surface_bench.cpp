@@ -14,12 +14,11 @@
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 
-#if __has_include("qt/qt_surface.hpp")
+#ifdef PALMLEAF_WITH_QT
 #include <QGuiApplication>
 #include <QImage>
 
 #include "qt/qt_surface.hpp"
-#define PALMLEAF_BENCH_QT 1
 #endif
 
 namespace palmleaf {
@@ -119,7 +118,7 @@ void SelectAndMeasureFixed(benchmark::State& run) {
 }
 BENCHMARK(SelectAndMeasureFixed);
 
-#ifdef PALMLEAF_BENCH_QT
+#ifdef PALMLEAF_WITH_QT
 void MeasureWordQt(benchmark::State& run) {
     QImage image(320, 240, QImage::Format_RGB32);
     QtSurface surface(image);
