@@ -9,7 +9,6 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
-#include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace palmleaf;
@@ -285,55 +284,6 @@ TEST(BookOpen, PlainPalmDocBooksStartAtTheirFirstByte) {
     EXPECT_EQ(state->pageStart, (BookPosition{0, 0}));
     EXPECT_EQ(state->lowerBound, (BookPosition{0, 0}));
     EXPECT_EQ(state->title, "Plain");
-}
-
-TEST(CliInfo, ShowsTheStateThatOpeningTheBookLoads) {
-    BookFile book;
-    const std::vector<std::string> command = {"info", "--json", book.path};
-    {
-        const CommandResult fresh = runCli(command);
-        ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
-        JsonValue json;
-        ASSERT_TRUE(parseJson(fresh.out, json)) << fresh.out;
-        const JsonValue& opening = json["openingState"];
-        EXPECT_FALSE(opening["stateLoaded"].boolean);
-        EXPECT_EQ(opening["firstPage"][1].integer(), bodyStart().offset);
-        EXPECT_EQ(opening["pageNumber"].integer(), 1);
-        EXPECT_EQ(opening["fontSize"].integer(), 10);
-        EXPECT_EQ(opening["bookmarks"].size(), 0u);
-    }
-    auto state = makeReaderState();
-    ASSERT_TRUE(openBook(*state, book.path));
-    state->pageStart = {1, 100};
-    addBookmark(*state, "Night");
-    closeBook(*state);
-    const std::vector<uint8_t> written = readFileBytes(book.statePath());
-
-    const CommandResult saved = runCli(command);
-    ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    JsonValue json;
-    ASSERT_TRUE(parseJson(saved.out, json)) << saved.out;
-    const JsonValue& opening = json["openingState"];
-    EXPECT_TRUE(opening["stateLoaded"].boolean);
-    EXPECT_EQ(opening["statePath"].text, book.statePath());
-    EXPECT_EQ(opening["firstPage"][0].integer(), 1);
-    EXPECT_EQ(opening["firstPage"][1].integer(), 100);
-    EXPECT_EQ(opening["pageNumber"].integer(), 6); // 4196 bytes in, 650 a page
-    ASSERT_EQ(opening["bookmarks"].size(), 1u);
-    EXPECT_EQ(opening["bookmarks"][0]["name"].text, "Night...");
-    EXPECT_EQ(opening["bookmarks"][0]["position"][1].integer(), 100);
-    EXPECT_EQ(readFileBytes(book.statePath()), written); // info writes nothing
-
-    const CommandResult text = runCli({"info", book.path});
-    EXPECT_NE(text.out.find("firstPage:       [1, 100]"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\"Night...\" at [1, 100]"), std::string::npos) << text.out;
-
-    // A book the container reads but the reader refuses by its name.
-    BookFile refused("notes.txt");
-    const CommandResult other = runCli({"info", "--json", refused.path});
-    ASSERT_EQ(other.exitCode, 0);
-    ASSERT_TRUE(parseJson(other.out, json));
-    EXPECT_TRUE(json["openingState"].isNull());
 }
 
 TEST(BookOpen, EveryFixtureBookOpensAtItsBodyAndReopensWhereItWasLeft) {

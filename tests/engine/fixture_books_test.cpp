@@ -8,7 +8,6 @@
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
-#include "support/run_command.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -73,29 +72,5 @@ TEST(FixtureBooks, ReadForwardAndBackwardGiveTheirDecodedText) {
         ASSERT_TRUE(openContainerAt(*state, dataPath(book["file"])));
         EXPECT_TRUE(readAllForward(*state) == expected);
         EXPECT_TRUE(readAllBackward(*state) == expected);
-    }
-}
-
-TEST(FixtureBooks, CliTextReproducesEachDecodedTextAndInfoItsFacts) {
-    for (const JsonValue& book : manifestBooks().items) {
-        SCOPED_TRACE(book["file"].text);
-        const CommandResult text = runCli({"text", dataPath(book["file"])});
-        EXPECT_EQ(text.exitCode, 0);
-        EXPECT_TRUE(text.out == readWholeFile(dataPath(book["decoded_text"]["sidecar"])));
-        EXPECT_EQ(text.err, "");
-
-        const CommandResult info = runCli({"info", "--json", dataPath(book["file"])});
-        ASSERT_EQ(info.exitCode, 0);
-        JsonValue facts;
-        ASSERT_TRUE(parseJson(info.out, facts)) << info.out;
-        EXPECT_EQ(facts["title"].text, book["database_name"].text);
-        EXPECT_EQ(facts["type"].text, "TEXt");
-        EXPECT_EQ(facts["creator"].text, "REAd");
-        EXPECT_EQ(facts["records"].integer(), book["database_records"].integer());
-        EXPECT_EQ(facts["compression"].integer(), book["description_record"]["compression"].integer());
-        EXPECT_EQ(facts["compressed"].boolean, book["description_record"]["compression"].integer() == 2);
-        EXPECT_EQ(facts["textRecordCount"].integer(), book["description_record"]["text_record_count"].integer());
-        EXPECT_EQ(facts["recordSize"].integer(), 4096);
-        EXPECT_EQ(facts["headerEntries"].kind, JsonValue::Kind::Array);
     }
 }

@@ -8,142 +8,13 @@
 
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
-#include "support/json_reader.hpp"
-#include "support/run_command.hpp"
+#include "support/state_file_reference.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::test;
 
 namespace {
-
-// A state file put together by hand from the documented layout, field by
-// field, independently of the engine's encoder.
-class HandFile {
-public:
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void u8(uint8_t v) { bytes.push_back(v); }
-    void text(std::string_view s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
-    void position(BookPosition p) {
-        i32(p.record);
-        i32(p.offset);
-    }
-    void snapshot(const LayoutSnapshot& s) {
-        i32(s.weight);
-        i32(s.sizeChange);
-        u8(s.spareFlag);
-        u8(s.underline);
-        u8(s.strikethrough);
-        u8(s.italic);
-        i32(s.indent);
-        i32(s.spareValue);
-        i32(s.colour);
-        for (int i = 0; i < 10; ++i) {
-            i32(s.spareWords[i]);
-        }
-    }
-    std::vector<uint8_t> bytes;
-};
-
-LayoutSnapshot snapshot(int32_t seed) {
-    LayoutSnapshot s;
-    s.weight = 301 + seed;
-    s.sizeChange = 4 - seed;
-    s.spareFlag = static_cast<uint8_t>(7 + seed);
-    s.underline = 1;
-    s.strikethrough = static_cast<uint8_t>(seed & 1);
-    s.italic = 1;
-    s.indent = 40 + seed;
-    s.spareValue = -3 - seed;
-    s.colour = 0x00ff00 + seed;
-    for (int i = 0; i < 10; ++i) {
-        s.spareWords[i] = seed * 1000 + i + 1;
-    }
-    return s;
-}
-
-struct Reference {
-    BookPosition pageStart{2, 100}, pageEnd{2, 900}, previousPageStart{1, 3000};
-    int32_t fontSize = 16;
-    LayoutSnapshot previousState = snapshot(1), startState = snapshot(2), endState = snapshot(3);
-    std::vector<Bookmark> bookmarks;
-    std::string fontName = "Courier New";
-    uint8_t joinLines = 0;
-    uint32_t background = 0x102030, textColour = 0x405060;
-    int32_t columns = 3;
-    int16_t charset = 258;
-
-    Reference() {
-        Bookmark a;
-        a.name.assign("Chapter one...");
-        a.position = {0, 10};
-        a.state = snapshot(4);
-        Bookmark b; // an empty name is stored as length 0
-        b.position = {3, 4};
-        b.state = snapshot(5);
-        bookmarks = {a, b};
-    }
-
-    // The file in the current form (earlier = false) or the earlier one.
-    std::vector<uint8_t> file(bool earlier = false) const {
-        HandFile f;
-        if (!earlier) {
-            f.i32(21);
-        }
-        f.position(pageStart);
-        f.position(pageEnd);
-        f.position(previousPageStart);
-        f.i32(fontSize);
-        if (earlier) {
-            f.u8(0xaa); // the earlier form's dropped byte and word
-            f.u32(0xdeadbeef);
-        }
-        f.snapshot(previousState);
-        f.snapshot(startState);
-        f.snapshot(endState);
-        f.i32(static_cast<int32_t>(bookmarks.size()));
-        for (const Bookmark& b : bookmarks) {
-            f.position(b.position);
-            f.snapshot(b.state);
-            f.i32(static_cast<int32_t>(b.name.size()));
-            f.text(b.name.view());
-        }
-        std::string name = fontName;
-        name.resize(32, '\0');
-        f.text(name);
-        f.u8(joinLines);
-        f.u32(background);
-        f.u32(textColour);
-        f.i32(columns);
-        f.i32(charset);
-        return f.bytes;
-    }
-
-    void install(ReaderState& state) const {
-        state.pageStart = pageStart;
-        state.pageEnd = pageEnd;
-        state.previousPageStart = previousPageStart;
-        state.fontSize = fontSize;
-        state.previousPageStartState = previousState;
-        state.pageStartState = startState;
-        state.pageEndState = endState;
-        state.bookmarks.clear();
-        for (const Bookmark& b : bookmarks) {
-            state.bookmarks.push(b);
-        }
-        state.fontName.assign(fontName);
-        state.joinLines = joinLines;
-        state.backgroundColour = background;
-        state.textColour = textColour;
-        state.columnCount = columns;
-        state.charsetCode = charset;
-    }
-};
 
 bool sameBookmark(const Bookmark& a, const Bookmark& b) {
     return a.name == b.name && a.position == b.position && a.state == b.state;
@@ -166,7 +37,7 @@ struct Field {
     std::function<bool(const ReaderState&)> isDefault;
 };
 
-std::vector<Field> fieldsOf(const Reference& r) {
+std::vector<Field> fieldsOf(const StateFileReference& r) {
     const LayoutSnapshot plain;
     std::vector<Field> fields = {
         {"pageStart", 12, [&r](auto& s) { return s.pageStart == r.pageStart; },
@@ -210,7 +81,7 @@ std::vector<Field> fieldsOf(const Reference& r) {
     return fields;
 }
 
-void expectAllReference(const ReaderState& state, const Reference& r) {
+void expectAllReference(const ReaderState& state, const StateFileReference& r) {
     for (const Field& field : fieldsOf(r)) {
         EXPECT_TRUE(field.isReference(state)) << field.name;
     }
@@ -220,7 +91,7 @@ void expectAllReference(const ReaderState& state, const Reference& r) {
 } // namespace
 
 TEST(StateFile, EncodesEveryFieldAtItsDocumentedPlace) {
-    const Reference r;
+    const StateFileReference r;
     auto state = makeReaderState();
     r.install(*state);
     std::vector<uint8_t> out(maxStateFileSize);
@@ -231,7 +102,7 @@ TEST(StateFile, EncodesEveryFieldAtItsDocumentedPlace) {
 }
 
 TEST(StateFile, DecodesBothFormsIntoEveryField) {
-    const Reference r;
+    const StateFileReference r;
     for (bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "earlier form" : "current form");
         auto state = freshState();
@@ -264,7 +135,7 @@ TEST(StateFile, SizesAreTheFixedPartPlusEachBookmark) {
 }
 
 TEST(StateFile, AFileEndingInsideAnyFieldKeepsWhatWasReadAndDefaultsTheRest) {
-    const Reference r;
+    const StateFileReference r;
     const std::vector<uint8_t> full = r.file();
     const std::vector<Field> fields = fieldsOf(r);
     ASSERT_EQ(fields.back().end, full.size());
@@ -297,7 +168,7 @@ TEST(StateFile, AFileEndingInsideAnyFieldKeepsWhatWasReadAndDefaultsTheRest) {
 }
 
 TEST(StateFile, UnsoundCountsAndLengthsStopTheLoad) {
-    const Reference r;
+    const StateFileReference r;
     const std::size_t countAt = 224;
     const std::size_t secondLengthAt = 228 + 76 + 14 + 72;
     struct Case {
@@ -332,7 +203,7 @@ TEST(StateFile, UnsoundCountsAndLengthsStopTheLoad) {
         EXPECT_EQ(state->columnCount, 1);
     }
     // A name of exactly 51 bytes is sound.
-    Reference longName;
+    StateFileReference longName;
     longName.bookmarks[1].name.assign(std::string(51, 'n'));
     auto state = freshState();
     StateLoadReport report;
@@ -348,7 +219,7 @@ TEST(StateFile, SizesAndColumnsTheReaderCannotShowTakeTheDefaults) {
         {23, 4, 10, 1}, {0, -1, 10, 1}, {-5, 1000, 10, 1}, {0x7fffffff, static_cast<int32_t>(0x80000000), 10, 1},
     };
     for (const Case& c : cases) {
-        Reference r;
+        StateFileReference r;
         r.fontSize = c.fontSize;
         r.columns = c.columns;
         auto state = freshState();
@@ -367,7 +238,7 @@ TEST(StateFile, AnIndentNoBookCanGiveIsTakenAsZero) {
         {-20, 0}, {static_cast<int32_t>(0x80000014), 0}, {0x7fffffff, 0},
     };
     for (const Case& c : cases) {
-        Reference r;
+        StateFileReference r;
         r.previousState.indent = r.startState.indent = r.endState.indent = c.indent;
         r.bookmarks[1].state.indent = c.indent;
         auto state = freshState();
@@ -382,7 +253,7 @@ TEST(StateFile, AnIndentNoBookCanGiveIsTakenAsZero) {
 }
 
 TEST(StateFile, OnlyTheLowSixteenBitsOfTheCharsetCount) {
-    Reference r;
+    StateFileReference r;
     std::vector<uint8_t> file = r.file();
     const std::size_t at = file.size() - 4;
     file[at + 2] = 0x12; // high half set
@@ -396,7 +267,7 @@ TEST(StateFile, OnlyTheLowSixteenBitsOfTheCharsetCount) {
 }
 
 TEST(StateFile, AFontNameWithoutItsNulIsCutAt31) {
-    Reference r;
+    StateFileReference r;
     std::vector<uint8_t> file = r.file();
     const std::size_t fontAt = file.size() - 49;
     for (std::size_t i = 0; i < 32; ++i) {
@@ -455,7 +326,7 @@ struct BookAndState {
 
 TEST(StateFile, RoundTripsThroughTheDisk) {
     BookAndState files;
-    const Reference r;
+    const StateFileReference r;
     r.install(*files.state);
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     EXPECT_EQ(readFileBytes(files.statePath), r.file());
@@ -485,7 +356,7 @@ TEST(StateFile, IsReadOnlyWhenNewerThanTheBook) {
     } cases[] = {{0, 10, true}, {10, 10, false}, {20, 10, false}};
     for (const Case& c : cases) {
         BookAndState files;
-        Reference().install(*files.state);
+        StateFileReference().install(*files.state);
         ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
         setModificationTime(files.book, c.bookTime);
         setModificationTime(files.statePath, c.stateTime);
@@ -499,7 +370,7 @@ TEST(StateFile, IsReadOnlyWhenNewerThanTheBook) {
     }
     // No book file to compare with, and no state file: the defaults.
     BookAndState files;
-    Reference().install(*files.state);
+    StateFileReference().install(*files.state);
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     auto state = makeReaderState();
     state->bookPath.assign(files.folder.file("gone.pdb"));
@@ -511,7 +382,7 @@ TEST(StateFile, IsReadOnlyWhenNewerThanTheBook) {
 
 TEST(StateFile, AShorterStateReplacesALongerFileWhole) {
     BookAndState files;
-    Reference r;
+    StateFileReference r;
     r.install(*files.state);
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     files.state->bookmarks.clear();
@@ -539,7 +410,7 @@ bool halfThenExit(void*, FileHandle& file, std::span<const uint8_t> bytes) {
 
 TEST(StateFile, AFailedWriteLeavesTheOldFileAsItWas) {
     BookAndState files;
-    Reference r;
+    StateFileReference r;
     r.install(*files.state);
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     const std::vector<uint8_t> old = readFileBytes(files.statePath);
@@ -562,7 +433,7 @@ TEST(StateFile, AFailedWriteLeavesTheOldFileAsItWas) {
 TEST(StateFileDeathTest, AWriteCutShortByTheProcessEndingLeavesTheOldFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     BookAndState files;
-    Reference r;
+    StateFileReference r;
     r.install(*files.state);
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     const std::vector<uint8_t> old = readFileBytes(files.statePath);
@@ -577,86 +448,4 @@ TEST(StateFileDeathTest, AWriteCutShortByTheProcessEndingLeavesTheOldFile) {
     state->bookPath.assign(files.book);
     EXPECT_TRUE(readStateFile(*state, files.statePath));
     EXPECT_EQ(state->pageStart, r.pageStart);
-}
-
-// palmleaf-cli state.
-
-TEST(CliState, JsonGivesEveryFieldOfAFileTheEngineWrote) {
-    BookAndState files;
-    const Reference r;
-    r.install(*files.state);
-    files.state->bookmarks[0].name.assign("Caf\xe9 \"one\"...");
-    ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
-    const CommandResult result = runCli({"state", "--json", files.statePath});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\"name\": \"Caf\\u00e9 \\\"one\\\"...\""), std::string::npos) << result.out;
-    JsonValue json;
-    ASSERT_TRUE(parseJson(result.out, json)) << result.out;
-    EXPECT_EQ(json["format"].integer(), 21);
-    EXPECT_EQ(json["pageStart"][0].integer(), 2);
-    EXPECT_EQ(json["pageStart"][1].integer(), 100);
-    EXPECT_EQ(json["pageEnd"][1].integer(), 900);
-    EXPECT_EQ(json["previousPageStart"][1].integer(), 3000);
-    EXPECT_EQ(json["fontSize"].integer(), 16);
-    const std::pair<const char*, const LayoutSnapshot*> snapshots[] = {
-        {"previousPageStartState", &r.previousState}, {"pageStartState", &r.startState}, {"pageEndState", &r.endState}};
-    for (const auto& [key, expected] : snapshots) {
-        const JsonValue& s = json[key];
-        ASSERT_EQ(s.size(), 10u) << key;
-        EXPECT_EQ(s["weight"].integer(), expected->weight) << key;
-        EXPECT_EQ(s["sizeChange"].integer(), expected->sizeChange);
-        EXPECT_EQ(s["spareFlag"].integer(), expected->spareFlag);
-        EXPECT_EQ(s["strikethrough"].integer(), expected->strikethrough);
-        EXPECT_EQ(s["indent"].integer(), expected->indent);
-        EXPECT_EQ(s["spareValue"].integer(), expected->spareValue);
-        EXPECT_EQ(s["colour"].integer(), expected->colour);
-        ASSERT_EQ(s["spareWords"].size(), 10u);
-        EXPECT_EQ(s["spareWords"][9].integer(), expected->spareWords[9]);
-    }
-    ASSERT_EQ(json["bookmarks"].size(), 2u);
-    EXPECT_EQ(json["bookmarks"][0]["name"].text, "Caf\xe9 \"one\"...");
-    EXPECT_EQ(json["bookmarks"][1]["name"].text, "");
-    EXPECT_EQ(json["bookmarks"][1]["position"][0].integer(), 3);
-    EXPECT_EQ(json["bookmarks"][1]["state"]["weight"].integer(), r.bookmarks[1].state.weight);
-    EXPECT_EQ(json["fontName"].text, "Courier New");
-    EXPECT_EQ(json["joinLines"].integer(), 0);
-    EXPECT_EQ(json["backgroundColour"].integer(), 0x102030);
-    EXPECT_EQ(json["textColour"].integer(), 0x405060);
-    EXPECT_EQ(json["columnCount"].integer(), 3);
-    EXPECT_EQ(json["charsetCode"].integer(), 258);
-    EXPECT_TRUE(json["complete"].boolean);
-    EXPECT_EQ(json["complete"].kind, JsonValue::Kind::Bool);
-}
-
-TEST(CliState, SaysWhereAHandMadeFileEndedEarly) {
-    TempFolder folder;
-    const Reference r;
-    std::vector<uint8_t> bytes = r.file(true); // the earlier form
-    bytes.resize(229 + 76 + 14 + 40);          // cut inside the second bookmark's state
-    const std::string path = folder.write("cut.qvn", bytes);
-    const CommandResult json = runCli({"state", "--json", path});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    JsonValue value;
-    ASSERT_TRUE(parseJson(json.out, value)) << json.out;
-    EXPECT_EQ(value["format"].integer(), 0);
-    EXPECT_FALSE(value["complete"].boolean);
-    EXPECT_EQ(value["bookmarks"].size(), 1u);
-    EXPECT_EQ(value["fontName"].text, "Arial"); // not reached: the default
-    const CommandResult text = runCli({"state", path});
-    EXPECT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("earlier form"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("ended early, inside bookmark 1: state"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\"Chapter one...\" at [0, 10]"), std::string::npos) << text.out;
-}
-
-TEST(CliState, ErrorsAndUsage) {
-    const CommandResult missing = runCli({"state", "/nonexistent/story.qvn"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("/nonexistent/story.qvn"), std::string::npos);
-    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
-    EXPECT_EQ(runCli({"state"}).exitCode, 2);
-    EXPECT_EQ(runCli({"state", "--bogus", "x.qvn"}).exitCode, 2);
-    const CommandResult help = runCli({"state", "--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: palmleaf-cli state"), std::string::npos);
 }

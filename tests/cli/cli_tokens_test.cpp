@@ -13,6 +13,7 @@
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
+#include "test_data.hpp"
 
 using namespace palmleaf::test;
 
@@ -25,15 +26,6 @@ std::vector<std::string> lines(const std::string& text) {
         out.push_back(line);
     }
     return out;
-}
-
-const JsonValue& manifestBooks() {
-    static const JsonValue manifest = [] {
-        JsonValue value;
-        parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), value);
-        return value;
-    }();
-    return manifest["books"];
 }
 
 const std::string sample = "<html><body>Caf\xe9 <b>x</b> <!-- c -->\x01y";
@@ -144,7 +136,7 @@ TEST(CliTokens, ErrorsAndUsage) {
 // Every fixture book: tokens both ways and info with its guide facts.
 TEST(CliTokens, EveryFixtureBook) {
     for (const JsonValue& book : manifestBooks().items) {
-        const std::string path = std::string(PALMLEAF_TEST_DATA) + "/" + book["file"].text;
+        const std::string path = dataPath(book["file"].text);
         SCOPED_TRACE(path);
         const CommandResult info = runCli({"info", "--json", path});
         ASSERT_EQ(info.exitCode, 0) << info.err;

@@ -1,8 +1,7 @@
-// palmleaf-cli pages and render over the real books of tests/data, laid
-// out with QtSurface (offscreen) and with the fixed metrics: paging forward
-// through a whole book shows every word once, in order, and turning back
-// from the last page ends on page 1; render draws a page of the view's size
-// and writes the state file only when asked.
+// palmleaf-cli pages over the real books of tests/data, laid out with the
+// default metrics (QtSurface offscreen where Qt is built) and with the
+// fixed metrics: paging forward through a whole book shows every word
+// once, in order, and turning back from the last page ends on page 1.
 
 #include <gtest/gtest.h>
 
@@ -16,21 +15,12 @@
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
+#include "test_data.hpp"
+#include "usage_cases.hpp"
 
 using namespace palmleaf::test;
 
 namespace {
-
-const JsonValue& manifestBooks() {
-    static const JsonValue manifest = [] {
-        JsonValue value;
-        parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), value);
-        return value;
-    }();
-    return manifest["books"];
-}
-
-std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
 
 long long linear(const JsonValue& position) { return position[0].integer() * 4096 + position[1].integer(); }
 
@@ -194,11 +184,7 @@ TEST(CliPages, TextOutputIsOnePageALineThenTheCount) {
 TEST(CliPages, UsageAndErrors) {
     TempFolder folder;
     const std::string notABook = folder.write("notes.pdb", std::vector<uint8_t>(100, 'x'));
-    struct Case {
-        std::vector<std::string> arguments;
-        int exitCode;
-    };
-    const std::vector<Case> cases = {
+    expectUsageAndErrors({
         {{"pages", "--help"}, 0},
         {{"pages"}, 2},
         {{"pages", "--columns", "4", dataPath("plain/bsd_t2p.pdb")}, 2},
@@ -206,75 +192,5 @@ TEST(CliPages, UsageAndErrors) {
         {{"pages", "--bogus", dataPath("plain/bsd_t2p.pdb")}, 2},
         {{"pages", notABook}, 1},
         {{"pages", folder.file("missing.pdb")}, 1},
-        {{"render", "--help"}, 0},
-        {{"render", dataPath("plain/bsd_t2p.pdb")}, 2}, // no -o
-        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2", "--position", "0:5"}, 2},
-        {{"render", notABook, "-o", folder.file("p.png")}, 1},
-        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "900"}, 1},
-        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--position", "5:0"}, 1},
-    };
-    for (const Case& c : cases) {
-        std::string line;
-        for (const auto& a : c.arguments) {
-            line += a + " ";
-        }
-        SCOPED_TRACE(line);
-        const CommandResult result = runCli(c.arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        if (c.exitCode == 0) {
-            EXPECT_NE(result.out.find("Usage: palmleaf-cli"), std::string::npos);
-        } else {
-            EXPECT_FALSE(result.err.empty());
-            if (c.exitCode == 1) { // one line naming the file and the reason
-                EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-                EXPECT_NE(result.err.find(c.arguments[1]), std::string::npos);
-                EXPECT_NE(result.err.find(": "), std::string::npos);
-            }
-        }
-    }
-}
-
-TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
-    TempFolder folder;
-    const std::string book = folder.write("gpl.pdb", readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
-    const std::string png = folder.file("page.png");
-    const std::string state = folder.file("gpl.qvn");
-
-    CommandResult first = runCli({"render", book, "-o", png, "--size", "400x300"});
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out.rfind("page 1 0:0 ", 0), 0u) << first.out;
-    const std::vector<uint8_t> image = readFileBytes(png);
-    ASSERT_GT(image.size(), 24u);
-    EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 4), "PNG");
-    const auto be32 = [&image](std::size_t at) {
-        return image[at] << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
-    };
-    EXPECT_EQ(be32(16), 400); // IHDR width and height
-    EXPECT_EQ(be32(20), 300);
-    EXPECT_FALSE(std::filesystem::exists(state)); // nothing written without --save-state
-
-    // Three pages on, kept; the next render opens there.
-    CommandResult turned = runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "3", "--save-state"});
-    ASSERT_EQ(turned.exitCode, 0) << turned.err;
-    EXPECT_EQ(turned.out.rfind("page 4 ", 0), 0u) << turned.out;
-    ASSERT_TRUE(std::filesystem::exists(state));
-    CommandResult reopened = runCli({"render", book, "-o", png, "--size", "400x300"});
-    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    EXPECT_EQ(reopened.out, turned.out);
-    // Turning back three pages from there returns to the first page.
-    CommandResult back = runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "-3"});
-    ASSERT_EQ(back.exitCode, 0) << back.err;
-    EXPECT_EQ(back.out, first.out);
-    // --from-start ignores the kept page.
-    CommandResult fresh = runCli({"render", book, "-o", png, "--size", "400x300", "--from-start"});
-    EXPECT_EQ(fresh.out, first.out);
-
-    // Go to page 3 as the dialog does, and to a position; the fixed metrics too.
-    CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--page", "3"});
-    ASSERT_EQ(page3.exitCode, 0) << page3.err;
-    EXPECT_EQ(page3.out.rfind("page 3 0:", 0), 0u) << page3.out;
-    CommandResult at = runCli({"render", book, "-o", png, "--from-start", "--position", "2:0", "--metrics", "fixed"});
-    ASSERT_EQ(at.exitCode, 0) << at.err;
-    EXPECT_EQ(at.out.rfind("page ", 0), 0u);
-    EXPECT_NE(at.out.find(" 2:0 "), std::string::npos) << at.out;
+    });
 }

@@ -1,0 +1,77 @@
+// palmleaf-cli render (built with Qt): draws a page of the view's size and
+// writes the state file only when asked; its usage and errors.
+
+#include "support/run_command.hpp"
+#include "support/temp_folder.hpp"
+#include "test_data.hpp"
+#include "usage_cases.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace palmleaf::test;
+
+TEST(CliRender, UsageAndErrors) {
+    TempFolder folder;
+    const std::string notABook = folder.write("notes.pdb", std::vector<uint8_t>(100, 'x'));
+    expectUsageAndErrors({
+        {{"render", "--help"}, 0},
+        {{"render", dataPath("plain/bsd_t2p.pdb")}, 2}, // no -o
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2",
+          "--position", "0:5"},
+         2},
+        {{"render", notABook, "-o", folder.file("p.png")}, 1},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "900"}, 1},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--position", "5:0"},
+         1},
+    });
+}
+
+TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
+    TempFolder folder;
+    const std::string book = folder.write("gpl.pdb", readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
+    const std::string png = folder.file("page.png");
+    const std::string state = folder.file("gpl.qvn");
+
+    CommandResult first = runCli({"render", book, "-o", png, "--size", "400x300"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out.rfind("page 1 0:0 ", 0), 0u) << first.out;
+    const std::vector<uint8_t> image = readFileBytes(png);
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 4), "PNG");
+    const auto be32 = [&image](std::size_t at) {
+        return image[at] << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
+    };
+    EXPECT_EQ(be32(16), 400); // IHDR width and height
+    EXPECT_EQ(be32(20), 300);
+    EXPECT_FALSE(std::filesystem::exists(state)); // nothing written without --save-state
+
+    // Three pages on, kept; the next render opens there.
+    CommandResult turned =
+        runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "3", "--save-state"});
+    ASSERT_EQ(turned.exitCode, 0) << turned.err;
+    EXPECT_EQ(turned.out.rfind("page 4 ", 0), 0u) << turned.out;
+    ASSERT_TRUE(std::filesystem::exists(state));
+    CommandResult reopened = runCli({"render", book, "-o", png, "--size", "400x300"});
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, turned.out);
+    // Turning back three pages from there returns to the first page.
+    CommandResult back = runCli({"render", book, "-o", png, "--size", "400x300", "--turn", "-3"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out, first.out);
+    // --from-start ignores the kept page.
+    CommandResult fresh = runCli({"render", book, "-o", png, "--size", "400x300", "--from-start"});
+    EXPECT_EQ(fresh.out, first.out);
+
+    // Go to page 3 as the dialog does, and to a position; the fixed metrics too.
+    CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--page", "3"});
+    ASSERT_EQ(page3.exitCode, 0) << page3.err;
+    EXPECT_EQ(page3.out.rfind("page 3 0:", 0), 0u) << page3.out;
+    CommandResult at = runCli(
+        {"render", book, "-o", png, "--from-start", "--position", "2:0", "--metrics", "fixed"});
+    ASSERT_EQ(at.exitCode, 0) << at.err;
+    EXPECT_EQ(at.out.rfind("page ", 0), 0u);
+    EXPECT_NE(at.out.find(" 2:0 "), std::string::npos) << at.out;
+}
