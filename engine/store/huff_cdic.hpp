@@ -1,0 +1,95 @@
+#pragma once
+// The HUFF/CDIC decoder of MobiPocket books (compression 17480). A book
+// holds one HUFF record (a 256-entry table indexed by the next 8 bits of
+// the code, and the lowest and highest codes of each length 1 to 32) and
+// one or more CDIC records (the dictionary: phrases, each stored as it is
+// or itself Huffman-coded with the same tables). A text record is a bit
+// stream of codes; each code names a phrase.
+//
+// The tables are read once, when the book opens, into one area whose size
+// the book's records give and which is refused above maxHuffCdicBytes;
+// every phrase's place is checked against its CDIC record then, so
+// decoding trusts the index. Decoding a record writes at most the output's
+// size, descends through coded phrases at most maxPhraseDepth deep, and
+// stops where the stream stops making sense (a code longer than 32 bits,
+// a phrase number past the dictionary, a phrase that contains itself):
+// the record reads as far as it is sound. A coded phrase, once decoded
+// whole, is kept in the area's expansion part, so that it costs a copy the
+// next time; the copy is used only where decoding it afresh would not
+// reach the depth bound, so a record decodes the same whatever was read
+// before it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace palmleaf {
+
+// The CDIC records of a book may hold this many bytes in all; decoded
+// phrases are kept in room of twice that, and decoded afresh once it is
+// used up.
+inline constexpr int64_t maxHuffCdicBytes = 4 * 1024 * 1024;
+inline constexpr uint32_t maxHuffCdicPhrases = 1u << 20;
+inline constexpr int maxPhraseDepth = 16;
+
+class HuffCdicTables {
+  public:
+    // Reads the HUFF record and makes room for CDIC records of cdicBytes
+    // bytes in all. False for a record that is not a HUFF record, a table
+    // entry of code length 0 or more than 32, or room past the bound (or
+    // not to be had).
+    [[nodiscard]] bool begin(std::span<const uint8_t> huff, int64_t cdicBytes);
+    // Copies one CDIC record in and indexes its phrases. False (and the
+    // tables cleared) for a record that is not a CDIC record, does not fit
+    // the room begin made, or holds a phrase offset or length outside
+    // itself.
+    [[nodiscard]] bool addCdic(std::span<const uint8_t> cdic);
+    // True once begin succeeded and the CDIC records added so far hold
+    // every phrase they announce.
+    bool complete() const;
+    void clear();
+
+    // Decodes one text record's stream into output; the number of bytes
+    // written (at most output.size()).
+    int32_t decode(std::span<const uint8_t> input, std::span<uint8_t> output);
+
+    uint32_t phraseCount() const { return phraseCount_; }
+
+  private:
+    struct Phrase {
+        uint32_t offset = 0; // the stored or coded bytes, in area_
+        uint32_t length = 0;
+        uint32_t expandedOffset = 0; // a coded phrase once decoded whole
+        uint32_t expandedLength = 0;
+        uint8_t state = 0;  // stored, coded, expanded
+        uint8_t height = 0; // coded levels in it: its expansion stands for a decoding this deep
+        bool busy = false;  // being decoded
+    };
+    enum class Outcome { More, Stop };
+    struct Output {
+        uint8_t* bytes;
+        std::size_t capacity;
+        std::size_t length;
+    };
+
+    bool indexCdic(std::span<const uint8_t> cdic);
+    Outcome decodeStream(const uint8_t* input, std::size_t length, Output& out, int depth, int& height);
+    Outcome emitPhrase(uint32_t index, Output& out, int depth, int& height);
+    static Outcome copy(const uint8_t* bytes, std::size_t length, Output& out);
+
+    uint32_t table1_[256] = {};
+    uint64_t minCode_[33] = {}; // left-aligned to 32 bits, as 64-bit values
+    uint64_t maxCode_[33] = {};
+    std::unique_ptr<uint8_t[]> area_;
+    std::size_t areaSize_ = 0;
+    std::size_t dictionaryEnd_ = 0; // the CDIC bytes; expansions follow
+    std::size_t cdicRoom_ = 0;
+    std::size_t used_ = 0;
+    std::unique_ptr<Phrase[]> phrases_;
+    uint32_t phraseCount_ = 0;   // announced by the CDIC records
+    uint32_t phrasesIndexed_ = 0;
+    bool begun_ = false;
+};
+
+} // namespace palmleaf
