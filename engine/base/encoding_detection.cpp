@@ -1,0 +1,215 @@
+#include "base/encoding_detection.hpp"
+
+#include "base/fixed_text.hpp"
+#include "base/text_helpers.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace palmleaf {
+
+// ---- The sample test -----------------------------------------------------
+
+std::size_t Utf8SampleCheck::checkSequence(std::span<const uint8_t> text) {
+    std::array<uint8_t, longestUtf8Sequence> window{};
+    std::memcpy(window.data(), pending_.data(), pendingLength_);
+    const std::size_t taken = std::min(text.size(), window.size() - pendingLength_);
+    std::memcpy(window.data() + pendingLength_, text.data(), taken);
+    const std::size_t available = pendingLength_ + taken;
+    const DecodedCharacter c = decodeUtf8(std::span<const uint8_t>(window.data(), available));
+    if (c.cut) {
+        // Runs on into the next piece (or is cut by the sample's end).
+        std::memcpy(pending_.data(), window.data(), available);
+        pendingLength_ = available;
+        return taken;
+    }
+    if (!c.valid) {
+        faulty_ = true;
+        return text.size();
+    }
+    if (c.length > 1) {
+        ++multiByte_;
+    }
+    const std::size_t used = c.length - pendingLength_;
+    pendingLength_ = 0;
+    return used;
+}
+
+void Utf8SampleCheck::feed(std::span<const uint8_t> bytes) {
+    std::size_t i = 0;
+    if (pendingLength_ > 0 && !bytes.empty() && !faulty_) {
+        i = checkSequence(bytes);
+    }
+    while (i < bytes.size() && !faulty_) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= bytes.size()) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080ull) {
+                break;
+            }
+            i += 8;
+        }
+        while (i < bytes.size() && bytes[i] < 0x80) {
+            ++i;
+        }
+        if (i < bytes.size()) {
+            i += checkSequence(bytes.subspan(i));
+        }
+    }
+}
+
+// ---- Declarations in an HTML head ----------------------------------------
+
+namespace {
+
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool startsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view part) {
+    return at <= text.size() && text.size() - at >= part.size() &&
+           equalsIgnoreCase(text.substr(at, part.size()), part);
+}
+
+// One tag's name and the attributes a declaration is made of.
+struct DeclarationTag {
+    FixedText<8> name; // lower-cased: "meta", "?xml", "body"
+    FixedText<40> charset;
+    FixedText<40> encoding;
+    FixedText<20> httpEquiv;
+    FixedText<120> content;
+};
+
+template <std::size_t N> void assignLower(FixedText<N>& out, std::string_view value) {
+    out.clear();
+    for (char c : value) {
+        out.push(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    }
+}
+
+// Reads the tag whose "<" is at `at`; gives the offset just after it.
+std::size_t readTag(std::string_view text, std::size_t at, DeclarationTag& tag) {
+    std::size_t i = at + 1;
+    const std::size_t nameStart = i;
+    while (i < text.size() && !isBlank(text[i]) && text[i] != '>' && text[i] != '/') {
+        ++i;
+    }
+    assignLower(tag.name, text.substr(nameStart, i - nameStart));
+    while (i < text.size() && text[i] != '>') {
+        if (isBlank(text[i]) || text[i] == '/' || text[i] == '?') {
+            ++i;
+            continue;
+        }
+        const std::size_t attributeStart = i;
+        while (i < text.size() && !isBlank(text[i]) && text[i] != '=' && text[i] != '>') {
+            ++i;
+        }
+        const std::string_view attribute = text.substr(attributeStart, i - attributeStart);
+        while (i < text.size() && isBlank(text[i])) {
+            ++i;
+        }
+        std::string_view value;
+        if (i < text.size() && text[i] == '=') {
+            ++i;
+            while (i < text.size() && isBlank(text[i])) {
+                ++i;
+            }
+            if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+                const char quote = text[i++];
+                const std::size_t valueStart = i;
+                while (i < text.size() && text[i] != quote) {
+                    ++i;
+                }
+                value = text.substr(valueStart, i - valueStart);
+                if (i < text.size()) {
+                    ++i;
+                }
+            } else {
+                const std::size_t valueStart = i;
+                while (i < text.size() && !isBlank(text[i]) && text[i] != '>') {
+                    ++i;
+                }
+                value = text.substr(valueStart, i - valueStart);
+            }
+        }
+        if (equalsIgnoreCase(attribute, "charset")) {
+            tag.charset.assign(value);
+        } else if (equalsIgnoreCase(attribute, "encoding")) {
+            tag.encoding.assign(value);
+        } else if (equalsIgnoreCase(attribute, "http-equiv")) {
+            assignLower(tag.httpEquiv, value);
+        } else if (equalsIgnoreCase(attribute, "content")) {
+            tag.content.assign(value);
+        }
+    }
+    return i < text.size() ? i + 1 : text.size();
+}
+
+// The label after "charset=" in a content type ("text/html; charset=utf-8").
+std::string_view charsetInContent(std::string_view content) {
+    for (std::size_t i = 0; i + 7 <= content.size(); ++i) {
+        if (!startsWithIgnoreCase(content, i, "charset")) {
+            continue;
+        }
+        std::size_t k = i + 7;
+        while (k < content.size() && isBlank(content[k])) {
+            ++k;
+        }
+        if (k >= content.size() || content[k] != '=') {
+            continue;
+        }
+        ++k;
+        while (k < content.size() &&
+               (isBlank(content[k]) || content[k] == '"' || content[k] == '\'')) {
+            ++k;
+        }
+        std::size_t end = k;
+        while (end < content.size() && !isBlank(content[end]) && content[end] != ';' &&
+               content[end] != '"' && content[end] != '\'') {
+            ++end;
+        }
+        return content.substr(k, end - k);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<TextEncoding> declaredEncoding(std::string_view head) {
+    std::size_t i = 0;
+    while (i < head.size()) {
+        const std::size_t open = head.find('<', i);
+        if (open == std::string_view::npos) {
+            break;
+        }
+        if (head.compare(open, 4, "<!--") == 0) {
+            const std::size_t close = head.find("-->", open + 4);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            i = close + 3;
+            continue;
+        }
+        DeclarationTag tag;
+        i = readTag(head, open, tag);
+        std::optional<TextEncoding> found;
+        if (tag.name == "body") {
+            break;
+        } else if (tag.name == "?xml") {
+            found = encodingForLabel(tag.encoding);
+        } else if (tag.name == "meta") {
+            if (!tag.charset.empty()) {
+                found = encodingForLabel(tag.charset);
+            } else if (tag.httpEquiv == "content-type") {
+                found = encodingForLabel(charsetInContent(tag.content));
+            }
+        }
+        if (found) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace palmleaf

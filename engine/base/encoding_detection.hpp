@@ -1,0 +1,63 @@
+#pragma once
+// Deciding a book's encoding from its bytes, when no choice was saved for
+// it: first a declaration in an HTML head, then a look at a sample of the
+// text. Both work on bounded byte ranges that the caller hands over (the
+// first records), never on the whole book, so opening stays constant-time.
+//
+// The sample test: text is taken for UTF-8 when every sequence in the
+// sample is valid and at least one holds more than one byte. Books in an
+// 8-bit code page almost never pass it: an accented letter between ASCII
+// letters is an invalid sequence at once. A sequence that the sample's end
+// cuts is no fault; records are fed in text order, and a sequence that runs
+// on from one record into the next is checked whole.
+
+#include "base/text_encoding.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace palmleaf {
+
+// At most this many text records make the sample; fewer when the checker
+// has settled earlier.
+inline constexpr int detectionSampleRecords = 4;
+
+class Utf8SampleCheck {
+  public:
+    // After this many multi-byte sequences and no fault, more text would
+    // not change the answer.
+    static constexpr int settledMultiByteCount = 16;
+
+    // Checks the next piece of the sample.
+    void feed(std::span<const uint8_t> bytes);
+
+    bool faulty() const { return faulty_; }
+    int multiByteCount() const { return multiByte_; }
+    // Whether the sample so far reads as UTF-8.
+    bool readsAsUtf8() const { return !faulty_ && multiByte_ > 0; }
+    // Whether feeding more could still change readsAsUtf8.
+    bool settled() const { return faulty_ || multiByte_ >= settledMultiByteCount; }
+
+  private:
+    // Checks one sequence that begins in text (after the pending bytes);
+    // gives how many bytes of text it took.
+    std::size_t checkSequence(std::span<const uint8_t> text);
+
+    std::array<uint8_t, longestUtf8Sequence> pending_{}; // a sequence cut by the last piece
+    std::size_t pendingLength_ = 0;
+    int multiByte_ = 0;
+    bool faulty_ = false;
+};
+
+// The encoding that an HTML head declares: <meta charset=...>,
+// <meta http-equiv="content-type" content="...; charset=...">, or
+// <?xml ... encoding="..."?>. Looks only at head, up to its first <body>;
+// comments are passed over. Nothing when no declaration names an encoding
+// that encodingForLabel knows.
+std::optional<TextEncoding> declaredEncoding(std::string_view head);
+
+} // namespace palmleaf

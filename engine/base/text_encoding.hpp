@@ -1,0 +1,158 @@
+#pragma once
+// The book's text encoding. The text stays bytes in the book's own
+// character set and every position stays a byte position; from the
+// encoding the engine needs only where characters begin and end, and the
+// code points of the few characters that normalisation, entities, word
+// division and line breaking look at.
+//
+// Windows-1252 is the design's set and the default: one byte per character,
+// and its bytes' code points are known here because normalisation and the
+// entity table are written in its terms. The other 8-bit code pages are one
+// byte per character too; their glyphs come from the platform's converters,
+// never from a table here. UTF-8 is decoded here, with one rule for bad
+// bytes everywhere (stepping, counting, drawing): each maximal run of bytes
+// that begins a sequence but cannot complete it, and each byte that can
+// begin none, is one character shown as U+FFFD, and decoding goes on after
+// it. So every boundary found stepping forward is found stepping backward.
+
+#include "base/fixed_text.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace palmleaf {
+
+enum class TextEncoding : uint8_t {
+    Windows1252, // Western, the design's set
+    Utf8,
+    Windows1250, // Central European
+    Windows1251, // Cyrillic
+    Windows1253, // Greek
+    Windows1254, // Turkish
+    Windows1257, // Baltic
+    Koi8R,       // Cyrillic
+};
+inline constexpr int textEncodingCount = 8;
+
+// How the book's encoding was decided: a choice saved for the book wins,
+// then a declaration in an HTML head, then detection, then the default.
+enum class EncodingSource : uint8_t { Default, Detected, Declared, Chosen };
+
+struct BookEncoding {
+    TextEncoding encoding = TextEncoding::Windows1252;
+    EncodingSource source = EncodingSource::Default;
+
+    friend bool operator==(const BookEncoding&, const BookEncoding&) = default;
+};
+
+struct EncodingDescription {
+    TextEncoding encoding;
+    int16_t charsetCode;        // saved in the state file when chosen
+    std::string_view name;      // "UTF-8", "Windows-1252"
+    std::string_view menuLabel; // "Unicode (UTF-8)"
+    std::string_view codecName; // the name the platform's converters know
+};
+
+// Every encoding, in the order the Character set menu lists them after
+// Automatic; the charset codes are the menu positions.
+extern const std::array<EncodingDescription, textEncodingCount> encodingTable;
+const EncodingDescription& describeEncoding(TextEncoding encoding);
+
+// The state file's charsetCode: 0 (what every older file holds) is
+// automatic; 1 to textEncodingCount name an explicit choice; 100 and more
+// keep the design's high-byte rule (the 8-bit path, nothing detected).
+// Any other value reads as automatic and is kept as it is.
+inline constexpr int16_t automaticCharsetCode = 0;
+inline constexpr int16_t highByteCharsetCode = 100;
+constexpr bool usesHighByteRule(int16_t charsetCode) {
+    return charsetCode >= highByteCharsetCode;
+}
+std::optional<TextEncoding> chosenEncoding(int16_t charsetCode);
+int16_t charsetCodeFor(TextEncoding encoding);
+
+std::string_view sourceName(EncodingSource source); // "detected", "chosen"...
+// "UTF-8 (detected)", "Windows-1252 (default)".
+FixedText<40> describeBookEncoding(BookEncoding encoding);
+
+// An encoding label as HTML declarations and the command line write it
+// ("utf-8", "UTF8", "windows-1251", "cp1252", "iso-8859-1", "koi8-r"),
+// ignoring case and surrounding blanks and quotes. Labels the web maps onto
+// one of ours (ASCII and Latin-1 onto Windows-1252, Latin-5 onto
+// Windows-1254) are taken; any other gives nothing.
+std::optional<TextEncoding> encodingForLabel(std::string_view label);
+
+// ---- Windows-1252 --------------------------------------------------------
+
+// The code point a Windows-1252 byte stands for. The five bytes the code
+// page leaves undefined give the C1 control of the same number.
+char32_t windows1252CodePoint(uint8_t byte);
+// The Windows-1252 byte of a code point, or nothing when it has none.
+std::optional<uint8_t> windows1252Byte(char32_t codePoint);
+
+// ---- UTF-8 ---------------------------------------------------------------
+
+inline constexpr char32_t replacementCharacter = 0xFFFD;
+inline constexpr int longestUtf8Sequence = 4;
+
+struct DecodedCharacter {
+    char32_t codePoint = replacementCharacter;
+    uint8_t length = 0; // bytes it takes; 1 to 4, 0 only for an empty text
+    bool valid = false; // false: shown as U+FFFD
+    bool cut = false;   // invalid only because the text ends inside it
+};
+
+constexpr bool isUtf8Continuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The character that begins at text[0]; never reads past the text.
+DecodedCharacter decodeUtf8(std::span<const uint8_t> text);
+// Writes the UTF-8 form of codePoint (U+FFFD for a surrogate or a value
+// above U+10FFFF); gives its length, 1 to 4.
+int encodeUtf8(char32_t codePoint, std::array<uint8_t, longestUtf8Sequence>& out);
+
+// Steps over one character of text. Positions are byte offsets; both stay
+// inside 0..text.size(), so a step never leaves the buffer.
+std::size_t nextUtf8Boundary(std::span<const uint8_t> text, std::size_t position);
+std::size_t previousUtf8Boundary(std::span<const uint8_t> text, std::size_t position);
+// The start of the character that holds the byte at position (the text's
+// size for a position at or past its end).
+std::size_t utf8CharacterStart(std::span<const uint8_t> text, std::size_t position);
+// Whether a character begins at position (the text's end counts as one).
+bool isUtf8Boundary(std::span<const uint8_t> text, std::size_t position);
+// The longest prefix of at most capacity bytes that ends at a character
+// boundary: a fixed-capacity text cut there never holds half a character.
+std::size_t utf8CutLength(std::span<const uint8_t> text, std::size_t capacity);
+std::size_t countUtf8Characters(std::span<const uint8_t> text);
+
+// ---- Either kind, by the book's encoding ---------------------------------
+
+constexpr bool isMultiByte(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8;
+}
+
+std::size_t nextBoundary(TextEncoding encoding, std::span<const uint8_t> text,
+                         std::size_t position);
+std::size_t previousBoundary(TextEncoding encoding, std::span<const uint8_t> text,
+                             std::size_t position);
+std::size_t cutLength(TextEncoding encoding, std::span<const uint8_t> text, std::size_t capacity);
+std::size_t countCharacters(TextEncoding encoding, std::span<const uint8_t> text);
+
+// ---- Characters by code point --------------------------------------------
+
+// The character normalisation of the 8-bit design, by code point: the
+// characters that the Windows-1252 bytes 133, 138, 145 to 148, 150 and 156
+// stand for, and their ASCII replacements ("." "'" "-" "oe"). Every other
+// character gives an empty text and stays.
+std::string_view normalisedReplacement(char32_t codePoint);
+
+// Characters of scripts written without blanks between words (CJK
+// ideographs, kana and their punctuation): a word of them may be broken
+// between any two characters.
+bool breaksAnywhere(char32_t codePoint);
+
+} // namespace palmleaf
