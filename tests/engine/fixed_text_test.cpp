@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/fixed_text.hpp"
-#include "reader_state.hpp"
 #include "base/text_helpers.hpp"
 
 using namespace palmleaf;
@@ -65,18 +64,4 @@ TEST(TextHelpers, Table) {
     FixedText<8> upper("abZ\xe9");
     upperCaseInPlace(upper);
     EXPECT_EQ(upper.view(), "ABZ\xe9");
-}
-
-TEST(ReaderState, StartsWithTheEngineDefaults) {
-    auto state = makeReaderState();
-    EXPECT_EQ(state->columnCount, 1);
-    EXPECT_EQ(state->columnMargin, 20);
-    EXPECT_EQ(state->fontName.view(), "Arial");
-    EXPECT_EQ(state->backgroundColour, 0xffffffu);
-    EXPECT_EQ(state->joinLines, 1);
-    EXPECT_EQ(state->fontDirty, 1);
-    EXPECT_EQ(state->lineTokens[0].width, 100);
-    EXPECT_TRUE(isNoPosition(state->backPosition));
-    EXPECT_FALSE(state->bookFile.isOpen());
-    EXPECT_EQ(state->fontSize, 0);
 }

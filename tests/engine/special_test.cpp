@@ -66,21 +66,6 @@ struct HtmlBook {
 
 } // namespace
 
-TEST(SpecialTags, TheTableListsTheTappableTagsInOrder) {
-    ASSERT_EQ(SpecialTagTable.size(), 5u);
-    const SpecialTag expected[] = {{"A", 0, "FILEPOS", 3},
-                                   {"SPAN", 0, "TITLE", 4},
-                                   {"SOUND", 1, "SRC", 2},
-                                   {"INPUT", 1, "NAME", 5},
-                                   {"RECORD", 1, "SRC", 6}};
-    for (std::size_t i = 0; i < SpecialTagTable.size(); ++i) {
-        EXPECT_EQ(SpecialTagTable[i].name, expected[i].name);
-        EXPECT_EQ(SpecialTagTable[i].objectFlag, expected[i].objectFlag);
-        EXPECT_EQ(SpecialTagTable[i].tapAttribute, expected[i].tapAttribute);
-        EXPECT_EQ(SpecialTagTable[i].kind, expected[i].kind);
-    }
-}
-
 TEST(SpecialTags, LinksWithoutAUsablePositionAndImagesThatCannotBeShownAreRewritten) {
     struct Case {
         std::string_view token;
@@ -162,87 +147,89 @@ TEST(SpecialTags, ImageAltTextNeedsAnImgWhoseAltBeginsWithALetter) {
     EXPECT_EQ(state->currentTag.attributeCount, 2);
 }
 
-TEST(SpecialTags, ScriptsAreSkippedForwardUpToTheirClosingTag) {
-    struct Case {
-        std::string_view text;
-        std::vector<std::string> after; // tokens after the opening SCRIPT tag is handled
-    };
-    const Case cases[] = {
-        {"one <SCRIPT>x = 1; y</SCRIPT> two three", {"two", "three"}},
-        {"one <script type=\"text/js\">x = 1;</script>two", {"two"}},
-        {"one <Script>x</sCRIPT> two", {"two"}},
-        {"one <SCRIPT>x = 1; y two", {}}, // an unclosed script swallows the rest
-        {"one <SCRIPT></SCRIPT>", {}},
-    };
-    for (const Case& c : cases) {
-        HtmlBook book(c.text);
-        ASSERT_TRUE(book.opened);
-        Token token;
-        ASSERT_TRUE(scanForward(*book.state, token));
-        ASSERT_TRUE(scanForward(*book.state, token));
-        parseTag(*book.state, token, book.state->currentTag);
-        ASSERT_EQ(book.state->currentTag.name.view(), "SCRIPT") << c.text;
-        handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Forward);
-        EXPECT_EQ(book.restForward(), c.after) << c.text;
+namespace {
+
+// Reads the SCRIPT tag that follows one word in the given direction
+// (forward from the start, backward from the end) and handles it.
+void handleScriptTag(HtmlBook& book, ScanDirection direction, std::string_view firstWord,
+                     BookPosition& before) {
+    const bool forward = direction == ScanDirection::Forward;
+    if (!forward) {
+        book.moveToEnd();
     }
-}
-
-TEST(SpecialTags, AClosingScriptReadForwardIsLeftAlone) {
-    // Skipping backward here would send the forward layout back over the
-    // same text for ever.
-    HtmlBook book("one </SCRIPT> two");
-    ASSERT_TRUE(book.opened);
     Token token;
-    ASSERT_TRUE(scanForward(*book.state, token));
-    ASSERT_TRUE(scanForward(*book.state, token));
+    ASSERT_TRUE(forward ? scanForward(*book.state, token) : scanBackward(*book.state, token));
+    ASSERT_EQ(token.view(), firstWord);
+    ASSERT_TRUE(forward ? scanForward(*book.state, token) : scanBackward(*book.state, token));
     parseTag(*book.state, token, book.state->currentTag);
-    BookPosition before = getCursor(*book.state);
-    handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Forward);
-    EXPECT_EQ(getCursor(*book.state), before);
-    EXPECT_EQ(book.restForward(), std::vector<std::string>{"two"});
+    ASSERT_EQ(book.state->currentTag.name.view(), "SCRIPT");
+    before = getCursor(*book.state);
+    handleSpecialTag(*book.state, token, book.state->currentTag, direction);
 }
 
-TEST(SpecialTags, ScriptsAreSkippedBackwardToTheirOpeningTag) {
+} // namespace
+
+TEST(SpecialTags, ScriptsAreSkippedInTheReadingDirectionToTheirOtherTag) {
     struct Case {
+        ScanDirection direction;
         std::string_view text;
-        std::vector<std::string> before; // tokens before the script, read backward
+        std::vector<std::string> rest; // read on in that direction after the tag is handled
     };
     const Case cases[] = {
-        {"x zero one <SCRIPT>x = 1; y</SCRIPT> two", {"one", "zero"}},
+        // Forward, after the opening tag: up to the closing one.
+        {ScanDirection::Forward, "one <SCRIPT>x = 1; y</SCRIPT> two three", {"two", "three"}},
+        {ScanDirection::Forward, "one <script type=\"text/js\">x = 1;</script>two", {"two"}},
+        {ScanDirection::Forward, "one <Script>x</sCRIPT> two", {"two"}},
+        // An unclosed script swallows the rest.
+        {ScanDirection::Forward, "one <SCRIPT>x = 1; y two", {}},
+        {ScanDirection::Forward, "one <SCRIPT></SCRIPT>", {}},
+        // Backward, after the closing tag: back to the opening one.
+        {ScanDirection::Backward, "x zero one <SCRIPT>x = 1; y</SCRIPT> two", {"one", "zero"}},
         // An opening tag with attributes ends the backward skip too, as it
         // begins the forward one.
-        {"x zero one <script language=js>x</script> two", {"one", "zero"}},
-        {"x zero <SCRIPT>a</SCRIPT> one <script language=js>x</script> two",
+        {ScanDirection::Backward, "x zero one <script language=js>x</script> two", {"one", "zero"}},
+        {ScanDirection::Backward,
+         "x zero <SCRIPT>a</SCRIPT> one <script language=js>x</script> two",
          {"one", "</SCRIPT>", "a", "<SCRIPT>", "zero"}},
         // Without an opening tag the skip reaches the lower bound.
-        {"x zero one x</SCRIPT> two", {}},
+        {ScanDirection::Backward, "x zero one x</SCRIPT> two", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool forward = c.direction == ScanDirection::Forward;
         HtmlBook book(c.text);
         ASSERT_TRUE(book.opened);
-        book.moveToEnd();
-        Token token;
-        ASSERT_TRUE(scanBackward(*book.state, token));
-        ASSERT_EQ(token.view(), "two");
-        ASSERT_TRUE(scanBackward(*book.state, token));
-        parseTag(*book.state, token, book.state->currentTag);
-        ASSERT_EQ(book.state->currentTag.name.view(), "SCRIPT") << c.text;
-        handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Backward);
-        EXPECT_EQ(book.restBackward(), c.before) << c.text;
+        BookPosition before;
+        ASSERT_NO_FATAL_FAILURE(
+            handleScriptTag(book, c.direction, forward ? "one" : "two", before));
+        EXPECT_EQ(forward ? book.restForward() : book.restBackward(), c.rest);
     }
 }
 
-TEST(SpecialTags, AnOpeningScriptReadBackwardIsLeftAlone) {
-    HtmlBook book("zero <SCRIPT> two");
-    ASSERT_TRUE(book.opened);
-    book.moveToEnd();
-    Token token;
-    ASSERT_TRUE(scanBackward(*book.state, token));
-    ASSERT_TRUE(scanBackward(*book.state, token));
-    parseTag(*book.state, token, book.state->currentTag);
-    BookPosition before = getCursor(*book.state);
-    handleSpecialTag(*book.state, token, book.state->currentTag, ScanDirection::Backward);
-    EXPECT_EQ(getCursor(*book.state), before);
+TEST(SpecialTags, AScriptTagReadAgainstItsSkipIsLeftAlone) {
+    // A closing SCRIPT read forward, or an opening one read backward:
+    // skipping against the reading direction would send the layout back
+    // over the same text for ever.
+    struct Case {
+        ScanDirection direction;
+        std::string_view text;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {ScanDirection::Forward, "one </SCRIPT> two", {"two"}},
+        {ScanDirection::Backward, "x zero <SCRIPT> two", {"zero"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool forward = c.direction == ScanDirection::Forward;
+        HtmlBook book(c.text);
+        ASSERT_TRUE(book.opened);
+        BookPosition before;
+        ASSERT_NO_FATAL_FAILURE(
+            handleScriptTag(book, c.direction, forward ? "one" : "two", before));
+        EXPECT_EQ(getCursor(*book.state), before);
+        EXPECT_EQ(forward ? book.restForward() : book.restBackward(), c.rest);
+    }
 }
 
 // Measuring tokens on the fixed metrics: a 10-point font is 10 pixels high,

@@ -110,55 +110,75 @@ TEST(TableDisplay, DrawsAWhiteAreaCellsOnTheGridAndTheDownArrow) {
     EXPECT_EQ(surface.logOf("setBrushColour 0x0000ff").size(), 2u);
 }
 
-TEST(TableDisplay, ScrollsDownToTheHiddenRowsAndBackUp) {
-    auto state = makeReaderState();
-    FakeSurface surface({320, 240});
-    setTable(*state, 10, 20, 1, 40, 150);
-    placeTable(*state, 5);
-    drawTable(*state, surface, 20, 5);
-    state->tableOnPage = 1;
-
-    // The down strip is the 10 pixels above the drawn bottom (150), x 0..10.
-    EXPECT_FALSE(scrollTableDown(*state, surface, 11, 145));
-    EXPECT_FALSE(scrollTableDown(*state, surface, 5, 139));
-    EXPECT_FALSE(scrollTableDown(*state, surface, 5, 151));
-    EXPECT_EQ(state->firstVisibleRow, 0);
-
-    surface.clearLog();
-    EXPECT_TRUE(scrollTableDown(*state, surface, 0, 140));
-    EXPECT_EQ(state->firstVisibleRow, 6);
-    EXPECT_EQ(state->endVisibleRow, 10);
-    EXPECT_EQ(state->rowsPerScreen, 7); // kept from the placing at row 0
-    EXPECT_EQ(cellTexts(surface), (std::vector<std::string>{"r6c0 ", "r7c0 ", "r8c0 ", "r9c0 "}));
-    EXPECT_EQ(surface.logOf("drawPicture"), (std::vector<std::string>{"drawPicture 11 1 5 dark"}));
-    EXPECT_EQ(surface.fontsHeld(), 0); // a scroll holds no font afterwards
-
-    EXPECT_FALSE(scrollTableUp(*state, surface, 5, 16));
-    EXPECT_TRUE(scrollTableUp(*state, surface, 10, 15));
-    EXPECT_EQ(state->firstVisibleRow, 0); // 6 + 1 - 7
-    EXPECT_EQ(state->endVisibleRow, 6);
-}
-
-TEST(TableDisplay, ScrollingPastTheLastRowShowsAnEmptyTableThenRowZeroAgain) {
-    auto state = makeReaderState();
-    FakeSurface surface({320, 240});
-    setTable(*state, 3, 20, 1, 40, 150);
-    placeTable(*state, 5);
-    drawTable(*state, surface, 20, 5);
-    state->tableOnPage = 1;
-    ASSERT_EQ(state->endVisibleRow, 3);
-    ASSERT_EQ(state->tableDrawnHeight, 64);
-
-    surface.clearLog();
-    EXPECT_TRUE(scrollTableDown(*state, surface, 3, 60));
-    EXPECT_EQ(state->firstVisibleRow, 3);
-    EXPECT_EQ(state->endVisibleRow, 3);
-    EXPECT_TRUE(cellTexts(surface).empty());
-    EXPECT_EQ(surface.logOf("drawPicture"), (std::vector<std::string>{"drawPicture 11 1 5 dark"}));
-
-    EXPECT_TRUE(scrollTableUp(*state, surface, 3, 5));
-    EXPECT_EQ(state->firstVisibleRow, 0);
-    EXPECT_EQ(state->endVisibleRow, 3);
+// Scrolling by the arrow strips, as a sequence of taps on a one-column
+// table placed at y = 5 in a column whose bottom is 150. The down strip is
+// the 10 pixels above the drawn bottom, x 0 to 10; the up strip the 10
+// pixels below the table's top. A scroll draws the rows then visible and
+// the arrows of the rows hidden above (picture 11) and below (picture 10).
+TEST(TableDisplay, ScrollingByTheArrowStrips) {
+    enum class Way { Down, Up };
+    struct Tap {
+        Way way;
+        int32_t x, y;
+        bool taken;
+        int32_t firstVisibleRow, endVisibleRow; // afterwards
+        std::vector<std::string> arrows;        // drawn, when taken
+    };
+    struct Case {
+        int32_t rows;
+        // endVisibleRow, tableDrawnHeight and rowsPerScreen once placed
+        int32_t placedEnd, placedHeight, rowsPerScreen;
+        std::vector<Tap> taps;
+    };
+    const std::vector<Tap> downAndBackUp = {
+        {Way::Down, 11, 145, false, 0, 6, {}}, // right of the strip
+        {Way::Down, 5, 139, false, 0, 6, {}},  // above it
+        {Way::Down, 5, 151, false, 0, 6, {}},  // below the table
+        {Way::Down, 0, 140, true, 6, 10, {"drawPicture 11 1 5 dark"}},
+        {Way::Up, 5, 16, false, 6, 10, {}},
+        {Way::Up, 10, 15, true, 0, 6, {"drawPicture 10 1 140 dark"}}, // 6 + 1 - 7 rows a screen
+    };
+    // Past the last row: an empty table, then row zero again.
+    const std::vector<Tap> pastTheLastRow = {
+        {Way::Down, 3, 60, true, 3, 3, {"drawPicture 11 1 5 dark"}},
+        {Way::Up, 3, 5, true, 0, 3, {}},
+    };
+    const Case cases[] = {{10, 6, 145, 7, downAndBackUp}, {3, 3, 64, 4, pastTheLastRow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows");
+        auto state = makeReaderState();
+        FakeSurface surface({320, 240});
+        setTable(*state, c.rows, 20, 1, 40, 150);
+        placeTable(*state, 5);
+        drawTable(*state, surface, 20, 5);
+        state->tableOnPage = 1;
+        ASSERT_EQ(state->endVisibleRow, c.placedEnd);
+        ASSERT_EQ(state->tableDrawnHeight, c.placedHeight);
+        ASSERT_EQ(state->rowsPerScreen, c.rowsPerScreen);
+        for (std::size_t k = 0; k < c.taps.size(); ++k) {
+            const Tap& tap = c.taps[k];
+            SCOPED_TRACE("tap " + std::to_string(k) + " at " + std::to_string(tap.x) + "," +
+                         std::to_string(tap.y));
+            surface.clearLog();
+            const bool taken = tap.way == Way::Down ? scrollTableDown(*state, surface, tap.x, tap.y)
+                                                    : scrollTableUp(*state, surface, tap.x, tap.y);
+            EXPECT_EQ(taken, tap.taken);
+            EXPECT_EQ(state->firstVisibleRow, tap.firstVisibleRow);
+            EXPECT_EQ(state->endVisibleRow, tap.endVisibleRow);
+            EXPECT_EQ(state->rowsPerScreen, c.rowsPerScreen); // kept from the placing at row 0
+            if (!tap.taken) {
+                EXPECT_TRUE(surface.log().empty()); // a tap beside the strips draws nothing
+                continue;
+            }
+            std::vector<std::string> visible;
+            for (int32_t r = tap.firstVisibleRow; r < tap.endVisibleRow; ++r) {
+                visible.push_back("r" + std::to_string(r) + "c0 ");
+            }
+            EXPECT_EQ(cellTexts(surface), visible);
+            EXPECT_EQ(surface.logOf("drawPicture"), tap.arrows);
+            EXPECT_EQ(surface.fontsHeld(), 0); // a scroll holds no font afterwards
+        }
+    }
 }
 
 TEST(TableDisplay, TapsAreNotTakenWithoutATableOnThePage) {

@@ -123,6 +123,52 @@ TEST_F(TapAreas, IconElementsAreCompleteAtOnceAndHitOnlyOnTheirOwnBox) {
     }
 }
 
+// The tappable tags: each makes an area of its own kind that keeps the
+// value of its own attribute (and only that one); an icon element's area is
+// complete at once with its box, a link's or titled span's at its closing
+// tag. Names and attributes in any case.
+TEST_F(TapAreas, EachTappableTagMakesAnAreaOfItsKindKeepingItsOwnAttribute) {
+    struct Case {
+        std::string_view opening;
+        std::string_view closing; // empty: an icon, complete at once
+        int32_t kind;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"<A FILEPOS=0000000042>", "</A>", 3, "0000000042"},
+        {"<span title=\"A note\">", "</span>", 4, "A note"},
+        {"<Sound src=bell.wav>", "", 2, "bell.wav"},
+        {"<INPUT NAME=go>", "", 5, "go"},
+        {"<record SRC=r1>", "", 6, "r1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        state->tapAreas.clear();
+        const bool icon = c.closing.empty();
+        EXPECT_EQ(record(c.opening, 12, 40, 30, 20, 20), icon ? c.kind : 0);
+        EXPECT_EQ(state->tapAreaOpen, !icon);
+        if (!icon) {
+            EXPECT_EQ(record(c.closing, 90, 40, 30), c.kind);
+            EXPECT_FALSE(state->tapAreaOpen);
+        }
+        ASSERT_EQ(state->tapAreas.count(), 1);
+        const TapArea& area = state->tapAreas[0];
+        EXPECT_EQ(area.kind, c.kind);
+        EXPECT_EQ(area.text, c.text);
+        EXPECT_EQ(area.left, 12);
+        EXPECT_EQ(area.right, icon ? 32 : 90);
+        EXPECT_EQ(area.bottom, icon ? 60 : 70);
+    }
+    // Each tag with another one's attribute makes nothing.
+    for (std::string_view other : {"<a title=x>", "<span filepos=0000000001>", "<sound name=x>",
+                                   "<input src=x>", "<record name=x>"}) {
+        state->tapAreas.clear();
+        EXPECT_EQ(record(other, 12, 40, 30, 20, 20), 0) << other;
+        EXPECT_FALSE(state->tapAreaOpen) << other;
+        EXPECT_EQ(state->tapAreas.count(), 0) << other;
+    }
+}
+
 TEST_F(TapAreas, TokensThatAreNotTappableRecordNothing) {
     const std::string_view tokens[] = {
         "</a>",              // closing tag with no area open
