@@ -17,9 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bookwriter/huff_cdic_encoder.hpp"
 #include "bookwriter/palm_database.hpp"
 #include "bookwriter/palmdoc_compressor.hpp"
 #include "reader_state.hpp"
+#include "store/huff_cdic.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 
@@ -69,6 +71,38 @@ void decompressRecordSpeed(benchmark::State& run) {
     run.SetBytesProcessed(decoded);
 }
 BENCHMARK(decompressRecordSpeed);
+
+// HUFF/CDIC records coded by the book writer's encoder (the 256 bytes and
+// 200 frequent words as phrases, the longer words coded themselves),
+// decoded one after another as a MOBI book's records are.
+void huffCdicRecordSpeed(benchmark::State& run) {
+    const std::string text = prose(64 * 4096);
+    const auto records = bookwriter::splitText(text);
+    const auto book = bookwriter::encodeHuffCdic(records);
+    int64_t cdicBytes = 0;
+    for (const auto& cdic : book.cdics) {
+        cdicBytes += static_cast<int64_t>(cdic.size());
+    }
+    HuffCdicTables tables;
+    bool loaded = tables.begin(book.huff, cdicBytes);
+    for (const auto& cdic : book.cdics) {
+        loaded = loaded && tables.addCdic(cdic);
+    }
+    if (!loaded) {
+        run.SkipWithError("tables did not load");
+        return;
+    }
+    std::vector<uint8_t> out(maxRecordText);
+    int64_t decoded = 0;
+    std::size_t next = 0;
+    for (auto _ : run) {
+        const auto& record = book.records[next++ % book.records.size()];
+        decoded += tables.decode(record, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    run.SetBytesProcessed(decoded);
+}
+BENCHMARK(huffCdicRecordSpeed);
 
 void readWholeBookByteByByte(benchmark::State& run) {
     test::TempBook book(benchBook());
