@@ -10,6 +10,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
   desktop-file-utils
+  libhyphen-dev
+  hyphen-en-us hyphen-en-gb hyphen-de hyphen-fr hyphen-es hyphen-it hyphen-nl
+  hyphen-pt-pt hyphen-pt-br hyphen-sv hyphen-da hyphen-no
 )
 
 missing=()
