@@ -1,0 +1,68 @@
+#include "store/book_encoding.hpp"
+
+#include "base/encoding_detection.hpp"
+#include "reader_state.hpp"
+#include "store/book_container.hpp"
+
+#include <span>
+#include <string_view>
+
+namespace palmleaf {
+
+namespace {
+
+// Loads text record index into the record cache and says so, as the
+// cursor would, so that nothing reads a stale record afterwards.
+bool holdForSample(ReaderState& state, int32_t index) {
+    if (state.loadedRecord == index) {
+        return true;
+    }
+    if (!loadTextRecord(state, index)) {
+        state.loadedRecord = -1;
+        state.recordLength = 0;
+        return false;
+    }
+    state.loadedRecord = index;
+    return true;
+}
+
+std::span<const uint8_t> heldText(const ReaderState& state) {
+    const int32_t length =
+        state.recordLength < 0
+            ? 0
+            : (state.recordLength > maxRecordText ? maxRecordText : state.recordLength);
+    return {state.recordBuffer.data(), static_cast<std::size_t>(length)};
+}
+
+} // namespace
+
+BookEncoding decideBookEncoding(ReaderState& state) {
+    if (const std::optional<TextEncoding> chosen = chosenEncoding(state.charsetCode)) {
+        return {*chosen, EncodingSource::Chosen};
+    }
+    if (usesHighByteRule(state.charsetCode) || state.textRecordCount <= 0 ||
+        !holdForSample(state, 0)) {
+        return {};
+    }
+    const std::span<const uint8_t> first = heldText(state);
+    if (const std::optional<TextEncoding> declared =
+            declaredEncoding({reinterpret_cast<const char*>(first.data()), first.size()})) {
+        return {*declared, EncodingSource::Declared};
+    }
+    Utf8SampleCheck check;
+    check.feed(first);
+    for (int32_t record = 1;
+         record < detectionSampleRecords && record < state.textRecordCount && !check.settled();
+         ++record) {
+        if (!holdForSample(state, record)) {
+            break;
+        }
+        check.feed(heldText(state));
+    }
+    if (check.readsAsUtf8()) {
+        return {TextEncoding::Utf8, EncodingSource::Detected};
+    }
+    return {};
+}
+
+} // namespace palmleaf

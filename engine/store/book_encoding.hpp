@@ -1,0 +1,22 @@
+#pragma once
+// Deciding the encoding of the book just opened, from what the store can
+// read: the choice saved in its state file (charsetCode), a declaration in
+// the head of its first record, or a look at a sample of its first text
+// records. Bounded: at most detectionSampleRecords records are loaded,
+// whatever the book's length, and the last one loaded stays in the record
+// cache for the reading that follows.
+
+#include "base/text_encoding.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+
+// In this order: an explicit choice in charsetCode (chosen); the high-byte
+// rule, which keeps the 8-bit design as it is (default); a declaration in
+// the first record's HTML head (declared); UTF-8 when the sample reads as
+// UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
+// open (openContainer); moves no cursor.
+BookEncoding decideBookEncoding(ReaderState& state);
+
+} // namespace palmleaf
