@@ -158,6 +158,23 @@ std::optional<uint8_t> windows1252Byte(char32_t codePoint) {
     return std::nullopt;
 }
 
+char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte) {
+    if (byte < 128) {
+        return byte;
+    }
+    if (state.codePageOf && *state.codePageOf == state.bookEncoding.encoding &&
+        state.bookEncoding.encoding != TextEncoding::Windows1252) {
+        return state.codePage[byte];
+    }
+    return windows1252CodePoint(byte);
+}
+
+void setCodePageCharacters(TextEncodingState& state, TextEncoding encoding,
+                           const std::array<char32_t, 256>& characters) {
+    state.codePage = characters;
+    state.codePageOf = encoding;
+}
+
 // ---- UTF-8 ---------------------------------------------------------------
 
 DecodedCharacter decodeUtf8(std::span<const uint8_t> text) {

@@ -49,6 +49,18 @@ struct BookEncoding {
     friend bool operator==(const BookEncoding&, const BookEncoding&) = default;
 };
 
+// The engine's part of the book's encoding, in ReaderState: the encoding
+// decided at open and, for a chosen 8-bit code page other than
+// Windows-1252, the characters of its bytes as the platform's converter
+// gives them. Without that table (an engine built without a platform, or
+// a table made for another code page) such bytes read as Windows-1252
+// wherever a character is needed, as the design reads every book.
+struct TextEncodingState {
+    BookEncoding bookEncoding;
+    std::array<char32_t, 256> codePage{};
+    std::optional<TextEncoding> codePageOf;
+};
+
 struct EncodingDescription {
     TextEncoding encoding;
     int16_t charsetCode;        // saved in the state file when chosen
@@ -92,6 +104,12 @@ std::optional<TextEncoding> encodingForLabel(std::string_view label);
 char32_t windows1252CodePoint(uint8_t byte);
 // The Windows-1252 byte of a code point, or nothing when it has none.
 std::optional<uint8_t> windows1252Byte(char32_t codePoint);
+
+// The character a byte stands for in the book's 8-bit encoding.
+char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte);
+// Gives the platform's characters for the bytes of an 8-bit code page.
+void setCodePageCharacters(TextEncodingState& state, TextEncoding encoding,
+                           const std::array<char32_t, 256>& characters);
 
 // ---- UTF-8 ---------------------------------------------------------------
 

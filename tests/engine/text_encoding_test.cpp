@@ -358,3 +358,27 @@ TEST(TwinText, WritesWindows1252WhereItHoldsTheText) {
     EXPECT_FALSE(books.windows1252);
     EXPECT_EQ(books.utf8.decodedText(), "\xD0\x96\xD0\xB8");
 }
+
+// A chosen code page's characters come from the platform's table, and only
+// while the book is in that code page; otherwise bytes read as Windows-1252.
+TEST(EightBit, CharactersOfTheChosenCodePage) {
+    TextEncodingState state;
+    EXPECT_EQ(eightBitCharacter(state, 0x9C), 0x0153u);
+    std::array<char32_t, 256> cyrillic{};
+    for (int b = 0; b < 256; ++b) {
+        cyrillic[static_cast<std::size_t>(b)] =
+            b < 0xC0 ? char32_t(b) : char32_t(0x0410 + (b - 0xC0));
+    }
+    cyrillic[0x9C] = 0x045A;
+    setCodePageCharacters(state, TextEncoding::Windows1251, cyrillic);
+    EXPECT_EQ(eightBitCharacter(state, 0x9C), 0x0153u); // the book is not in it
+    state.bookEncoding = {TextEncoding::Windows1251, EncodingSource::Chosen};
+    EXPECT_EQ(eightBitCharacter(state, 0x9C), 0x045Au);
+    EXPECT_EQ(eightBitCharacter(state, 0xC0), 0x0410u);
+    EXPECT_EQ(eightBitCharacter(state, 'a'), char32_t('a'));
+    state.bookEncoding = {TextEncoding::Windows1250, EncodingSource::Chosen};
+    EXPECT_EQ(eightBitCharacter(state, 0xC0), 0xC0u); // a table for another page
+    state.bookEncoding = {TextEncoding::Windows1252, EncodingSource::Chosen};
+    setCodePageCharacters(state, TextEncoding::Windows1252, cyrillic);
+    EXPECT_EQ(eightBitCharacter(state, 0xC0), 0xC0u); // Windows-1252 keeps its own
+}
