@@ -109,12 +109,15 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     return LineEnd::None;
 }
 
-// Whether the front part read again for a division is text and the front
-// of the word taken out, as the word's own scanner read it. The division
-// reads the word a second time, by its own rules; a part that came out
-// otherwise (a tag, which is never drawn, or other characters) would lose
-// or change text, and is not used: the word then goes whole to the next
-// line, or stays whole on a line of its own.
+// Whether the part a division gives is text and the front of the word
+// taken out. Division cuts the word as the forward scan reads it, but the
+// part can still differ from that word's front: a run stores its 147th and
+// later characters over each other, so a cut there ends in the character
+// stored last (the blank after the word, one an entity replaced), a
+// PalmDOC word keeps 150 characters where the plain reading division uses
+// keeps 146, and a cut after a leading hyphen keeps nothing of the word.
+// Such a part would lose or change text and is not used: the word then goes
+// whole to the next line, or stays whole on a line of its own.
 bool isFrontOf(const Token& part, const Token& word) {
     std::string_view front = part.view();
     if (!front.empty() && front.back() == '-') {

@@ -7,6 +7,9 @@
 // closing ">" (forward) or opening "<" (backward); the rest of the run is
 // read and lost. With `charsetCode` >= 100 each byte above 127 ends the
 // token it closes.
+//
+// The forward scan is collectHtmlForward (markup/html_forward_scan.hpp)
+// with a probe that never stops it; word division runs the same loop.
 
 #include "markup/token.hpp"
 

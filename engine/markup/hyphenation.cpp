@@ -1,8 +1,7 @@
 #include "markup/hyphenation.hpp"
 
 #include "surface/drawing_surface.hpp"
-#include "markup/character_steps.hpp"
-#include "markup/entities.hpp"
+#include "markup/html_forward_scan.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "base/text_helpers.hpp"
@@ -13,17 +12,6 @@ namespace {
 
 constexpr std::string_view closingPunctuation = "!\"),.:;?]}";
 
-// The limits of the HTML scanner, which this scan follows character for
-// character so that the prefix it keeps is the start of the word the
-// scanner would deliver.
-constexpr int overflowIndex = 146;
-constexpr int entityStop = 149;
-constexpr uint8_t del = 127;
-
-constexpr bool isHtmlWhiteSpace(uint8_t c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 int16_t widthOf(ReaderState& state, DrawingSurface& surface, std::string_view text) {
     int16_t height = 0;
     int16_t width = 0;
@@ -31,40 +19,58 @@ int16_t widthOf(ReaderState& state, DrawingSurface& surface, std::string_view te
     return width;
 }
 
-// Where the scan of a hyphenated word keeps its cut.
-struct CutSearch {
+// The probe of word division: at each break point the scan reaches, it
+// measures the front collected so far and its hyphen, and stops the scan at
+// the first cut that no longer fits (the cursor then goes back to the
+// previous candidate).
+class CutProbe {
+  public:
+    CutProbe(DrawingSurface& surface, int16_t hyphenWidth, int32_t words, int32_t usedWidth,
+             int32_t columnWidth)
+        : surface_(surface), hyphenWidth_(hyphenWidth), words_(words), usedWidth_(usedWidth),
+          columnWidth_(columnWidth) {}
+
+    bool keep(ReaderState& state, int i) {
+        return i < 0 || !isBreakPoint(state, i) || tryCut(state, i);
+    }
+
     int32_t lastBreak = -1;
     int32_t bestQuotient = -1;
     BookPosition candidate = noPosition();
-    BookPosition previousCandidate = noPosition();
-};
 
-// Looks at the break point after character i; false when this cut no
-// longer fits (the cursor then goes back to the previous candidate).
-bool tryCut(ReaderState& state, DrawingSurface& surface, int i, int16_t hyphenWidth, int32_t words,
-            int32_t usedWidth, int32_t columnWidth, CutSearch& search) {
-    const auto& buffer = state.scanBuffer;
-    bool endsWithHyphen = buffer[i] == '-';
-    // The prefix and its hyphen must fit in a token.
-    if (i + 1 + (endsWithHyphen ? 0 : 1) > tokenCapacity) {
+  private:
+    // False when the cut after character i no longer fits.
+    bool tryCut(ReaderState& state, int i) {
+        const auto& buffer = state.scanBuffer;
+        bool endsWithHyphen = buffer[i] == '-';
+        // The prefix and its hyphen must fit in a token.
+        if (i + 1 + (endsWithHyphen ? 0 : 1) > tokenCapacity) {
+            return true;
+        }
+        previousCandidate_ = candidate;
+        candidate = getCursor(state);
+        std::string_view prefix(reinterpret_cast<const char*>(buffer.data()),
+                                static_cast<std::size_t>(i + 1));
+        int32_t width = widthOf(state, surface_, prefix) + (endsWithHyphen ? 0 : hyphenWidth_);
+        int32_t quotient = (columnWidth_ - width - usedWidth_) / (words_ == 0 ? 1 : words_);
+        if (quotient < 3) {
+            if (!isNoPosition(previousCandidate_)) {
+                setCursor(state, previousCandidate_);
+            }
+            return false;
+        }
+        lastBreak = i;
+        bestQuotient = quotient;
         return true;
     }
-    search.previousCandidate = search.candidate;
-    search.candidate = getCursor(state);
-    std::string_view prefix(reinterpret_cast<const char*>(buffer.data()),
-                            static_cast<std::size_t>(i + 1));
-    int32_t width = widthOf(state, surface, prefix) + (endsWithHyphen ? 0 : hyphenWidth);
-    int32_t quotient = (columnWidth - width - usedWidth) / (words == 0 ? 1 : words);
-    if (quotient < 3) {
-        if (!isNoPosition(search.previousCandidate)) {
-            setCursor(state, search.previousCandidate);
-        }
-        return false;
-    }
-    search.lastBreak = i;
-    search.bestQuotient = quotient;
-    return true;
-}
+
+    DrawingSurface& surface_;
+    const int16_t hyphenWidth_;
+    const int32_t words_;
+    const int32_t usedWidth_;
+    const int32_t columnWidth_;
+    BookPosition previousCandidate_ = noPosition();
+};
 
 } // namespace
 
@@ -132,79 +138,33 @@ bool isBreakPoint(const ReaderState& state, int32_t index) {
 bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token, int32_t words,
                         int32_t usedWidth, int32_t columnWidth, int32_t& quotient) {
     auto& buffer = state.scanBuffer;
-    token.inComment = 0;
-    token.isText = 1;
+    CutProbe probe(surface, widthOf(state, surface, "-"), words, usedWidth, columnWidth);
+    // Division reads the word again; where the last token began stays as
+    // the word's own scan left it.
+    const BookPosition tokenStart = state.tokenStart;
+    int length = 0;
     // Plain PalmDOC text has no tags and no entities: a word there may begin
     // with "<" or hold "&amp;" and stays a word as written.
-    const bool html = state.documentKind == DocumentKind::Html;
-    const int16_t hyphenWidth = widthOf(state, surface, "-");
-    CutSearch search;
-    bool fits = true;
-    int i = -1;
-    bool entityBefore = false; // the character at i was made by an entity
-    for (;;) {
-        i = i + 1 == overflowIndex + 1 ? overflowIndex : i + 1;
-        uint8_t c = 0;
-        if (!readNextChar(state, c) || (state.charsetCode >= 100 && c > 127)) {
-            return false;
-        }
-        buffer[i] = c;
-        if (i == 0 && isHtmlWhiteSpace(c)) {
-            i = -1;
-            continue;
-        }
-        if (i >= 1 && c == del) {
-            // As the forward scanner: the DEL is dropped and the character
-            // before it tested again, unless an entity made it (tested
-            // again, its "&" would begin another entity).
-            --i;
-            if (entityBefore) {
-                continue;
-            }
-            c = buffer[i];
-        }
-        if (html && i == 0 && c == '<') {
-            token.isText = 0;
-        }
-        if (i == 2 && buffer[0] == '<' && buffer[1] == '!' && buffer[2] == '-') {
-            token.inComment = 1;
-        }
-        if (token.isText) {
-            if (isHtmlWhiteSpace(c) || (html && c == '<')) {
-                stepBack(state);
-                break;
-            }
-        } else if (token.inComment) {
-            if (c == '>' && buffer[i - 1] == '-') {
-                break;
-            }
-            buffer[2] = c;
-            i = 2;
-        } else if (c == '>') {
-            break;
-        }
-        i = decodeAndNormalise(state, i, c, ScanDirection::Forward, html, entityBefore);
-        if (i >= 0 && isBreakPoint(state, i) &&
-            !tryCut(state, surface, i, hyphenWidth, words, usedWidth, columnWidth, search)) {
-            fits = false;
-            break;
-        }
-        if (i >= entityStop) {
-            break;
-        }
+    const ForwardScanEnd end =
+        state.documentKind == DocumentKind::Html
+            ? collectHtmlForward<HtmlReading::Markup>(state, token, probe, length)
+            : collectHtmlForward<HtmlReading::PlainWords>(state, token, probe, length);
+    state.tokenStart = tokenStart;
+    if (end == ForwardScanEnd::TextEnd || end == ForwardScanEnd::HighByte) {
+        return false;
     }
-    if (fits && !isNoPosition(search.candidate)) {
-        setCursor(state, search.candidate);
+    if (end != ForwardScanEnd::Probe && !isNoPosition(probe.candidate)) {
+        setCursor(state, probe.candidate);
     }
-    quotient = search.bestQuotient;
+    quotient = probe.bestQuotient;
     if (quotient == -1) {
         return false;
     }
-    int length = search.lastBreak + 1;
+    length = probe.lastBreak + 1;
     for (int k = 0; k < length; ++k) {
         token.text[k] = static_cast<char>(buffer[k]);
     }
-    if (buffer[search.lastBreak] != '-') {
+    if (buffer[probe.lastBreak] != '-') {
         token.text[length++] = '-';
     }
     if (length < tokenCapacity) {

@@ -43,13 +43,16 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
 // Whether index is one of breakPoints.
 [[nodiscard]] bool isBreakPoint(const ReaderState& state, int32_t index);
 
-// Re-reads the HTML word at the cursor and keeps its longest prefix that
-// ends at a break point and, with a hyphen appended, still leaves at least
-// 3 pixels per word in the line: words is the number of words in the line
-// (0 counts as 1), usedWidth the width they take with the indent. On
-// success token holds the prefix and its hyphen, the cursor stands right
-// after the prefix, and quotient holds the spare pixels per word. On
-// failure the cursor is meaningless and the caller restores it.
+// Re-reads the word at the cursor with the forward HTML scan itself
+// (collectHtmlForward; for a PalmDOC book its plain reading: "<" is an
+// ordinary character, no entities), watching it at each break point, and
+// keeps the longest prefix that ends at a break point and, with a hyphen
+// appended, still leaves at least 3 pixels per word in the line: words is
+// the number of words in the line (0 counts as 1), usedWidth the width they
+// take with the indent. On success token holds the prefix and its hyphen,
+// the cursor stands right after the prefix, and quotient holds the spare
+// pixels per word. On failure the cursor is meaningless and the caller
+// restores it.
 [[nodiscard]] bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token,
                                       int32_t words, int32_t usedWidth, int32_t columnWidth,
                                       int32_t& quotient);

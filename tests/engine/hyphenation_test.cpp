@@ -25,6 +25,10 @@ Token wordToken(std::string_view text) {
     return token;
 }
 
+int64_t linear(BookPosition p) {
+    return int64_t{p.record} * maxRecordText + p.offset;
+}
+
 std::vector<int32_t> breakPointsOf(ReaderState& state, std::string_view word,
                                    bool allPositions = false) {
     computeBreakPoints(state, wordToken(word), allPositions);
@@ -296,4 +300,96 @@ TEST(HyphenatedScan, LongWordsStayInsideTheToken) {
     ASSERT_TRUE(cut.ok);
     EXPECT_LE(cut.prefix.size(), 150u);
     EXPECT_EQ(cut.prefix.back(), '-');
+}
+
+// Division runs the forward scanner itself and only watches it at the break
+// points, so its part is the front of the word that scanner reads. Shown on
+// texts where a second reading went wrong or could: entities (one giving
+// "<", one giving a blank, one "&" giving another "&"), DEL after an
+// entity's character and at a word's start, bytes that normalise (146 and
+// the 156 that becomes two letters), tags and comments inside words, words
+// around 146 and 149 characters with entities at their end, high bytes in
+// both character set modes, and the kept fuzz input. Every word is divided
+// in columns from too narrow for any part to wider than the word, after its
+// own break points and after every position.
+TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
+    using namespace std::string_literals;
+    std::string long146;
+    for (int k = 0; k < 73; ++k) {
+        long146 += "ab";
+    }
+    const std::string texts[] = {
+        "hyph&amp;nation hyph&amp;\x7fna;tion more",
+        "x&lt;\x7f"
+        "b>c la&#38;\x7f"
+        "amp;ter pa&nbsp;per&nbsp;\x7f"
+        "back",
+        "\x7f"
+        "abcdef bl\x9c"
+        "ckade don\x92t\x7f\x7f"
+        "bother \x93quoted\x94 more",
+        "word<b>bold</b>end pre<!-- c -->post a<br>b <i>it</i>alic",
+        "-abcdefgh --abcdef well-known -",
+        "ab\xc4\xe3"
+        "cdefgh hyphen\xe9tion next",
+        long146 + " " + long146.substr(0, 145) + "xyz " + long146 + "xy&hellip;zz " + long146 +
+            "&mdash;&hellip;abc " + long146.substr(0, 143) + "&mdash;&hellip;&mdash;" + long146 +
+            " end",
+        // The kept fuzz input (fuzz/regressions/html), less its first byte.
+        "\0c<ris<-VAR>"s + std::string(4, '\x7f') + "&amp;" + std::string(14, '\x7f') + "bb&#228;" +
+            std::string(66, 'b') + std::string(7, '\x7f') + "|" + std::string(5, '\x7f') +
+            "<FONT \xff" + std::string(3, '\x7f') + "#" + std::string(6, '\x7f') + "</TABLE>" +
+            std::string(10, '\x7f') + "j\x7f\x7f\xa0\xc9\0"s + std::string(4, '\x7f') + "\0\0"s +
+            std::string(17, '\xff') + "oA>",
+    };
+    int divided = 0;
+    for (const std::string& text : texts) {
+        HyphenBook book(text);
+        ASSERT_TRUE(book.opened);
+        ReaderState& state = *book.state;
+        for (const int16_t charset : {int16_t{0}, int16_t{100}}) {
+            state.charsetCode = charset;
+            rewindToLowerBound(state);
+            for (int n = 0; n < 1000; ++n) {
+                const BookPosition before = getCursor(state);
+                Token word;
+                const bool more = scanForward(state, word);
+                const BookPosition after = getCursor(state);
+                if (!more) {
+                    break;
+                }
+                if (!word.isText) {
+                    continue;
+                }
+                measureText(state, book.surface, word.view(), word.height, word.width);
+                for (const bool allPositions : {false, true}) {
+                    computeBreakPoints(state, word, allPositions);
+                    for (int32_t column = 0; column <= word.width + 12; column += 3) {
+                        setCursor(state, before);
+                        Token part;
+                        int32_t quotient = 0;
+                        if (!scanHtmlHyphenated(state, book.surface, part, 1, 0, column,
+                                                quotient)) {
+                            continue;
+                        }
+                        ++divided;
+                        const std::string_view kept = part.view().substr(0, part.view().size() - 1);
+                        SCOPED_TRACE(std::string(word.view()) + " / " + std::string(part.view()));
+                        ASSERT_EQ(part.isText, 1);
+                        ASSERT_EQ(part.view().back(), '-');
+                        ASSERT_GE(quotient, 3);
+                        // Before the 147th character: later ones are kept
+                        // only when an entity lengthens the word (see below).
+                        if (kept.size() < 146) {
+                            EXPECT_TRUE(word.view().starts_with(kept));
+                        }
+                        const int64_t cut = linear(getCursor(state));
+                        EXPECT_TRUE(cut > linear(before) && cut <= linear(after));
+                    }
+                }
+                setCursor(state, after);
+            }
+        }
+    }
+    EXPECT_GT(divided, 1000);
 }

@@ -133,6 +133,50 @@ TEST(LineLayout, PlainTextWordsAreDividedAsWritten) {
     EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
 }
 
+TEST(LineLayout, APartThatIsNotTheFrontOfItsWordIsNotPlaced) {
+    // Division cuts the word as the forward scan reads it, yet its part can
+    // still be other than the word's front. A run stores its 147th and later
+    // characters over each other, so a cut there ends in whatever was stored
+    // last (the blank after the word, a character an entity replaced), and a
+    // PalmDOC word keeps 150 characters where its plain reading keeps 146;
+    // and a cut after a leading hyphen leaves nothing of the word. Placed,
+    // such a part would change or lose text: the word is kept whole.
+    std::string ab146;
+    for (int k = 0; k < 73; ++k) {
+        ab146 += "ab";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t columnWidth;
+        DocumentKind kind;
+        Tokens tokens;
+    };
+    const Case cases[] = {
+        {"plain: the part would end in the blank after the word",
+         "aa " + std::string(200, 'm') + " next ",
+         905,
+         DocumentKind::PalmDoc,
+         {"|", "aa", "|", std::string(150, 'm'), "|", std::string(49, 'm'), "next"}},
+        {"html: the hyphen the part would end in was replaced by the next character",
+         ab146 + "-y&hellip;zz next ",
+         885,
+         DocumentKind::Html,
+         {"|", ab146 + "...", "|", "z", "next"}},
+        {"the only part that fits is the leading hyphen",
+         "-abcdefgh next ",
+         9,
+         DocumentKind::Html,
+         {"|", "-abcdefgh", "|", "next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineFixture f;
+        ASSERT_TRUE(f.open(c.text, c.columnWidth, c.kind));
+        EXPECT_EQ(tokensOf(layOutAll(f)), c.tokens);
+    }
+}
+
 TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {
     struct Case {
         const char* what;
