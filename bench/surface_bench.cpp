@@ -61,10 +61,9 @@ BENCHMARK(ApplyTagStyle);
 void CheckBlockTag(benchmark::State& run) {
     auto state = makeReaderState();
     const std::vector<TagRecord> tags = parsedTags(*state);
-    auto keep = [](ReaderState&, const TagRecord&) {};
     std::size_t i = 0;
     for (auto _ : run) {
-        benchmark::DoNotOptimize(checkBlockTag(*state, tags[i], true, keep));
+        benchmark::DoNotOptimize(checkBlockTag(*state, tags[i], true));
         i = (i + 1) % tags.size();
     }
 }

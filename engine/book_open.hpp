@@ -11,18 +11,15 @@
 // before anything is opened, never cut; an open that fails after the book
 // file was opened closes it again.
 
-#include <cstddef>
 #include <string_view>
 
-#include "markup/token.hpp"
+#include "base/document_kind.hpp"
 #include "base/fixed_text.hpp"
+#include "store/book_path.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
-
-// Longest book path this platform accepts; a longer one is refused, never cut.
-inline constexpr std::size_t maxBookPath = 4095;
 
 struct OpenState {
     bool bookOpen = false;
@@ -30,18 +27,6 @@ struct OpenState {
     DocumentKind documentKind = DocumentKind::PalmDoc;
     bool bookFileReached = false; // an open attempt has got a book file open
 };
-
-// Copies path whole into out: false (out empty) when it is empty, holds a
-// NUL byte or is longer than out can hold. Paths are never cut, so a cut
-// path can never name another file.
-template <std::size_t N> bool copyWholePath(std::string_view path, FixedText<N>& out) {
-    out.clear();
-    if (path.empty() || path.size() > N || path.find('\0') != std::string_view::npos) {
-        return false;
-    }
-    out.assign(path);
-    return true;
-}
 
 // Opens the book at path. On success `bookOpen` is true and the first page
 // is set (`pageStart`, `pageStartState`, `pageNumber`); on failure

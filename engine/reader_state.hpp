@@ -12,6 +12,7 @@
 #include "layout/inline_objects.hpp"
 #include "base/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
+#include "layout/page_state.hpp"
 #include "layout/table_display.hpp"
 #include "layout/tap_areas.hpp"
 #include "layout/text_search.hpp"

@@ -4,6 +4,7 @@
 // the record check's, the measured size stays inside the column, and a
 // drawn bitmap has the picture's size.
 
+#include "layout/picture_drawing.hpp"
 #include "store/images.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"

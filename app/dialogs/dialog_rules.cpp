@@ -6,6 +6,7 @@
 #include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"
+#include "markup/page_words.hpp"
 #include "store/bookmarks.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int32_t pictureStartupTop = 8;
 constexpr int32_t pictureStartupTitle = 9;
-constexpr int32_t kindSound = 2;
-constexpr int32_t kindLink = 3;
-constexpr int32_t kindTitledSpan = 4;
-constexpr int32_t kindInput = 5;
-constexpr int32_t kindRecord = 6;
 
 LayoutSnapshot freshSnapshot() {
     LayoutSnapshot snapshot;
@@ -43,20 +38,20 @@ bool tapOnBookmarkCorner(ReaderState& state, DrawingSurface& view, int32_t x, in
 // Acts on the area by its kind; true when the tap is used up.
 bool actOnTapArea(ReaderState& state, DrawingSurface& view, const TapArea& area) {
     switch (area.kind) {
-    case kindLink: {
+    case TapKind::Link: {
         const int32_t offset = decimalValue(area.text.view());
         const BookPosition target = offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
         (void)goToPosition(state, view, target, freshSnapshot());
         requestRedraw(state, view);
         return true;
     }
-    case kindTitledSpan:
+    case TapKind::TitledSpan:
         showInfoMessage(state, view, area.text.view());
         return true;
-    case kindSound:
-    case kindRecord:
+    case TapKind::Sound:
+    case TapKind::Record:
         return true;
-    case kindInput:
+    case TapKind::Button:
         return area.text.view() == "BoutonRepondre";
     default:
         return false;

@@ -71,11 +71,6 @@ public:
         }
         --count_;
     }
-    // Sets the count directly (clamped to 0..N), for loaders that fill
-    // entries in place.
-    void setCount(int count) {
-        count_ = count < 0 ? 0 : (static_cast<std::size_t>(count) > N ? static_cast<int>(N) : count);
-    }
 
     T& operator[](std::ptrdiff_t index) { return items_[index]; }
     const T& operator[](std::ptrdiff_t index) const { return items_[index]; }

@@ -4,7 +4,7 @@
 #include "layout/tap_areas.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "store/images.hpp"
+#include "layout/picture_drawing.hpp"
 #include "reader_state.hpp"
 #include "base/text_helpers.hpp"
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr int32_t bulletOffset = 10; // the bullet's centre lies this far left of and above the item's start
 constexpr int32_t bulletRadius = 5;
-
-// Kinds of tap area whose element is drawn as an icon of its own.
-constexpr int32_t soundKind = 2;
-constexpr int32_t titledSpanKind = 4;
-constexpr int32_t buttonKind = 5;
-constexpr int32_t recordKind = 6;
 
 // A picture stored in the book: an IMG with a "recindex" whose source names
 // a BMP file (the text "BMP" in capitals, as measuring requires).
@@ -53,17 +47,17 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     }
     bool penChanged = false;
     switch (recordTapArea(state, token, x, top, state.lineHeight)) {
-    case soundKind:
+    case TapKind::Sound:
         drawIcon(state, surface, "BMP_SOUND", x, top);
         break;
-    case titledSpanKind:
+    case TapKind::TitledSpan:
         drawNoteMarker(state, surface, x, top - token.height);
         penChanged = true;
         break;
-    case buttonKind:
+    case TapKind::Button:
         drawIcon(state, surface, "BMP_BUTTON", x, top);
         break;
-    case recordKind:
+    case TapKind::Record:
         drawIcon(state, surface, "BMP_RECORD", x, top);
         break;
     default:
@@ -75,11 +69,6 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     }
     drawStoredPicture(state, surface, parsed, x, top);
     return penChanged;
-}
-
-void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
-                    int32_t top) {
-    (void)drawInlineObject(state, surface, token, tag, x, top);
 }
 
 void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {

@@ -4,7 +4,7 @@
 // the special element rules, the picture records and the tap areas.
 //
 // Markup is never drawn as text. Line drawing hands each markup token of a
-// line to drawLineObject at the token's place: (x, top) is the token's left
+// line to drawInlineObject at the token's place: (x, top) is the token's left
 // end and the line's top. Objects hang from the line's top into the space
 // the token's measuring reserved for them; only the list bullet (10 pixels
 // left of the item) and the note marker (a few pixels at the end of a
@@ -26,13 +26,9 @@ struct InlineObjectState {
 // The markup branch of line drawing: draws what the token stands for
 // (alternative-text images, sound, button and record icons, the marker
 // after a titled span, the bullet of a list item, BMP pictures) and records
-// its tap area. tag is the token's parsed tag.
-void drawLineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag, int32_t x,
-                    int32_t top);
-
-// drawLineObject for line drawing: true when the object was painted in a
-// colour of its own (the red note marker), which leaves the pen in that
-// colour, so the line's text colour must be set again.
+// its tap area. tag is the token's parsed tag. True when the object was
+// painted in a colour of its own (the red note marker), which leaves the
+// pen in that colour, so the line's text colour must be set again.
 [[nodiscard]] bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token,
                                     const TagRecord& tag, int32_t x, int32_t top);
 

@@ -2,6 +2,7 @@
 
 #include "surface/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
+#include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
@@ -98,7 +99,7 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
         return LineEnd::Line;
     }
-    switch (checkBlockTag(state, tag, run.forward)) {
+    switch (applyBlockTag(state, tag, run.forward)) {
     case BlockBreak::Column:
         return LineEnd::Column; // the check has made this and the next line justified
     case BlockBreak::Line:
@@ -321,6 +322,18 @@ void setAlignmentFromTag(ReaderState& state, const TagRecord& tag) {
     }
     state.lineAlignment = alignment;
     state.nextAlignment = alignment;
+}
+
+BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward) {
+    const BlockDecision decision = checkBlockTag(state, tag, forward);
+    if (decision.setsAlignment) {
+        setAlignmentFromTag(state, tag);
+    }
+    if (decision.end == BlockBreak::Column) {
+        state.lineAlignment = alignJustified;
+        state.nextAlignment = alignJustified;
+    }
+    return decision.end;
 }
 
 void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft, LayoutSnapshot& lineState) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "markup/style.hpp"
 #include "markup/token.hpp"
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
@@ -81,5 +82,10 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
 // (ALIGN=LEFT, ALIGN=RIGHT); a closing tag makes the following lines
 // justified and leaves the current one as it is.
 void setAlignmentFromTag(ReaderState& state, const TagRecord& tag);
+
+// The block-tag check of the markup layer, carried out: the tag's alignment
+// rule when it sets alignment, then at a column break this and the next
+// line justified. Gives what the tag does to the line.
+BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward);
 
 } // namespace palmleaf

@@ -14,12 +14,12 @@ namespace {
 // with their own box; links and titled spans stay open until a closing tag.
 // Returns whether the entry applied (the tag had the attribute).
 bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, int32_t x, int32_t top,
-              int32_t lineHeight, int32_t& kind) {
+              int32_t lineHeight, TapKind& kind) {
     const TagAttribute* attribute = findAttributeEntry(state, state.currentTag, entry.tapAttribute);
     if (!attribute) {
         return false;
     }
-    kind = 0;
+    kind = TapKind::None;
     if (state.tapAreas.full()) {
         return true;
     }
@@ -51,9 +51,9 @@ bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, i
 }
 
 // A closing tag of a special element completes the open area, if any.
-int32_t closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight) {
+TapKind closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight) {
     if (!state.tapAreaOpen || state.tapAreas.empty()) {
-        return 0;
+        return TapKind::None;
     }
     TapArea& area = state.tapAreas[state.tapAreas.count() - 1];
     area.right = x;
@@ -65,9 +65,9 @@ int32_t closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight
 
 } // namespace
 
-int32_t recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight) {
+TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight) {
     if (token.isText) {
-        return 0;
+        return TapKind::None;
     }
     parseTag(state, token, state.currentTag);
     const TagRecord& tag = state.currentTag;
@@ -78,12 +78,12 @@ int32_t recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t
         if (!tag.isOpening) {
             return closeArea(state, x, top, lineHeight);
         }
-        int32_t kind = 0;
+        TapKind kind = TapKind::None;
         if (openArea(state, entry, token, x, top, lineHeight, kind)) {
             return kind;
         }
     }
-    return 0;
+    return TapKind::None;
 }
 
 bool hitTapArea(const ReaderState& /*state*/, const TapArea& area, int32_t x, int32_t y) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/fixed_text.hpp"
+#include "markup/special.hpp"
 
 namespace palmleaf {
 
@@ -29,7 +30,7 @@ inline constexpr int maxTapAreas = 39;
 // whole.
 struct TapArea {
     FixedText<49> text; // value of the tap attribute, cut to 49 characters
-    int32_t kind = 0;   // 2 sound, 3 link, 4 titled span, 5 button, 6 record
+    TapKind kind = TapKind::None;
     int32_t top = 0;
     int32_t left = 0;
     int32_t right = 0;
@@ -46,8 +47,8 @@ struct TapState {
 // Records the markup token drawn at x in the line whose top is `top` and
 // whose height is lineHeight. Parses the token into `currentTag`. Returns
 // the kind of the area it completed (an icon element, or the closing tag of
-// an open link or titled span), or 0.
-int32_t recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight);
+// an open link or titled span), or TapKind::None.
+TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight);
 
 // Whether the view point (x, y) lies on the area.
 bool hitTapArea(const ReaderState& state, const TapArea& area, int32_t x, int32_t y);

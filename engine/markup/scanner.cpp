@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/clamp.hpp"
 #include "markup/html_scanner.hpp"
 #include "markup/palmdoc_scanner.hpp"
 #include "reader_state.hpp"
@@ -30,14 +31,8 @@ bool scanBackward(ReaderState& state, Token& token) {
     }
 }
 
-namespace {
-int clampLength(int length) {
-    return length < 0 ? 0 : (length > tokenCapacity ? tokenCapacity : length);
-}
-} // namespace
-
 void deliverForward(ReaderState& state, Token& token, int length) {
-    length = clampLength(length); // within both buffers, whose capacity is tokenCapacity
+    length = clampTo<int>(length, 0, tokenCapacity); // within both buffers, whose capacity is tokenCapacity
     std::memcpy(token.text.data(), state.scanBuffer.data(), static_cast<std::size_t>(length));
     if (length < tokenCapacity) {
         token.text[length] = '\0';
@@ -46,7 +41,7 @@ void deliverForward(ReaderState& state, Token& token, int length) {
 }
 
 void deliverBackward(ReaderState& state, Token& token, int length) {
-    length = clampLength(length);
+    length = clampTo<int>(length, 0, tokenCapacity);
     for (int k = 0; k < length; ++k) {
         token.text[k] = static_cast<char>(state.scanBuffer[length - 1 - k]);
     }

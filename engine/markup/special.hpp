@@ -2,13 +2,12 @@
 // The special elements: what the line layout does with a token right after
 // parsing its tag, before the style rules. handleSpecialTag rewrites tokens
 // that must not act as written (an A that is no link becomes "NOTAG", an
-// IMG that cannot be shown becomes "BUG") and skips SCRIPT elements whole;
-// measureToken gives every token its width and height. SpecialTagTable
-// lists the tags that make a tappable element on the page.
+// IMG that cannot be shown becomes "BUG") and skips SCRIPT elements whole.
+// SpecialTagTable lists the tags that make a tappable element on the page
+// and the kind of tap area each makes. Sizing tokens is layout's
+// (layout/token_measuring.hpp).
 //
-// Reads `currentTag`, `columnWidth`, `columnBottom` and `textRecordCount`;
-// sets `pageHasObject` whenever a picture or an icon is measured. Owns no
-// field of its own.
+// Reads `currentTag`; owns no field of its own.
 
 #include "markup/entities.hpp"
 #include "base/fixed_text.hpp"
@@ -24,19 +23,23 @@ struct Token;
 struct TagRecord;
 class DrawingSurface;
 
+// What a tap area stands for, as the tap handling acts on it. None is no
+// area (a token that completed none).
+enum class TapKind : int32_t { None = 0, Sound = 2, Link = 3, TitledSpan = 4, Button = 5, Record = 6 };
+
 struct SpecialTag {
     std::string_view name;         // up to 9 characters
     uint8_t objectFlag;            // 1: an icon whose tap area is its own box
     std::string_view tapAttribute; // the attribute whose value the tap area keeps
-    int32_t kind;                  // reported by the tap handling
+    TapKind kind;                  // reported by the tap handling
 };
 
 inline constexpr std::array<SpecialTag, 5> SpecialTagTable{{
-    {"A", 0, "FILEPOS", 3},  // link
-    {"SPAN", 0, "TITLE", 4}, // titled span
-    {"SOUND", 1, "SRC", 2},  // sound
-    {"INPUT", 1, "NAME", 5}, // button
-    {"RECORD", 1, "SRC", 6}, // record
+    {"A", 0, "FILEPOS", TapKind::Link},
+    {"SPAN", 0, "TITLE", TapKind::TitledSpan},
+    {"SOUND", 1, "SRC", TapKind::Sound},
+    {"INPUT", 1, "NAME", TapKind::Button},
+    {"RECORD", 1, "SRC", TapKind::Record},
 }};
 
 // Placeholders of references that were never resolved; compared exactly.
@@ -63,13 +66,6 @@ void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag);
 // alone: skipping against the reading direction would read the same text
 // again and again.
 void skipScript(ReaderState& state, const TagRecord& tag, ScanDirection direction);
-
-// Sets token.width and token.height: words by their text in the current
-// font, markup by the fixed rules (paragraph indent, list-term outdent,
-// line-break height, "width"/"height" attributes, pictures and icons).
-// tag is the parse of token (currentTag); it may be overwritten when an
-// image's alternative text is looked up.
-void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token);
 
 // Parses token into currentTag; true, with the ALT value in result, when it
 // is an IMG with attributes whose ALT value begins with a letter.

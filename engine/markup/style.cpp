@@ -1,7 +1,9 @@
 #include "markup/style.hpp"
 
+#include "base/clamp.hpp"
 #include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
+#include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 
@@ -11,14 +13,10 @@ namespace {
 
 constexpr int32_t listIndent = 20;
 constexpr int32_t smallestSizeChange = -2;
-constexpr std::string_view unresolvedFilePosition = "XXXXXXXXXX";
 
 // Counters of open tags stop at the ends of their range: a book of millions
 // of unclosed bold tags keeps drawing bold instead of wrapping around.
-int32_t saturatingAdd(int32_t value, int32_t change) {
-    const int64_t sum = int64_t{value} + change;
-    return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : (sum > INT32_MAX ? INT32_MAX : sum));
-}
+int32_t saturatingAdd(int32_t value, int32_t change) { return clampTo<int32_t>(int64_t{value} + change); }
 
 bool isListOrQuote(std::string_view name) {
     return equalsIgnoreCase(name, "UL") || equalsIgnoreCase(name, "DL") ||
@@ -151,29 +149,29 @@ void parseColourText(const ReaderState&, std::string_view text, int16_t& red, in
     blue = colourComponent(digit(4), digit(5));
 }
 
-BlockBreak checkBlockTag(ReaderState& state, const TagRecord& tag, bool forward,
-                         AlignmentRule alignmentRule) {
+BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag, bool forward) {
+    BlockDecision decision;
     for (const BlockTagRow& row : BlockTagTable) {
         if (!equalsIgnoreCase(row.name, tag.name.view())) {
             continue;
         }
-        if (forward && row.alignment && alignmentRule) {
-            alignmentRule(state, tag);
+        if (forward && row.alignment) {
+            decision.setsAlignment = true;
         }
         if (row.form != tag.isOpening) {
             continue;
         }
         const bool columnHasContent = state.columnWords != 0 || (forward && state.pageHasObject == 1);
         if (row.columnBreak && columnHasContent) {
-            state.lineAlignment = 2;
-            state.nextAlignment = 2;
-            return BlockBreak::Column;
+            decision.end = BlockBreak::Column;
+            return decision;
         }
         if (row.lineBreak) {
-            return BlockBreak::Line;
+            decision.end = BlockBreak::Line;
+            return decision;
         }
     }
-    return BlockBreak::None;
+    return decision;
 }
 
 } // namespace palmleaf

@@ -16,7 +16,8 @@
 // from staying below -2 after a closing tag.
 //
 // Owns nothing in ReaderState; reads the tag given, and for the block
-// check `columnWords` and `pageHasObject`.
+// check `columnWords` and `pageHasObject`. The block check only decides:
+// the alignment it calls for is set by the line layout.
 
 #include <array>
 #include <cstdint>
@@ -121,27 +122,25 @@ void parseColour(const ReaderState& state, FixedText<N>& text, int16_t& red, int
 // What a block tag does to the line being laid out.
 enum class BlockBreak { None, Line, Column };
 
-// The alignment rule the forward check applies to a block tag that sets
-// alignment (the line layout's setAlignmentFromTag).
-using AlignmentRule = void (*)(ReaderState& state, const TagRecord& tag);
+// The decision of the block-tag check; the line layout carries it out
+// (applyBlockTag): first the alignment rule, when the tag sets alignment,
+// then, at a column break, justified alignment for this and the next line.
+struct BlockDecision {
+    BlockBreak end = BlockBreak::None;
+    bool setsAlignment = false; // the tag's alignment rule applies
+
+    friend bool operator==(const BlockDecision&, const BlockDecision&) = default;
+};
 
 // The block-tag check after each markup token. Goes through BlockTagTable
 // in order; for each row named like the tag: forward, a row that sets
-// alignment has the alignment rule applied to the tag (before the form is
-// compared, so closing CENTER and H2 tags align too); a row of the other
-// form is passed over; a column-break row ends the column when the column
-// holds words (forward: or the page holds an object), and then
-// `lineAlignment` and `nextAlignment` become 2; otherwise the row ends the
-// line. Backward, no alignment rule is applied and only `columnWords`
-// counts for a column break.
-BlockBreak checkBlockTag(ReaderState& state, const TagRecord& tag, bool forward,
-                         AlignmentRule alignmentRule);
-
-void setAlignmentFromTag(ReaderState& state, const TagRecord& tag); // layout/line_layout.hpp
-
-// The same with the line layout's own alignment rule.
-inline BlockBreak checkBlockTag(ReaderState& state, const TagRecord& tag, bool forward) {
-    return checkBlockTag(state, tag, forward, setAlignmentFromTag);
-}
+// alignment makes the tag set alignment (before the form is compared, so
+// closing CENTER and H2 tags align too); a row of the other form is passed
+// over; a column-break row ends the column when the column holds words
+// (forward: or the page holds an object); otherwise the row ends the line.
+// Backward, no tag sets alignment and only `columnWords` counts for a
+// column break. Changes nothing.
+[[nodiscard]] BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag,
+                                          bool forward);
 
 } // namespace palmleaf

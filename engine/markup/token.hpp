@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "base/book_position.hpp"
+#include "base/clamp.hpp"
+#include "base/document_kind.hpp"
 #include "base/fixed_text.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
-
-enum class DocumentKind : int32_t { PalmDoc = 0, PlainText = 1, Html = 2 };
 
 inline constexpr int tokenCapacity = 150;
 
@@ -31,8 +31,7 @@ struct Token {
     uint8_t inComment = 0;                // 1 an HTML comment ("<!->")
 
     std::string_view view() const {
-        int n = length < 0 ? 0 : (length > tokenCapacity ? tokenCapacity : length);
-        return {text.data(), static_cast<std::size_t>(n)};
+        return {text.data(), static_cast<std::size_t>(clampTo<int>(length, 0, tokenCapacity))};
     }
 };
 

@@ -11,10 +11,6 @@ namespace palmleaf {
 
 namespace {
 
-constexpr int64_t recordListOffset(int64_t record) {
-    return databaseHeaderSize + recordListEntrySize * record;
-}
-
 // Start and end (exclusive) of the data of database record `record`,
 // checked against the file size. The two list entries are adjacent, so
 // one read gives both offsets.
@@ -58,6 +54,29 @@ bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t record
 
 } // namespace
 
+bool hasBookTypeAndCreator(const uint8_t* header) {
+    return std::memcmp(header + databaseCreatorOffset, bookDatabaseCreator.data(), 4) == 0 &&
+           std::memcmp(header + databaseTypeOffset, bookDatabaseType.data(), 4) == 0;
+}
+
+bool readRecordCount(const FileHandle& file, int64_t& count) {
+    uint8_t bytes[2];
+    if (file.readAt(recordCountOffset, bytes, 2) != 2) {
+        return false;
+    }
+    count = readBigEndian16(bytes);
+    return true;
+}
+
+bool readRecordOffset(const FileHandle& file, int64_t record, int64_t& offset) {
+    uint8_t bytes[4];
+    if (file.readAt(recordListOffset(record), bytes, 4) != 4) {
+        return false;
+    }
+    offset = readBigEndian32(bytes);
+    return true;
+}
+
 bool checkDatabaseHeader(ReaderState& state) {
     const int64_t size = state.bookFile.size();
     if (size < databaseHeaderSize || size > std::numeric_limits<int32_t>::max()) {
@@ -67,10 +86,10 @@ bool checkDatabaseHeader(ReaderState& state) {
     if (state.bookFile.readAt(0, header, databaseHeaderSize) != databaseHeaderSize) {
         return false;
     }
-    if (std::memcmp(header + 64, "REAd", 4) != 0 || std::memcmp(header + 60, "TEXt", 4) != 0) {
+    if (!hasBookTypeAndCreator(header)) {
         return false;
     }
-    const int32_t recordCount = readBigEndian16(header + 76);
+    const int32_t recordCount = readBigEndian16(header + recordCountOffset);
     if (recordCount == 0 || recordListOffset(recordCount) > size) {
         return false;
     }

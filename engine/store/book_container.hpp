@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/book_position.hpp"
 #include "store/file_handle.hpp"
@@ -29,8 +30,16 @@ inline constexpr int32_t maxRecordText = 4096;
 inline constexpr int32_t recordReadScratch = 8192;
 // The output area of decompressRecord.
 inline constexpr int32_t decodeScratch = 6000;
+// The Palm database header and its record list: the type and creator a
+// book must carry, the record count, then one 8-byte entry per record
+// whose first four bytes are the record's offset in the file (big-endian).
 inline constexpr int32_t databaseHeaderSize = 78;
+inline constexpr int32_t databaseTypeOffset = 60;
+inline constexpr int32_t databaseCreatorOffset = 64;
+inline constexpr int32_t recordCountOffset = 76;
 inline constexpr int32_t recordListEntrySize = 8;
+inline constexpr std::string_view bookDatabaseType = "TEXt";
+inline constexpr std::string_view bookDatabaseCreator = "REAd";
 inline constexpr int32_t descriptionFixedSize = 14;
 inline constexpr int32_t headerEntrySize = 56;
 inline constexpr int maxHeaderEntries = 150;
@@ -60,6 +69,22 @@ struct ContainerState {
     FixedArray<uint8_t, recordReadScratch> readScratch;
     FixedArray<uint8_t, decodeScratch> decodeArea;
 };
+
+// Where the list entry of database record `record` lies in the file.
+constexpr int64_t recordListOffset(int64_t record) {
+    return databaseHeaderSize + recordListEntrySize * int64_t{record};
+}
+
+// Whether the databaseHeaderSize bytes of a database header carry type
+// "TEXt" and creator "REAd".
+[[nodiscard]] bool hasBookTypeAndCreator(const uint8_t* header);
+
+// The record count and the offset of one record, read from the header and
+// record list of the database open as file; false when the read comes up
+// short. Nothing is checked here: checkDatabaseHeader checks the list once
+// for the book file, other readers check what they take from it.
+[[nodiscard]] bool readRecordCount(const FileHandle& file, int64_t& count);
+[[nodiscard]] bool readRecordOffset(const FileHandle& file, int64_t record, int64_t& offset);
 
 // Reads the database header and the record list of the just-opened
 // bookFile; checks type "TEXt" and creator "REAd" and that the record list

@@ -2,8 +2,8 @@
 // Up to 50 named bookmarks, each a page start with its layout state, in the
 // order they were added. Owns `bookmarks`; the list is emptied and loaded
 // with the reading-state file when a book opens and saved when it closes.
-// Reads `pageStart`, `pageStartState` and `pageEnd`; the proposed name is
-// read from the page through the scanner.
+// Reads `pageStart`, `pageStartState` and `pageEnd`. The name proposed for
+// a new bookmark is read from the page by markup (markup/page_words.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +31,6 @@ struct Bookmark {
 struct BookmarkState {
     FixedList<Bookmark, maxBookmarks> bookmarks; // count() is bookmarkCount
 };
-
-// The first three words of the page (markup skipped), each followed by a
-// space, cut to what a given name may hold. Leaves the cursor after the
-// last token read.
-void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name);
 
 // Appends a bookmark for the current page: name (cut to 48 characters)
 // followed by "...", `pageStart` and a copy of `pageStartState`. Does

@@ -179,9 +179,4 @@ bool fileModificationTime(const char* path, int64_t& nanoseconds) {
     return true;
 }
 
-bool fileExists(const char* path) {
-    struct stat st {};
-    return ::stat(path, &st) == 0;
-}
-
 } // namespace palmleaf

@@ -73,6 +73,5 @@ private:
 
 // Modification time of path in nanoseconds; false when it does not exist.
 bool fileModificationTime(const char* path, int64_t& nanoseconds);
-bool fileExists(const char* path);
 
 } // namespace palmleaf

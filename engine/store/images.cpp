@@ -1,46 +1,21 @@
 #include "store/images.hpp"
 
-#include "surface/drawing_surface.hpp"
-#include "base/byte_order.hpp"
-#include "reader_state.hpp"
-
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <new>
+
+#include "base/byte_order.hpp"
+#include "reader_state.hpp"
+#include "store/book_container.hpp"
 
 namespace palmleaf {
 
 namespace {
 
 constexpr uint16_t bmpSignature = 19778; // "BM" read little-endian
-constexpr int64_t recordCountOffset = 76;
-constexpr int64_t recordListOffset = 78;
-constexpr int64_t recordEntrySize = 8;
 
-// Closes imageFile on every way out of a measuring or drawing.
-class ImageRecordScope {
-  public:
-    explicit ImageRecordScope(ReaderState& state) : state_(state) {}
-    ~ImageRecordScope() { closeImageRecord(state_); }
-    ImageRecordScope(const ImageRecordScope&) = delete;
-    ImageRecordScope& operator=(const ImageRecordScope&) = delete;
+} // namespace
 
-  private:
-    ReaderState& state_;
-};
-
-bool readRecordOffset(const FileHandle& file, int64_t index, int64_t& offset) {
-    uint8_t bytes[4];
-    if (file.readAt(recordListOffset + recordEntrySize * index, bytes, 4) != 4) {
-        return false;
-    }
-    offset = readBigEndian32(bytes);
-    return true;
-}
-
-// Reads and checks the open record's header; false when it is no picture
-// the reader supports.
 bool readImageLayout(const ReaderState& state, BmpLayout& layout) {
     int64_t length = state.imageRecordEnd - state.imageRecordStart;
     std::array<uint8_t, bmpHeaderSize> header{};
@@ -52,12 +27,10 @@ bool readImageLayout(const ReaderState& state, BmpLayout& layout) {
     return checkBmpRecord(header.data(), static_cast<std::size_t>(got), length, layout);
 }
 
-std::unique_ptr<uint8_t[]> allocateBytes(int64_t count) {
+std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow)
                                           uint8_t[static_cast<std::size_t>(count)]());
 }
-
-} // namespace
 
 bool checkBmpRecord(const uint8_t* header, std::size_t headerLength, int64_t recordLength,
                     BmpLayout& layout) {
@@ -113,7 +86,7 @@ bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette, const uin
     bitmap.bitsPerPixel = sixteen ? 4 : 8;
     bitmap.bytesPerLine = sixteen ? (width + 1) / 2 : width;
     bitmap.byteCount = int64_t{bitmap.bytesPerLine} * height;
-    bitmap.pixels = allocateBytes(bitmap.byteCount);
+    bitmap.pixels = allocateImageBytes(bitmap.byteCount);
     if (!bitmap.pixels) {
         bitmap.byteCount = 0;
         return false;
@@ -150,12 +123,11 @@ bool openImageRecord(ReaderState& state, int32_t recordValue) {
         return false;
     }
     int64_t fileSize = file.size();
-    uint8_t countBytes[2];
-    if (fileSize < 0 || file.readAt(recordCountOffset, countBytes, 2) != 2) {
+    int64_t recordCount = 0;
+    if (fileSize < 0 || !readRecordCount(file, recordCount)) {
         closeImageRecord(state);
         return false;
     }
-    int64_t recordCount = readBigEndian16(countBytes);
     int64_t index = int64_t{static_cast<uint32_t>(recordValue) & 0xffffu} + 1;
     int64_t start = 0;
     int64_t end = fileSize;
@@ -194,48 +166,14 @@ bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width, int32_t&
     return true;
 }
 
-bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
-               int32_t y) {
-    if (!openImageRecord(state, recordValue)) {
-        return false;
-    }
-    ImageRecordScope scope(state);
-    BmpLayout layout;
-    if (!readImageLayout(state, layout)) {
-        return false;
-    }
-    if (layout.bitsPerPixel != 8) {
-        auto edge = [](int64_t v) {
-            return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                            std::numeric_limits<int32_t>::max()));
-        };
-        surface.drawRectangle(
-            Rect{x, y, edge(int64_t{x} + layout.width), edge(int64_t{y} + layout.height)});
-        return true;
-    }
+bool readBmpPixels(const ReaderState& state, const BmpLayout& layout,
+                   std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows) {
     // The checked layout bounds both reads by the record's length.
-    std::array<uint8_t, bmpPaletteSize> palette{};
-    int64_t rowBytes = layout.rowSize * layout.height;
-    std::unique_ptr<uint8_t[]> rows = allocateBytes(rowBytes);
-    if (!rows) {
-        return true; // no memory for the picture: nothing drawn
-    }
+    const int64_t rowBytes = layout.rowSize * layout.height;
     const FileHandle& file = state.imageFile;
-    if (file.readAt(state.imageRecordStart + bmpHeaderSize, palette.data(), bmpPaletteSize) !=
-            bmpPaletteSize ||
-        file.readAt(state.imageRecordStart + layout.pixelOffset, rows.get(), rowBytes) !=
-            rowBytes) {
-        return false;
-    }
-    closeImageRecord(state);
-    DisplayMode mode = surface.displayMode();
-    bool sixteenLevels =
-        mode == DisplayMode::Grey2 || mode == DisplayMode::Grey4 || mode == DisplayMode::Grey16;
-    GreyBitmap bitmap;
-    if (convertBmpToGrey(layout, palette.data(), rows.get(), sixteenLevels ? 16 : 256, bitmap)) {
-        surface.drawGreyBitmap(x, y, bitmap);
-    }
-    return true;
+    return file.readAt(state.imageRecordStart + bmpHeaderSize, palette.data(), bmpPaletteSize) ==
+               bmpPaletteSize &&
+           file.readAt(state.imageRecordStart + layout.pixelOffset, rows, rowBytes) == rowBytes;
 }
 
 } // namespace palmleaf

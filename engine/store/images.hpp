@@ -1,8 +1,10 @@
 #pragma once
-// BMP pictures stored whole in the database records after the text. Owns
-// `imageFile`, a second read-only handle on the book (`bookPath`), opened
-// afresh for each measuring or drawing and closed before it returns, so
-// reading a picture never moves the text cursor.
+// BMP pictures stored whole in the database records after the text: the
+// record's bytes, checked, and their size and grey form (drawing them on a
+// surface is layout's: layout/picture_drawing.hpp). Owns `imageFile`, a
+// second read-only handle on the book (`bookPath`), opened afresh for each
+// measuring or drawing and closed before it returns, so reading a picture
+// never moves the text cursor.
 //
 // A record is checked once, where its bytes enter (checkBmpRecord): only
 // the form the reader draws is accepted ("BM", a 40-byte info header, a
@@ -12,16 +14,17 @@
 // like a record without "BM". Nothing is allocated from a header value
 // before it has passed that check, and nothing is read past the record.
 
-#include "store/file_handle.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "store/file_handle.hpp"
+#include "surface/grey_bitmap.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
-class DrawingSurface;
 
 struct ImageState {
     FileHandle imageFile;
@@ -51,18 +54,6 @@ struct BmpLayout {
 [[nodiscard]] bool checkBmpRecord(const uint8_t* header, std::size_t headerLength,
                                   int64_t recordLength, BmpLayout& layout);
 
-// A grey bitmap as the drawing side receives it: lines top to bottom, each
-// bytesPerLine bytes; 8 bits per pixel (256 levels, one byte a pixel) or 4
-// (16 levels, two pixels a byte, the left one in the low 4 bits).
-struct GreyBitmap {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bitsPerPixel = 0;
-    int32_t bytesPerLine = 0;
-    int64_t byteCount = 0; // bytes held in pixels: bytesPerLine x height
-    std::unique_ptr<uint8_t[]> pixels;
-};
-
 // The grey level of a colour at 16 or 256 levels: black 0, white the top.
 uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
 
@@ -78,16 +69,33 @@ uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
 [[nodiscard]] bool openImageRecord(ReaderState& state, int32_t recordValue);
 void closeImageRecord(ReaderState& state);
 
+// Closes imageFile on every way out of a measuring or drawing.
+class ImageRecordScope {
+  public:
+    explicit ImageRecordScope(ReaderState& state) : state_(state) {}
+    ~ImageRecordScope() { closeImageRecord(state_); }
+    ImageRecordScope(const ImageRecordScope&) = delete;
+    ImageRecordScope& operator=(const ImageRecordScope&) = delete;
+
+  private:
+    ReaderState& state_;
+};
+
+// Reads and checks the open record's header; false when it is no picture
+// the reader supports.
+[[nodiscard]] bool readImageLayout(const ReaderState& state, BmpLayout& layout);
+
+// Reads the palette and the 8-bit rows (rowSize x height bytes, into rows)
+// of the open record, checked as layout; false when a read comes up short.
+[[nodiscard]] bool readBmpPixels(const ReaderState& state, const BmpLayout& layout,
+                                 std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows);
+
+// Room for count bytes, zeroed; empty when the memory cannot be had.
+std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
+
 // The size of the picture in recordValue, limited to the text column
 // (columnWidth - 10 by columnBottom - 10), for measuring an image tag.
 [[nodiscard]] bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width,
                              int32_t& height);
-
-// Draws the picture in recordValue at its full stored size with its
-// top-left corner at (x, y): an 8-bit picture as a grey bitmap at the grey
-// depth of the display, any other depth as a rectangle of its size in the
-// current pen and brush.
-[[nodiscard]] bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
-                             int32_t x, int32_t y);
 
 } // namespace palmleaf

@@ -24,9 +24,9 @@
 #include <span>
 #include <string_view>
 
-#include "book_open.hpp"
-#include "store/file_handle.hpp"
 #include "base/fixed_text.hpp"
+#include "store/book_path.hpp"
+#include "store/file_handle.hpp"
 
 namespace palmleaf {
 
@@ -47,10 +47,6 @@ inline constexpr int32_t maxStoredNameLength = 51;
 inline constexpr int32_t maxStateFileSize =
     stateFileFixedSize + 1 + maxStoredBookmarks * (bookmarkRecordFixedSize + maxStoredNameLength);
 
-inline constexpr int32_t defaultFontSize = 10;
-// The font sizes the reader can show (the text-size commands stay inside).
-inline constexpr int32_t smallestFontSize = 10;
-inline constexpr int32_t largestFontSize = 22;
 inline constexpr int32_t maxColumnCount = 3;
 // The deepest indent a book can give: 20 pixels for every opening list or
 // quote tag ("<UL>", four bytes at least) in the largest text (65534

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/clamp.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf {
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int32_t bytesPerPageUnit = 650;
 constexpr int64_t pixelsPerPageUnit = 136800;
-
-int32_t clampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // Makes `record` the one in recordBuffer; false (and no record held) when
 // it cannot be loaded.
@@ -129,7 +125,7 @@ bool isAtOrBeforeLowerBound(const ReaderState& state, BookPosition position) {
 bool isPastLastRecord(const ReaderState& state, int32_t record) { return record > state.textRecordCount - 1; }
 
 int32_t linearOffset(const ReaderState& state, int32_t record, int32_t offset) {
-    return clampToInt32(int64_t{record} * state.recordSize + offset);
+    return clampTo<int32_t>(int64_t{record} * state.recordSize + offset);
 }
 
 BookPosition positionFromLinear(const ReaderState& state, int32_t linear) {
@@ -140,7 +136,7 @@ BookPosition positionFromLinear(const ReaderState& state, int32_t linear) {
 }
 
 BookPosition positionOfPage(const ReaderState& state, int32_t page) {
-    return positionFromLinear(state, clampToInt32(int64_t{page} * bytesPerPageUnit));
+    return positionFromLinear(state, clampTo<int32_t>(int64_t{page} * bytesPerPageUnit));
 }
 
 int32_t estimatePageNumber(const ReaderState& state, BookPosition position) {

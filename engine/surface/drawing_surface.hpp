@@ -22,13 +22,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/clamp.hpp"
 #include "base/fixed_text.hpp"
+#include "surface/grey_bitmap.hpp"
 
 namespace palmleaf {
 
 struct ReaderState;
 struct LayoutSnapshot;
-struct GreyBitmap; // store/images.hpp
 
 // A rectangle given by its top-left and bottom-right corners; the right and
 // bottom edges are exclusive. A rectangle whose right or bottom does not lie
@@ -152,6 +153,12 @@ public:
     int32_t viewHeight() { return viewSize().height; }
 };
 
+// The font sizes in points the reader can show: the text-size commands stay
+// inside, and a stored size outside is taken as the default.
+inline constexpr int32_t smallestFontSize = 10;
+inline constexpr int32_t largestFontSize = 22;
+inline constexpr int32_t defaultFontSize = 10;
+
 struct SurfaceState {
     FixedText<31> fontName;
     int32_t fontSize = 0; // points
@@ -163,8 +170,8 @@ struct SurfaceState {
 // The packed colour of three components; each is clamped to 0..255 so that
 // no component reaches into its neighbour's byte.
 constexpr uint32_t packRgb(int32_t red, int32_t green, int32_t blue) {
-    auto clamp = [](int32_t c) { return static_cast<uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c)); };
-    return clamp(red) | clamp(green) << 8 | clamp(blue) << 16;
+    return clampTo<uint32_t>(red, 0, 255) | clampTo<uint32_t>(green, 0, 255) << 8 |
+           clampTo<uint32_t>(blue, 0, 255) << 16;
 }
 
 // The colour a style's colour code stands for: 0 the text colour, 1 link

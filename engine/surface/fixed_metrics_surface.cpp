@@ -1,5 +1,7 @@
 #include "surface/fixed_metrics_surface.hpp"
 
+#include "base/clamp.hpp"
+
 namespace palmleaf {
 
 namespace {
@@ -9,16 +11,15 @@ namespace {
 // 0, plus 1 so that no font has id 0. A negative request counts as 0 twips.
 constexpr int32_t maxTwips = 0x1fffffff - 1;
 
-int32_t clampTwips(int32_t twips) { return twips < 0 ? 0 : (twips > maxTwips ? maxTwips : twips); }
 int32_t fontId(int32_t twips, bool bold, bool italic) {
-    return (clampTwips(twips) << 2 | (bold ? 2 : 0) | (italic ? 1 : 0)) + 1;
+    return (clampTo<int32_t>(twips, 0, maxTwips) << 2 | (bold ? 2 : 0) | (italic ? 1 : 0)) + 1;
 }
 
 int16_t toInt16(int32_t value) { return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value); }
 
 } // namespace
 
-int16_t FixedMetricsSurface::fontHeight(int32_t twips) { return toInt16(clampTwips(twips) / 20); }
+int16_t FixedMetricsSurface::fontHeight(int32_t twips) { return toInt16(clampTo<int32_t>(twips, 0, maxTwips) / 20); }
 
 int16_t FixedMetricsSurface::fontAscent(int32_t twips) {
     const int16_t height = fontHeight(twips);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "markup/page_words.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"

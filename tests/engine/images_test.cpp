@@ -1,4 +1,5 @@
 #include "surface/drawing_surface.hpp"
+#include "layout/picture_drawing.hpp"
 #include "store/images.hpp"
 #include "reader_state.hpp"
 #include "support/bmp_builder.hpp"

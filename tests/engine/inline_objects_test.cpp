@@ -64,7 +64,7 @@ TEST(InlineObjects, ATitledSpanGetsARedMarkerAfterItsLastWordAndTextGoesOnInItsC
     EXPECT_EQ(f.drawnWords().back().penColour, 0u);
     ASSERT_EQ(f.state->tapAreas.count(), 1);
     const TapArea& area = f.state->tapAreas[0];
-    EXPECT_EQ(area.kind, 4);
+    EXPECT_EQ(area.kind, TapKind::TitledSpan);
     EXPECT_EQ(area.text, "note");
     EXPECT_EQ(area.left, 20);
     EXPECT_EQ(area.right, 41);
@@ -100,7 +100,7 @@ TEST(InlineObjects, ALinkOverThreeDrawnLinesRecordsOneArea) {
     ASSERT_EQ(f.state->tapAreas.count(), 1);
     EXPECT_FALSE(f.state->tapAreaOpen);
     const TapArea& area = f.state->tapAreas[0];
-    EXPECT_EQ(area.kind, 3);
+    EXPECT_EQ(area.kind, TapKind::Link);
     EXPECT_EQ(area.text, "0000000012");
     EXPECT_EQ(area.top, 10);
     EXPECT_EQ(area.left, 20);
@@ -149,7 +149,7 @@ TEST(InlineObjects, SoundButtonAndRecordElementsCallTheirIconHooks) {
     EXPECT_EQ(f.surface.logOf("drawIcon"),
               (Lines{"drawIcon BMP_SOUND 20 10", "drawIcon BMP_BUTTON 37 10", "drawIcon BMP_RECORD 63 10"}));
     ASSERT_EQ(f.state->tapAreas.count(), 3);
-    EXPECT_EQ(f.state->tapAreas[1].kind, 5);
+    EXPECT_EQ(f.state->tapAreas[1].kind, TapKind::Button);
     EXPECT_EQ(f.state->tapAreas[1].right, 63);
     EXPECT_EQ(f.state->tapAreas[1].bottom, 36);
 }

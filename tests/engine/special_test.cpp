@@ -1,6 +1,7 @@
 #include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
+#include "layout/token_measuring.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"

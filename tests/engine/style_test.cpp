@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/layout_snapshot.hpp"
+#include "layout/line_layout.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
@@ -235,9 +236,6 @@ TEST_F(StyleTest, ParseColour) {
     }
 }
 
-// The alignment rule the check calls, noted as a mark in lineWidth.
-void noteAlignment(ReaderState& state, const TagRecord&) { state.lineWidth += 1; }
-
 TEST_F(StyleTest, BlockTagCheck) {
     struct Case {
         std::string_view tag;
@@ -245,7 +243,7 @@ TEST_F(StyleTest, BlockTagCheck) {
         int32_t columnWords;
         uint8_t pageHasObject;
         BlockBreak result;
-        int32_t alignmentCalls;
+        int32_t alignmentRows; // rows met that set alignment (the rule applies when any does)
     };
     const Case cases[] = {
         {"<br>", true, 0, 0, BlockBreak::Line, 0},
@@ -283,25 +281,30 @@ TEST_F(StyleTest, BlockTagCheck) {
     for (const Case& c : cases) {
         state.columnWords = c.columnWords;
         state.pageHasObject = c.pageHasObject;
-        state.lineWidth = 0;
         state.lineAlignment = -1;
         state.nextAlignment = 1;
-        EXPECT_EQ(checkBlockTag(state, tag(c.tag), c.forward, noteAlignment), c.result)
-            << c.tag << " forward " << c.forward;
-        EXPECT_EQ(state.lineWidth, c.alignmentCalls) << c.tag << " forward " << c.forward;
-        const bool column = c.result == BlockBreak::Column;
-        EXPECT_EQ(state.lineAlignment, column ? 2 : -1) << c.tag;
-        EXPECT_EQ(state.nextAlignment, column ? 2 : 1) << c.tag;
+        const BlockDecision decision = checkBlockTag(state, tag(c.tag), c.forward);
+        EXPECT_EQ(decision.end, c.result) << c.tag << " forward " << c.forward;
+        EXPECT_EQ(decision.setsAlignment, c.alignmentRows > 0) << c.tag << " forward " << c.forward;
+        // The check only decides; the line layout sets the alignment.
+        EXPECT_EQ(state.lineAlignment, -1) << c.tag;
+        EXPECT_EQ(state.nextAlignment, 1) << c.tag;
     }
 }
 
-// The column break's justified alignment comes after the alignment rule.
+// Carried out by the line layout: the column break's justified alignment
+// comes after the tag's own alignment rule.
 TEST_F(StyleTest, ColumnBreakJustifiesAfterTheAlignmentRule) {
     state.columnWords = 1;
-    auto centre = [](ReaderState& s, const TagRecord&) { s.lineAlignment = s.nextAlignment = 0; };
-    EXPECT_EQ(checkBlockTag(state, tag("<h1 align=center>"), true, centre), BlockBreak::Column);
-    EXPECT_EQ(state.lineAlignment, 2);
-    EXPECT_EQ(state.nextAlignment, 2);
+    state.lineAlignment = alignLeft;
+    state.nextAlignment = alignLeft;
+    EXPECT_EQ(applyBlockTag(state, tag("<h1 align=center>"), true), BlockBreak::Column);
+    EXPECT_EQ(state.lineAlignment, alignJustified);
+    EXPECT_EQ(state.nextAlignment, alignJustified);
+    state.columnWords = 0;
+    EXPECT_EQ(applyBlockTag(state, tag("<h1 align=center>"), true), BlockBreak::Line);
+    EXPECT_EQ(state.lineAlignment, alignCentre);
+    EXPECT_EQ(state.nextAlignment, alignCentre);
 }
 
 TEST(StyleTables, RowsInOrder) {

@@ -33,21 +33,21 @@ class TapAreas : public ::testing::Test {
 protected:
     std::unique_ptr<ReaderState> state = makeReaderState();
 
-    int32_t record(std::string_view text, int32_t x, int32_t top, int32_t lineHeight, int16_t width = 0,
+    TapKind record(std::string_view text, int32_t x, int32_t top, int32_t lineHeight, int16_t width = 0,
                    int16_t height = 0) {
         return recordTapArea(*state, markup(text, width, height), x, top, lineHeight);
     }
 };
 
 TEST_F(TapAreas, ALinkOverThreeLinesIsHitOnItsMiddleLineAnywhereAndOnItsEndLinesOnlyPastItsEnds) {
-    EXPECT_EQ(record("<a filepos=0000001234>", 50, 10, 20), 0);
+    EXPECT_EQ(record("<a filepos=0000001234>", 50, 10, 20), TapKind::None);
     EXPECT_TRUE(state->tapAreaOpen);
-    EXPECT_EQ(record("</a>", 40, 50, 20), 3);
+    EXPECT_EQ(record("</a>", 40, 50, 20), TapKind::Link);
     EXPECT_FALSE(state->tapAreaOpen);
     ASSERT_EQ(state->tapAreas.count(), 1);
     const TapArea& area = state->tapAreas[0];
     EXPECT_EQ(area.text, "0000001234");
-    EXPECT_EQ(area.kind, 3);
+    EXPECT_EQ(area.kind, TapKind::Link);
     EXPECT_EQ(area.top, 10);
     EXPECT_EQ(area.left, 50);
     EXPECT_EQ(area.right, 40);
@@ -71,8 +71,8 @@ TEST_F(TapAreas, ALinkOverThreeLinesIsHitOnItsMiddleLineAnywhereAndOnItsEndLines
 }
 
 TEST_F(TapAreas, ALinkOnOneLineIsHitOnlyBetweenItsEndsAndWithinTheLine) {
-    EXPECT_EQ(record("<A FILEPOS=\"0000000099\">", 30, 100, 18), 0);
-    EXPECT_EQ(record("</A>", 90, 100, 18), 3);
+    EXPECT_EQ(record("<A FILEPOS=\"0000000099\">", 30, 100, 18), TapKind::None);
+    EXPECT_EQ(record("</A>", 90, 100, 18), TapKind::Link);
     const TapArea& area = state->tapAreas[0];
     struct Case {
         int32_t x, y;
@@ -91,13 +91,13 @@ TEST_F(TapAreas, IconElementsAreCompleteAtOnceAndHitOnlyOnTheirOwnBox) {
     struct Case {
         std::string_view tag;
         int16_t size;
-        int32_t kind;
+        TapKind kind;
         std::string_view text;
     };
     const Case cases[] = {
-        {"<input name=go>", 26, 5, "go"},
-        {"<SOUND SRC=\"bell.wav\">", 17, 2, "bell.wav"},
-        {"<record src=r1>", 22, 6, "r1"},
+        {"<input name=go>", 26, TapKind::Button, "go"},
+        {"<SOUND SRC=\"bell.wav\">", 17, TapKind::Sound, "bell.wav"},
+        {"<record src=r1>", 22, TapKind::Record, "r1"},
     };
     for (const Case& c : cases) {
         state->tapAreas.clear();
@@ -131,7 +131,7 @@ TEST_F(TapAreas, EachTappableTagMakesAnAreaOfItsKindKeepingItsOwnAttribute) {
     struct Case {
         std::string_view opening;
         std::string_view closing; // empty: an icon, complete at once
-        int32_t kind;
+        int32_t kind; // the kind's number, as the tap handling reports it
         std::string_view text;
     };
     const Case cases[] = {
@@ -141,19 +141,20 @@ TEST_F(TapAreas, EachTappableTagMakesAnAreaOfItsKindKeepingItsOwnAttribute) {
         {"<INPUT NAME=go>", "", 5, "go"},
         {"<record SRC=r1>", "", 6, "r1"},
     };
+    auto number = [](TapKind kind) { return static_cast<int32_t>(kind); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opening);
         state->tapAreas.clear();
         const bool icon = c.closing.empty();
-        EXPECT_EQ(record(c.opening, 12, 40, 30, 20, 20), icon ? c.kind : 0);
+        EXPECT_EQ(number(record(c.opening, 12, 40, 30, 20, 20)), icon ? c.kind : 0);
         EXPECT_EQ(state->tapAreaOpen, !icon);
         if (!icon) {
-            EXPECT_EQ(record(c.closing, 90, 40, 30), c.kind);
+            EXPECT_EQ(number(record(c.closing, 90, 40, 30)), c.kind);
             EXPECT_FALSE(state->tapAreaOpen);
         }
         ASSERT_EQ(state->tapAreas.count(), 1);
         const TapArea& area = state->tapAreas[0];
-        EXPECT_EQ(area.kind, c.kind);
+        EXPECT_EQ(number(area.kind), c.kind);
         EXPECT_EQ(area.text, c.text);
         EXPECT_EQ(area.left, 12);
         EXPECT_EQ(area.right, icon ? 32 : 90);
@@ -163,7 +164,7 @@ TEST_F(TapAreas, EachTappableTagMakesAnAreaOfItsKindKeepingItsOwnAttribute) {
     for (std::string_view other : {"<a title=x>", "<span filepos=0000000001>", "<sound name=x>",
                                    "<input src=x>", "<record name=x>"}) {
         state->tapAreas.clear();
-        EXPECT_EQ(record(other, 12, 40, 30, 20, 20), 0) << other;
+        EXPECT_EQ(record(other, 12, 40, 30, 20, 20), TapKind::None) << other;
         EXPECT_FALSE(state->tapAreaOpen) << other;
         EXPECT_EQ(state->tapAreas.count(), 0) << other;
     }
@@ -179,16 +180,16 @@ TEST_F(TapAreas, TokensThatAreNotTappableRecordNothing) {
         "NOTAG",
     };
     for (std::string_view token : tokens) {
-        EXPECT_EQ(record(token, 0, 0, 20, 26, 26), 0) << token;
+        EXPECT_EQ(record(token, 0, 0, 20, 26, 26), TapKind::None) << token;
         EXPECT_FALSE(state->tapAreaOpen) << token;
     }
-    EXPECT_EQ(recordTapArea(*state, word("<input"), 0, 0, 20), 0);
+    EXPECT_EQ(recordTapArea(*state, word("<input"), 0, 0, 20), TapKind::None);
     EXPECT_EQ(state->tapAreas.count(), 0);
 }
 
 TEST_F(TapAreas, AClosingTagCompletesTheOpenAreaWhateverItsOwnName) {
-    EXPECT_EQ(record("<span title=\"A note\">", 5, 0, 20), 0);
-    EXPECT_EQ(record("</a>", 25, 0, 20), 4);
+    EXPECT_EQ(record("<span title=\"A note\">", 5, 0, 20), TapKind::None);
+    EXPECT_EQ(record("</a>", 25, 0, 20), TapKind::TitledSpan);
     EXPECT_EQ(state->tapAreas[0].text, "A note");
     EXPECT_EQ(state->tapAreas[0].right, 25);
 }
@@ -196,16 +197,16 @@ TEST_F(TapAreas, AClosingTagCompletesTheOpenAreaWhateverItsOwnName) {
 TEST_F(TapAreas, AtMost39AreasAreRecordedAndTheTextIsCutTo49Characters) {
     const std::string longValue(50, 'n');
     for (int i = 0; i < 41; ++i) {
-        const int32_t kind = record("<input name=" + longValue + ">", i, 0, 26, 26, 26);
-        EXPECT_EQ(kind, i < maxTapAreas ? 5 : 0) << i;
+        const TapKind kind = record("<input name=" + longValue + ">", i, 0, 26, 26, 26);
+        EXPECT_EQ(kind, i < maxTapAreas ? TapKind::Button : TapKind::None) << i;
     }
     EXPECT_EQ(state->tapAreas.count(), maxTapAreas);
     EXPECT_EQ(state->tapAreas[0].text, std::string(49, 'n'));
     // A link begun when the table is full opens nothing, so its closing tag
     // completes nothing either.
-    EXPECT_EQ(record("<a filepos=0000000001>", 0, 0, 20), 0);
+    EXPECT_EQ(record("<a filepos=0000000001>", 0, 0, 20), TapKind::None);
     EXPECT_FALSE(state->tapAreaOpen);
-    EXPECT_EQ(record("</a>", 9, 0, 20), 0);
+    EXPECT_EQ(record("</a>", 9, 0, 20), TapKind::None);
 }
 
 } // namespace

@@ -182,7 +182,7 @@ private slots:
         QVERIFY(state.bookOpen);
         const TapArea* link = nullptr;
         for (const TapArea& area : state.tapAreas) {
-            if (area.kind == 3 && area.top == area.bottom - area.lastHeight) {
+            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
                 link = &area;
                 break;
             }
@@ -293,7 +293,7 @@ private slots:
         // The contents page lists its links.
         int links = 0;
         for (const TapArea& area : state.tapAreas) {
-            links += area.kind == 3;
+            links += area.kind == TapKind::Link;
         }
         QVERIFY2(links >= 9, qPrintable(QString::number(links)));
     }

@@ -25,7 +25,7 @@ inline bool openBookContainer(ReaderState& state, const std::string& path, std::
     state.compressed = false;
     if (got < databaseHeaderSize) {
         reason = "too short for a Palm database (" + std::to_string(state.bookFile.size()) + " bytes)";
-    } else if (std::memcmp(header + 60, "TEXt", 4) != 0 || std::memcmp(header + 64, "REAd", 4) != 0) {
+    } else if (!hasBookTypeAndCreator(header)) {
         reason = "not a PalmDOC book (type and creator are not TEXt, REAd)";
     } else if (!checkDatabaseHeader(state)) {
         reason = "damaged record list (no records, or offsets out of order or past the end of the file)";

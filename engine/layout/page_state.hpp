@@ -1,0 +1,41 @@
+#pragma once
+// The page-state and geometry fields of ReaderState, owned by layout: what
+// identifies the page shown and its neighbours (each a BookPosition with
+// the LayoutSnapshot there), and the column geometry page composition
+// measures. Paging and page composition write them; the reading-state file
+// and the bookmarks read and restore the page pairs.
+
+#include <cstdint>
+
+#include "base/book_position.hpp"
+#include "base/layout_snapshot.hpp"
+
+namespace palmleaf {
+
+// The page shown and its neighbours; the three page pairs are saved in the
+// reading-state file.
+struct PageState {
+    BookPosition pageStart;
+    LayoutSnapshot pageStartState;
+    BookPosition pageEnd; // valid once the page has been composed
+    LayoutSnapshot pageEndState;
+    BookPosition previousPageStart; // no position when the page was not reached forward
+    LayoutSnapshot previousPageStartState;
+    uint8_t needsBackwardPass = 0; // find pageStart by laying out backward first
+    int32_t pageNumber = 0;        // counted by turns, estimated after jumps
+    BookPosition backPosition;     // pageStart before the last jump
+    LayoutSnapshot backState;
+    uint8_t turnPending = 0; // a page change waits to be drawn
+};
+
+// Pixels, view coordinates; measured by page composition each time.
+struct GeometryState {
+    int32_t pageWidth = 0;
+    int32_t pageBottom = 0;    // the view's height - 5
+    int32_t columnCount = 1;   // 1 to 3; saved in the reading-state file
+    int32_t columnMargin = 20; // before each column and after the last
+    int32_t columnWidth = 0;
+    int32_t columnBottom = 0;
+};
+
+} // namespace palmleaf

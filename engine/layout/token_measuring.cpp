@@ -1,0 +1,117 @@
+#include "layout/token_measuring.hpp"
+
+#include "base/clamp.hpp"
+#include "base/text_helpers.hpp"
+#include "markup/special.hpp"
+#include "markup/tag.hpp"
+#include "markup/token.hpp"
+#include "reader_state.hpp"
+#include "store/images.hpp"
+#include "surface/drawing_surface.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+// Token sizes are 16-bit; attribute arithmetic is done wide and saturated
+// so that no number written in a book wraps into a nonsense size.
+int16_t toTokenSize(int64_t value) { return clampTo<int16_t>(value); }
+
+// The size a "width" or "height" value gives: "50%" of whole, "50pt" 50;
+// a number without either unit gives nothing.
+bool attributeSize(const TagAttribute* attribute, int32_t whole, int64_t& size) {
+    if (attribute == nullptr) {
+        return false;
+    }
+    std::string_view value = attribute->value;
+    if (value.ends_with("%")) {
+        size = int64_t{whole} * decimalValue(value.substr(0, value.size() - 1)) / 100;
+        return true;
+    }
+    if (value.ends_with("pt")) {
+        size = decimalValue(value.substr(0, value.size() - 2));
+        return true;
+    }
+    return false;
+}
+
+void setIconSize(ReaderState& state, Token& token, int16_t side) {
+    token.width = side;
+    token.height = side;
+    state.pageHasObject = 1;
+}
+
+// An opening IMG: the picture stored in the book when its source is a BMP
+// (SRC containing "BMP" in capitals), else a 17-pixel square for its ALT
+// text, else no size.
+void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
+    const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
+    const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
+    bool bitmap = source != nullptr && containsText(source->value, "BMP");
+    if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
+        // Only the low 16 bits name the record, so the sum may wrap.
+        int64_t value = int64_t{decimalValue(recordIndex->value)} + state.textRecordCount - 1;
+        int32_t width = 0;
+        int32_t height = 0;
+        if (imageSize(state, static_cast<int32_t>(value & 0xffff), width, height)) {
+            token.width = toTokenSize(width);
+            token.height = toTokenSize(height);
+            state.pageHasObject = 1;
+            return;
+        }
+    }
+    FixedText<50> alt;
+    if (imageAltText(state, token, alt)) {
+        setIconSize(state, token, 17);
+        return;
+    }
+    token.width = 0;
+    token.height = 0;
+}
+
+} // namespace
+
+void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
+    if (token.isText) {
+        measureText(state, surface, token.view(), token.height, token.width);
+        return;
+    }
+    int64_t size = 0;
+    token.width = 0;
+    token.height = 0;
+    if (attributeSize(findAttributeEntry(state, tag, "width"), state.columnWidth, size)) {
+        token.width = toTokenSize(size);
+    }
+    if (attributeSize(findAttributeEntry(state, tag, "height"), state.columnBottom, size)) {
+        token.height = toTokenSize(size + 10);
+    }
+    if (tokenEquals(state, token, "<P>")) {
+        if (token.width == 0) {
+            token.width = 12; // the first-line indent of a paragraph
+        }
+        return;
+    }
+    if (tokenEquals(state, token, "<DT>")) {
+        token.width = -20; // a definition term starts 20 pixels to the left
+        return;
+    }
+    if (tokenEquals(state, token, "<BR>")) {
+        token.width = 0;
+        token.height = 10;
+        return;
+    }
+    if (!tag.isOpening) {
+        return;
+    }
+    if (tag.name == std::string_view("IMG")) {
+        measureImage(state, tag, token);
+    } else if (tag.name == std::string_view("SOUND")) {
+        setIconSize(state, token, 17);
+    } else if (tag.name == std::string_view("RECORD")) {
+        setIconSize(state, token, 22);
+    } else if (tag.name == std::string_view("INPUT")) {
+        setIconSize(state, token, 26);
+    }
+}
+
+} // namespace palmleaf

@@ -1,0 +1,34 @@
+#include "markup/page_words.hpp"
+
+#include "markup/scanner.hpp"
+#include "markup/token.hpp"
+#include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+namespace palmleaf {
+
+namespace {
+constexpr int proposedWords = 3;
+}
+
+void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name) {
+    setCursor(state, state.pageStart);
+    name.clear();
+    int words = 0;
+    while (words < proposedWords) {
+        Token token;
+        const bool more = scanForward(state, token);
+        // The scan that meets the end of the text still gives the word it
+        // read; an empty token there is no word.
+        if (token.isText && token.length > 0) {
+            name.append(token.view());
+            name.push(' ');
+            ++words;
+        }
+        if (!more) {
+            break;
+        }
+    }
+}
+
+} // namespace palmleaf
