@@ -70,7 +70,7 @@ void leaveStyleTag(const StyleTagRow& row, LayoutSnapshot& style) {
 
 int16_t colourComponent(char high, char low) {
     const int32_t value = 16 * hexDigitValue(toUpperAscii(high)) + hexDigitValue(toUpperAscii(low));
-    return static_cast<int16_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    return clampTo<int16_t>(value, 0, 255);
 }
 
 } // namespace

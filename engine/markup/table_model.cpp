@@ -1,5 +1,6 @@
 #include "markup/table_model.hpp"
 
+#include "base/clamp.hpp"
 #include "surface/drawing_surface.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
@@ -43,7 +44,7 @@ void countColumns(ReaderState& state, const GridPosition& at) {
 void endTable(ReaderState& state, DrawingSurface& surface, const GridPosition& at) {
     finishCell(state, surface, at);
     countColumns(state, at);
-    state.tableRowCount = std::clamp<int32_t>(at.row + 1, 0, maxTableRows);
+    state.tableRowCount = clampTo<int32_t>(at.row + 1, 0, maxTableRows);
 }
 
 void addWord(TableCell& cell, const Token& word) {

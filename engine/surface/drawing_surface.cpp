@@ -11,10 +11,6 @@ constexpr uint32_t linkBlue = 0xff0000;
 constexpr int32_t progressBarRows = 5;
 constexpr int32_t textAreaTop = 5;
 
-int16_t toInt16(int32_t value) {
-    return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : (value > INT16_MAX ? INT16_MAX : value));
-}
-
 // The line height a word of the current font claims.
 int32_t wordLineHeight(const Font& font) { return 1 + (11 * font.height) / 10; }
 
@@ -38,7 +34,7 @@ void selectStyleFont(ReaderState& state, DrawingSurface& surface, const LayoutSn
     request.typeface.assign(state.fontName.view().substr(0, typefaceNameLimit));
     const int64_t points = int64_t{state.fontSize} + style.sizeChange;
     const int64_t twips = points * 20;
-    request.twips = static_cast<int32_t>(twips < INT32_MIN ? INT32_MIN : (twips > INT32_MAX ? INT32_MAX : twips));
+    request.twips = clampTo<int32_t>(twips);
     request.italic = style.italic != 0;
     request.bold = style.weight != 1;
     state.currentFont = surface.findNearestFont(request);
@@ -58,8 +54,8 @@ void releaseStyleFont(ReaderState& state, DrawingSurface& surface) {
 
 void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text, int16_t& height,
                  int16_t& width) {
-    width = toInt16(text.empty() ? 0 : surface.textWidth(state.currentFont, text));
-    height = toInt16(wordLineHeight(state.currentFont));
+    width = clampTo<int16_t>(text.empty() ? 0 : surface.textWidth(state.currentFont, text));
+    height = clampTo<int16_t>(wordLineHeight(state.currentFont));
 }
 
 void measureTextBlock(ReaderState& state, DrawingSurface& surface, std::string_view text,
@@ -81,8 +77,8 @@ void measureTextBlock(ReaderState& state, DrawingSurface& surface, std::string_v
         ++lines;
         lineStart = i + 1;
     }
-    maxWidth = toInt16(widest);
-    blockHeight = toInt16(lines * (int32_t{state.currentFont.height} + lineSpacing));
+    maxWidth = clampTo<int16_t>(widest);
+    blockHeight = clampTo<int16_t>(lines * (int32_t{state.currentFont.height} + lineSpacing));
 }
 
 void getTextArea(const ReaderState&, DrawingSurface& surface, int32_t& width, int32_t& bottom,
