@@ -1,4 +1,10 @@
 #pragma once
+// Level base, the bottom of the engine: fixed texts and lists, byte order,
+// text helpers, the clamp, BookPosition, LayoutSnapshot and DocumentKind.
+// Owns no field of ReaderState and reads none; includes nothing of the
+// engine above it, so every level can use it. Guarantees: no operation here
+// reads or writes outside its storage.
+//
 // Fixed-capacity storage for the engine: every text, array and list in
 // ReaderState has a capacity fixed at compile time, and these types make a
 // write past it impossible by construction. Texts cut at their limit, lists

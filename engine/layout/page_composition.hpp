@@ -1,4 +1,11 @@
 #pragma once
+// Level layout, above markup, below the engine state and book opening:
+// lines, token measuring, pictures, pages, paging, tables on the page, tap
+// areas and search. Owns PageState, GeometryState, LineState,
+// InlineObjectState, TableDisplayState, TapState and SearchState; reads
+// tokens and rules from markup and draws through the surface. Guarantees:
+// every page is laid out from a known BookPosition and LayoutSnapshot.
+//
 // Page composition: clears the view, divides the text area into one to
 // three columns and fills each with lines laid out forward from the page
 // start, drawing an inline table in place of a line; records where the page

@@ -1,4 +1,12 @@
 #pragma once
+// Level markup, above store: what the text says (tokens and their
+// scanners, entities, tags, style and block rules, special elements, word
+// division, the table model, the guide, the page's first words). Owns
+// ScanState, TagState, HyphenationState, TableModelState and GuideState;
+// reads the text through the store's cursor and measures table cells
+// through the surface. Lays out no line: what a tag does to a line is
+// returned to layout, which carries it out.
+//
 // Tokens: one word or one whole markup token, as the scanners deliver them
 // and the line layout keeps them. Owns `scanBuffer` and the scanning
 // settings `joinLines` and `charsetCode`.

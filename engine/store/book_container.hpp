@@ -1,4 +1,11 @@
 #pragma once
+// Level store, above surface: the book file and what is stored in it or
+// beside it (container and records, text cursor, reading-state file,
+// pictures' bytes, the bookmark list). Owns ContainerState, CursorState,
+// StateFileState, ImageState and BookmarkState; reads the page pairs and
+// settings it saves. Guarantees: file input is checked where it enters, and
+// no read goes past a record or a file.
+//
 // The book container: the Palm database header, the record list, the
 // description record with its header entries, and the one text record held
 // in memory, decompressed. Owns the container fields of ReaderState; the

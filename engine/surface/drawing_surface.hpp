@@ -1,4 +1,9 @@
 #pragma once
+// Level surface, above base: the drawing seam and the engine's measuring
+// and drawing helpers on it. Owns SurfaceState (display settings, the one
+// font held); reads nothing of the levels above. Guarantees: the engine
+// reaches a display only through DrawingSurface, and holds at most one font.
+//
 // The drawing seam. The engine never talks to a display: everything it
 // measures or draws goes through a DrawingSurface, one object that is both
 // the reading view (its size, redraw, information messages) and the
