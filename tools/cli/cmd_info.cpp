@@ -40,7 +40,9 @@ void printHelp() {
 std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     std::string out = "{\"title\": ";
     appendJsonString(out, state.title);
-    out += ", \"type\": \"TEXt\", \"creator\": \"REAd\"";
+    // Only books of the reader's type and creator are opened.
+    out += ", \"type\": \"" + std::string(bookDatabaseType) + "\", \"creator\": \"" +
+           std::string(bookDatabaseCreator) + "\"";
     out += ", \"records\": " + std::to_string(state.lastRecordIndex + 1);
     out += ", \"compression\": " + std::to_string(state.compression);
     out += std::string(", \"compressed\": ") + (state.compressed ? "true" : "false");
@@ -79,7 +81,8 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
 
 void printInfo(const ReaderState& state) {
     std::printf("title:           %s\n", state.title.c_str());
-    std::printf("type:            TEXt\ncreator:         REAd\n");
+    std::printf("type:            %.4s\ncreator:         %.4s\n", bookDatabaseType.data(),
+                bookDatabaseCreator.data());
     std::printf("records:         %d\n", state.lastRecordIndex + 1);
     std::printf("compression:     %d (%s)\n", state.compression,
                 state.compressed ? "PalmDOC-compressed" : "stored");
