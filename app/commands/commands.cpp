@@ -20,7 +20,6 @@
 #include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "markup/guide.hpp"
-#include "store/state_file.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf::app {
