@@ -10,36 +10,13 @@
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
+#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 #include "test_data.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::test;
 
-namespace {
-
-const std::string htmlHead = "<html><head><title>T</title><guide>"
-                             "<reference type=\"toc\" title=\"Contents\" filepos=0000000200 /></guide></head>";
-const std::string htmlBook = htmlHead + "<body><p>It was a dark night " + std::string(6000, 'x') + " end";
-
-// A book file in a fresh folder; its modification time is put in the past
-// so that a state file written now is newer.
-struct BookFile {
-    TempFolder folder;
-    std::string path;
-    explicit BookFile(const std::string& name = "story.pdb",
-                      const BookBuilder& builder = BookBuilder().title("Dark Night").text(htmlBook)) {
-        path = folder.write(name, builder.build());
-        setModificationTime(path, 0);
-    }
-    std::string statePath() const {
-        return path.substr(0, path.rfind('.')) + ".qvn";
-    }
-};
-
-BookPosition bodyStart() { return {0, static_cast<int32_t>(htmlHead.size() + 6)}; }
-
-} // namespace
 
 TEST(CliInfo, JsonNamesEveryFieldEscapesHighBytesAndWritesPositionsAsPairs) {
     BookBuilder builder;
@@ -118,7 +95,7 @@ TEST(CliInfo, ShowsTheStateThatOpeningTheBookLoads) {
         ASSERT_TRUE(parseJson(fresh.out, json)) << fresh.out;
         const JsonValue& opening = json["openingState"];
         EXPECT_FALSE(opening["stateLoaded"].boolean);
-        EXPECT_EQ(opening["firstPage"][1].integer(), bodyStart().offset);
+        EXPECT_EQ(opening["firstPage"][1].integer(), storyBodyStart().offset);
         EXPECT_EQ(opening["pageNumber"].integer(), 1);
         EXPECT_EQ(opening["fontSize"].integer(), 10);
         EXPECT_EQ(opening["bookmarks"].size(), 0u);

@@ -6,6 +6,7 @@
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/state_file_reference.hpp"
+#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 
 #include <algorithm>
@@ -17,19 +18,6 @@
 using namespace palmleaf;
 using namespace palmleaf::test;
 
-namespace {
-
-// A book file and its state path in a fresh folder, with the state's
-// bookPath set.
-struct BookAndState {
-    TempFolder folder;
-    std::string book = folder.write("story.pdb", std::vector<uint8_t>(100, 'b'));
-    std::string statePath = folder.file("story.qvn");
-    std::unique_ptr<ReaderState> state = makeReaderState();
-    BookAndState() { state->bookPath.assign(book); }
-};
-
-} // namespace
 
 TEST(CliState, JsonGivesEveryFieldOfAFileTheEngineWrote) {
     BookAndState files;

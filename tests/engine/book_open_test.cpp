@@ -9,35 +9,12 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
+#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::test;
 
-namespace {
-
-const std::string htmlHead = "<html><head><title>T</title><guide>"
-                             "<reference type=\"toc\" title=\"Contents\" filepos=0000000200 /></guide></head>";
-const std::string htmlBook = htmlHead + "<body><p>It was a dark night " + std::string(6000, 'x') + " end";
-
-// A book file in a fresh folder; its modification time is put in the past
-// so that a state file written now is newer.
-struct BookFile {
-    TempFolder folder;
-    std::string path;
-    explicit BookFile(const std::string& name = "story.pdb",
-                      const BookBuilder& builder = BookBuilder().title("Dark Night").text(htmlBook)) {
-        path = folder.write(name, builder.build());
-        setModificationTime(path, 0);
-    }
-    std::string statePath() const {
-        return path.substr(0, path.rfind('.')) + ".qvn";
-    }
-};
-
-BookPosition bodyStart() { return {0, static_cast<int32_t>(htmlHead.size() + 6)}; }
-
-} // namespace
 
 TEST(BookOpen, TheExtensionDecidesTheKind) {
     struct Case {
@@ -143,9 +120,9 @@ TEST(BookOpen, AFirstOpenStartsAtTheBodyWithTheDefaults) {
     EXPECT_TRUE(state->bookFileReached);
     EXPECT_EQ(state->title, "Dark Night"); // the database name
     EXPECT_EQ(state->documentKind, DocumentKind::Html);
-    EXPECT_EQ(state->lowerBound, bodyStart());
-    EXPECT_EQ(state->pageStart, bodyStart());
-    EXPECT_EQ(getCursor(*state), bodyStart());
+    EXPECT_EQ(state->lowerBound, storyBodyStart());
+    EXPECT_EQ(state->pageStart, storyBodyStart());
+    EXPECT_EQ(getCursor(*state), storyBodyStart());
     EXPECT_TRUE(state->pageStartState == LayoutSnapshot{});
     EXPECT_TRUE(isNoPosition(state->pageEnd));
     EXPECT_TRUE(isNoPosition(state->previousPageStart));
@@ -195,8 +172,8 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     EXPECT_EQ(reopened->pageStartState.weight, 301);
     EXPECT_EQ(reopened->pageStartState.indent, 20);
     EXPECT_EQ(reopened->pageStartState.spareWords[2], 9);
-    EXPECT_EQ(reopened->previousPageStart, bodyStart());
-    EXPECT_EQ(reopened->lowerBound, bodyStart()); // the guide scan still runs
+    EXPECT_EQ(reopened->previousPageStart, storyBodyStart());
+    EXPECT_EQ(reopened->lowerBound, storyBodyStart()); // the guide scan still runs
     EXPECT_EQ(reopened->fontSize, 18);
     EXPECT_EQ(reopened->columnCount, 2);
     EXPECT_EQ(reopened->fontName, "Courier");
@@ -212,7 +189,7 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     setModificationTime(book.statePath(), 100);
     auto touched = makeReaderState();
     ASSERT_TRUE(openBook(*touched, book.path));
-    EXPECT_EQ(touched->pageStart, bodyStart());
+    EXPECT_EQ(touched->pageStart, storyBodyStart());
     EXPECT_EQ(touched->fontSize, 10);
     EXPECT_EQ(touched->bookmarks.count(), 0);
     EXPECT_EQ(touched->fontName, "Arial");
@@ -254,7 +231,7 @@ TEST(BookOpen, SavedPositionsOutsideTheTextAreForgotten) {
 
     auto reopened = makeReaderState();
     ASSERT_TRUE(openBook(*reopened, book.path));
-    EXPECT_EQ(reopened->pageStart, bodyStart());
+    EXPECT_EQ(reopened->pageStart, storyBodyStart());
     EXPECT_EQ(reopened->pageStartState.weight, 1);
     EXPECT_TRUE(isNoPosition(reopened->pageEnd));
     EXPECT_EQ(reopened->previousPageStart, (BookPosition{records, 0}));

@@ -9,6 +9,7 @@
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/state_file_reference.hpp"
+#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 
 using namespace palmleaf;
@@ -310,19 +311,6 @@ TEST(StatePath, ReplacesTheFileNamesExtension) {
     EXPECT_FALSE(statePathFor(*state, "", path));
 }
 
-namespace {
-
-// A book file and its state path in a fresh folder, with the state's
-// bookPath set.
-struct BookAndState {
-    TempFolder folder;
-    std::string book = folder.write("story.pdb", std::vector<uint8_t>(100, 'b'));
-    std::string statePath = folder.file("story.qvn");
-    std::unique_ptr<ReaderState> state = makeReaderState();
-    BookAndState() { state->bookPath.assign(book); }
-};
-
-} // namespace
 
 TEST(StateFile, RoundTripsThroughTheDisk) {
     BookAndState files;
