@@ -1,3 +1,4 @@
+#include "markup/dictionary_break_points.hpp"
 #include "markup/dictionary_division.hpp"
 #include "markup/hyphenation_language.hpp"
 
@@ -256,4 +257,44 @@ TEST(HyphenationLanguage, TheBookFirstThenItsCharsetThenTheChoice) {
     EXPECT_EQ(hyphenationLanguage(HyphenationMode::FromBook, "en-US", "", "koi8-r").view(), "ru");
     EXPECT_EQ(hyphenationLanguage(HyphenationMode::FromBook, "en-US", "und", "").view(), "en-US");
     EXPECT_EQ(hyphenationLanguage(HyphenationMode::FromBook, "", "", "windows-1252").view(), "");
+}
+
+TEST(DictionaryBreakPoints, CutsAreTheLastBytesOfCharactersInTheBooksEncoding) {
+    TableDictionary dictionary({U"pr\u00e9=si=dent", U"pa=per"});
+    DictionarySettings settings{&dictionary, LanguageTag("xx")};
+    struct Case {
+        TextEncoding encoding;
+        std::string_view word;
+        DictionaryBreaks outcome;
+        std::vector<int32_t> breakPoints;
+    };
+    const Case cases[] = {
+        {TextEncoding::Windows1252, "pr\xe9sident", DictionaryBreaks::Found, {2, 4}},
+        {TextEncoding::Utf8, "pr\xc3\xa9sident", DictionaryBreaks::Found, {3, 5}},
+        // Curly quotes around the word: one byte each in Windows-1252, three in UTF-8.
+        {TextEncoding::Windows1252, "\x93paper\x94", DictionaryBreaks::Found, {2}},
+        {TextEncoding::Utf8, "\xe2\x80\x9cpaper\xe2\x80\x9d", DictionaryBreaks::Found, {4}},
+        {TextEncoding::Utf8, "www.paper.org", DictionaryBreaks::Found, {}},
+        // The other code pages' letters are the platform's: the letter rules apply.
+        {TextEncoding::Windows1251, "\xef\xf0\xe8\xe2\xe5\xf2", DictionaryBreaks::LetterRules, {}},
+        {TextEncoding::Windows1251, "president", DictionaryBreaks::Found, {}},
+    };
+    for (const auto& c : cases) {
+        FixedList<int32_t, maxBreakPoints> breakPoints;
+        breakPoints.push(99);
+        EXPECT_EQ(dictionaryBreakPoints(settings, c.encoding, c.word, breakPoints), c.outcome)
+            << c.word;
+        EXPECT_EQ(std::vector<int32_t>(breakPoints.begin(), breakPoints.end()), c.breakPoints)
+            << c.word;
+    }
+    FixedList<int32_t, maxBreakPoints> breakPoints;
+    EXPECT_EQ(dictionaryBreakPoints({nullptr, LanguageTag("xx")}, TextEncoding::Utf8, "president",
+                                    breakPoints),
+              DictionaryBreaks::LetterRules);
+    EXPECT_EQ(dictionaryBreakPoints({&dictionary, LanguageTag()}, TextEncoding::Utf8, "president",
+                                    breakPoints),
+              DictionaryBreaks::LetterRules);
+    EXPECT_EQ(dictionaryBreakPoints({&dictionary, LanguageTag("yy")}, TextEncoding::Utf8,
+                                    "president", breakPoints),
+              DictionaryBreaks::LetterRules);
 }
