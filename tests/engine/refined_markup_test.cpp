@@ -1,0 +1,90 @@
+// The markup pieces of the Refined typesetting that stand alone: a
+// desktop browser's font sizes, and whether a table fits the grid.
+
+#include "markup/font_sizes.hpp"
+#include "markup/scanner.hpp"
+#include "markup/table_fit.hpp"
+#include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace palmleaf;
+
+TEST(FontSizes, AbsoluteAndRelativeSizesAsABrowserGivesThem) {
+    struct Case {
+        std::string_view attribute;
+        std::optional<int32_t> size;
+    };
+    const Case cases[] = {
+        {"1", 1},    {"3", 3},     {"7", 7},  {"\"5\"", 5}, {" 2 ", 2},  {"0", 1},     {"9", 7},
+        {"+1", 4},   {"+4", 7},    {"+9", 7}, {"-1", 2},    {"-2", 1},   {"-5", 1},    {"", {}},
+        {"big", {}}, {"12pt", {}}, {"+", {}}, {"1.5", {}},  {"+-1", {}}, {"1234", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(htmlFontSize(c.attribute), c.size) << c.attribute;
+    }
+    // A 16-point base gives a browser's pixels; a 12-point one scales them.
+    const int32_t at16[] = {10, 13, 16, 18, 24, 32, 48};
+    const int32_t at12[] = {8, 10, 12, 14, 18, 24, 36};
+    for (int32_t size = 1; size <= 7; ++size) {
+        EXPECT_EQ(htmlFontPoints(size, 16), at16[size - 1]) << size;
+        EXPECT_EQ(htmlFontPoints(size, 12), at12[size - 1]) << size;
+    }
+    EXPECT_EQ(htmlFontPoints(0, 12), 8);
+    EXPECT_EQ(htmlFontPoints(99, 12), 36);
+}
+
+TEST(TableFit, TablesThatTheGridHoldsWhole) {
+    const std::string sixCells = "<tr><td>a<td>b<td>c<td>d<td>e<td>f";
+    std::string twentyFiveRows;
+    for (int r = 0; r < 25; ++r) {
+        twentyFiveRows += "<tr><td>row";
+    }
+    struct Case {
+        std::string table; // what follows the opening TABLE tag
+        bool fits;
+    };
+    const Case cases[] = {
+        {"<tr><th>Section<th>Words<tr><td>Overview<td>844</table>", true},
+        {"<tr><td>one row, one cell</td></tr></table>", true},
+        {sixCells + "</table>", true},
+        {sixCells + "<td>g</table>", false},
+        {twentyFiveRows + "</table>", true},
+        {twentyFiveRows + "<tr><td>one more</table>", false},
+        // 63 characters hold ten words of five letters and their blanks.
+        {"<tr><td>aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa</table>", true},
+        {"<tr><td>aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa</table>",
+         false},
+        {"<tr><td><table><tr><td>inner</table></table>", false},
+        {"<tr><td>never closed", false},
+        {"</table>", false}, // no row
+    };
+    for (const auto& c : cases) {
+        test::TempBook book(test::BookBuilder().text("<table>" + c.table + " after"));
+        auto state = makeReaderState();
+        ASSERT_TRUE(test::openContainerAt(*state, book.path()));
+        state->documentKind = DocumentKind::Html;
+        Token token;
+        ASSERT_TRUE(scanForward(*state, token));
+        const BookPosition afterTag = getCursor(*state);
+        EXPECT_EQ(tableFitsGrid(*state), c.fits) << c.table;
+        EXPECT_EQ(getCursor(*state), afterTag) << "the cursor is put back";
+    }
+}
+
+TEST(TableFit, ALongTableStopsTheLookAhead) {
+    std::string rows;
+    for (int32_t n = 0; n < tableFitTokenLimit; ++n) {
+        rows += "<b>";
+    }
+    test::TempBook book(test::BookBuilder().text("<table><tr><td>x " + rows + "</table>"));
+    auto state = makeReaderState();
+    ASSERT_TRUE(test::openContainerAt(*state, book.path()));
+    state->documentKind = DocumentKind::Html;
+    Token token;
+    ASSERT_TRUE(scanForward(*state, token));
+    EXPECT_FALSE(tableFitsGrid(*state));
+}
