@@ -1,0 +1,135 @@
+#pragma once
+// Exact pagination: the whole book laid out from its body start with the
+// view's metrics, so that the page shown can be called by its true number
+// and a page number leads to the page's true start. The layout runs on a
+// second engine state of its own (the book opened a second time, read
+// only: its reading-state file is never written) and measures only; the
+// reader's own state is never touched, so a worker thread may run it while
+// the reader turns pages.
+//
+// The pages are the reader's own: page 1 begins at the body start in the
+// plain style, and each page after begins where the one before ended, as
+// turning forward page by page shows them (`palmleaf-cli pages` prints the
+// same list). Each page start is kept with what its composition carries in
+// (the style, the line alignment, a table left pending), so a page can be
+// laid out again from its start alone.
+//
+// Memory is fixed: at most pageMarkCapacity page starts are kept. A book
+// with more pages keeps every second one and goes on (and so on, halving
+// again when full): the count stays exact, and a page between two kept
+// starts is found by laying out at most `stride - 1` pages from the kept
+// start before it.
+//
+// The work goes in steps (paginate lays out at most a given number of
+// pages), and stops early when the cancel flag is set (tested before every
+// page), so that a worker thread can run it, report progress and give up
+// when the view, the font, the columns or the book change.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
+#include "base/layout_snapshot.hpp"
+#include "surface/drawing_surface.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+
+// What decides where pages end, besides the book.
+struct PaginationSettings {
+    Size view;               // the view, progress bar included
+    FixedText<31> fontName{"Arial"};
+    int32_t fontSize = 10;   // points
+    int32_t columnCount = 1;
+    uint8_t joinLines = 1;
+    int16_t charsetCode = 0;
+};
+
+// The settings of the reader's state, for a view of this size.
+PaginationSettings paginationSettingsOf(const ReaderState& reader, Size view);
+
+// A page start and what its composition carries in.
+struct PageMark {
+    BookPosition start;
+    LayoutSnapshot startState;
+    int16_t lineAlignment = 2;
+    int16_t nextAlignment = 2;
+    uint8_t tableAtStart = 0; // an inline table begins right at the start
+    uint8_t fontDirty = 1;
+};
+
+inline constexpr int32_t pageMarkCapacity = 16384;
+
+enum class PaginationStatus { Idle, Running, Done, Cancelled, Failed };
+
+class Pagination {
+public:
+    // capacity: page starts kept before halving (1 to pageMarkCapacity; tests
+    // use small ones).
+    explicit Pagination(int32_t capacity = pageMarkCapacity);
+    ~Pagination();
+    Pagination(const Pagination&) = delete;
+    Pagination& operator=(const Pagination&) = delete;
+
+    PaginationStatus status() const { return status_; }
+    // Pages laid out so far; the page count once done.
+    int32_t pageCount() const { return pageCount_; }
+    // Pages between two kept starts (a power of two).
+    int32_t stride() const { return stride_; }
+    // How far the layout has got through the text, 0 to 100.
+    int32_t percentDone() const { return percent_; }
+    const PaginationSettings& settings() const { return settings_; }
+    ReaderState& measuring() { return *measuring_; }
+
+private:
+    friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&);
+    friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t, const std::atomic<bool>*);
+    friend bool pageMarkOf(Pagination&, DrawingSurface&, int32_t, PageMark&);
+    friend int32_t pageHolding(Pagination&, DrawingSurface&, BookPosition);
+    void keep(const PageMark& mark);
+
+    std::unique_ptr<ReaderState> measuring_;
+    std::unique_ptr<PageMark[]> marks_;
+    int32_t capacity_ = pageMarkCapacity;
+    int32_t markCount_ = 0;
+    int32_t stride_ = 1;
+    int32_t pageCount_ = 0;
+    int32_t percent_ = 0;
+    int64_t pageLimit_ = 0;
+    PaginationStatus status_ = PaginationStatus::Idle;
+    PaginationSettings settings_;
+};
+
+// Opens the book at path on the pagination's own state, from the body start
+// in these settings, and forgets any earlier result. False (status Failed)
+// when the book does not open.
+[[nodiscard]] bool startPagination(Pagination& pagination, std::string_view path,
+                                   const PaginationSettings& settings);
+
+// Lays out up to pageBudget more pages on surface, whose view must be the
+// settings' view. Gives Running while pages remain, Done at the last page,
+// Cancelled when *cancel was found set (the result so far stays, but is not
+// complete), Failed when paging makes no progress or nothing was started.
+PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32_t pageBudget,
+                          const std::atomic<bool>* cancel = nullptr);
+
+// Page n (1 to pageCount): its start and what it carries in. May lay out
+// up to stride - 1 pages on the pagination's state, so it must not run
+// while paginate does. False for a page not laid out.
+[[nodiscard]] bool pageMarkOf(Pagination& pagination, DrawingSurface& surface, int32_t n, PageMark& mark);
+
+// The number of the page laid out so far that holds position p: the last
+// page whose start is at or before p (1 for a position before the first).
+// 0 when no page has been laid out. Same caution as pageMarkOf.
+int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPosition p);
+
+// Whether a lies before b in the text.
+constexpr bool isBefore(BookPosition a, BookPosition b) {
+    return a.record < b.record || (a.record == b.record && a.offset < b.offset);
+}
+
+} // namespace palmleaf
