@@ -1,0 +1,125 @@
+#pragma once
+// Searching a whole book quickly, forward or backward, for a word or a
+// phrase, with the design's matching: a word token matches when it equals
+// the search word (whole word) or contains it, letters a to z compared
+// without regard to case unless asked. A phrase (words with blanks between)
+// matches consecutive word tokens, whatever blanks, line ends or markup lie
+// between them: with whole words every word must equal its token; otherwise
+// the first word ends its token, the last begins its token and the ones
+// between equal theirs.
+//
+// Why it is fast: reading every token through the scanner costs far more
+// than decoding the text, so the search first looks at each decoded record
+// as bytes for places where a match can be, and only there asks the
+// scanner for the tokens. A token's text is its bytes except where an
+// entity or a typographic byte is replaced, a DEL is dropped or a token
+// longer than the scanner keeps is cut; the byte pass also stops at every
+// such place that could make a matching character (the entities and bytes
+// whose replacement holds a character of the search text, every DEL, every
+// run of bytes long enough to be cut, and each record's first and last
+// words), so no match is missed, and the scanner decides every match, so
+// none is invented.
+//
+// The search goes in steps of a few records, with its progress and a cancel
+// flag, so that the shell can show a progress bar and stay responsive. It
+// reads the text through the state's record cache and cursor (both are
+// changed); it keeps its own copy of the record it looks at.
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
+#include "base/layout_snapshot.hpp"
+#include "layout/text_search.hpp"
+#include "store/book_container.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+
+inline constexpr int maxPhraseWords = 24;
+
+struct SearchQuery {
+    FixedText<searchTextLimit> text;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+
+enum class SearchDirection { Forward, Backward };
+
+enum class SearchStatus { Idle, Running, Found, NotFound, Cancelled };
+
+// A match: `before` is where a page showing it from its first token may
+// begin (the cursor before that token was read, as the design's search
+// gives it), `first` where its first word begins, `end` where the scan of
+// its last word left the cursor.
+struct SearchHit {
+    BookPosition before;
+    BookPosition first;
+    BookPosition end;
+};
+
+struct SearchWord {
+    int32_t start = 0;
+    int32_t length = 0;
+};
+
+class BookSearch {
+public:
+    SearchStatus status() const { return status_; }
+    const SearchHit& hit() const { return hit_; }
+    // Records looked at, as a share of those to look at: 0 to 100.
+    int32_t percentDone() const;
+
+private:
+    friend bool startBookSearch(ReaderState&, BookSearch&, const SearchQuery&, BookPosition, SearchDirection);
+    friend SearchStatus searchSome(ReaderState&, BookSearch&, int32_t, const std::atomic<bool>*);
+    friend struct BookSearchPass;
+
+    SearchQuery query_;
+    FixedList<SearchWord, maxPhraseWords> words_;
+    int32_t needleWord_ = 0; // the longest word: the one looked for as bytes
+    FixedText<searchTextLimit> needle_;
+    FixedArray<uint8_t, 256> byteClass_;
+    // Entities whose replacement holds a character of the search text.
+    FixedList<int16_t, 128> entityRows_;
+    SearchDirection direction_ = SearchDirection::Forward;
+    BookPosition origin_;  // hits lie after it (forward) or before it (backward)
+    int32_t nextRecord_ = 0;
+    int32_t recordsLeft_ = 0;
+    int32_t recordsTotal_ = 0;
+    // The record looked at, with the neighbour's bytes that a match across
+    // the seam needs: before it going forward, after it going backward.
+    FixedArray<uint8_t, maxRecordText + 2 * searchTextLimit> bytes_;
+    FixedArray<uint8_t, searchTextLimit> seam_;
+    int32_t seamLength_ = 0;
+    SearchStatus status_ = SearchStatus::Idle;
+    SearchHit hit_;
+};
+
+// Prepares a search for query from `from`: forward, matches whose first
+// word begins after from; backward, matches whose first word begins before
+// it. A from of no position means the start of the text (forward) or its
+// end (backward), every token included. False (status NotFound) when no
+// book is open or the query holds no word.
+[[nodiscard]] bool startBookSearch(ReaderState& state, BookSearch& search, const SearchQuery& query,
+                                   BookPosition from, SearchDirection direction);
+
+// Looks at up to recordBudget more records. Running while records remain;
+// Found (the match in hit()) or NotFound when the search is over;
+// Cancelled when *cancel was set (a later call goes on from there).
+SearchStatus searchSome(ReaderState& state, BookSearch& search, int32_t recordBudget,
+                        const std::atomic<bool>* cancel = nullptr);
+
+// The start of the first token at or after p, as the scanner reads it from
+// p: where the design's search begins testing after that token.
+BookPosition firstTokenStart(ReaderState& state, BookPosition p);
+
+// The style in force at `to` when the text is read from `from` in style
+// fromState: the tags between applied forward, as the design's search does
+// for the page it finds.
+void styleAt(ReaderState& state, BookPosition from, const LayoutSnapshot& fromState, BookPosition to,
+             LayoutSnapshot& out);
+
+} // namespace palmleaf

@@ -1,0 +1,93 @@
+// palmleaf-cli search: the fast search finds, one after another, the same
+// words as the design's search that tests every token from the page shown;
+// phrases, backward searches and the usage.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_command.hpp"
+
+using namespace palmleaf::test;
+
+namespace {
+
+std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        out.push_back(text.substr(start, end - start));
+    }
+    return out;
+}
+
+TEST(CliSearch, FindsWhatTheDesignsSearchFindsWordByWord) {
+    const std::vector<std::vector<std::string>> options = {{}, {"--whole-word"}, {"--match-case"}};
+    for (const char* book : {"plain/gpl3_t2p.pdb", "html/gzip_conv.prc", "images/nettle_pictures.prc"}) {
+        for (const char* word : {"software", "The", "gzip", "zzqxj", "ion"}) {
+            for (const auto& option : options) {
+                SCOPED_TRACE(std::string(book) + " " + word + (option.empty() ? "" : " " + option[0]));
+                std::vector<std::string> fast{"search", "--all"};
+                fast.insert(fast.end(), option.begin(), option.end());
+                fast.push_back(dataPath(book));
+                fast.push_back(word);
+                std::vector<std::string> design = fast;
+                design.insert(design.begin() + 1, "--page-by-page");
+                const CommandResult a = runCli(fast);
+                const CommandResult b = runCli(design);
+                EXPECT_EQ(a.exitCode, b.exitCode);
+                EXPECT_EQ(a.out, b.out);
+                EXPECT_TRUE(a.exitCode == 0 || a.exitCode == 3) << a.err;
+            }
+        }
+    }
+}
+
+TEST(CliSearch, PhrasesAndBackward) {
+    const std::string book = dataPath("plain/gpl3_t2p.pdb");
+    const CommandResult forward = runCli({"search", "--all", book, "free software"});
+    ASSERT_EQ(forward.exitCode, 0) << forward.err;
+    std::vector<std::string> found = lines(forward.out);
+    ASSERT_GE(found.size(), 3u);
+    EXPECT_EQ(found.back(), "matches: " + std::to_string(found.size() - 1));
+    const CommandResult backward = runCli({"search", "--all", "--backward", book, "FREE SOFTWARE"});
+    ASSERT_EQ(backward.exitCode, 0) << backward.err;
+    std::vector<std::string> back = lines(backward.out);
+    ASSERT_EQ(back.size(), found.size());
+    for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        EXPECT_EQ(back[i], found[found.size() - 2 - i]);
+    }
+    // From the first match on, the second is the first found.
+    const std::string first = found[0].substr(6);
+    const CommandResult next = runCli({"search", "--from", first, book, "free software"});
+    EXPECT_EQ(lines(next.out)[0], found[1]);
+}
+
+TEST(CliSearch, UsageAndErrors) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::string book = dataPath("plain/bsd_t2p.pdb");
+    const std::vector<Case> cases = {
+        {{"search", "--help"}, 0, "Usage: palmleaf-cli search"},
+        {{"search", book}, 2, "Usage"},
+        {{"search", "--bogus", book, "x"}, 2, "unknown option"},
+        {{"search", "--from", "x", book, "x"}, 2, "bad value for --from"},
+        {{"search", book, std::string(150, 'x')}, 2, "longer than 149"},
+        {{"search", dataPath("missing.pdb"), "x"}, 1, "missing.pdb"},
+        {{"search", book, "zzqxj"}, 3, "matches: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CommandResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE((result.out + result.err).find(c.message), std::string::npos) << result.out << result.err;
+    }
+}
+
+} // namespace
