@@ -110,34 +110,16 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     return LineEnd::None;
 }
 
-// Whether the part a division gives is text and the front of the word
-// taken out. Division cuts the word as the forward scan reads it, but the
-// part can still differ from that word's front: a run stores its 147th and
-// later characters over each other, so a cut there ends in the character
-// stored last (the blank after the word, one an entity replaced), a
-// PalmDOC word keeps 150 characters where the plain reading division uses
-// keeps 146, and a cut after a leading hyphen keeps nothing of the word.
-// Such a part would lose or change text and is not used: the word then goes
-// whole to the next line, or stays whole on a line of its own.
-bool isFrontOf(const Token& part, const Token& word) {
-    std::string_view front = part.view();
-    if (!front.empty() && front.back() == '-') {
-        front.remove_suffix(1);
-    }
-    return part.isText && !front.empty() && word.view().starts_with(front);
-}
-
 // Word division of the word taken out of an over-full line. Forward, the
 // longest prefix that still fits with its hyphen goes into the line and
 // the cursor stays after it; backward the word is kept whole (the backward
 // run only measures). True when something was put into the line.
-bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run, const Token& word) {
+bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
     Token& slot = state.lineTokens[state.lineCount];
     if (run.forward) {
         int32_t quotient = -1;
         if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth, state.columnWidth,
-                                quotient) ||
-            !isFrontOf(slot, word)) {
+                                quotient)) {
             setCursor(state, run.before);
             return false;
         }
@@ -179,7 +161,7 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
     const bool justified = state.joinLines && state.lineAlignment == alignJustified;
     bool divided = false;
     if (run.previousGap > looseGap && isWord && (justified || state.lineWords == 0)) {
-        divided = divideWord(state, surface, run, removed);
+        divided = divideWord(state, surface, run);
     }
     if (!divided && state.lineCount == 0) {
         // Sending the token back would leave the line empty and the next

@@ -160,6 +160,15 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
     if (quotient == -1) {
         return false;
     }
+    // A part that reaches the slot where a run's 147th and later characters
+    // are stored over each other would end in whatever was stored there
+    // last, not in the character measured; a part of just a leading hyphen
+    // keeps nothing of the word. Either would change or lose text: the word
+    // is not divided.
+    if (probe.lastBreak >= html_scan::overflowIndex ||
+        (probe.lastBreak == 0 && buffer[0] == '-')) {
+        return false;
+    }
     length = probe.lastBreak + 1;
     for (int k = 0; k < length; ++k) {
         token.text[k] = static_cast<char>(buffer[k]);

@@ -290,16 +290,31 @@ TEST(HyphenatedScan, EntitiesAreDecodedAndTheWordEndsAtATag) {
     EXPECT_EQ(cut.rest, ";tion");
 }
 
-TEST(HyphenatedScan, LongWordsStayInsideTheToken) {
-    // A word of 200 letters, every index a break point: the prefix and its
-    // hyphen never exceed the token's 150 characters.
-    std::string word(200, 'm');
+TEST(HyphenatedScan, LongWordsAreCutOnlyBeforeTheOverflowSlot) {
+    // A word of 200 letters, every index a break point. A run stores its
+    // 147th and later letters over each other, so a part never reaches the
+    // 147th: when the longest prefix that fits would, the word is not
+    // divided at all, and no shorter part is taken instead.
+    const std::string word(200, 'm');
     HyphenBook book(word + " end");
     ASSERT_TRUE(book.opened);
-    HyphenBook::Cut cut = book.cut(std::string(150, 'm'), 1, 0, 30000, true);
+    const auto widthOf = [&](const std::string& text) {
+        int16_t height = 0;
+        int16_t width = 0;
+        measureText(*book.state, book.surface, text, height, width);
+        return int32_t{width};
+    };
+    const int32_t fits146 = widthOf(std::string(146, 'm') + "-") + 3;
+    const int32_t fits147 = widthOf(std::string(147, 'm') + "-") + 3;
+    ASSERT_LT(fits146, fits147);
+    HyphenBook::Cut cut = book.cut(std::string(150, 'm'), 1, 0, fits146, true);
     ASSERT_TRUE(cut.ok);
-    EXPECT_LE(cut.prefix.size(), 150u);
-    EXPECT_EQ(cut.prefix.back(), '-');
+    EXPECT_EQ(cut.prefix, std::string(146, 'm') + "-");
+    EXPECT_EQ(cut.rest, std::string(54, 'm'));
+    for (const int32_t column : {fits147, fits147 + 40, int32_t{30000}}) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(book.cut(std::string(150, 'm'), 1, 0, column, true).ok);
+    }
 }
 
 // Division runs the forward scanner itself and only watches it at the break
@@ -335,6 +350,10 @@ TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
         long146 + " " + long146.substr(0, 145) + "xyz " + long146 + "xy&hellip;zz " + long146 +
             "&mdash;&hellip;abc " + long146.substr(0, 143) + "&mdash;&hellip;&mdash;" + long146 +
             " end",
+        // Two characters from one byte or entity at the overflow slot, and
+        // a hyphen stored there and then overwritten.
+        long146 + "\x9c" "xyz " + long146 + "o\x9c" "xyz " + long146 + "&oelig;xy " + long146 +
+            "-y&hellip;zz " + long146.substr(0, 145) + "-xy",
         // The kept fuzz input (fuzz/regressions/html), less its first byte.
         "\0c<ris<-VAR>"s + std::string(4, '\x7f') + "&amp;" + std::string(14, '\x7f') + "bb&#228;" +
             std::string(66, 'b') + std::string(7, '\x7f') + "|" + std::string(5, '\x7f') +
@@ -378,11 +397,10 @@ TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
                         ASSERT_EQ(part.isText, 1);
                         ASSERT_EQ(part.view().back(), '-');
                         ASSERT_GE(quotient, 3);
-                        // Before the 147th character: later ones are kept
-                        // only when an entity lengthens the word (see below).
-                        if (kept.size() < 146) {
-                            EXPECT_TRUE(word.view().starts_with(kept));
-                        }
+                        // Every part, wherever the cut: the front of the
+                        // word, and more of it than a leading hyphen.
+                        EXPECT_FALSE(kept.empty());
+                        EXPECT_TRUE(word.view().starts_with(kept));
                         const int64_t cut = linear(getCursor(state));
                         EXPECT_TRUE(cut > linear(before) && cut <= linear(after));
                     }

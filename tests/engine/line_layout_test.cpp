@@ -133,14 +133,14 @@ TEST(LineLayout, PlainTextWordsAreDividedAsWritten) {
     EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
 }
 
-TEST(LineLayout, APartThatIsNotTheFrontOfItsWordIsNotPlaced) {
-    // Division cuts the word as the forward scan reads it, yet its part can
-    // still be other than the word's front. A run stores its 147th and later
-    // characters over each other, so a cut there ends in whatever was stored
-    // last (the blank after the word, a character an entity replaced), and a
-    // PalmDOC word keeps 150 characters where its plain reading keeps 146;
-    // and a cut after a leading hyphen leaves nothing of the word. Placed,
-    // such a part would change or lose text: the word is kept whole.
+TEST(LineLayout, AWordWhosePartWouldNotBeItsFrontIsCarriedWhole) {
+    // Division never cuts where the part would be other than the word's
+    // front. A run stores its 147th and later characters over each other,
+    // so a cut there would end in whatever was stored last (the blank after
+    // the word, a character an entity replaced), and a PalmDOC word keeps
+    // 150 characters where its plain reading keeps 146; a cut after a
+    // leading hyphen would keep nothing of the word. Such a word is not
+    // divided: it goes whole to the next line, or stays whole on its own.
     std::string ab146;
     for (int k = 0; k < 73; ++k) {
         ab146 += "ab";
