@@ -31,9 +31,13 @@ class CutProbe {
           columnWidth_(columnWidth) {}
 
     bool keep(ReaderState& state, int i) {
+        overflowSlotShown = overflowSlotShown || i == html_scan::overflowIndex;
         return i < 0 || !isBreakPoint(state, i) || tryCut(state, i);
     }
 
+    // A character was stored in the overflow slot and shown here, so any
+    // later one stored there went over it.
+    bool overflowSlotShown = false;
     int32_t lastBreak = -1;
     int32_t bestQuotient = -1;
     BookPosition candidate = noPosition();
@@ -71,6 +75,35 @@ class CutProbe {
     const int32_t columnWidth_;
     BookPosition previousCandidate_ = noPosition();
 };
+
+// Whether the part the probe's last cut gives is the front of the word the
+// forward scan reads, and more of it than a leading hyphen; end and length
+// are what the scan gave. Characters before the overflow slot are stored
+// once and stay. A part reaching the slot keeps what the slot holds when
+// the scan ends: that is the word's own character only when nothing can be
+// stored there afterwards, that is when the scan ended with the word, or
+// was stopped past the slot. A PalmDOC word keeps its 147th and later
+// characters, so there a part reaching the slot must also not have had
+// the slot stored over.
+bool isWordFront(const ReaderState& state, const CutProbe& probe, ForwardScanEnd end, int length) {
+    const int32_t cut = probe.lastBreak;
+    const bool endsWithHyphen = state.scanBuffer[cut] == '-';
+    if (cut == 0 && endsWithHyphen) {
+        return false;
+    }
+    if (cut < html_scan::overflowIndex) {
+        return true;
+    }
+    if (state.documentKind != DocumentKind::Html && probe.overflowSlotShown) {
+        return false;
+    }
+    const int kept = endsWithHyphen ? cut : cut + 1;
+    if (end == ForwardScanEnd::Probe) {
+        const int stoppedAt = length - 1;
+        return stoppedAt > html_scan::overflowIndex && cut < stoppedAt;
+    }
+    return kept <= length;
+}
 
 } // namespace
 
@@ -160,13 +193,7 @@ bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& toke
     if (quotient == -1) {
         return false;
     }
-    // A part that reaches the slot where a run's 147th and later characters
-    // are stored over each other would end in whatever was stored there
-    // last, not in the character measured; a part of just a leading hyphen
-    // keeps nothing of the word. Either would change or lose text: the word
-    // is not divided.
-    if (probe.lastBreak >= html_scan::overflowIndex ||
-        (probe.lastBreak == 0 && buffer[0] == '-')) {
+    if (!isWordFront(state, probe, end, length)) {
         return false;
     }
     length = probe.lastBreak + 1;

@@ -52,10 +52,10 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
 // take with the indent. On success token holds the prefix and its hyphen,
 // the cursor stands right after the prefix, and quotient holds the spare
 // pixels per word. The part is the front of the word the forward scan
-// reads: when the longest prefix that fits would reach the 147th character
-// (the run's overflow slot) or is only a leading hyphen, the word is not
-// divided at all. On failure the cursor is meaningless and the caller
-// restores it.
+// reads: when the longest prefix that fits would end in a character the
+// run's overflow slot (its 147th) holds but the word does not, or is only
+// a leading hyphen, the word is not divided at all (no shorter part is
+// taken). On failure the cursor is meaningless and the caller restores it.
 [[nodiscard]] bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token,
                                       int32_t words, int32_t usedWidth, int32_t columnWidth,
                                       int32_t& quotient);

@@ -323,8 +323,10 @@ TEST(HyphenatedScan, LongWordsAreCutOnlyBeforeTheOverflowSlot) {
 // "<", one giving a blank, one "&" giving another "&"), DEL after an
 // entity's character and at a word's start, bytes that normalise (146 and
 // the 156 that becomes two letters), tags and comments inside words, words
-// around 146 and 149 characters with entities at their end, high bytes in
-// both character set modes, and the kept fuzz input. Every word is divided
+// around 146 and 149 characters with entities at their end, two
+// characters from one at the overflow slot, high bytes in both character
+// set modes, the plain reading of PalmDOC books (whose words keep their
+// 147th and later characters), and the kept fuzz input. Every word is divided
 // in columns from too narrow for any part to wider than the word, after its
 // own break points and after every position.
 TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
@@ -362,11 +364,14 @@ TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
             std::string(17, '\xff') + "oA>",
     };
     int divided = 0;
+    const std::pair<DocumentKind, int16_t> readings[] = {
+        {DocumentKind::Html, 0}, {DocumentKind::Html, 100}, {DocumentKind::PalmDoc, 0}};
     for (const std::string& text : texts) {
         HyphenBook book(text);
         ASSERT_TRUE(book.opened);
         ReaderState& state = *book.state;
-        for (const int16_t charset : {int16_t{0}, int16_t{100}}) {
+        for (const auto& [kind, charset] : readings) {
+            state.documentKind = kind;
             state.charsetCode = charset;
             rewindToLowerBound(state);
             for (int n = 0; n < 1000; ++n) {
