@@ -7,15 +7,15 @@
 // the objects down in reverse, and the document closes the book on the
 // way, which writes its reading state.
 
+#include "app/core/command_line.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/window/reader_app_ui.hpp"
+
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
 #include <cstdio>
-
-#include "app/core/command_line.hpp"
-#include "app/desktop/desktop_integration.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_framework.hpp"
 
 int main(int argc, char** argv) {
     using namespace palmleaf::app;

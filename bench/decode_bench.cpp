@@ -8,15 +8,6 @@
 //       writes a compressed book of at least MEGABYTES MB of that prose and
 //       its text to OUT.pdb.txt, for whole-process comparisons.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "bookwriter/huff_cdic_encoder.hpp"
 #include "bookwriter/palm_database.hpp"
 #include "bookwriter/palmdoc_compressor.hpp"
@@ -25,12 +16,21 @@
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace palmleaf;
 
 namespace {
 
 std::string prose(std::size_t bytes) {
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../tests/data/plain/grep_sed_t2p.txt";
+    const auto source =
+        std::filesystem::path(__FILE__).parent_path() / "../tests/data/plain/grep_sed_t2p.txt";
     std::string unit = test::readWholeFile(source.string());
     if (unit.empty()) {
         unit = "The reader shows the book one page at a time, in columns of justified text.\n";

@@ -6,16 +6,6 @@
 //
 //   build/bench/line_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "surface/drawing_surface.hpp"
-#include "surface/fixed_metrics_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
@@ -23,12 +13,21 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef PALMLEAF_WITH_QT
+#include "qt/qt_surface.hpp"
+
 #include <QGuiApplication>
 #include <QImage>
-
-#include "qt/qt_surface.hpp"
 #endif
 
 namespace palmleaf {
@@ -42,12 +41,22 @@ constexpr int32_t viewHeight = 480;
 // italic or bold phrase.
 std::string prose() {
     static constexpr std::string_view vocabulary[] = {
-        "the", "of", "and", "a", "to", "in", "is", "was", "that", "he", "she", "it", "with", "as", "for", "his",
-        "her", "on", "be", "at", "by", "had", "not", "from", "but", "which", "were", "they", "this", "have",
-        "morning", "river", "garden", "letters", "quietly", "remembered", "afterwards", "window", "between",
-        "nothing", "travellers", "certainly", "conversation", "understanding", "beautiful", "little", "house",
-        "evening", "towards", "himself", "herself", "question", "another", "together", "believe", "country",
-        "through", "without", "everything", "possible", "moment", "character", "difficulty", "appearance",
+        "the",        "of",        "and",          "a",
+        "to",         "in",        "is",           "was",
+        "that",       "he",        "she",          "it",
+        "with",       "as",        "for",          "his",
+        "her",        "on",        "be",           "at",
+        "by",         "had",       "not",          "from",
+        "but",        "which",     "were",         "they",
+        "this",       "have",      "morning",      "river",
+        "garden",     "letters",   "quietly",      "remembered",
+        "afterwards", "window",    "between",      "nothing",
+        "travellers", "certainly", "conversation", "understanding",
+        "beautiful",  "little",    "house",        "evening",
+        "towards",    "himself",   "herself",      "question",
+        "another",    "together",  "believe",      "country",
+        "through",    "without",   "everything",   "possible",
+        "moment",     "character", "difficulty",   "appearance",
     };
     std::mt19937 rng(1859);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -164,10 +173,12 @@ std::vector<std::string> wordsOfTheLines() {
 }
 
 void countLines(benchmark::State& run, int64_t lines) {
-    run.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+    run.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 
-void layOutRun(benchmark::State& run, DrawingSurface& surface, bool draw, test::FakeSurface* log = nullptr) {
+void layOutRun(benchmark::State& run, DrawingSurface& surface, bool draw,
+               test::FakeSurface* log = nullptr) {
     auto state = openProse();
     if (!state) {
         run.SkipWithError("the prose book did not open");

@@ -9,24 +9,23 @@
 //
 // Target: turning back costs at most 2.5 times turning forward.
 
-#include <benchmark/benchmark.h>
+#include "book_open.hpp"
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
+#include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "surface/fixed_metrics_surface.hpp"
-#include "layout/page_composition.hpp"
-#include "layout/paging.hpp"
-#include "book_open.hpp"
-#include "reader_state.hpp"
-#include "store/text_cursor.hpp"
-
 #ifdef PALMLEAF_WITH_QT
+#include "qt/qt_surface.hpp"
+
 #include <QGuiApplication>
 #include <QImage>
-
-#include "qt/qt_surface.hpp"
 #endif
 
 namespace palmleaf {
@@ -35,7 +34,9 @@ namespace {
 constexpr Size view{800, 600};
 
 std::string bookPath() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/data/plain/grep_sed_t2p.pdb").string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() /
+            "tests/data/plain/grep_sed_t2p.pdb")
+        .string();
 }
 
 std::unique_ptr<ReaderState> openedBook(benchmark::State& run) {

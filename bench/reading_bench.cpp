@@ -9,22 +9,21 @@
 // Target: the search takes at most twice as long as decoding the text and
 // scanning it with grep (`palmleaf-cli text BOOK | grep -c WORD`).
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "layout/book_search.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "support/large_book.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
-#if __has_include("qt/qt_surface.hpp")
-#include <QImage>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <string>
 
+#if __has_include("qt/qt_surface.hpp")
 #include "qt/qt_surface.hpp"
+
+#include <QImage>
 #define PALMLEAF_BENCH_QT 1
 #endif
 
@@ -37,7 +36,8 @@ constexpr int32_t bookRecords = 6200; // 6200 x 4096 bytes: about 25 MB of text
 // The book, written once per run next to the other temporary files.
 const std::string& largeBook() {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "palmleaf_reading_bench.pdb").string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / "palmleaf_reading_bench.pdb").string();
         test::LargeBookFacts facts;
         if (!test::writeLargeBook(p, bookRecords, facts)) {
             return std::string();
@@ -66,7 +66,8 @@ void paginateWholeBook(benchmark::State& run, DrawingSurface& surface) {
         pages += pagination.pageCount();
         run.counters["pages"] = pagination.pageCount();
     }
-    run.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+    run.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 
 void PaginateFixed(benchmark::State& run) {

@@ -9,16 +9,15 @@
 //   build/bench/scan_bench
 //   build/bench/scan_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <string>
-
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
 
 using namespace palmleaf;
 
@@ -27,7 +26,8 @@ namespace {
 std::string htmlText(std::size_t bytes) {
     const auto data = std::filesystem::path(__FILE__).parent_path() / "../tests/data";
     std::string unit;
-    for (const char* file : {"html/gzip_conv.txt", "html/ed_conv_stored.txt", "images/nettle_pictures.txt"}) {
+    for (const char* file :
+         {"html/gzip_conv.txt", "html/ed_conv_stored.txt", "images/nettle_pictures.txt"}) {
         unit += test::readWholeFile((data / file).string());
     }
     if (unit.empty()) {
@@ -48,15 +48,16 @@ const std::string& benchText() {
 
 // The book opened as far as the container goes, the whole text readable.
 class OpenBook {
-public:
+  public:
     explicit OpenBook(bool compressed)
-        : file_(test::BookBuilder().compressed(compressed).text(benchText())), state_(makeReaderState()) {
+        : file_(test::BookBuilder().compressed(compressed).text(benchText())),
+          state_(makeReaderState()) {
         opened_ = test::openContainerAt(*state_, file_.path());
     }
     bool opened() const { return opened_; }
     ReaderState& state() { return *state_; }
 
-private:
+  private:
     test::TempBook file_;
     std::unique_ptr<ReaderState> state_;
     bool opened_ = false;
@@ -78,7 +79,8 @@ void readNextCharAlone(benchmark::State& run, bool compressed) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(benchText().size()));
+    run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
+                          static_cast<int64_t>(benchText().size()));
 }
 
 void scanWholeBook(benchmark::State& run, bool compressed, DocumentKind kind, bool backward) {
@@ -98,18 +100,36 @@ void scanWholeBook(benchmark::State& run, bool compressed, DocumentKind kind, bo
         }
         benchmark::DoNotOptimize(token.length);
     }
-    run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(benchText().size()));
-    run.counters["tokens"] = benchmark::Counter(static_cast<double>(tokens) / static_cast<double>(run.iterations()));
+    run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
+                          static_cast<int64_t>(benchText().size()));
+    run.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens) / static_cast<double>(run.iterations()));
 }
 
-void readNextCharStored(benchmark::State& run) { readNextCharAlone(run, false); }
-void scanHtmlForwardStored(benchmark::State& run) { scanWholeBook(run, false, DocumentKind::Html, false); }
-void scanHtmlBackwardStored(benchmark::State& run) { scanWholeBook(run, false, DocumentKind::Html, true); }
-void scanPalmDocForwardStored(benchmark::State& run) { scanWholeBook(run, false, DocumentKind::PalmDoc, false); }
-void scanPalmDocBackwardStored(benchmark::State& run) { scanWholeBook(run, false, DocumentKind::PalmDoc, true); }
-void readNextCharCompressed(benchmark::State& run) { readNextCharAlone(run, true); }
-void scanHtmlForwardCompressed(benchmark::State& run) { scanWholeBook(run, true, DocumentKind::Html, false); }
-void scanHtmlBackwardCompressed(benchmark::State& run) { scanWholeBook(run, true, DocumentKind::Html, true); }
+void readNextCharStored(benchmark::State& run) {
+    readNextCharAlone(run, false);
+}
+void scanHtmlForwardStored(benchmark::State& run) {
+    scanWholeBook(run, false, DocumentKind::Html, false);
+}
+void scanHtmlBackwardStored(benchmark::State& run) {
+    scanWholeBook(run, false, DocumentKind::Html, true);
+}
+void scanPalmDocForwardStored(benchmark::State& run) {
+    scanWholeBook(run, false, DocumentKind::PalmDoc, false);
+}
+void scanPalmDocBackwardStored(benchmark::State& run) {
+    scanWholeBook(run, false, DocumentKind::PalmDoc, true);
+}
+void readNextCharCompressed(benchmark::State& run) {
+    readNextCharAlone(run, true);
+}
+void scanHtmlForwardCompressed(benchmark::State& run) {
+    scanWholeBook(run, true, DocumentKind::Html, false);
+}
+void scanHtmlBackwardCompressed(benchmark::State& run) {
+    scanWholeBook(run, true, DocumentKind::Html, true);
+}
 
 } // namespace
 

@@ -4,14 +4,13 @@
 // overwrite of the same bytes, which is what the save costs over the
 // unsafe in-place write.
 
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <string>
-
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/temp_folder.hpp"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <string>
 
 using namespace palmleaf;
 
@@ -46,7 +45,8 @@ void decodeFull(benchmark::State& run) {
     StateLoadReport report;
     for (auto _ : run) {
         setStateDefaults(*target);
-        benchmark::DoNotOptimize(decodeStateFile(*target, {bytes.data(), static_cast<std::size_t>(size)}, report));
+        benchmark::DoNotOptimize(
+            decodeStateFile(*target, {bytes.data(), static_cast<std::size_t>(size)}, report));
     }
 }
 BENCHMARK(decodeFull);
@@ -69,7 +69,8 @@ void overwriteInPlace(benchmark::State& run) {
     const std::string path = folder.file("story.qvn");
     for (auto _ : run) {
         FileHandle file;
-        benchmark::DoNotOptimize(file.createForWriting(path.c_str()) && file.writeAll(bytes.data(), size));
+        benchmark::DoNotOptimize(file.createForWriting(path.c_str()) &&
+                                 file.writeAll(bytes.data(), size));
     }
 }
 BENCHMARK(overwriteInPlace)->Unit(benchmark::kMicrosecond);

@@ -2,34 +2,42 @@
 // the block-tag check, and measuring a word, on the fixed metrics and (when
 // built with Qt) on QtSurface over an offscreen image.
 
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <string_view>
-#include <vector>
-
-#include "surface/drawing_surface.hpp"
-#include "surface/fixed_metrics_surface.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <string_view>
+#include <vector>
 
 #ifdef PALMLEAF_WITH_QT
+#include "qt/qt_surface.hpp"
+
 #include <QGuiApplication>
 #include <QImage>
-
-#include "qt/qt_surface.hpp"
 #endif
 
 namespace palmleaf {
 namespace {
 
-constexpr std::array<std::string_view, 12> tagTexts{
-    "<b>", "</b>", "<i>", "</i>", "<a filepos=0000012345>", "</a>",
-    "<font color=#336699>", "</font>", "<ul>", "</ul>", "<h2>", "</h2>"};
+constexpr std::array<std::string_view, 12> tagTexts{"<b>",
+                                                    "</b>",
+                                                    "<i>",
+                                                    "</i>",
+                                                    "<a filepos=0000012345>",
+                                                    "</a>",
+                                                    "<font color=#336699>",
+                                                    "</font>",
+                                                    "<ul>",
+                                                    "</ul>",
+                                                    "<h2>",
+                                                    "</h2>"};
 
-constexpr std::array<std::string_view, 8> words{"The", "quick", "brown", "fox", "jumps",
-                                                "over", "\x93lazy\x94", "dogs."};
+constexpr std::array<std::string_view, 8> words{"The",   "quick", "brown",        "fox",
+                                                "jumps", "over",  "\x93lazy\x94", "dogs."};
 
 std::vector<TagRecord> parsedTags(const ReaderState& state) {
     std::vector<TagRecord> tags;
@@ -144,7 +152,8 @@ void SurfacePerPageQt(benchmark::State& run) {
         for (int k = 0; k < 300; ++k) {
             int16_t height = 0;
             int16_t width = 0;
-            measureText(*state, surface, words[static_cast<std::size_t>(k) % words.size()], height, width);
+            measureText(*state, surface, words[static_cast<std::size_t>(k) % words.size()], height,
+                        width);
             benchmark::DoNotOptimize(width);
         }
         releaseStyleFont(*state, surface);

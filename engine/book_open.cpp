@@ -1,10 +1,10 @@
 #include "book_open.hpp"
 
-#include <algorithm>
-
+#include "base/text_helpers.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
+
+#include <algorithm>
 
 namespace palmleaf {
 
@@ -17,8 +17,9 @@ struct KindByExtension {
 };
 
 constexpr KindByExtension kindsByExtension[] = {
-    {"PRC", DocumentKind::PalmDoc}, {"PDB", DocumentKind::PalmDoc}, {"TXT", DocumentKind::PlainText},
-    {"HTM", DocumentKind::Html},    {"HTML", DocumentKind::Html},
+    {"PRC", DocumentKind::PalmDoc},   {"PDB", DocumentKind::PalmDoc},
+    {"TXT", DocumentKind::PlainText}, {"HTM", DocumentKind::Html},
+    {"HTML", DocumentKind::Html},
 };
 
 // The last non-empty piece of text cut at every separator; the whole text
@@ -50,7 +51,8 @@ bool isInsideText(const ReaderState& state, BookPosition p) {
     return p.record < state.textRecordCount || (p.record == state.textRecordCount && p.offset == 0);
 }
 
-void forgetUnsoundPosition(const ReaderState& state, BookPosition& position, LayoutSnapshot& snapshot) {
+void forgetUnsoundPosition(const ReaderState& state, BookPosition& position,
+                           LayoutSnapshot& snapshot) {
     if (!isNoPosition(position) && !isInsideText(state, position)) {
         position = noPosition();
         resetSnapshot(snapshot);

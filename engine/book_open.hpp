@@ -11,11 +11,11 @@
 // before anything is opened, never cut; an open that fails after the book
 // file was opened closes it again.
 
-#include <string_view>
-
 #include "base/document_kind.hpp"
 #include "base/fixed_text.hpp"
 #include "store/book_path.hpp"
+
+#include <string_view>
 
 namespace palmleaf {
 

@@ -1,12 +1,12 @@
 #include "pagination.hpp"
 
-#include <algorithm>
-
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
+
+#include <algorithm>
 
 namespace palmleaf {
 
@@ -88,7 +88,8 @@ void Pagination::keep(const PageMark& mark) {
     marks_[static_cast<std::size_t>(markCount_++)] = mark;
 }
 
-bool startPagination(Pagination& pagination, std::string_view path, const PaginationSettings& settings) {
+bool startPagination(Pagination& pagination, std::string_view path,
+                     const PaginationSettings& settings) {
     ReaderState& state = *pagination.measuring_;
     resetReaderState(state);
     pagination.markCount_ = 0;
@@ -197,8 +198,8 @@ int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPositio
     const PageMark* begin = pagination.marks_.get();
     const PageMark* end = begin + pagination.markCount_;
     // The first kept start after p; the one before it is at or before p.
-    const PageMark* after =
-        std::upper_bound(begin, end, p, [](BookPosition q, const PageMark& m) { return isBefore(q, m.start); });
+    const PageMark* after = std::upper_bound(
+        begin, end, p, [](BookPosition q, const PageMark& m) { return isBefore(q, m.start); });
     if (after == begin) {
         return 1;
     }

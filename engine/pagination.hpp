@@ -25,15 +25,15 @@
 // page), so that a worker thread can run it, report progress and give up
 // when the view, the font, the columns or the book change.
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
-#include <string_view>
-
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
 #include "surface/drawing_surface.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -41,9 +41,9 @@ struct ReaderState;
 
 // What decides where pages end, besides the book.
 struct PaginationSettings {
-    Size view;               // the view, progress bar included
+    Size view; // the view, progress bar included
     FixedText<31> fontName{"Arial"};
-    int32_t fontSize = 10;   // points
+    int32_t fontSize = 10; // points
     int32_t columnCount = 1;
     uint8_t joinLines = 1;
     int16_t charsetCode = 0;
@@ -67,7 +67,7 @@ inline constexpr int32_t pageMarkCapacity = 16384;
 enum class PaginationStatus { Idle, Running, Done, Cancelled, Failed };
 
 class Pagination {
-public:
+  public:
     // capacity: page starts kept before halving (1 to pageMarkCapacity; tests
     // use small ones).
     explicit Pagination(int32_t capacity = pageMarkCapacity);
@@ -85,9 +85,10 @@ public:
     const PaginationSettings& settings() const { return settings_; }
     ReaderState& measuring() { return *measuring_; }
 
-private:
+  private:
     friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&);
-    friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t, const std::atomic<bool>*);
+    friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t,
+                                     const std::atomic<bool>*);
     friend bool pageMarkOf(Pagination&, DrawingSurface&, int32_t, PageMark&);
     friend int32_t pageHolding(Pagination&, DrawingSurface&, BookPosition);
     void keep(const PageMark& mark);
@@ -120,7 +121,8 @@ PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32
 // Page n (1 to pageCount): its start and what it carries in. May lay out
 // up to stride - 1 pages on the pagination's state, so it must not run
 // while paginate does. False for a page not laid out.
-[[nodiscard]] bool pageMarkOf(Pagination& pagination, DrawingSurface& surface, int32_t n, PageMark& mark);
+[[nodiscard]] bool pageMarkOf(Pagination& pagination, DrawingSurface& surface, int32_t n,
+                              PageMark& mark);
 
 // The number of the page laid out so far that holds position p: the last
 // page whose start is at or before p (1 for a position before the first).

@@ -6,27 +6,27 @@
 // the life of the program; tests make as many as they like. ReaderState is
 // large (record buffer, line buffer, table grid): keep it on the heap.
 
-#include <memory>
-
-#include "surface/drawing_surface.hpp"
-#include "layout/inline_objects.hpp"
 #include "base/layout_snapshot.hpp"
+#include "book_open.hpp"
+#include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_state.hpp"
 #include "layout/table_display.hpp"
 #include "layout/tap_areas.hpp"
 #include "layout/text_search.hpp"
+#include "markup/guide.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
 #include "store/book_container.hpp"
-#include "book_open.hpp"
 #include "store/bookmarks.hpp"
-#include "markup/guide.hpp"
 #include "store/images.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/drawing_surface.hpp"
+
+#include <memory>
 
 namespace palmleaf {
 

@@ -5,8 +5,8 @@
 // drawn bitmap has the picture's size.
 
 #include "layout/picture_drawing.hpp"
-#include "store/images.hpp"
 #include "reader_state.hpp"
+#include "store/images.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 

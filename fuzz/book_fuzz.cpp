@@ -14,9 +14,9 @@
 // carried in from the line before: composed twice, or turned back to as the
 // kept page, from the same alignment it draws the same.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "book_open.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"

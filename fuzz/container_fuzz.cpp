@@ -2,11 +2,11 @@
 // load, and reading the whole text forward and backward. The raw input is
 // also decoded as one compressed record.
 
-#include <cstdint>
-#include <vector>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+
+#include <cstdint>
+#include <vector>
 
 using namespace palmleaf;
 

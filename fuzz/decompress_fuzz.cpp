@@ -2,14 +2,14 @@
 // reading or writing outside the record and the decode area, and never to
 // more than a record's worth of text.
 
+#include "reader_state.hpp"
+#include "store/book_container.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "store/book_container.hpp"
-#include "reader_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace palmleaf;

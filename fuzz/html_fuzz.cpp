@@ -11,7 +11,6 @@
 // tables stay inside their stated limits, and a divided word is a prefix of
 // the word it re-read.
 
-#include "surface/drawing_surface.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_model.hpp"
@@ -20,6 +19,7 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <algorithm>
 #include <cstdint>

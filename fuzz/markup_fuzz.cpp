@@ -4,15 +4,15 @@
 // and parsed as a tag, then backward from the end, then the guide scan runs.
 // Scans must keep their limits and end: each one consumes text.
 
-#include <cstdint>
-#include <string>
-
+#include "markup/guide.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "markup/guide.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
+
+#include <cstdint>
+#include <string>
 
 using namespace palmleaf;
 
@@ -24,7 +24,9 @@ void check(bool condition) {
     }
 }
 
-void checkToken(const Token& token) { check(token.length >= 0 && token.length <= tokenCapacity); }
+void checkToken(const Token& token) {
+    check(token.length >= 0 && token.length <= tokenCapacity);
+}
 
 } // namespace
 

@@ -10,11 +10,11 @@
 // What must hold: nothing reads or writes outside memory or overflows,
 // every step ends, and the file the close writes is read back complete.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "book_open.hpp"
-#include "store/bookmarks.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 #include "store/state_file.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"

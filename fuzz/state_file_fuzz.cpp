@@ -1,13 +1,13 @@
 // A reading-state file: decoded as far as it is sound, then encoded and
 // decoded again, which must give the same fields.
 
+#include "reader_state.hpp"
+#include "store/state_file.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-
-#include "reader_state.hpp"
-#include "store/state_file.hpp"
 
 namespace {
 
@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setStateDefaults(*second);
     second->fontName = first->fontName;
     StateLoadReport again;
-    if (!decodeStateFile(*second, std::span<const uint8_t>(encoded.data(), static_cast<size_t>(length)), again) ||
+    if (!decodeStateFile(*second,
+                         std::span<const uint8_t>(encoded.data(), static_cast<size_t>(length)),
+                         again) ||
         !sameStoredFields(*first, *second)) {
         std::abort();
     }

@@ -1,5 +1,18 @@
 #include "app/commands/commands.hpp"
 
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/desktop_settings.hpp"
+#include "app/dialogs/reader_dialogs.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/window/view_input.hpp"
+#include "layout/paging.hpp"
+#include "markup/guide.hpp"
+#include "reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -8,19 +21,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
-
-#include "app/desktop/desktop_integration.hpp"
-#include "app/desktop/desktop_settings.hpp"
-#include "app/dialogs/reader_dialogs.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/window/view_input.hpp"
-#include "surface/drawing_surface.hpp"
-#include "layout/paging.hpp"
-#include "markup/guide.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf::app {
 
@@ -45,11 +45,13 @@ void setFontSize(ReaderState& state, DrawingSurface& view, int32_t size) {
     requestRedraw(state, view);
 }
 
-bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number, const ShellFacts& facts) {
+bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number,
+                        const ShellFacts& facts) {
     if (number >= command::firstGuideReference && number < command::firstGuideReference + 256) {
         const int index = number - command::firstGuideReference;
         // A reference without a usable file position has nowhere to go.
-        if (index < state.guideReferences.count() && !isNoPosition(state.guideReferences[index].position)) {
+        if (index < state.guideReferences.count() &&
+            !isNoPosition(state.guideReferences[index].position)) {
             goTo(state, view, state.guideReferences[index].position);
         }
         return true;
@@ -67,7 +69,8 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
 
 } // namespace
 
-bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number, const ShellFacts& facts) {
+bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
+                      const ShellFacts& facts) {
     switch (number) {
     case command::resetTextSize:
         if (state.fontSize != resetFontSize) {
@@ -137,9 +140,9 @@ QString openDialogFolder(const ReaderDocument& document) {
 }
 
 void openThroughDialog(ReaderAppUi& appUi) {
-    const QString path = QFileDialog::getOpenFileName(&appUi, QStringLiteral("Open book"),
-                                                      openDialogFolder(*readerModule().document),
-                                                      QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB])"));
+    const QString path = QFileDialog::getOpenFileName(
+        &appUi, QStringLiteral("Open book"), openDialogFolder(*readerModule().document),
+        QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB])"));
     if (!path.isEmpty()) {
         QSettings settings;
         rememberOpenFolder(settings, path);
@@ -209,8 +212,9 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
         break;
     }
     const ShellFacts facts = appUi.shellFacts();
-    appUi.view()->withSurface(
-        [&](DrawingSurface& surface) { (void)runReaderCommand(readerState(), surface, number, facts); });
+    appUi.view()->withSurface([&](DrawingSurface& surface) {
+        (void)runReaderCommand(readerState(), surface, number, facts);
+    });
 }
 
 void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar) {
@@ -223,7 +227,8 @@ void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar) {
     }
     QAction* go = toolbar.addAction(QStringLiteral("Go"));
     go->setToolTip(QStringLiteral("The Go menu over the page"));
-    QObject::connect(go, &QAction::triggered, &appUi, [&appUi] { runCommand(appUi, command::navigationPopUp); });
+    QObject::connect(go, &QAction::triggered, &appUi,
+                     [&appUi] { runCommand(appUi, command::navigationPopUp); });
 }
 
 } // namespace palmleaf::app

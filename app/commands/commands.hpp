@@ -7,9 +7,9 @@
 // window (exit, the file dialog, help, the dialogs, the pop-up, the
 // toolbar) are run by runCommand.
 
-#include <cstdint>
-
 #include "app/commands/menu_panes.hpp"
+
+#include <cstdint>
 
 class QToolBar;
 
@@ -25,7 +25,8 @@ class ReaderAppUi;
 // Runs an engine command of the table; false when command is not one of
 // them (the window's own commands and unknown numbers), which changes
 // nothing.
-bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command, const ShellFacts& facts);
+bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command,
+                      const ShellFacts& facts);
 
 // Runs any command; numbers not in the table are ignored.
 void runCommand(ReaderAppUi& appUi, int32_t command);

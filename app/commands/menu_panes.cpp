@@ -22,7 +22,8 @@ void setFlag(std::vector<MenuItem>& items, int32_t command, uint32_t flag, bool 
 }
 
 void initFilePane(const ReaderState& state, std::vector<MenuItem>& items) {
-    setFlag(items, command::metadata, menuDimmed, !state.bookOpen || isNoPosition(state.metadataPosition));
+    setFlag(items, command::metadata, menuDimmed,
+            !state.bookOpen || isNoPosition(state.metadataPosition));
     setFlag(items, command::search, menuDimmed, !state.bookOpen);
 }
 
@@ -40,12 +41,17 @@ void initGoPane(const ReaderState& state, std::vector<MenuItem>& items) {
     setFlag(items, command::back, menuDimmed, !state.bookOpen || isNoPosition(state.backPosition));
 }
 
-void initTypefacePane(const ReaderState& state, const ShellFacts& facts, std::vector<MenuItem>& items) {
+void initTypefacePane(const ReaderState& state, const ShellFacts& facts,
+                      std::vector<MenuItem>& items) {
     int index = 0;
     for (const Typeface& typeface : facts.typefaces) {
         if (!typeface.symbol && index < 256) {
             uint32_t flags = typeface.name == state.fontName.view() ? menuMarked : 0;
-            items.push_back({command::firstTypeface + index, typeface.name.substr(0, menuTextLimit), {}, flags, 0});
+            items.push_back({command::firstTypeface + index,
+                             typeface.name.substr(0, menuTextLimit),
+                             {},
+                             flags,
+                             0});
         }
         ++index;
     }
@@ -57,8 +63,8 @@ std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const She
     std::vector<MenuItem> items;
     if (const MenuPaneResource* resource = menuPane(pane)) {
         for (const MenuItemResource& item : resource->items) {
-            items.push_back({item.command, std::string(item.text), std::string(item.shortcut), item.flags,
-                             item.cascade});
+            items.push_back({item.command, std::string(item.text), std::string(item.shortcut),
+                             item.flags, item.cascade});
         }
     }
     switch (pane) {

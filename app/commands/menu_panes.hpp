@@ -6,12 +6,12 @@
 // the Go pane, the typefaces). No widget here: the window applies the
 // result to its menus, and tests read it directly.
 
+#include "app/commands/resources.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "app/commands/resources.hpp"
 
 namespace palmleaf {
 struct ReaderState;

@@ -76,7 +76,9 @@ std::string_view stringResource(int number) {
     return {};
 }
 
-std::span<const MenuPaneResource> menuPanes() { return panes; }
+std::span<const MenuPaneResource> menuPanes() {
+    return panes;
+}
 
 const MenuPaneResource* menuPane(int pane) {
     for (const MenuPaneResource& entry : panes) {
@@ -87,6 +89,8 @@ const MenuPaneResource* menuPane(int pane) {
     return nullptr;
 }
 
-std::span<const int> menuBarPanes() { return barPanes; }
+std::span<const int> menuBarPanes() {
+    return barPanes;
+}
 
 } // namespace palmleaf::app

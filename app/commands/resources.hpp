@@ -12,11 +12,11 @@
 namespace palmleaf::app {
 
 // String resources.
-inline constexpr int stringNoBook = 4;        // page label with no book open
-inline constexpr int stringNotFound = 5;      // search found nothing
-inline constexpr int stringCannotOpen = 6;    // the first book could not be opened
-inline constexpr int stringStartupTitle = 7;  // start-up screen, beside picture 9
-inline constexpr int stringStartupText = 8;   // start-up screen, below
+inline constexpr int stringNoBook = 4;       // page label with no book open
+inline constexpr int stringNotFound = 5;     // search found nothing
+inline constexpr int stringCannotOpen = 6;   // the first book could not be opened
+inline constexpr int stringStartupTitle = 7; // start-up screen, beside picture 9
+inline constexpr int stringStartupText = 8;  // start-up screen, below
 
 // The text of string resource `number`; empty for an unknown number.
 std::string_view stringResource(int number);

@@ -16,7 +16,9 @@ constexpr char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0
 
 } // namespace
 
-QString fromBookText(std::string_view bytes) { return fromWindows1252(bytes); }
+QString fromBookText(std::string_view bytes) {
+    return fromWindows1252(bytes);
+}
 
 bool toBookText(const QString& text, std::string& bytes) {
     bytes.clear();

@@ -9,7 +9,7 @@ namespace palmleaf::app {
 class ReaderDocument;
 
 class ReaderApplication {
-public:
+  public:
     ReaderApplication();
     ~ReaderApplication();
     ReaderApplication(const ReaderApplication&) = delete;

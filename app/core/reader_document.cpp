@@ -1,17 +1,19 @@
 #include "app/core/reader_document.hpp"
 
-#include <QFile>
-
-#include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_module.hpp"
+#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
-#include "surface/drawing_surface.hpp"
 #include "book_open.hpp"
 #include "reader_state.hpp"
+#include "surface/drawing_surface.hpp"
+
+#include <QFile>
 
 namespace palmleaf::app {
 
-std::string enginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string enginePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 namespace {
 // Opening estimates the page number from the text area; before the first

@@ -13,7 +13,7 @@ namespace palmleaf::app {
 class ReaderAppUi;
 
 class ReaderDocument {
-public:
+  public:
     ReaderDocument() = default;
     ~ReaderDocument();
     ReaderDocument(const ReaderDocument&) = delete;
@@ -31,7 +31,7 @@ public:
     // until one opens.
     const QString& openedBookPath() const { return openedBookPath_; }
 
-private:
+  private:
     QString openedBookPath_;
 };
 

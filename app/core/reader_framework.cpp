@@ -1,9 +1,9 @@
 #include "app/core/reader_framework.hpp"
 
-#include "app/window/reader_app_ui.hpp"
 #include "app/core/reader_application.hpp"
 #include "app/core/reader_document.hpp"
 #include "app/core/reader_module.hpp"
+#include "app/window/reader_app_ui.hpp"
 
 namespace palmleaf::app {
 

@@ -10,10 +10,10 @@
 // The running program has one; tests make one after another, each a fresh
 // start of the module.
 
+#include "reader_state.hpp"
+
 #include <QString>
 #include <memory>
-
-#include "reader_state.hpp"
 
 namespace palmleaf::app {
 
@@ -22,7 +22,7 @@ class ReaderDocument;
 class ReaderAppUi;
 
 class ReaderFramework {
-public:
+  public:
     ReaderFramework();
     ~ReaderFramework();
     ReaderFramework(const ReaderFramework&) = delete;
@@ -36,7 +36,7 @@ public:
     ReaderDocument& document() { return *document_; }
     ReaderState& state() { return *state_; }
 
-private:
+  private:
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderApplication> application_;
     std::unique_ptr<ReaderDocument> document_;

@@ -7,6 +7,8 @@ ReaderModule& readerModule() {
     return module;
 }
 
-ReaderState& readerState() { return *readerModule().state; }
+ReaderState& readerState() {
+    return *readerModule().state;
+}
 
 } // namespace palmleaf::app

@@ -12,12 +12,12 @@
 //   would be lost at close);
 // - shows the task list for command 4097 and the title label.
 
+#include "app/desktop/recent_books_list.hpp"
+#include "app/desktop/unwritable_folder.hpp"
+
 #include <QObject>
 #include <QSettings>
 #include <QString>
-
-#include "app/desktop/recent_books_list.hpp"
-#include "app/desktop/unwritable_folder.hpp"
 
 namespace palmleaf::app {
 
@@ -28,7 +28,7 @@ struct CommandLine;
 
 class DesktopIntegration : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit DesktopIntegration(ReaderAppUi& window);
 
     // After the open-file operation for path.
@@ -48,9 +48,11 @@ public:
     // elsewhere. Empty: not written.
     void setXdgRecentFilesPath(const QString& path) { xdgRecentFilesPath_ = path; }
     // How folders are tried for writing; tests stand in for a read-only one.
-    void setFolderProbe(UnwritableFolderNotice::Probe probe) { notice_ = UnwritableFolderNotice(std::move(probe)); }
+    void setFolderProbe(UnwritableFolderNotice::Probe probe) {
+        notice_ = UnwritableFolderNotice(std::move(probe));
+    }
 
-private:
+  private:
     void addMenus();
 
     ReaderAppUi& window_;

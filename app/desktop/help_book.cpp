@@ -19,7 +19,8 @@ QStringList helpBookCandidates(const QString& programPath, const QString& dataFo
 }
 
 QString installedDataFolder(const QString& programPath) {
-    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + QStringLiteral("/" PALMLEAF_DATA_DIR_FROM_PROGRAM));
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() +
+                           QStringLiteral("/" PALMLEAF_DATA_DIR_FROM_PROGRAM));
 }
 
 QString findHelpBook(const QString& programPath) {
@@ -37,6 +38,8 @@ QString findHelpBook(const QString& programPath) {
     return candidates.value(0);
 }
 
-QString helpBookPath() { return findHelpBook(QCoreApplication::applicationFilePath()); }
+QString helpBookPath() {
+    return findHelpBook(QCoreApplication::applicationFilePath());
+}
 
 } // namespace palmleaf::app

@@ -28,7 +28,7 @@ struct RecentBook {
 };
 
 class RecentBooks {
-public:
+  public:
     explicit RecentBooks(QSettings& settings);
 
     // The stored paths, newest first.
@@ -40,7 +40,7 @@ public:
     // The newest book whose file exists, or empty: what --continue opens.
     QString lastReadable() const;
 
-private:
+  private:
     QSettings& settings_;
 };
 
@@ -49,15 +49,15 @@ QString recentBookKey(const QString& path);
 
 class RecentBooksMenu : public QMenu {
     Q_OBJECT
-public:
+  public:
     explicit RecentBooksMenu(RecentBooks& books, QWidget* parent = nullptr);
     // Rebuilds the items from the list (done before each showing).
     void refill();
 
-signals:
+  signals:
     void bookChosen(const QString& path);
 
-private:
+  private:
     RecentBooks& books_;
 };
 

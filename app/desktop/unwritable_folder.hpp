@@ -18,7 +18,7 @@ namespace palmleaf::app {
 bool folderTakesNewFiles(const QString& folder);
 
 class UnwritableFolderNotice {
-public:
+  public:
     using Probe = std::function<bool(const QString& folder)>;
     explicit UnwritableFolderNotice(Probe probe = folderTakesNewFiles);
 
@@ -27,7 +27,7 @@ public:
     // before.
     QString messageFor(const QString& statePath);
 
-private:
+  private:
     Probe probe_;
     QSet<QString> told_;
 };

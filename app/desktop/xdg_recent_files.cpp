@@ -43,7 +43,7 @@ QString mimeTypeOf(const QString& bookPath) {
 class XbelCopy {
   public:
     XbelCopy(QXmlStreamReader& reader, QXmlStreamWriter& writer, const QString& bookPath,
-                     const QDateTime& when)
+             const QDateTime& when)
         : reader_(reader), writer_(writer), bookPath_(bookPath), href_(hrefOf(bookPath)),
           when_(timeStamp(when)) {}
 
@@ -231,8 +231,7 @@ void writeNewDocument(QXmlStreamWriter& writer, const QString& bookPath, const Q
     writer.writeNamespace(bookmarkNamespace, QStringLiteral("bookmark"));
     writer.writeNamespace(mimeNamespace, QStringLiteral("mime"));
     writer.writeCharacters(QStringLiteral("\n"));
-    XbelCopy::writeNewBookmark(writer, hrefOf(bookPath), mimeTypeOf(bookPath),
-                                       timeStamp(when));
+    XbelCopy::writeNewBookmark(writer, hrefOf(bookPath), mimeTypeOf(bookPath), timeStamp(when));
     writer.writeCharacters(QStringLiteral("\n"));
     writer.writeEndElement();
     writer.writeCharacters(QStringLiteral("\n"));

@@ -25,6 +25,6 @@ QString xdgRecentFilesPath();
 // False when the file could not be read, parsed or written; it is then
 // unchanged.
 bool addToXdgRecentFiles(const QString& xbelPath, const QString& bookPath,
-                       const QDateTime& when = QDateTime::currentDateTimeUtc());
+                         const QDateTime& when = QDateTime::currentDateTimeUtc());
 
 } // namespace palmleaf::app

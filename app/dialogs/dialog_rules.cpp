@@ -1,15 +1,15 @@
 #include "app/dialogs/dialog_rules.hpp"
 
-#include <cstdio>
-
 #include "app/commands/resources.hpp"
-#include "surface/drawing_surface.hpp"
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"
 #include "markup/page_words.hpp"
-#include "store/bookmarks.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/drawing_surface.hpp"
+
+#include <cstdio>
 
 namespace palmleaf::app {
 
@@ -34,8 +34,8 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page) {
     return true;
 }
 
-bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text, bool representable,
-                      bool matchCase, bool wholeWord) {
+bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
+                      bool representable, bool matchCase, bool wholeWord) {
     state.searchText.assign(text);
     state.searchMatchCase = matchCase;
     state.searchWholeWord = wholeWord;

@@ -4,11 +4,11 @@
 // tests call them without a window. Each exit rule returns whether the
 // dialog may close.
 
+#include "base/fixed_text.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 struct ReaderState;
@@ -31,8 +31,8 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page);
 // text held a character the book's character set lacks (it cannot match).
 // A found page is drawn at once; not found shows string resource 5.
 // Returns false: the dialog stays open, whatever happened.
-bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text, bool representable,
-                      bool matchCase, bool wholeWord);
+bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
+                      bool representable, bool matchCase, bool wholeWord);
 
 // Bookmark list. The names, in list order.
 std::vector<std::string> bookmarkNames(const ReaderState& state);

@@ -21,7 +21,7 @@ inline constexpr int buttonOk = 1;
 
 class ReaderDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     ReaderDialog(ReaderView& view, const QString& title, QWidget* parent);
 
     // Runs the dialog modally: initialise, then the event loop until a
@@ -32,7 +32,7 @@ public:
     void press(int button);
     QPushButton* button(int number) const;
 
-protected:
+  protected:
     virtual void initialise() = 0;
     virtual bool okToExit(int button) = 0;
 
@@ -45,7 +45,7 @@ protected:
     // Names a control by its number.
     static void number(QWidget& control, int controlNumber);
 
-private:
+  private:
     ReaderView& view_;
     QVBoxLayout* body_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;

@@ -1,5 +1,14 @@
 #include "app/dialogs/reader_dialogs.hpp"
 
+#include "app/commands/resources.hpp"
+#include "app/core/book_text_codec.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/dialogs/dialog_rules.hpp"
+#include "app/window/reader_view.hpp"
+#include "layout/text_search.hpp"
+#include "reader_state.hpp"
+#include "store/bookmarks.hpp"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,15 +17,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include "app/core/book_text_codec.hpp"
-#include "app/dialogs/dialog_rules.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/commands/resources.hpp"
-#include "layout/text_search.hpp"
-#include "reader_state.hpp"
-#include "store/bookmarks.hpp"
 
 namespace palmleaf::app {
 

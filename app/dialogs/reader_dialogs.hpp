@@ -16,28 +16,28 @@ namespace palmleaf::app {
 
 class GoToPageDialog : public ReaderDialog {
     Q_OBJECT
-public:
+  public:
     GoToPageDialog(ReaderView& view, QWidget* parent);
 
-protected:
+  protected:
     void initialise() override;
     bool okToExit(int button) override;
 
-private:
+  private:
     QSpinBox* page_ = nullptr;
 };
 
 // Stays open after each search: every press of Find finds the next word.
 class SearchDialog : public ReaderDialog {
     Q_OBJECT
-public:
+  public:
     SearchDialog(ReaderView& view, QWidget* parent);
 
-protected:
+  protected:
     void initialise() override;
     bool okToExit(int button) override;
 
-private:
+  private:
     QLineEdit* text_ = nullptr;
     QCheckBox* matchCase_ = nullptr;
     QCheckBox* wholeWord_ = nullptr;
@@ -46,28 +46,28 @@ private:
 // Delete keeps the dialog open; Go to shows the chosen bookmark's page.
 class BookmarkListDialog : public ReaderDialog {
     Q_OBJECT
-public:
+  public:
     BookmarkListDialog(ReaderView& view, QWidget* parent);
 
-protected:
+  protected:
     void initialise() override;
     bool okToExit(int button) override;
 
-private:
+  private:
     QListWidget* list_ = nullptr;
 };
 
 // Proposes the first three words of the page; an empty name keeps it open.
 class AddBookmarkDialog : public ReaderDialog {
     Q_OBJECT
-public:
+  public:
     AddBookmarkDialog(ReaderView& view, QWidget* parent);
 
-protected:
+  protected:
     void initialise() override;
     bool okToExit(int button) override;
 
-private:
+  private:
     QLineEdit* name_ = nullptr;
 };
 

@@ -4,7 +4,9 @@
 
 namespace palmleaf::app {
 
-CTovelinCtLabel::CTovelinCtLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::NoFocus); }
+CTovelinCtLabel::CTovelinCtLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 CTovelinCtLabel::~CTovelinCtLabel() = default;
 
@@ -42,6 +44,8 @@ void CTovelinCtLabel::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void CTovelinCtLabel::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void CTovelinCtLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 } // namespace palmleaf::app

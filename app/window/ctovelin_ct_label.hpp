@@ -26,17 +26,17 @@ struct PointerEvent {
 
 class CTovelinCtLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit CTovelinCtLabel(QWidget* parent = nullptr);
     ~CTovelinCtLabel() override;
 
     void buildFromResource(const LabelResource& resource);
     void handlePointer(const PointerEvent& event);
 
-signals:
+  signals:
     void taskListRequested();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -17,7 +17,7 @@ namespace palmleaf::app {
 
 class FullScreen : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FullScreen(QMainWindow& window);
 
     bool isActive() const;
@@ -26,13 +26,13 @@ public:
     // "Full screen", F11, checked while active: for a menu.
     QAction* toggleAction() const { return toggle_; }
 
-signals:
+  signals:
     void changed(bool active);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void follow();
 
     QMainWindow& window_;

@@ -5,8 +5,9 @@ namespace palmleaf::app {
 InformationMessage::InformationMessage(QWidget* view) : QLabel(view) {
     setObjectName(QStringLiteral("informationMessage"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("QLabel { background: #fffbe6; color: black; border: 1px solid #8a7a3d;"
-                                 " border-radius: 3px; padding: 4px 8px; }"));
+    setStyleSheet(
+        QStringLiteral("QLabel { background: #fffbe6; color: black; border: 1px solid #8a7a3d;"
+                       " border-radius: 3px; padding: 4px 8px; }"));
     setFocusPolicy(Qt::NoFocus);
     hide();
     timer_.setSingleShot(true);

@@ -12,11 +12,11 @@ inline constexpr int informationMessageMilliseconds = 2000;
 
 class InformationMessage : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit InformationMessage(QWidget* view);
     void showMessage(const QString& text);
 
-private:
+  private:
     void place();
     QTimer timer_;
 };

@@ -1,5 +1,16 @@
 #include "app/window/reader_app_ui.hpp"
 
+#include "app/commands/commands.hpp"
+#include "app/core/book_text_codec.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/window/ctovelin_ct_label.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/window/view_input.hpp"
+#include "reader_state.hpp"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -14,17 +25,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QToolBar>
-
-#include "app/core/book_text_codec.hpp"
-#include "app/commands/commands.hpp"
-#include "app/window/ctovelin_ct_label.hpp"
-#include "app/desktop/desktop_integration.hpp"
-#include "app/desktop/help_book.hpp"
-#include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/window/view_input.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf::app {
 
@@ -74,7 +74,9 @@ QString droppedFile(const QMimeData* data) {
 
 } // namespace
 
-ReaderAppUi::ReaderAppUi() { setObjectName(QStringLiteral("readerWindow")); }
+ReaderAppUi::ReaderAppUi() {
+    setObjectName(QStringLiteral("readerWindow"));
+}
 
 ReaderAppUi::~ReaderAppUi() {
     saveWindowSize();
@@ -90,7 +92,8 @@ void ReaderAppUi::setUpWindow() {
     for (const QString& family : QFontDatabase::families()) {
         std::string name;
         (void)toBookText(family, name);
-        typefaces_.push_back({name, QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)});
+        typefaces_.push_back(
+            {name, QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)});
     }
     buildMenus();
     buildToolbar();
@@ -115,8 +118,9 @@ void ReaderAppUi::buildMenus() {
             }
             auto* action = new QAction(fromResource(item.text), this);
             action->setShortcuts(QKeySequence::listFromString(fromResource(item.shortcut)));
-            action->setCheckable(item.command == command::toggleToolbar ||
-                                 (item.command >= command::oneColumn && item.command <= command::threeColumns));
+            action->setCheckable(
+                item.command == command::toggleToolbar ||
+                (item.command >= command::oneColumn && item.command <= command::threeColumns));
             const int32_t number = item.command;
             connect(action, &QAction::triggered, this, [this, number] { executeCommand(number); });
             addAction(action); // shortcuts work with the menus closed
@@ -203,7 +207,8 @@ void ReaderAppUi::buildToolbar() {
     titleLabel_ = static_cast<CTovelinCtLabel*>(createCustomControl(customControlTitleLabel));
     titleLabel_->setObjectName(QStringLiteral("control%1").arg(controlTitleLabel));
     titleLabel_->buildFromResource({stringResource(stringStartupTitle), true, toolbarWidth - 8});
-    connect(titleLabel_, &CTovelinCtLabel::taskListRequested, this, [this] { executeCommand(command::taskList); });
+    connect(titleLabel_, &CTovelinCtLabel::taskListRequested, this,
+            [this] { executeCommand(command::taskList); });
     toolbar_->addWidget(titleLabel_);
 
     pageLabel_ = new QLabel(toolbar_);
@@ -233,7 +238,9 @@ ShellFacts ReaderAppUi::shellFacts() const {
     return {toolbar_ && !toolbar_->isHidden(), typefaces_};
 }
 
-QString ReaderAppUi::helpBookPathInUse() const { return helpBookPath_.isEmpty() ? helpBookPath() : helpBookPath_; }
+QString ReaderAppUi::helpBookPathInUse() const {
+    return helpBookPath_.isEmpty() ? helpBookPath() : helpBookPath_;
+}
 
 void ReaderAppUi::openFile(const QString& path) {
     readerModule().document->openBookByPath(path);
@@ -247,7 +254,8 @@ void ReaderAppUi::refreshAfterOpen() {
     const ReaderState& state = readerState();
     view_->redrawNow();
     const QString title = fromBookText(state.title.view());
-    setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf") : QStringLiteral("palmleaf"));
+    setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf")
+                                  : QStringLiteral("palmleaf"));
     titleLabel_->setText(title);
     titleLabel_->repaint();
 }
@@ -258,11 +266,15 @@ void ReaderAppUi::updatePageLabel() {
     applyPaneFlags();
 }
 
-void ReaderAppUi::executeCommand(int32_t number) { runCommand(*this, number); }
+void ReaderAppUi::executeCommand(int32_t number) {
+    runCommand(*this, number);
+}
 
 void ReaderAppUi::handlePageKey(int key) {
     const ReaderKey readerKeyCode = readerKey(key);
-    view_->withSurface([readerKeyCode](DrawingSurface& surface) { handleKey(readerState(), surface, readerKeyCode); });
+    view_->withSurface([readerKeyCode](DrawingSurface& surface) {
+        handleKey(readerState(), surface, readerKeyCode);
+    });
 }
 
 void ReaderAppUi::keyPressEvent(QKeyEvent* event) {

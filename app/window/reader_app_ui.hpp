@@ -7,11 +7,11 @@
 // books (from the command line, the file dialog, the help command or a
 // drop) and remembers its size between runs.
 
+#include "app/commands/menu_panes.hpp"
+
 #include <QMainWindow>
 #include <QString>
 #include <map>
-
-#include "app/commands/menu_panes.hpp"
 
 class QLabel;
 class QMenu;
@@ -26,7 +26,7 @@ class DesktopIntegration;
 
 class ReaderAppUi : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     ReaderAppUi();
     ~ReaderAppUi() override;
 
@@ -65,13 +65,13 @@ public:
     // Recent books, full screen, the task list and the kept settings.
     DesktopIntegration* desktop() const { return desktop_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolbar();
     QMenu* buildPane(int pane);

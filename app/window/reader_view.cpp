@@ -1,16 +1,16 @@
 #include "app/window/reader_view.hpp"
 
-#include <QMouseEvent>
-#include <QPainter>
-
+#include "app/commands/resources.hpp"
+#include "app/core/reader_module.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/commands/resources.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
 #include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace palmleaf::app {
 
@@ -23,7 +23,9 @@ ReaderView::ReaderView(QWidget* parent) : QWidget(parent) {
 
 ReaderView::~ReaderView() = default;
 
-QSize ReaderView::sizeHint() const { return {800, 600}; }
+QSize ReaderView::sizeHint() const {
+    return {800, 600};
+}
 
 void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
     if (activeSurface_) {
@@ -39,7 +41,8 @@ void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
     surface.setRedrawHandler([this, &surface] { drawView(surface); });
     surface.setMessageHandler([this](const QString& text) { showInformation(text); });
     const std::string_view failed = stringResource(stringCannotOpen);
-    surface.setOpenFailedText(QString::fromUtf8(failed.data(), static_cast<qsizetype>(failed.size())));
+    surface.setOpenFailedText(
+        QString::fromUtf8(failed.data(), static_cast<qsizetype>(failed.size())));
     activeSurface_ = &surface;
     work(surface);
     activeSurface_ = nullptr;
@@ -72,7 +75,9 @@ void ReaderView::redrawLater() {
     update();
 }
 
-void ReaderView::showInformation(const QString& text) { message_->showMessage(text); }
+void ReaderView::showInformation(const QString& text) {
+    message_->showMessage(text);
+}
 
 void ReaderView::paintEvent(QPaintEvent*) {
     if (stale_ || page_.size() != size()) {
@@ -101,7 +106,8 @@ void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
 void ReaderView::pointer(int type, QPoint position) {
     const bool ready = isVisible();
     withSurface([&](DrawingSurface& surface) {
-        handlePointer(readerState(), surface, static_cast<PointerType>(type), position.x(), position.y(), ready);
+        handlePointer(readerState(), surface, static_cast<PointerType>(type), position.x(),
+                      position.y(), ready);
     });
 }
 

@@ -26,7 +26,7 @@ class InformationMessage;
 
 class ReaderView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ReaderView(QWidget* parent = nullptr);
     ~ReaderView() override;
 
@@ -48,13 +48,13 @@ public:
     // Draws the whole view through surface; the engine's redraw lands here.
     void drawView(DrawingSurface& surface);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void pointer(int type, QPoint position);
 
     QImage page_;

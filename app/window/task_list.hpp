@@ -6,19 +6,19 @@
 // through the open-file operation; choosing the open book changes
 // nothing, as switching to the running task would not.
 
+#include "app/desktop/recent_books_list.hpp"
+
 #include <QList>
 #include <QMenu>
 #include <QString>
-
-#include "app/desktop/recent_books_list.hpp"
 
 namespace palmleaf::app {
 
 struct TaskListEntry {
     QString path;
     QString text;
-    bool current = false;   // the open book
-    bool available = true;  // its file is there
+    bool current = false;  // the open book
+    bool available = true; // its file is there
 };
 
 // The open book first (when openBookPath is not empty; shown as its title,
@@ -28,11 +28,11 @@ QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString&
 
 class TaskList : public QMenu {
     Q_OBJECT
-public:
+  public:
     explicit TaskList(QWidget* parent = nullptr);
     void setEntries(const QList<TaskListEntry>& entries);
 
-signals:
+  signals:
     // A book other than the open one was chosen.
     void bookChosen(const QString& path);
 };

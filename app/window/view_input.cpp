@@ -1,16 +1,16 @@
 #include "app/window/view_input.hpp"
 
-#include <algorithm>
-#include <cstdio>
-#include <limits>
-
 #include "app/commands/resources.hpp"
-#include "surface/drawing_surface.hpp"
+#include "base/text_helpers.hpp"
 #include "layout/paging.hpp"
 #include "layout/table_display.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
+#include "surface/drawing_surface.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 
 namespace palmleaf::app {
 
@@ -40,7 +40,8 @@ bool actOnTapArea(ReaderState& state, DrawingSurface& view, const TapArea& area)
     switch (area.kind) {
     case TapKind::Link: {
         const int32_t offset = decimalValue(area.text.view());
-        const BookPosition target = offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
+        const BookPosition target =
+            offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
         (void)goToPosition(state, view, target, freshSnapshot());
         requestRedraw(state, view);
         return true;
@@ -81,7 +82,8 @@ void turnOrJump(ReaderState& state, DrawingSurface& view, int32_t x, int32_t y) 
         return;
     }
     const int32_t offset = bandOffset(x, state.recordSize, state.textRecordCount, width);
-    (void)goToNearPosition(state, view, offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state));
+    (void)goToNearPosition(
+        state, view, offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state));
     requestRedraw(state, view);
 }
 
@@ -146,7 +148,8 @@ void drawProgressBar(ReaderState& state, DrawingSurface& view) {
     view.setBrushColour(progressBarColour);
     view.setBrushStyle(PaintStyle::Solid);
     view.setPenStyle(PaintStyle::None);
-    view.drawRectangle(Rect{0, size.height - progressBarHeight, progressBarWidth(size.width, percent), size.height});
+    view.drawRectangle(Rect{0, size.height - progressBarHeight,
+                            progressBarWidth(size.width, percent), size.height});
 }
 
 std::string pageLabelText(const ReaderState& state) {
@@ -162,13 +165,15 @@ namespace {
 
 // Draws each line of text (cut at every CR and LF, as measureTextBlock
 // cuts it) centred across the view, the first with its top at top.
-void drawCentredLines(ReaderState& state, DrawingSurface& view, std::string_view text, int32_t width, int32_t top) {
+void drawCentredLines(ReaderState& state, DrawingSurface& view, std::string_view text,
+                      int32_t width, int32_t top) {
     const int32_t step = state.currentFont.height + 3;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         const bool broken = end != std::string_view::npos;
-        const std::string_view line = text.substr(start, broken ? end - start : std::string_view::npos);
+        const std::string_view line =
+            text.substr(start, broken ? end - start : std::string_view::npos);
         int16_t height = 0;
         int16_t lineWidth = 0;
         measureText(state, view, line, height, lineWidth);

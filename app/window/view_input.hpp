@@ -10,10 +10,10 @@
 // middle nothing) or, in the bottom band, a jump to that fraction of the
 // book.
 
+#include "base/book_position.hpp"
+
 #include <cstdint>
 #include <string>
-
-#include "base/book_position.hpp"
 
 namespace palmleaf {
 struct ReaderState;
@@ -32,7 +32,17 @@ inline constexpr uint32_t progressBarColour = 0xff0000;
 
 enum class PointerType { PenDown = 0, PenUp = 1, Drag = 2 };
 
-enum class ReaderKey { Home, End, PageUp, PageDown, LeftArrow, RightArrow, UpArrow, DownArrow, Other };
+enum class ReaderKey {
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Other
+};
 
 // The pointer handler. readyToDraw: whether the view can draw now (the
 // table arrows draw at once).

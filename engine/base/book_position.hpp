@@ -13,7 +13,11 @@ struct BookPosition {
     friend bool operator==(const BookPosition&, const BookPosition&) = default;
 };
 
-constexpr BookPosition noPosition() { return {-1, -1}; }
-constexpr bool isNoPosition(BookPosition p) { return p.record == -1 && p.offset == -1; }
+constexpr BookPosition noPosition() {
+    return {-1, -1};
+}
+constexpr bool isNoPosition(BookPosition p) {
+    return p.record == -1 && p.offset == -1;
+}
 
 } // namespace palmleaf

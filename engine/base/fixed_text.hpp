@@ -22,7 +22,7 @@ namespace palmleaf {
 // N elements with bounds-safe indexing. Out-of-range reads give T{};
 // out-of-range writes land in a scratch slot and are lost.
 template <typename T, std::size_t N> class FixedArray {
-public:
+  public:
     static constexpr std::size_t capacity() { return N; }
 
     T& operator[](std::ptrdiff_t index) {
@@ -43,7 +43,7 @@ public:
     const T* data() const { return items_.data(); }
     void fill(const T& value) { items_.fill(value); }
 
-private:
+  private:
     std::array<T, N> items_{};
     T scratch_{};
     static inline const T zero_{};
@@ -51,7 +51,7 @@ private:
 
 // A list of at most N entries with its count. push() past N is ignored.
 template <typename T, std::size_t N> class FixedList {
-public:
+  public:
     static constexpr std::size_t capacity() { return N; }
 
     int count() const { return count_; }
@@ -86,7 +86,7 @@ public:
     T* begin() { return items_.data(); }
     T* end() { return items_.data() + count_; }
 
-private:
+  private:
     FixedArray<T, N> items_{};
     int count_ = 0;
 };
@@ -95,7 +95,7 @@ private:
 // that would make it longer cuts at N. Bytes are kept as they are: the
 // engine never decodes the book's character set.
 template <std::size_t N> class FixedText {
-public:
+  public:
     FixedText() = default;
     FixedText(std::string_view text) { assign(text); } // NOLINT: implicit on purpose
 
@@ -160,7 +160,7 @@ public:
     friend bool operator==(const FixedText& a, const FixedText& b) { return a.view() == b.view(); }
     friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     std::array<char, N + 1> data_{};
     std::size_t length_ = 0;
 };

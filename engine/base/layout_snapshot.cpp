@@ -20,6 +20,8 @@ void resetSnapshot(LayoutSnapshot& snapshot) {
     snapshot.spareFlag = spareFlag;
 }
 
-void copySnapshot(LayoutSnapshot& destination, const LayoutSnapshot& source) { destination = source; }
+void copySnapshot(LayoutSnapshot& destination, const LayoutSnapshot& source) {
+    destination = source;
+}
 
 } // namespace palmleaf

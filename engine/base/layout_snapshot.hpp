@@ -9,9 +9,9 @@
 // this order, little-endian) is written by the state file and bookmarks;
 // the spare fields are read by no one and carried through every copy.
 
-#include <cstdint>
-
 #include "base/fixed_text.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

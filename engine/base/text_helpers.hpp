@@ -3,15 +3,19 @@
 // only a to z and A to Z: the engine never interprets the book's character
 // set, so upper-casing and the letter test leave every other byte alone.
 
+#include "base/fixed_text.hpp"
+
 #include <cstdint>
 #include <string_view>
 
-#include "base/fixed_text.hpp"
-
 namespace palmleaf {
 
-constexpr bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr char toUpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Equal ignoring the case of a to z (tag names, attribute names, extensions,
 // guide types).
@@ -26,7 +30,8 @@ int32_t decimalValue(std::string_view text);
 
 template <std::size_t N> void upperCaseInPlace(FixedText<N>& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        text.set(static_cast<std::ptrdiff_t>(i), toUpperAscii(text[static_cast<std::ptrdiff_t>(i)]));
+        text.set(static_cast<std::ptrdiff_t>(i),
+                 toUpperAscii(text[static_cast<std::ptrdiff_t>(i)]));
     }
 }
 

@@ -1,8 +1,5 @@
 #include "layout/book_search.hpp"
 
-#include <algorithm>
-#include <cstring>
-
 #include "layout/word_start.hpp"
 #include "markup/entities.hpp"
 #include "markup/scanner.hpp"
@@ -10,6 +7,9 @@
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+
+#include <algorithm>
+#include <cstring>
 
 namespace palmleaf {
 
@@ -30,7 +30,9 @@ constexpr bool isBefore(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);
 }
 
-constexpr uint8_t fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
+constexpr uint8_t fold(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
 
 struct WindowWord {
     BookPosition before;
@@ -130,8 +132,9 @@ struct BookSearchPass {
             if (c == ' ' || c == '\n' || c == '\r') {
                 cls |= runEnd;
             }
-            const bool normalised = c > 127 && (c == 156 ? inQuery('o') || inQuery('e')
-                                                         : mapNameCharacter(c) != c && inQuery(mapNameCharacter(c)));
+            const bool normalised =
+                c > 127 && (c == 156 ? inQuery('o') || inQuery('e')
+                                     : mapNameCharacter(c) != c && inQuery(mapNameCharacter(c)));
             if (c == del || normalised) {
                 cls |= trigger;
             }
@@ -253,7 +256,8 @@ struct BookSearchPass {
     // A run too long for one token is read as several: each token from the
     // word start up to the one holding c is tested, and `covered` says how
     // far the tokens tested from lastWord reach.
-    void verify(BookPosition c, BookPosition& lastWord, BookPosition& covered, SearchHit& best, bool& found) {
+    void verify(BookPosition c, BookPosition& lastWord, BookPosition& covered, SearchHit& best,
+                bool& found) {
         const BookPosition w = wordStartAtOrBefore(state, c);
         if (isNoPosition(w) || (w == lastWord && isBefore(c, covered))) {
             return;
@@ -334,7 +338,8 @@ struct BookSearchPass {
         }
         state.loadedRecord = record; // the cursor's cache now holds it
         const int32_t length = std::clamp(state.recordLength, 0, maxRecordText);
-        std::memcpy(search.bytes_.data(), state.recordBuffer.data(), static_cast<std::size_t>(length));
+        std::memcpy(search.bytes_.data(), state.recordBuffer.data(),
+                    static_cast<std::size_t>(length));
         BookPosition lastWord = noPosition();
         BookPosition covered = noPosition();
         SearchHit best;
@@ -365,8 +370,8 @@ int32_t BookSearch::percentDone() const {
     return static_cast<int32_t>(int64_t{recordsTotal_ - recordsLeft_} * 100 / recordsTotal_);
 }
 
-bool startBookSearch(ReaderState& state, BookSearch& search, const SearchQuery& query, BookPosition from,
-                     SearchDirection direction) {
+bool startBookSearch(ReaderState& state, BookSearch& search, const SearchQuery& query,
+                     BookPosition from, SearchDirection direction) {
     search.query_ = query;
     search.direction_ = direction;
     search.origin_ = from;
@@ -382,7 +387,8 @@ bool startBookSearch(ReaderState& state, BookSearch& search, const SearchQuery& 
     const int32_t lowest = std::max(0, state.lowerBound.record);
     const int32_t last = state.textRecordCount - 1;
     if (direction == SearchDirection::Forward) {
-        const int32_t first = isNoPosition(from) ? lowest : std::clamp(from.record, lowest, last + 1);
+        const int32_t first =
+            isNoPosition(from) ? lowest : std::clamp(from.record, lowest, last + 1);
         search.nextRecord_ = first;
         search.recordsLeft_ = last + 1 - first;
     } else {
@@ -431,8 +437,8 @@ BookPosition firstTokenStart(ReaderState& state, BookPosition p) {
     return state.tokenStart;
 }
 
-void styleAt(ReaderState& state, BookPosition from, const LayoutSnapshot& fromState, BookPosition to,
-             LayoutSnapshot& out) {
+void styleAt(ReaderState& state, BookPosition from, const LayoutSnapshot& fromState,
+             BookPosition to, LayoutSnapshot& out) {
     copySnapshot(out, fromState);
     setCursor(state, from);
     Token token;

@@ -25,14 +25,14 @@
 // reads the text through the state's record cache and cursor (both are
 // changed); it keeps its own copy of the record it looks at.
 
-#include <atomic>
-#include <cstdint>
-
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
 #include "layout/text_search.hpp"
 #include "store/book_container.hpp"
+
+#include <atomic>
+#include <cstdint>
 
 namespace palmleaf {
 
@@ -66,14 +66,15 @@ struct SearchWord {
 };
 
 class BookSearch {
-public:
+  public:
     SearchStatus status() const { return status_; }
     const SearchHit& hit() const { return hit_; }
     // Records looked at, as a share of those to look at: 0 to 100.
     int32_t percentDone() const;
 
-private:
-    friend bool startBookSearch(ReaderState&, BookSearch&, const SearchQuery&, BookPosition, SearchDirection);
+  private:
+    friend bool startBookSearch(ReaderState&, BookSearch&, const SearchQuery&, BookPosition,
+                                SearchDirection);
     friend SearchStatus searchSome(ReaderState&, BookSearch&, int32_t, const std::atomic<bool>*);
     friend struct BookSearchPass;
 
@@ -85,7 +86,7 @@ private:
     // Entities whose replacement holds a character of the search text.
     FixedList<int16_t, 128> entityRows_;
     SearchDirection direction_ = SearchDirection::Forward;
-    BookPosition origin_;  // hits lie after it (forward) or before it (backward)
+    BookPosition origin_; // hits lie after it (forward) or before it (backward)
     int32_t nextRecord_ = 0;
     int32_t recordsLeft_ = 0;
     int32_t recordsTotal_ = 0;
@@ -119,7 +120,7 @@ BookPosition firstTokenStart(ReaderState& state, BookPosition p);
 // The style in force at `to` when the text is read from `from` in style
 // fromState: the tags between applied forward, as the design's search does
 // for the page it finds.
-void styleAt(ReaderState& state, BookPosition from, const LayoutSnapshot& fromState, BookPosition to,
-             LayoutSnapshot& out);
+void styleAt(ReaderState& state, BookPosition from, const LayoutSnapshot& fromState,
+             BookPosition to, LayoutSnapshot& out);
 
 } // namespace palmleaf

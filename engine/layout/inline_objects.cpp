@@ -1,26 +1,29 @@
 #include "layout/inline_objects.hpp"
 
-#include "surface/drawing_surface.hpp"
+#include "base/text_helpers.hpp"
+#include "layout/picture_drawing.hpp"
 #include "layout/tap_areas.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "layout/picture_drawing.hpp"
 #include "reader_state.hpp"
-#include "base/text_helpers.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-constexpr int32_t bulletOffset = 10; // the bullet's centre lies this far left of and above the item's start
+constexpr int32_t bulletOffset =
+    10; // the bullet's centre lies this far left of and above the item's start
 constexpr int32_t bulletRadius = 5;
 
 // A picture stored in the book: an IMG with a "recindex" whose source names
 // a BMP file (the text "BMP" in capitals, as measuring requires).
-void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x, int32_t top) {
+void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x,
+                       int32_t top) {
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> source;
-    if (!equalsIgnoreCase(tag.name.view(), "IMG") || !findAttribute(state, tag, "recindex", recordIndex)) {
+    if (!equalsIgnoreCase(tag.name.view(), "IMG") ||
+        !findAttribute(state, tag, "recindex", recordIndex)) {
         return;
     }
     (void)findAttribute(state, tag, "SRC", source);
@@ -34,13 +37,14 @@ void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRec
 
 } // namespace
 
-bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token, const TagRecord& tag,
-                      int32_t x, int32_t top) {
+bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token,
+                      const TagRecord& tag, int32_t x, int32_t top) {
     // tag is usually currentTag, which the steps below parse into again.
     const TagRecord parsed = tag;
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> altText;
-    if (equalsIgnoreCase(parsed.name.view(), "IMG") && !findAttribute(state, parsed, "recindex", recordIndex) &&
+    if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
+        !findAttribute(state, parsed, "recindex", recordIndex) &&
         imageAltText(state, token, altText)) {
         drawIcon(state, surface, altText, x, top);
         return false;
@@ -65,7 +69,8 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     }
     if (tokenEquals(state, token, "<LI>")) {
         // The disc takes the pen in force, the colour of the item's text.
-        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset, bulletRadius);
+        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset,
+                 bulletRadius);
     }
     drawStoredPicture(state, surface, parsed, x, top);
     return penChanged;

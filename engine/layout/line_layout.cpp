@@ -1,6 +1,6 @@
 #include "layout/line_layout.hpp"
 
-#include "surface/drawing_surface.hpp"
+#include "base/text_helpers.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
@@ -11,7 +11,7 @@
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
@@ -94,7 +94,8 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     const TagRecord& tag = state.currentTag;
     if (run.forward && tag.isOpening && equalsIgnoreCase(tag.name.view(), "TABLE")) {
         FixedText<attributeValueLimit> value;
-        const bool inlineTable = findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true");
+        const bool inlineTable =
+            findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true");
         state.tablePending = inlineTable ? 1 : 0;
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
         return LineEnd::Line;
@@ -118,8 +119,8 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
     Token& slot = state.lineTokens[state.lineCount];
     if (run.forward) {
         int32_t quotient = -1;
-        if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth, state.columnWidth,
-                                quotient)) {
+        if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth,
+                                state.columnWidth, quotient)) {
             setCursor(state, run.before);
             return false;
         }
@@ -141,7 +142,8 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
 // The last token placed does not fit (or the buffer is full): it goes back
 // to the text, unless the line would be left empty; a loose line may keep
 // the front part of it. Always returns true: more lines follow.
-bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& run, LayoutSnapshot& endState) {
+bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& run,
+                        LayoutSnapshot& endState) {
     const int last = state.lineCount - 1;
     if (state.lineWords == 0 && state.lineCount == 1) {
         // One markup token alone, such as a wide picture: it stays and overflows.
@@ -173,7 +175,8 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
         setCursor(state, run.after);
         endState = styleAfter;
     }
-    state.gapWidth = static_cast<int16_t>(state.lineAlignment == alignJustified ? run.previousGap : plainGap);
+    state.gapWidth =
+        static_cast<int16_t>(state.lineAlignment == alignJustified ? run.previousGap : plainGap);
     return true;
 }
 
@@ -206,8 +209,8 @@ void resetLine(ReaderState& state) {
     state.tableReady = 0;
 }
 
-bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward, const LayoutSnapshot& startState,
-                LayoutSnapshot& endState) {
+bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
+                const LayoutSnapshot& startState, LayoutSnapshot& endState) {
     state.lineWords = 0;
     if (readPendingTable(state, surface, forward)) {
         return false;
@@ -318,7 +321,8 @@ BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward)
     return decision.end;
 }
 
-void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft, LayoutSnapshot& lineState) {
+void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
+              LayoutSnapshot& lineState) {
     int32_t x = lineState.indent + columnLeft;
     if (state.lineAlignment == alignCentre) {
         x += (state.columnWidth - state.lineExtent) / 2;
@@ -332,8 +336,9 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
     const Token& last = state.lineTokens[count - 1];
     // The last token ends exactly at the column's right edge: the remainder
     // of the gap division goes into the space before it.
-    const bool flushRight = (last.isText && state.lineAlignment == alignJustified && state.lineWords > 1) ||
-                            state.lineAlignment == alignRight;
+    const bool flushRight =
+        (last.isText && state.lineAlignment == alignJustified && state.lineWords > 1) ||
+        state.lineAlignment == alignRight;
     for (int i = 0; i < count; ++i) {
         const Token& token = state.lineTokens[i];
         if (!token.isText) {
@@ -347,7 +352,8 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             }
         } else {
             const int32_t y = top + state.lineHeight - token.height;
-            if (i > 0 && state.lineTokens[i - 1].isText && (lineState.underline || lineState.strikethrough)) {
+            if (i > 0 && state.lineTokens[i - 1].isText &&
+                (lineState.underline || lineState.strikethrough)) {
                 // Blanks in the word's style, so that underline and strike-
                 // through run under the gap before it too. Without either
                 // they would paint nothing, and are left out.

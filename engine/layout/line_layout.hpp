@@ -16,12 +16,12 @@
 // measuring, the style and block-tag tables, word division, the table
 // reader, the column geometry. Allocates nothing.
 
-#include <cstdint>
-
-#include "markup/style.hpp"
-#include "markup/token.hpp"
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
+#include "markup/style.hpp"
+#include "markup/token.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 
@@ -31,7 +31,8 @@ struct TagRecord;
 class DrawingSurface;
 
 inline constexpr int lineTokenSlots = 50;
-inline constexpr int maxLineTokens = lineTokenSlots - 1; // the last slot only takes the token after a full line
+inline constexpr int maxLineTokens =
+    lineTokenSlots - 1; // the last slot only takes the token after a full line
 
 // Values of lineAlignment and nextAlignment.
 inline constexpr int16_t alignLeft = -1;
@@ -75,7 +76,8 @@ void resetLine(ReaderState& state);
 // top in the column whose left edge is columnLeft. lineState must be a copy
 // of the line's start style; the line's tags are applied to it on the way,
 // so afterwards it holds the line's end style.
-void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft, LayoutSnapshot& lineState);
+void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
+              LayoutSnapshot& lineState);
 
 // The alignment rule of block tags: an opening tag makes this and the
 // following lines justified, centred (CENTER, ALIGN=CENTER), left or right

@@ -1,13 +1,13 @@
 #include "layout/page_composition.hpp"
 
-#include "surface/drawing_surface.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/table_display.hpp"
 #include "markup/scanner.hpp"
-#include "store/bookmarks.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
@@ -28,7 +28,9 @@ TextArea measureTextArea(ReaderState& state, DrawingSurface& surface) {
     return area;
 }
 
-int32_t usableColumnCount(int32_t columnCount) { return columnCount >= 1 && columnCount <= 3 ? columnCount : 1; }
+int32_t usableColumnCount(int32_t columnCount) {
+    return columnCount >= 1 && columnCount <= 3 ? columnCount : 1;
+}
 
 // Places and draws the table the last layOutLine read at (left, y).
 void placeReadTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t y) {
@@ -66,8 +68,9 @@ bool lineShowsSomething(const ReaderState& state) {
 // opened from the state file, reads the table again); otherwise the next
 // column begins right after the tag with the table still pending. True
 // when the table is left; `lineEnd` and `style` then say where the column ends.
-bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnStart, const PlacedLine& tableLine,
-                             BookPosition& lineEnd, LayoutSnapshot& style) {
+bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnStart,
+                             const PlacedLine& tableLine, BookPosition& lineEnd,
+                             LayoutSnapshot& style) {
     state.firstVisibleRow = 0;
     placeTable(state, y);
     const bool rowsFit = state.endVisibleRow > state.firstVisibleRow || state.tableRowCount <= 0;
@@ -86,8 +89,8 @@ bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnS
 // Fills one column from columnStart with lines laid out forward, starting
 // in style `style`; on return `style` is the style after the last line
 // placed and the result is where that line ended.
-BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t column, BookPosition columnStart,
-                           int32_t top, LayoutSnapshot& style) {
+BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t column,
+                           BookPosition columnStart, int32_t top, LayoutSnapshot& style) {
     const int32_t left = columnLeft(state, column);
     setCursor(state, columnStart);
     int32_t y = top;
@@ -99,7 +102,8 @@ BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t 
     bool more = layOutLine(state, surface, true, style, endStyle);
     // The first line of a column is placed even when it is taller than the
     // column: otherwise the page would end where it starts.
-    while (y + state.lineHeight <= state.columnBottom || (y == top && state.lineCount > 0 && !state.tableReady)) {
+    while (y + state.lineHeight <= state.columnBottom ||
+           (y == top && state.lineCount > 0 && !state.tableReady)) {
         if (state.tableReady) {
             if (leaveTableForNextColumn(state, y, columnStart, last, lineEnd, style)) {
                 return lineEnd;
@@ -143,7 +147,8 @@ void settleAtLowerBound(ReaderState& state, BookPosition oldStart) {
 
 } // namespace
 
-void computeColumns(ReaderState& state, int32_t pageWidth, int32_t pageBottom, int32_t columnCount) {
+void computeColumns(ReaderState& state, int32_t pageWidth, int32_t pageBottom,
+                    int32_t columnCount) {
     const int32_t count = usableColumnCount(columnCount);
     state.columnWidth = (pageWidth - state.columnMargin) / count - state.columnMargin;
     state.columnBottom = pageBottom;

@@ -5,10 +5,10 @@
 // measures. Paging and page composition write them; the reading-state file
 // and the bookmarks read and restore the page pairs.
 
-#include <cstdint>
-
 #include "base/book_position.hpp"
 #include "base/layout_snapshot.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

@@ -1,9 +1,9 @@
 #include "layout/paging.hpp"
 
-#include "surface/drawing_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
@@ -54,7 +54,8 @@ bool nextPage(ReaderState& state, DrawingSurface& surface) {
     // The page end of the last page may still lie inside the text: before
     // an empty last record, or before blanks that make no line. A page end
     // that does not lie after the start would show this page again.
-    if (linear(state, state.pageEnd) <= linear(state, state.pageStart) || !textRemainsAt(state, state.pageEnd)) {
+    if (linear(state, state.pageEnd) <= linear(state, state.pageStart) ||
+        !textRemainsAt(state, state.pageEnd)) {
         return false;
     }
     state.previousPageStart = state.pageStart;

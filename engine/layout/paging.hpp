@@ -15,10 +15,10 @@
 // the lower bound, and each backward pass moves the start back or reaches
 // the lower bound. So a run of turns in either direction ends.
 
-#include <cstdint>
-
-#include "base/layout_snapshot.hpp"
 #include "base/book_position.hpp"
+#include "base/layout_snapshot.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

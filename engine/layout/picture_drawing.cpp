@@ -1,12 +1,12 @@
 #include "layout/picture_drawing.hpp"
 
-#include <array>
-#include <memory>
-
 #include "base/clamp.hpp"
 #include "reader_state.hpp"
 #include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
+
+#include <array>
+#include <memory>
 
 namespace palmleaf {
 

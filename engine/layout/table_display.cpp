@@ -1,45 +1,51 @@
 #include "layout/table_display.hpp"
 
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "reader_state.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-constexpr int32_t gridLine = 2;     // pixels between the cells of a row or column
-constexpr int32_t cellPadding = 2;  // text inset from the cell's top-left corner
-constexpr int32_t arrowStrip = 10;  // height (and tap width) of an arrow's strip
+constexpr int32_t gridLine = 2;    // pixels between the cells of a row or column
+constexpr int32_t cellPadding = 2; // text inset from the cell's top-left corner
+constexpr int32_t arrowStrip = 10; // height (and tap width) of an arrow's strip
 constexpr int32_t arrowLeft = 1;
 constexpr int32_t arrowWidth = 9;
 constexpr int32_t arrowHeight = 10;
 
-int32_t rowHeight(const ReaderState& state, int32_t row) { return state.rowHeights[row]; }
-
-void drawArrow(ReaderState& state, DrawingSurface& surface, int32_t top, bool show, int32_t picture) {
-    drawArrowBitmap(state, surface, Rect{arrowLeft, top, arrowLeft + arrowWidth, top + arrowHeight}, show, picture);
+int32_t rowHeight(const ReaderState& state, int32_t row) {
+    return state.rowHeights[row];
 }
 
-void drawCell(ReaderState& state, DrawingSurface& surface, TableCell& cell, int32_t column, int32_t row,
-              int32_t cellLeft, int32_t cellTop) {
+void drawArrow(ReaderState& state, DrawingSurface& surface, int32_t top, bool show,
+               int32_t picture) {
+    drawArrowBitmap(state, surface, Rect{arrowLeft, top, arrowLeft + arrowWidth, top + arrowHeight},
+                    show, picture);
+}
+
+void drawCell(ReaderState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
+              int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
     parseColour(state, cell.backgroundColour, bgRed, bgGreen, bgBlue);
-    fillBox(state, surface, cellTop, cellLeft, state.columnWidths[column] + 1, rowHeight(state, row) + 1, bgRed,
-            bgGreen, bgBlue);
+    fillBox(state, surface, cellTop, cellLeft, state.columnWidths[column] + 1,
+            rowHeight(state, row) + 1, bgRed, bgGreen, bgBlue);
     int16_t red = 0, green = 0, blue = 0;
     parseColour(state, cell.textColour, red, green, blue);
     int32_t x = cellLeft + cellPadding;
     if (cell.alignment == 0) {
         x += (state.columnWidths[column] - cell.width) / 2;
     }
-    drawTextBox(state, surface, cell.text.view(), x, cellTop + cellPadding, red, green, blue, bgRed, bgGreen,
-                bgBlue);
+    drawTextBox(state, surface, cell.text.view(), x, cellTop + cellPadding, red, green, blue, bgRed,
+                bgGreen, bgBlue);
 }
 
-bool inArrowColumn(int32_t x) { return x >= 0 && x <= arrowStrip; }
+bool inArrowColumn(int32_t x) {
+    return x >= 0 && x <= arrowStrip;
+}
 
 void redrawTable(ReaderState& state, DrawingSurface& surface) {
     placeTable(state, state.tableTop);
@@ -84,10 +90,12 @@ void drawTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_
     resetSnapshot(plain);
     selectStyleFont(state, surface, plain);
     drawArrow(state, surface, top, state.firstVisibleRow > 0, tableArrowUpPicture);
-    drawArrow(state, surface, top + state.tableDrawnHeight - arrowStrip, state.endVisibleRow < state.tableRowCount,
-              tableArrowDownPicture);
-    fillBox(state, surface, top, left, state.tableDrawnWidth, state.tableDrawnHeight, 255, 255, 255);
-    const int32_t columns = state.tableColumnCount < maxTableColumns ? state.tableColumnCount : maxTableColumns;
+    drawArrow(state, surface, top + state.tableDrawnHeight - arrowStrip,
+              state.endVisibleRow < state.tableRowCount, tableArrowDownPicture);
+    fillBox(state, surface, top, left, state.tableDrawnWidth, state.tableDrawnHeight, 255, 255,
+            255);
+    const int32_t columns =
+        state.tableColumnCount < maxTableColumns ? state.tableColumnCount : maxTableColumns;
     const int32_t endRow = state.endVisibleRow < maxTableRows ? state.endVisibleRow : maxTableRows;
     int32_t cellLeft = left;
     for (int32_t c = 0; c < columns; ++c) {
@@ -111,7 +119,8 @@ bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x, int
 }
 
 bool scrollTableUp(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
-    if (!state.tableOnPage || !inArrowColumn(x) || y < state.tableTop || y > state.tableTop + arrowStrip) {
+    if (!state.tableOnPage || !inArrowColumn(x) || y < state.tableTop ||
+        y > state.tableTop + arrowStrip) {
         return false;
     }
     state.firstVisibleRow += 1 - state.rowsPerScreen;

@@ -24,8 +24,8 @@ inline constexpr int32_t tableArrowUpPicture = 11;
 
 struct TableDisplayState {
     int32_t firstVisibleRow = 0;
-    int32_t endVisibleRow = 0;  // one past the last row drawn
-    int32_t rowsPerScreen = 0;  // rows drawn from row 0, plus 1: the step of scrolling up
+    int32_t endVisibleRow = 0; // one past the last row drawn
+    int32_t rowsPerScreen = 0; // rows drawn from row 0, plus 1: the step of scrolling up
     int32_t tableLeft = 0;
     int32_t tableTop = 0;
     int32_t tableDrawnWidth = 0;
@@ -46,7 +46,8 @@ void drawTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_
 // bottom, x 0..10) shows the rows after the last one drawn; on the up-arrow
 // strip (the table's top 10 pixels) it goes back one screen. True when the
 // tap was taken and the table redrawn; only while tableOnPage is set.
-[[nodiscard]] bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);
+[[nodiscard]] bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x,
+                                   int32_t y);
 [[nodiscard]] bool scrollTableUp(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);
 
 } // namespace palmleaf

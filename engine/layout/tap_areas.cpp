@@ -1,9 +1,9 @@
 #include "layout/tap_areas.hpp"
 
+#include "base/text_helpers.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
-#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 
@@ -13,8 +13,8 @@ namespace {
 // the element's tap attribute and there is room. Icons are complete at once
 // with their own box; links and titled spans stay open until a closing tag.
 // Returns whether the entry applied (the tag had the attribute).
-bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, int32_t x, int32_t top,
-              int32_t lineHeight, TapKind& kind) {
+bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, int32_t x,
+              int32_t top, int32_t lineHeight, TapKind& kind) {
     const TagAttribute* attribute = findAttributeEntry(state, state.currentTag, entry.tapAttribute);
     if (!attribute) {
         return false;
@@ -65,7 +65,8 @@ TapKind closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight
 
 } // namespace
 
-TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight) {
+TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top,
+                      int32_t lineHeight) {
     if (token.isText) {
         return TapKind::None;
     }

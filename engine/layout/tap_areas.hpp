@@ -11,10 +11,10 @@
 // table holds at most 39 areas; later elements are not recorded and taps on
 // them act as taps on the page.
 
-#include <cstdint>
-
 #include "base/fixed_text.hpp"
 #include "markup/special.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 
@@ -48,7 +48,8 @@ struct TapState {
 // whose height is lineHeight. Parses the token into `currentTag`. Returns
 // the kind of the area it completed (an icon element, or the closing tag of
 // an open link or titled span), or TapKind::None.
-TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top, int32_t lineHeight);
+TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top,
+                      int32_t lineHeight);
 
 // Whether the view point (x, y) lies on the area.
 bool hitTapArea(const ReaderState& state, const TapArea& area, int32_t x, int32_t y);

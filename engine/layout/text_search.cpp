@@ -1,19 +1,21 @@
 #include "layout/text_search.hpp"
 
 #include "base/layout_snapshot.hpp"
+#include "base/text_helpers.hpp"
 #include "layout/paging.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-constexpr char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool sameAt(std::string_view word, std::size_t at, std::string_view search, bool matchCase) {
     for (std::size_t i = 0; i < search.size(); ++i) {
@@ -70,8 +72,8 @@ bool searchForward(ReaderState& state, DrawingSurface& surface) {
         if (!nextToken(state, token, more)) {
             return false;
         }
-        if (token.isText &&
-            wordMatches(token.view(), state.searchText.view(), state.searchWholeWord, state.searchMatchCase)) {
+        if (token.isText && wordMatches(token.view(), state.searchText.view(),
+                                        state.searchWholeWord, state.searchMatchCase)) {
             (void)goToPosition(state, surface, before, style);
             return true;
         }

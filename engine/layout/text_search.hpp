@@ -12,9 +12,9 @@
 // occurrence. It goes forward only and stops at the end of the text. A
 // token is one word, so a search text with a blank never matches.
 
-#include <string_view>
-
 #include "base/fixed_text.hpp"
+
+#include <string_view>
 
 namespace palmleaf {
 
@@ -32,7 +32,8 @@ struct SearchState {
 // Whether a word matches the search text: equal (whole word) or containing
 // it (part of a word), with the letters a to z and A to Z compared without
 // regard to case unless matchCase. An empty search text never matches.
-[[nodiscard]] bool wordMatches(std::string_view word, std::string_view search, bool wholeWord, bool matchCase);
+[[nodiscard]] bool wordMatches(std::string_view word, std::string_view search, bool wholeWord,
+                               bool matchCase);
 
 // Searches from the page start for the next word matching searchText. On a
 // find, goes to the page that starts just before that word (goToPosition,

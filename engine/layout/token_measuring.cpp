@@ -15,7 +15,9 @@ namespace {
 
 // Token sizes are 16-bit; attribute arithmetic is done wide and saturated
 // so that no number written in a book wraps into a nonsense size.
-int16_t toTokenSize(int64_t value) { return clampTo<int16_t>(value); }
+int16_t toTokenSize(int64_t value) {
+    return clampTo<int16_t>(value);
+}
 
 // The size a "width" or "height" value gives: "50%" of whole, "50pt" 50;
 // a number without either unit gives nothing.

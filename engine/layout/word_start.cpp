@@ -8,12 +8,14 @@ namespace palmleaf {
 
 namespace {
 
-constexpr bool isWhiteSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+constexpr bool isWhiteSpace(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 // Walks the text byte by byte through the cursor, never below the lower
 // bound and never further than wordStartReach bytes from where it began.
 class ByteWalk {
-public:
+  public:
     ByteWalk(ReaderState& state, BookPosition at) : state_(state), at_(at) {}
 
     BookPosition at() const { return at_; }
@@ -64,7 +66,7 @@ public:
     }
     bool tired() const { return steps_ >= wordStartReach; }
 
-private:
+  private:
     ReaderState& state_;
     BookPosition at_;
     int32_t steps_ = 0;

@@ -13,9 +13,9 @@
 // away, so a run without any boundary that long (longer than any token)
 // gives the position itself.
 
-#include <cstdint>
-
 #include "base/book_position.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

@@ -15,7 +15,8 @@ namespace palmleaf {
 // scanner has just stored c; gives the index of the last character stored,
 // and sets `replaced` when an entity was decoded there.
 [[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, uint8_t c,
-                                            ScanDirection direction, bool entities, bool& replaced) {
+                                            ScanDirection direction, bool entities,
+                                            bool& replaced) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     replaced = false;
     if (c < 128 && c != opener) {

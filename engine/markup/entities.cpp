@@ -1,10 +1,10 @@
 #include "markup/entities.hpp"
 
-#include <utility>
-
-#include "store/book_container.hpp"
 #include "reader_state.hpp"
+#include "store/book_container.hpp"
 #include "store/text_cursor.hpp"
+
+#include <utility>
 
 namespace palmleaf {
 
@@ -12,33 +12,28 @@ namespace palmleaf {
 // other than the standard ones ("&#171;", "&#8217;", "&iexcl;",
 // "&iquest;"): books were made for them, so they stay.
 const std::array<EntityRow, entityCount> entityTable{{
-    {"&quot;", 34},    {"&ldquo;", 34},   {"&rdquo;", 34},   {"&bdquo;", 34},
-    {"&#147;", 34},    {"&#148;", 34},    {"&#171;", 34},    {"&laquo;", 171},
-    {"&raquo;", 187},  {"&lsquo;", 96},   {"&rsquo;", 39},   {"&apos;", 39},
-    {"&#146;", 39},    {"&sbquo;", 44},   {"&nbsp;", 32},    {"&#160;", 32},
-    {"&emsp;", 32},    {"&ensp;", 32},    {"&#8194;", 32},   {"&thinsp;", 32},
-    {"&#8201;", 32},   {"&#8217;", 180},  {"&ndash;", 45},   {"&#8211;", 45},
-    {"&#151;", 45},    {"&agrave;", 224}, {"&#224;", 224},   {"&aacute;", 225},
-    {"&#225;", 225},   {"&acirc;", 226},  {"&#226;", 226},   {"&atilde;", 227},
-    {"&#227;", 227},   {"&auml;", 228},   {"&#228;", 228},   {"&Agrave;", 192},
-    {"&Aacute;", 193}, {"&Acirc;", 194},  {"&Atilde;", 195}, {"&Auml;", 196},
-    {"&egrave;", 232}, {"&#232;", 232},   {"&eacute;", 233}, {"&#233;", 233},
-    {"&ecirc;", 234},  {"&#234;", 234},   {"&euml;", 235},   {"&#235;", 235},
-    {"&Egrave;", 200}, {"&Eacute;", 201}, {"&Ecirc;", 202},  {"&Euml;", 203},
-    {"&igrave;", 236}, {"&iacute;", 237}, {"&icirc;", 238},  {"&iuml;", 239},
-    {"&Igrave;", 204}, {"&Iacute;", 205}, {"&Icirc;", 206},  {"&Iuml;", 207},
-    {"&ntilde;", 241}, {"&Ntilde;", 209}, {"&ograve;", 242}, {"&#242;", 242},
-    {"&oacute;", 243}, {"&#243;", 243},   {"&ocirc;", 244},  {"&#244;", 244},
-    {"&otilde;", 245}, {"&#245;", 245},   {"&ouml;", 246},   {"&Ograve;", 210},
-    {"&Oacute;", 211}, {"&Ocirc;", 212},  {"&Otilde;", 213}, {"&Ouml;", 214},
-    {"&ugrave;", 249}, {"&#249;", 249},   {"&uacute;", 250}, {"&#250;", 250},
-    {"&ucirc;", 251},  {"&#251;", 251},   {"&uuml;", 252},   {"&#252;", 252},
-    {"&Ugrave;", 217}, {"&Uacute;", 218}, {"&Ucirc;", 219},  {"&Uuml;", 220},
-    {"&yacute;", 253}, {"&yuml;", 255},   {"&Yacute;", 221}, {"&ccedil;", 231},
-    {"&Ccedil;", 199}, {"&amp;", 38},     {"&#38;", 38},     {"&lt;", 60},
-    {"&gt;", 62},      {"&#156;", 156},   {"&micro;", 181},  {"&pound;", 163},
-    {"&sect;", 167},   {"&szlig;", 223},  {"&copy;", 169},   {"&#169;", 169},
-    {"&deg;", 176},    {"&reg;", 174},    {"&iexcl;", 173},  {"&iquest;", 168},
+    {"&quot;", 34},    {"&ldquo;", 34},   {"&rdquo;", 34},   {"&bdquo;", 34},   {"&#147;", 34},
+    {"&#148;", 34},    {"&#171;", 34},    {"&laquo;", 171},  {"&raquo;", 187},  {"&lsquo;", 96},
+    {"&rsquo;", 39},   {"&apos;", 39},    {"&#146;", 39},    {"&sbquo;", 44},   {"&nbsp;", 32},
+    {"&#160;", 32},    {"&emsp;", 32},    {"&ensp;", 32},    {"&#8194;", 32},   {"&thinsp;", 32},
+    {"&#8201;", 32},   {"&#8217;", 180},  {"&ndash;", 45},   {"&#8211;", 45},   {"&#151;", 45},
+    {"&agrave;", 224}, {"&#224;", 224},   {"&aacute;", 225}, {"&#225;", 225},   {"&acirc;", 226},
+    {"&#226;", 226},   {"&atilde;", 227}, {"&#227;", 227},   {"&auml;", 228},   {"&#228;", 228},
+    {"&Agrave;", 192}, {"&Aacute;", 193}, {"&Acirc;", 194},  {"&Atilde;", 195}, {"&Auml;", 196},
+    {"&egrave;", 232}, {"&#232;", 232},   {"&eacute;", 233}, {"&#233;", 233},   {"&ecirc;", 234},
+    {"&#234;", 234},   {"&euml;", 235},   {"&#235;", 235},   {"&Egrave;", 200}, {"&Eacute;", 201},
+    {"&Ecirc;", 202},  {"&Euml;", 203},   {"&igrave;", 236}, {"&iacute;", 237}, {"&icirc;", 238},
+    {"&iuml;", 239},   {"&Igrave;", 204}, {"&Iacute;", 205}, {"&Icirc;", 206},  {"&Iuml;", 207},
+    {"&ntilde;", 241}, {"&Ntilde;", 209}, {"&ograve;", 242}, {"&#242;", 242},   {"&oacute;", 243},
+    {"&#243;", 243},   {"&ocirc;", 244},  {"&#244;", 244},   {"&otilde;", 245}, {"&#245;", 245},
+    {"&ouml;", 246},   {"&Ograve;", 210}, {"&Oacute;", 211}, {"&Ocirc;", 212},  {"&Otilde;", 213},
+    {"&Ouml;", 214},   {"&ugrave;", 249}, {"&#249;", 249},   {"&uacute;", 250}, {"&#250;", 250},
+    {"&ucirc;", 251},  {"&#251;", 251},   {"&uuml;", 252},   {"&#252;", 252},   {"&Ugrave;", 217},
+    {"&Uacute;", 218}, {"&Ucirc;", 219},  {"&Uuml;", 220},   {"&yacute;", 253}, {"&yuml;", 255},
+    {"&Yacute;", 221}, {"&ccedil;", 231}, {"&Ccedil;", 199}, {"&amp;", 38},     {"&#38;", 38},
+    {"&lt;", 60},      {"&gt;", 62},      {"&#156;", 156},   {"&micro;", 181},  {"&pound;", 163},
+    {"&sect;", 167},   {"&szlig;", 223},  {"&copy;", 169},   {"&#169;", 169},   {"&deg;", 176},
+    {"&reg;", 174},    {"&iexcl;", 173},  {"&iquest;", 168},
 }};
 
 const std::array<MultiCharacterEntity, 6> multiCharacterEntities{{
@@ -124,7 +119,8 @@ bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     }
     if (direction == ScanDirection::Backward) {
         for (int a = 0, b = count - 1; a < b; ++a, --b) {
-            std::swap(collected[static_cast<std::size_t>(a)], collected[static_cast<std::size_t>(b)]);
+            std::swap(collected[static_cast<std::size_t>(a)],
+                      collected[static_cast<std::size_t>(b)]);
         }
     }
     std::array<uint8_t, 3> replacement{};

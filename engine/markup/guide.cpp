@@ -1,10 +1,10 @@
 #include "markup/guide.hpp"
 
+#include "base/text_helpers.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 

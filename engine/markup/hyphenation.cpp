@@ -1,10 +1,10 @@
 #include "markup/hyphenation.hpp"
 
-#include "surface/drawing_surface.hpp"
+#include "base/text_helpers.hpp"
 #include "markup/html_forward_scan.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 

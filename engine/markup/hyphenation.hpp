@@ -9,8 +9,8 @@
 // (0 to 150 characters), and scanHtmlHyphenated never takes more of the
 // text than the word it re-reads.
 
-#include "markup/token.hpp"
 #include "base/fixed_text.hpp"
+#include "markup/token.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,12 +1,12 @@
-#include <atomic>
-
 #include "markup/palmdoc_scanner.hpp"
 
+#include "base/text_helpers.hpp"
 #include "markup/character_steps.hpp"
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
+
+#include <atomic>
 
 namespace palmleaf {
 
@@ -14,10 +14,18 @@ namespace {
 
 constexpr uint8_t del = 127;
 
-constexpr bool isLineEnd(uint8_t c) { return c == '\n' || c == '\r'; }
-constexpr bool isLeadingBlank(uint8_t c) { return c == ' ' || c == '\r' || c == '\t'; }
-constexpr bool isWordEnd(uint8_t c) { return c == ' ' || c == '\n' || c == '\r'; }
-constexpr bool isBreakWhiteSpace(uint8_t c) { return c == '\n' || c == ' '; }
+constexpr bool isLineEnd(uint8_t c) {
+    return c == '\n' || c == '\r';
+}
+constexpr bool isLeadingBlank(uint8_t c) {
+    return c == ' ' || c == '\r' || c == '\t';
+}
+constexpr bool isWordEnd(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r';
+}
+constexpr bool isBreakWhiteSpace(uint8_t c) {
+    return c == '\n' || c == ' ';
+}
 // A line end next to one of these is a soft break when lines are joined.
 constexpr bool isSoftBreakNeighbour(uint8_t c) {
     return isAsciiLetter(c) || c == ' ' || c == '"' || c == ',' || c == ';';

@@ -1,11 +1,11 @@
 #include "markup/scanner.hpp"
 
-#include <cstring>
-
 #include "base/clamp.hpp"
 #include "markup/html_scanner.hpp"
 #include "markup/palmdoc_scanner.hpp"
 #include "reader_state.hpp"
+
+#include <cstring>
 
 namespace palmleaf {
 
@@ -32,7 +32,8 @@ bool scanBackward(ReaderState& state, Token& token) {
 }
 
 void deliverForward(ReaderState& state, Token& token, int length) {
-    length = clampTo<int>(length, 0, tokenCapacity); // within both buffers, whose capacity is tokenCapacity
+    length = clampTo<int>(length, 0,
+                          tokenCapacity); // within both buffers, whose capacity is tokenCapacity
     std::memcpy(token.text.data(), state.scanBuffer.data(), static_cast<std::size_t>(length));
     if (length < tokenCapacity) {
         token.text[length] = '\0';

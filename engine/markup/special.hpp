@@ -9,8 +9,8 @@
 //
 // Reads `currentTag`; owns no field of its own.
 
-#include "markup/entities.hpp"
 #include "base/fixed_text.hpp"
+#include "markup/entities.hpp"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +25,14 @@ class DrawingSurface;
 
 // What a tap area stands for, as the tap handling acts on it. None is no
 // area (a token that completed none).
-enum class TapKind : int32_t { None = 0, Sound = 2, Link = 3, TitledSpan = 4, Button = 5, Record = 6 };
+enum class TapKind : int32_t {
+    None = 0,
+    Sound = 2,
+    Link = 3,
+    TitledSpan = 4,
+    Button = 5,
+    Record = 6
+};
 
 struct SpecialTag {
     std::string_view name;         // up to 9 characters

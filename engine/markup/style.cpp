@@ -1,11 +1,11 @@
 #include "markup/style.hpp"
 
 #include "base/clamp.hpp"
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
 
@@ -16,7 +16,9 @@ constexpr int32_t smallestSizeChange = -2;
 
 // Counters of open tags stop at the ends of their range: a book of millions
 // of unclosed bold tags keeps drawing bold instead of wrapping around.
-int32_t saturatingAdd(int32_t value, int32_t change) { return clampTo<int32_t>(int64_t{value} + change); }
+int32_t saturatingAdd(int32_t value, int32_t change) {
+    return clampTo<int32_t>(int64_t{value} + change);
+}
 
 bool isListOrQuote(std::string_view name) {
     return equalsIgnoreCase(name, "UL") || equalsIgnoreCase(name, "DL") ||
@@ -84,7 +86,8 @@ const StyleTagRow* findStyleTag(std::string_view name) {
     return nullptr;
 }
 
-bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style, bool forward) {
+bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
+                   bool forward) {
     const bool entering = (tag.isOpening != 0) == forward;
     if (isListOrQuote(tag.name.view())) {
         style.indent = saturatingAdd(style.indent, entering ? listIndent : -listIndent);
@@ -118,7 +121,8 @@ bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag) {
         return true;
     }
     FixedText<attributeValueLimit> position;
-    return findAttribute(state, tag, "FILEPOS", position) && position.view() != unresolvedFilePosition;
+    return findAttribute(state, tag, "FILEPOS", position) &&
+           position.view() != unresolvedFilePosition;
 }
 
 void parseColourText(const ReaderState&, std::string_view text, int16_t& red, int16_t& green,
@@ -161,7 +165,8 @@ BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag, bool
         if (row.form != tag.isOpening) {
             continue;
         }
-        const bool columnHasContent = state.columnWords != 0 || (forward && state.pageHasObject == 1);
+        const bool columnHasContent =
+            state.columnWords != 0 || (forward && state.pageHasObject == 1);
         if (row.columnBreak && columnHasContent) {
             decision.end = BlockBreak::Column;
             return decision;

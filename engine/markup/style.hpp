@@ -19,12 +19,12 @@
 // check `columnWords` and `pageHasObject`. The block check only decides:
 // the alignment it calls for is set by the line layout.
 
+#include "base/fixed_text.hpp"
+#include "base/text_helpers.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "base/fixed_text.hpp"
-#include "base/text_helpers.hpp"
 
 namespace palmleaf {
 
@@ -69,17 +69,17 @@ struct BlockTagRow {
 };
 
 inline constexpr std::array<BlockTagRow, 33> BlockTagTable{{
-    {"HR", 1, 1, 1, 1},         {"CENTER", 1, 0, 1, 1},     {"H1", 1, 1, 1, 1},
-    {"H2", 1, 0, 1, 1},         {"H3", 1, 0, 1, 1},         {"H4", 1, 0, 1, 1},
-    {"H5", 1, 0, 1, 1},         {"H6", 1, 0, 1, 1},         {"H1", 0, 0, 1, 1},
-    {"H2", 0, 0, 1, 1},         {"H3", 0, 0, 1, 1},         {"H4", 0, 0, 1, 1},
-    {"H5", 0, 0, 1, 1},         {"H6", 0, 0, 1, 1},         {"P", 0, 0, 1, 1},
-    {"BR", 1, 0, 1, 0},         {"BR/", 1, 0, 1, 0},        {"BLOCKQUOTE", 1, 0, 1, 1},
-    {"BLOCKQUOTE", 0, 0, 1, 1}, {"OL", 1, 0, 1, 0},         {"UL", 1, 0, 1, 0},
-    {"DL", 1, 0, 1, 0},         {"OL", 0, 0, 1, 0},         {"UL", 0, 0, 1, 0},
-    {"DL", 0, 0, 1, 0},         {"DD", 0, 0, 1, 0},         {"DT", 0, 0, 1, 0},
-    {"LI", 0, 0, 1, 0},         {"TR", 1, 0, 1, 0},         {"TR", 0, 0, 1, 0},
-    {"PRE", 1, 0, 1, 0},        {"PRE", 0, 0, 1, 0},        {"DIV", 0, 0, 1, 1},
+    {"HR", 1, 1, 1, 1},         {"CENTER", 1, 0, 1, 1}, {"H1", 1, 1, 1, 1},
+    {"H2", 1, 0, 1, 1},         {"H3", 1, 0, 1, 1},     {"H4", 1, 0, 1, 1},
+    {"H5", 1, 0, 1, 1},         {"H6", 1, 0, 1, 1},     {"H1", 0, 0, 1, 1},
+    {"H2", 0, 0, 1, 1},         {"H3", 0, 0, 1, 1},     {"H4", 0, 0, 1, 1},
+    {"H5", 0, 0, 1, 1},         {"H6", 0, 0, 1, 1},     {"P", 0, 0, 1, 1},
+    {"BR", 1, 0, 1, 0},         {"BR/", 1, 0, 1, 0},    {"BLOCKQUOTE", 1, 0, 1, 1},
+    {"BLOCKQUOTE", 0, 0, 1, 1}, {"OL", 1, 0, 1, 0},     {"UL", 1, 0, 1, 0},
+    {"DL", 1, 0, 1, 0},         {"OL", 0, 0, 1, 0},     {"UL", 0, 0, 1, 0},
+    {"DL", 0, 0, 1, 0},         {"DD", 0, 0, 1, 0},     {"DT", 0, 0, 1, 0},
+    {"LI", 0, 0, 1, 0},         {"TR", 1, 0, 1, 0},     {"TR", 0, 0, 1, 0},
+    {"PRE", 1, 0, 1, 0},        {"PRE", 0, 0, 1, 0},    {"DIV", 0, 0, 1, 1},
 }};
 
 // The first StyleTagTable row named name (ignoring case), or null.
@@ -87,8 +87,8 @@ const StyleTagRow* findStyleTag(std::string_view name);
 
 // Applies tag to style, forward or backward. True when the style changed
 // so that the font must be selected again; an indent change alone is false.
-[[nodiscard]] bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
-                                 bool forward);
+[[nodiscard]] bool applyTagStyle(const ReaderState& state, const TagRecord& tag,
+                                 LayoutSnapshot& style, bool forward);
 
 // Whether entering tag sets `underline`: every tag but A; an A only with a
 // FILEPOS other than the unresolved placeholder "XXXXXXXXXX".

@@ -1,11 +1,11 @@
 #include "markup/table_model.hpp"
 
 #include "base/clamp.hpp"
-#include "surface/drawing_surface.hpp"
+#include "base/text_helpers.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
-#include "base/text_helpers.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <algorithm>
 

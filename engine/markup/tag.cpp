@@ -1,7 +1,7 @@
 #include "markup/tag.hpp"
 
-#include "reader_state.hpp"
 #include "base/text_helpers.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf {
 
@@ -116,8 +116,8 @@ void parseTag(const ReaderState& state, const Token& token, TagRecord& record) {
 
 const TagAttribute* findAttributeEntry(const ReaderState&, const TagRecord& record,
                                        std::string_view name) {
-    const int count = record.attributeCount < attributeCapacity ? record.attributeCount
-                                                                : attributeCapacity;
+    const int count =
+        record.attributeCount < attributeCapacity ? record.attributeCount : attributeCapacity;
     for (int k = 0; k < count; ++k) {
         if (equalsIgnoreCase(record.attributes[k].name.view(), name)) {
             return &record.attributes[k];

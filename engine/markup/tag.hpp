@@ -9,11 +9,11 @@
 // (49 when quoted); attributes past the sixth are parsed and dropped; a
 // last attribute without "=" is dropped. Names compare ignoring case.
 
+#include "base/fixed_text.hpp"
+#include "markup/token.hpp"
+
 #include <cstdint>
 #include <string_view>
-
-#include "markup/token.hpp"
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 
@@ -63,8 +63,7 @@ bool findAttribute(const ReaderState& state, const TagRecord& record, std::strin
 
 // False for a text token; otherwise whether the whole token equals `text`
 // ignoring case ("<P>" equals <p> but not a P tag with attributes).
-[[nodiscard]] bool tokenEquals(const ReaderState& state, const Token& token,
-                               std::string_view text);
+[[nodiscard]] bool tokenEquals(const ReaderState& state, const Token& token, std::string_view text);
 
 // The parser's two steps, on a read position in the token's text that they
 // advance. collectWord gathers one word (up to `limit` characters kept)
@@ -75,7 +74,6 @@ bool collectWord(const ReaderState& state, int& position, const Token& token, ch
                  FixedText<attributeValueLimit>& result, int limit);
 // One NAME=value attribute into the record (when there is room); false when
 // the tag has ended.
-bool parseAttribute(const ReaderState& state, int& position, const Token& token,
-                    TagRecord& record);
+bool parseAttribute(const ReaderState& state, int& position, const Token& token, TagRecord& record);
 
 } // namespace palmleaf

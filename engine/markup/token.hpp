@@ -16,13 +16,13 @@
 // `text` always holds the characters in text order. Users go by `length`:
 // only a forward scan writes a terminating zero, and only when there is room.
 
-#include <cstdint>
-#include <string_view>
-
 #include "base/book_position.hpp"
 #include "base/clamp.hpp"
 #include "base/document_kind.hpp"
 #include "base/fixed_text.hpp"
+
+#include <cstdint>
+#include <string_view>
 
 namespace palmleaf {
 

@@ -1,11 +1,11 @@
 #include "store/book_container.hpp"
 
+#include "base/byte_order.hpp"
+#include "reader_state.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#include "base/byte_order.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf {
 
@@ -24,13 +24,15 @@ bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int6
         return false;
     }
     start = readBigEndian32(entries);
-    end = record < state.lastRecordIndex ? int64_t{readBigEndian32(entries + recordListEntrySize)} : state.fileSize;
+    end = record < state.lastRecordIndex ? int64_t{readBigEndian32(entries + recordListEntrySize)}
+                                         : state.fileSize;
     return start <= end && end <= state.fileSize;
 }
 
 // Checks every offset of the record list once: each lies inside the file
 // and none is below the one before it.
-bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t recordCount, uint32_t& lastOffset) {
+bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t recordCount,
+                        uint32_t& lastOffset) {
     constexpr int entriesPerRead = 512;
     FixedArray<uint8_t, entriesPerRead * recordListEntrySize> chunk;
     uint32_t previous = 0;
@@ -127,19 +129,21 @@ bool readDescriptionRecord(ReaderState& state) {
 
     // Entries that would run past the end of the record are not read.
     const int64_t room = (end - start - descriptionFixedSize) / headerEntrySize;
-    const int64_t entryCount = std::min<int64_t>({readBigEndian16(fixed + 2), maxHeaderEntries, room});
+    const int64_t entryCount =
+        std::min<int64_t>({readBigEndian16(fixed + 2), maxHeaderEntries, room});
     state.headerEntries.clear();
     for (int64_t i = 0; i < entryCount; ++i) {
         uint8_t bytes[headerEntrySize];
-        if (state.bookFile.readAt(start + descriptionFixedSize + i * headerEntrySize, bytes, headerEntrySize) !=
-            headerEntrySize) {
+        if (state.bookFile.readAt(start + descriptionFixedSize + i * headerEntrySize, bytes,
+                                  headerEntrySize) != headerEntrySize) {
             break;
         }
         HeaderEntry entry;
         for (int k = 0; k < 50 && bytes[k] != 0; ++k) {
             entry.name.push(static_cast<char>(mapNameCharacter(bytes[k])));
         }
-        entry.position = positionFromLinear(state, static_cast<int32_t>(readBigEndian32(bytes + 50)));
+        entry.position =
+            positionFromLinear(state, static_cast<int32_t>(readBigEndian32(bytes + 50)));
         entry.value = static_cast<int16_t>(readBigEndian16(bytes + 54));
         state.headerEntries.push(entry);
     }
@@ -159,7 +163,8 @@ BookPosition openContainer(ReaderState& state) {
 bool loadTextRecord(ReaderState& state, int32_t index) {
     int64_t start = 0;
     int64_t end = 0;
-    if (index < 0 || index >= state.lastRecordIndex || !recordExtent(state, index + 1, start, end)) {
+    if (index < 0 || index >= state.lastRecordIndex ||
+        !recordExtent(state, index + 1, start, end)) {
         return false;
     }
     int64_t length = end - start;
@@ -169,8 +174,9 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
         if (got < 0) {
             return false;
         }
-        state.recordLength = decodePalmDoc({state.readScratch.data(), static_cast<size_t>(got)},
-                                           {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
+        state.recordLength =
+            decodePalmDoc({state.readScratch.data(), static_cast<size_t>(got)},
+                          {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
     } else {
         length = std::min<int64_t>(length, maxRecordText);
         const int64_t got = state.bookFile.readAt(start, state.recordBuffer.data(), length);
@@ -193,7 +199,8 @@ namespace {
 // unconditional. A pair whose source lies 8 or more bytes back is copied
 // in blocks (bytes past its length are overwritten by what follows); a
 // closer one repeats recent bytes and goes byte by byte.
-bool decodeBulk(const uint8_t* in, size_t inLength, uint8_t* out, size_t capacity, size_t& i, size_t& o) {
+bool decodeBulk(const uint8_t* in, size_t inLength, uint8_t* out, size_t capacity, size_t& i,
+                size_t& o) {
     while (o + 16 <= capacity && i + 9 <= inLength) {
         const uint8_t c = in[i++];
         if (c < 0x80) {
@@ -282,10 +289,11 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
 }
 
 int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength) {
-    const size_t stored = std::min<size_t>(storedLength < 0 ? 0 : static_cast<size_t>(storedLength), buffer.size());
+    const size_t stored =
+        std::min<size_t>(storedLength < 0 ? 0 : static_cast<size_t>(storedLength), buffer.size());
     const size_t room = std::min<size_t>(buffer.size(), maxRecordText);
-    const int32_t decoded =
-        decodePalmDoc(buffer.first(stored), {state.decodeArea.data(), static_cast<size_t>(decodeScratch)});
+    const int32_t decoded = decodePalmDoc(
+        buffer.first(stored), {state.decodeArea.data(), static_cast<size_t>(decodeScratch)});
     const size_t kept = std::min<size_t>(static_cast<size_t>(decoded), room);
     if (kept) {
         std::memcpy(buffer.data(), state.decodeArea.data(), kept);
@@ -310,6 +318,8 @@ uint8_t mapNameCharacter(uint8_t c) {
     }
 }
 
-void closeBookFile(ReaderState& state) { state.bookFile.close(); }
+void closeBookFile(ReaderState& state) {
+    state.bookFile.close();
+}
 
 } // namespace palmleaf

@@ -18,13 +18,13 @@
 // distance to the next offset. loadTextRecord still clamps each read to its
 // scratch area, so a file changed under an open book cannot overrun it.
 
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
+#include "store/file_handle.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "base/book_position.hpp"
-#include "store/file_handle.hpp"
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 
@@ -52,9 +52,9 @@ inline constexpr int32_t headerEntrySize = 56;
 inline constexpr int maxHeaderEntries = 150;
 
 struct HeaderEntry {
-    FixedText<50> name;          // mapped through mapNameCharacter
-    BookPosition position;       // no position when the stored value is <= 0
-    int32_t value = 0;           // the stored 16-bit value, sign-extended
+    FixedText<50> name;    // mapped through mapNameCharacter
+    BookPosition position; // no position when the stored value is <= 0
+    int32_t value = 0;     // the stored 16-bit value, sign-extended
 };
 
 struct ContainerState {

@@ -4,10 +4,10 @@
 // long for its buffer is refused, so a cut path can never name another
 // file.
 
+#include "base/fixed_text.hpp"
+
 #include <cstddef>
 #include <string_view>
-
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

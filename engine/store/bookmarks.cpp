@@ -17,7 +17,9 @@ void addBookmark(ReaderState& state, std::string_view name) {
     state.bookmarks.push(bookmark);
 }
 
-void deleteBookmark(ReaderState& state, int32_t index) { state.bookmarks.erase(index); }
+void deleteBookmark(ReaderState& state, int32_t index) {
+    state.bookmarks.erase(index);
+}
 
 bool findBookmarkOnPage(const ReaderState& state, int32_t& index) {
     const int32_t start = linearOffset(state, state.pageStart.record, state.pageStart.offset);

@@ -5,13 +5,13 @@
 // Reads `pageStart`, `pageStartState` and `pageEnd`. The name proposed for
 // a new bookmark is read from the page by markup (markup/page_words.hpp).
 
+#include "base/book_position.hpp"
+#include "base/fixed_text.hpp"
+#include "base/layout_snapshot.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "base/layout_snapshot.hpp"
-#include "base/book_position.hpp"
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 

@@ -93,7 +93,9 @@ bool FileHandle::writeAll(const void* buffer, int64_t length) {
     return fd_ >= 0 && done == length;
 }
 
-bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool FileHandle::sync() {
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
 
 bool ReplacementFile::open(const char* path) {
     abandon();
@@ -125,7 +127,8 @@ bool ReplacementFile::open(const char* path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::snprintf(temporaryName_, nameCapacity, "%.*s.%ld-%d.tmp", kept, name_,
                       static_cast<long>(::getpid()), attempt);
-        const int fd = ::openat(folder_, temporaryName_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd =
+            ::openat(folder_, temporaryName_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             if (hasOld) {
                 (void)::fchmod(fd, old.st_mode & 07777);

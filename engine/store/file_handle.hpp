@@ -9,7 +9,7 @@
 namespace palmleaf {
 
 class FileHandle {
-public:
+  public:
     FileHandle() = default;
     ~FileHandle() { close(); }
     FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -35,7 +35,7 @@ public:
     // Flushes written data to the disk.
     [[nodiscard]] bool sync();
 
-private:
+  private:
     friend class ReplacementFile;
     int fd_ = -1;
 };
@@ -46,7 +46,7 @@ private:
 // write, an early return) is removed again. The folder is held open, so
 // only the file name, not the whole path, must fit the temporary name.
 class ReplacementFile {
-public:
+  public:
     ReplacementFile() = default;
     ~ReplacementFile() { abandon(); }
     ReplacementFile(const ReplacementFile&) = delete;
@@ -63,7 +63,7 @@ public:
     // Closes and removes the new version; the old file stays.
     void abandon();
 
-private:
+  private:
     static constexpr std::size_t nameCapacity = 256;
     FileHandle file_;
     int folder_ = -1;

@@ -1,10 +1,10 @@
 #include "store/huff_cdic.hpp"
 
+#include "base/byte_order.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-#include "base/byte_order.hpp"
 
 namespace palmleaf {
 
@@ -23,8 +23,8 @@ uint32_t peek32(const uint8_t* input, std::size_t length, std::size_t position) 
     const unsigned shift = position & 7;
     uint64_t bits = 0;
     if (at + 5 <= length) {
-        bits = uint64_t{input[at]} << 32 | uint64_t{input[at + 1]} << 24 | uint64_t{input[at + 2]} << 16 |
-               uint64_t{input[at + 3]} << 8 | input[at + 4];
+        bits = uint64_t{input[at]} << 32 | uint64_t{input[at + 1]} << 24 |
+               uint64_t{input[at + 2]} << 16 | uint64_t{input[at + 3]} << 8 | input[at + 4];
     } else {
         for (std::size_t k = 0; k < 5; ++k) {
             bits = bits << 8 | (at + k < length ? input[at + k] : 0u);
@@ -46,7 +46,8 @@ void HuffCdicTables::clear() {
 bool HuffCdicTables::begin(std::span<const uint8_t> huff, int64_t cdicBytes) {
     clear();
     if (huff.size() < huffHeaderSize || std::memcmp(huff.data(), "HUFF", 4) != 0 ||
-        readBigEndian32(huff.data() + 4) != huffHeaderSize || cdicBytes < 0 || cdicBytes > maxHuffCdicBytes) {
+        readBigEndian32(huff.data() + 4) != huffHeaderSize || cdicBytes < 0 ||
+        cdicBytes > maxHuffCdicBytes) {
         return false;
     }
     const std::size_t cacheAt = readBigEndian32(huff.data() + 8);
@@ -91,7 +92,8 @@ bool HuffCdicTables::addCdic(std::span<const uint8_t> cdic) {
 
 bool HuffCdicTables::indexCdic(std::span<const uint8_t> cdic) {
     if (!begun_ || cdic.size() < cdicHeaderSize || std::memcmp(cdic.data(), "CDIC", 4) != 0 ||
-        readBigEndian32(cdic.data() + 4) != cdicHeaderSize || cdic.size() > cdicRoom_ - dictionaryEnd_) {
+        readBigEndian32(cdic.data() + 4) != cdicHeaderSize ||
+        cdic.size() > cdicRoom_ - dictionaryEnd_) {
         return false;
     }
     const uint32_t total = readBigEndian32(cdic.data() + 8);
@@ -114,7 +116,8 @@ bool HuffCdicTables::indexCdic(std::span<const uint8_t> cdic) {
     const std::size_t base = dictionaryEnd_;
     std::memcpy(area_.get() + base, cdic.data(), cdic.size());
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = cdicHeaderSize + std::size_t{readBigEndian16(cdic.data() + cdicHeaderSize + 2 * i)};
+        const std::size_t at =
+            cdicHeaderSize + std::size_t{readBigEndian16(cdic.data() + cdicHeaderSize + 2 * i)};
         if (at + 2 > cdic.size()) {
             return false;
         }
@@ -133,7 +136,9 @@ bool HuffCdicTables::indexCdic(std::span<const uint8_t> cdic) {
     return true;
 }
 
-bool HuffCdicTables::complete() const { return begun_ && phraseCount_ > 0 && phrasesIndexed_ == phraseCount_; }
+bool HuffCdicTables::complete() const {
+    return begun_ && phraseCount_ > 0 && phrasesIndexed_ == phraseCount_;
+}
 
 int32_t HuffCdicTables::decode(std::span<const uint8_t> input, std::span<uint8_t> output) {
     if (!complete()) {
@@ -145,8 +150,8 @@ int32_t HuffCdicTables::decode(std::span<const uint8_t> input, std::span<uint8_t
     return static_cast<int32_t>(out.length);
 }
 
-HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::size_t length, Output& out,
-                                                     int depth, int& height) {
+HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::size_t length,
+                                                     Output& out, int depth, int& height) {
     uint64_t bitsLeft = uint64_t{length} * 8;
     std::size_t position = 0;
     for (;;) {
@@ -173,7 +178,8 @@ HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::
             return Outcome::Stop;
         }
         int phraseHeight = 0;
-        const Outcome outcome = emitPhrase(static_cast<uint32_t>(top - value), out, depth, phraseHeight);
+        const Outcome outcome =
+            emitPhrase(static_cast<uint32_t>(top - value), out, depth, phraseHeight);
         height = std::max(height, phraseHeight);
         if (outcome == Outcome::Stop) {
             return Outcome::Stop;
@@ -181,7 +187,8 @@ HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::
     }
 }
 
-HuffCdicTables::Outcome HuffCdicTables::copy(const uint8_t* bytes, std::size_t length, Output& out) {
+HuffCdicTables::Outcome HuffCdicTables::copy(const uint8_t* bytes, std::size_t length,
+                                             Output& out) {
     const std::size_t n = std::min(length, out.capacity - out.length);
     if (n) {
         std::memcpy(out.bytes + out.length, bytes, n);
@@ -190,7 +197,8 @@ HuffCdicTables::Outcome HuffCdicTables::copy(const uint8_t* bytes, std::size_t l
     return n < length ? Outcome::Stop : Outcome::More;
 }
 
-HuffCdicTables::Outcome HuffCdicTables::emitPhrase(uint32_t index, Output& out, int depth, int& height) {
+HuffCdicTables::Outcome HuffCdicTables::emitPhrase(uint32_t index, Output& out, int depth,
+                                                   int& height) {
     Phrase& phrase = phrases_[index];
     if (phrase.state == phraseStored) {
         height = 0;
@@ -206,7 +214,8 @@ HuffCdicTables::Outcome HuffCdicTables::emitPhrase(uint32_t index, Output& out, 
     phrase.busy = true;
     const std::size_t start = out.length;
     int inner = 0;
-    const Outcome outcome = decodeStream(area_.get() + phrase.offset, phrase.length, out, depth + 1, inner);
+    const Outcome outcome =
+        decodeStream(area_.get() + phrase.offset, phrase.length, out, depth + 1, inner);
     phrase.busy = false;
     height = inner + 1;
     const std::size_t decoded = out.length - start;

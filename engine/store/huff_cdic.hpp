@@ -74,7 +74,8 @@ class HuffCdicTables {
     };
 
     bool indexCdic(std::span<const uint8_t> cdic);
-    Outcome decodeStream(const uint8_t* input, std::size_t length, Output& out, int depth, int& height);
+    Outcome decodeStream(const uint8_t* input, std::size_t length, Output& out, int depth,
+                         int& height);
     Outcome emitPhrase(uint32_t index, Output& out, int depth, int& height);
     static Outcome copy(const uint8_t* bytes, std::size_t length, Output& out);
 
@@ -87,7 +88,7 @@ class HuffCdicTables {
     std::size_t cdicRoom_ = 0;
     std::size_t used_ = 0;
     std::unique_ptr<Phrase[]> phrases_;
-    uint32_t phraseCount_ = 0;   // announced by the CDIC records
+    uint32_t phraseCount_ = 0; // announced by the CDIC records
     uint32_t phrasesIndexed_ = 0;
     bool begun_ = false;
 };

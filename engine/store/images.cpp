@@ -1,12 +1,12 @@
 #include "store/images.hpp"
 
-#include <algorithm>
-#include <array>
-#include <new>
-
 #include "base/byte_order.hpp"
 #include "reader_state.hpp"
 #include "store/book_container.hpp"
+
+#include <algorithm>
+#include <array>
+#include <new>
 
 namespace palmleaf {
 

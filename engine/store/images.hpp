@@ -14,13 +14,13 @@
 // like a record without "BM". Nothing is allocated from a header value
 // before it has passed that check, and nothing is read past the record.
 
+#include "store/file_handle.hpp"
+#include "surface/grey_bitmap.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-
-#include "store/file_handle.hpp"
-#include "surface/grey_bitmap.hpp"
 
 namespace palmleaf {
 

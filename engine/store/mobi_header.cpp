@@ -1,10 +1,10 @@
 #include "store/mobi_header.hpp"
 
+#include "base/byte_order.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-
-#include "base/byte_order.hpp"
 
 namespace palmleaf {
 
@@ -39,7 +39,9 @@ enum : uint32_t {
 
 // The readable types: a Mobipocket book, a PalmDOC book, and the
 // Mobipocket books of the first Kindle generator. 248 is a KF8 book.
-bool isBookType(uint32_t type) { return type == 2 || type == 3 || type == 232; }
+bool isBookType(uint32_t type) {
+    return type == 2 || type == 3 || type == 232;
+}
 
 std::string_view textOf(std::span<const uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -79,7 +81,8 @@ bool readExthBlock(std::span<const uint8_t> bytes, MobiMetadata& metadata) {
         if (length < exthRecordHeaderSize || length > end - at) {
             break; // the rest cannot be trusted
         }
-        const std::span<const uint8_t> value = bytes.subspan(at + exthRecordHeaderSize, length - exthRecordHeaderSize);
+        const std::span<const uint8_t> value =
+            bytes.subspan(at + exthRecordHeaderSize, length - exthRecordHeaderSize);
         const uint32_t number = value.size() >= 4 ? readBigEndian32(value.data()) : noMobiRecord;
         switch (type) {
         case exthAuthor:
@@ -113,7 +116,8 @@ bool readExthBlock(std::span<const uint8_t> bytes, MobiMetadata& metadata) {
 
 MobiVerdict readMobiHeader(std::span<const uint8_t> record, MobiHeader& header) {
     header = MobiHeader{};
-    if (record.size() < palmDocHeaderSize + 8 || std::memcmp(record.data() + palmDocHeaderSize, "MOBI", 4) != 0) {
+    if (record.size() < palmDocHeaderSize + 8 ||
+        std::memcmp(record.data() + palmDocHeaderSize, "MOBI", 4) != 0) {
         return MobiVerdict::NotMobi;
     }
     const uint8_t* r = record.data();
@@ -123,7 +127,8 @@ MobiVerdict readMobiHeader(std::span<const uint8_t> record, MobiHeader& header) 
     header.recordSize = readBigEndian16(r + 10);
     header.encryption = readBigEndian16(r + 12);
     header.headerLength = readBigEndian32(r + headerLengthOffset);
-    if (header.headerLength < mobiHeaderMinimum || header.headerLength > record.size() - palmDocHeaderSize) {
+    if (header.headerLength < mobiHeaderMinimum ||
+        header.headerLength > record.size() - palmDocHeaderSize) {
         return MobiVerdict::Damaged; // shorter than the header says
     }
     const std::size_t headerEnd = palmDocHeaderSize + header.headerLength;
@@ -141,7 +146,8 @@ MobiVerdict readMobiHeader(std::span<const uint8_t> record, MobiHeader& header) 
     const std::size_t nameAt = fields.u32(fullNameOffset, 0);
     const std::size_t nameLength = fields.u32(fullNameLengthOffset, 0);
     if (nameAt != 0 && nameAt <= record.size() && nameLength <= record.size() - nameAt) {
-        header.fullName.assign(textOf(record.subspan(nameAt, std::min<std::size_t>(nameLength, 255))));
+        header.fullName.assign(
+            textOf(record.subspan(nameAt, std::min<std::size_t>(nameLength, 255))));
     }
     if (header.hasExth) {
         header.hasExth = readExthBlock(record.subspan(headerEnd), header.metadata);

@@ -9,10 +9,10 @@
 // kind of book, an unknown compression), gets a verdict of its own so that
 // the shell can say why.
 
+#include "base/fixed_text.hpp"
+
 #include <cstdint>
 #include <span>
-
-#include "base/fixed_text.hpp"
 
 namespace palmleaf {
 
@@ -37,11 +37,11 @@ enum class MobiVerdict {
 
 // The EXTH records this reader shows, each cut at its capacity.
 struct MobiMetadata {
-    FixedText<255> author;       // 100
-    FixedText<255> publisher;    // 101
-    FixedText<2047> description; // 103
-    FixedText<255> updatedTitle; // 503
-    FixedText<63> language;      // 524
+    FixedText<255> author;               // 100
+    FixedText<255> publisher;            // 101
+    FixedText<2047> description;         // 103
+    FixedText<255> updatedTitle;         // 503
+    FixedText<63> language;              // 524
     uint32_t coverOffset = noMobiRecord; // 201: counted from the first image record
     uint32_t kf8Boundary = noMobiRecord; // 121: database record of the KF8 part's record 0
 };

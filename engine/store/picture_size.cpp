@@ -1,9 +1,9 @@
 #include "store/picture_size.hpp"
 
-#include <cstring>
-
 #include "base/byte_order.hpp"
 #include "store/images.hpp"
+
+#include <cstring>
 
 namespace palmleaf {
 
@@ -59,7 +59,8 @@ bool jpegSize(std::span<const uint8_t> head, PictureFacts& facts) {
             if (length < 7 || at + 9 > head.size()) {
                 return false;
             }
-            return setSize(facts, readBigEndian16(head.data() + at + 7), readBigEndian16(head.data() + at + 5));
+            return setSize(facts, readBigEndian16(head.data() + at + 7),
+                           readBigEndian16(head.data() + at + 5));
         }
         at += 2 + length;
     }
@@ -95,7 +96,8 @@ bool readPictureSize(std::span<const uint8_t> head, int64_t recordLength, Pictur
         return jpegSize(head, facts);
     case PictureFormat::Gif:
         // Logical screen width and height, little-endian.
-        return head.size() >= 10 && setSize(facts, readLittleEndian16(head.data() + 6), readLittleEndian16(head.data() + 8));
+        return head.size() >= 10 && setSize(facts, readLittleEndian16(head.data() + 6),
+                                            readLittleEndian16(head.data() + 8));
     case PictureFormat::Png:
         // The first chunk is IHDR: width and height, big-endian.
         return head.size() >= 24 && std::memcmp(head.data() + 12, "IHDR", 4) == 0 &&

@@ -31,6 +31,7 @@ PictureFormat pictureFormat(std::span<const uint8_t> head);
 // Reads the format and size of a picture from the first bytes of a record
 // of recordLength bytes. False (facts.format still set when it was
 // recognised) when no sound size is found in head.
-[[nodiscard]] bool readPictureSize(std::span<const uint8_t> head, int64_t recordLength, PictureFacts& facts);
+[[nodiscard]] bool readPictureSize(std::span<const uint8_t> head, int64_t recordLength,
+                                   PictureFacts& facts);
 
 } // namespace palmleaf

@@ -1,9 +1,9 @@
 #include "store/state_file.hpp"
 
-#include <array>
-
 #include "base/byte_order.hpp"
 #include "reader_state.hpp"
+
+#include <array>
 
 namespace palmleaf {
 
@@ -11,7 +11,7 @@ namespace {
 
 // Takes the fields of a state file one at a time, each whole or not at all.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t used() const { return used_; }
@@ -73,7 +73,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     std::size_t used_ = 0;
 };
@@ -81,7 +81,7 @@ private:
 // Puts the fields of a state file one after another; remembers whether
 // everything fitted.
 class FieldWriter {
-public:
+  public:
     explicit FieldWriter(std::span<uint8_t> out) : out_(out) {}
 
     bool fitted() const { return fitted_; }
@@ -133,14 +133,18 @@ public:
         }
     }
 
-private:
+  private:
     std::span<uint8_t> out_;
     std::size_t used_ = 0;
     bool fitted_ = true;
 };
 
-bool isShownFontSize(int32_t size) { return size >= smallestFontSize && size <= largestFontSize; }
-bool isColumnCount(int32_t count) { return count >= 1 && count <= maxColumnCount; }
+bool isShownFontSize(int32_t size) {
+    return size >= smallestFontSize && size <= largestFontSize;
+}
+bool isColumnCount(int32_t count) {
+    return count >= 1 && count <= maxColumnCount;
+}
 
 // One bookmark record; false (the report says where) when the file ends
 // inside it or its name length is unsound.
@@ -158,7 +162,8 @@ bool decodeBookmark(FieldReader& in, Bookmark& bookmark, StateLoadReport& report
         report.stoppedAt = "bookmark name length";
         return false;
     } else if (const uint8_t* name = in.take(static_cast<std::size_t>(length))) {
-        bookmark.name.assign({reinterpret_cast<const char*>(name), static_cast<std::size_t>(length)});
+        bookmark.name.assign(
+            {reinterpret_cast<const char*>(name), static_cast<std::size_t>(length)});
         return true;
     } else {
         failed = "bookmark name";
@@ -203,7 +208,8 @@ bool decodeSettings(ReaderState& state, FieldReader& in, StateLoadReport& report
     if (!p) {
         return endedIn("fontName");
     }
-    state.fontName.assign({reinterpret_cast<const char*>(p), static_cast<std::size_t>(storedFontNameSize)});
+    state.fontName.assign(
+        {reinterpret_cast<const char*>(p), static_cast<std::size_t>(storedFontNameSize)});
     p = in.take(1);
     if (!p) {
         return endedIn("joinLines");
@@ -276,7 +282,8 @@ bool decodeHead(ReaderState& state, std::span<const uint8_t> bytes, FieldReader&
 
 } // namespace
 
-bool statePathFor(const ReaderState&, std::string_view bookPath, FixedText<maxStatePath>& statePath) {
+bool statePathFor(const ReaderState&, std::string_view bookPath,
+                  FixedText<maxStatePath>& statePath) {
     if (!copyWholePath(bookPath, statePath) || bookPath.size() > maxBookPath) {
         statePath.clear();
         return false;
@@ -372,8 +379,8 @@ bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
     if (length < 0) {
         length = 0;
     }
-    return decodeStateFile(state, std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)),
-                           report);
+    return decodeStateFile(
+        state, std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)), report);
 }
 
 bool readStateFile(ReaderState& state, std::string_view statePath) {

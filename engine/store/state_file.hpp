@@ -20,13 +20,13 @@
 //   file as it was.
 // - The file is open only inside one call.
 
-#include <cstdint>
-#include <span>
-#include <string_view>
-
 #include "base/fixed_text.hpp"
 #include "store/book_path.hpp"
 #include "store/file_handle.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -37,9 +37,9 @@ inline constexpr int32_t stateFormatNumber = 21;
 inline constexpr std::size_t maxStatePath = maxBookPath + 4;
 
 inline constexpr int32_t storedSnapshotSize = 64;
-inline constexpr int32_t storedFontNameSize = 32;   // the name and its NUL
+inline constexpr int32_t storedFontNameSize = 32;      // the name and its NUL
 inline constexpr int32_t bookmarkRecordFixedSize = 76; // then the name's bytes
-inline constexpr int32_t stateFileFixedSize = 277;  // a file with no bookmarks
+inline constexpr int32_t stateFileFixedSize = 277;     // a file with no bookmarks
 inline constexpr int32_t maxStoredBookmarks = 50;
 inline constexpr int32_t maxStoredNameLength = 51;
 // The most a sound file of either form holds; bytes past it are never read
@@ -80,9 +80,9 @@ enum class StateLoadEnd {
 struct StateLoadReport {
     int32_t format = 0; // 21, or 0 for the earlier form
     StateLoadEnd end = StateLoadEnd::NotOpened;
-    std::string_view stoppedAt; // the field the load stopped in, "" when complete
+    std::string_view stoppedAt;   // the field the load stopped in, "" when complete
     int32_t stoppedBookmark = -1; // the bookmark index, when it stopped in one
-    int64_t bytesUsed = 0;      // bytes of content read
+    int64_t bytesUsed = 0;        // bytes of content read
 };
 
 // The state-file path for bookPath: the part of the file name (after the

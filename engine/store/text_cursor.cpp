@@ -1,10 +1,10 @@
 #include "store/text_cursor.hpp"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/clamp.hpp"
 #include "reader_state.hpp"
+
+#include <algorithm>
+#include <limits>
 
 namespace palmleaf {
 
@@ -41,7 +41,8 @@ bool readNextChar(ReaderState& state, uint8_t& byte) {
     }
     int32_t record = state.cursor.record;
     int32_t offset = state.cursor.offset;
-    if (record < 0 || offset < 0 || record > state.textRecordCount - 1 || !holdRecord(state, record)) {
+    if (record < 0 || offset < 0 || record > state.textRecordCount - 1 ||
+        !holdRecord(state, record)) {
         return false;
     }
     if (offset >= state.recordLength) {
@@ -92,7 +93,8 @@ BookPosition stepBack(ReaderState& state) {
     // length, which need not be the record size: a record is loaded here
     // when it is not the one in the buffer (the read that follows needs it
     // anyway). Empty records hold no byte and are stepped over.
-    for (int32_t record = std::min(cursor.record - 1, state.textRecordCount - 1); record >= floor; --record) {
+    for (int32_t record = std::min(cursor.record - 1, state.textRecordCount - 1); record >= floor;
+         --record) {
         if (!holdRecord(state, record)) {
             break;
         }
@@ -107,11 +109,17 @@ BookPosition stepBack(ReaderState& state) {
     return cursor;
 }
 
-BookPosition getCursor(const ReaderState& state) { return state.cursor; }
+BookPosition getCursor(const ReaderState& state) {
+    return state.cursor;
+}
 
-void setCursor(ReaderState& state, BookPosition position) { state.cursor = position; }
+void setCursor(ReaderState& state, BookPosition position) {
+    state.cursor = position;
+}
 
-void setLowerBound(ReaderState& state, BookPosition position) { state.lowerBound = position; }
+void setLowerBound(ReaderState& state, BookPosition position) {
+    state.lowerBound = position;
+}
 
 BookPosition rewindToLowerBound(ReaderState& state) {
     state.cursor = state.lowerBound;
@@ -122,7 +130,9 @@ bool isAtOrBeforeLowerBound(const ReaderState& state, BookPosition position) {
     return position.record <= state.lowerBound.record && position.offset <= state.lowerBound.offset;
 }
 
-bool isPastLastRecord(const ReaderState& state, int32_t record) { return record > state.textRecordCount - 1; }
+bool isPastLastRecord(const ReaderState& state, int32_t record) {
+    return record > state.textRecordCount - 1;
+}
 
 int32_t linearOffset(const ReaderState& state, int32_t record, int32_t offset) {
     return clampTo<int32_t>(int64_t{record} * state.recordSize + offset);
@@ -156,7 +166,8 @@ int16_t percentThrough(const ReaderState& state, BookPosition position) {
     if (isPastLastRecord(state, position.record)) {
         return 100;
     }
-    const double total = (static_cast<double>(state.textRecordCount) - 1) * state.recordSize + state.lastRecordLength;
+    const double total = (static_cast<double>(state.textRecordCount) - 1) * state.recordSize +
+                         state.lastRecordLength;
     if (total <= 0) {
         return 0;
     }

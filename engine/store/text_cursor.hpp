@@ -4,9 +4,9 @@
 // linear offsets, page numbers and percentages. Owns `cursor` and
 // `lowerBound`; reads the record cache of book_container.hpp.
 
-#include <cstdint>
-
 #include "base/book_position.hpp"
+
+#include <cstdint>
 
 namespace palmleaf {
 

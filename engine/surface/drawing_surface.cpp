@@ -12,7 +12,9 @@ constexpr int32_t progressBarRows = 5;
 constexpr int32_t textAreaTop = 5;
 
 // The line height a word of the current font claims.
-int32_t wordLineHeight(const Font& font) { return 1 + (11 * font.height) / 10; }
+int32_t wordLineHeight(const Font& font) {
+    return 1 + (11 * font.height) / 10;
+}
 
 } // namespace
 
@@ -52,8 +54,8 @@ void releaseStyleFont(ReaderState& state, DrawingSurface& surface) {
     surface.discardFont();
 }
 
-void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text, int16_t& height,
-                 int16_t& width) {
+void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text,
+                 int16_t& height, int16_t& width) {
     width = clampTo<int16_t>(text.empty() ? 0 : surface.textWidth(state.currentFont, text));
     height = clampTo<int16_t>(wordLineHeight(state.currentFont));
 }
@@ -151,13 +153,17 @@ void drawArrowBitmap(ReaderState& state, DrawingSurface& surface, const Rect& bo
     surface.drawRectangle({box.left, box.top, box.left + size.width, box.top + size.height});
 }
 
-void requestRedraw(ReaderState&, DrawingSurface& surface) { surface.redrawNow(); }
+void requestRedraw(ReaderState&, DrawingSurface& surface) {
+    surface.redrawNow();
+}
 
 void showInfoMessage(ReaderState&, DrawingSurface& surface, std::string_view text) {
     surface.showInfoMessage(text);
 }
 
-void showInfoMessage(ReaderState&, DrawingSurface& surface) { surface.showOpenFailedMessage(); }
+void showInfoMessage(ReaderState&, DrawingSurface& surface) {
+    surface.showOpenFailedMessage();
+}
 
 void playSound(ReaderState&, std::string_view) {}
 

@@ -24,12 +24,12 @@
 // Coordinates are view pixels, origin top left, y downward. Texts are the
 // book's own bytes; the surface maps them to glyphs (Windows-1252).
 
-#include <cstdint>
-#include <string_view>
-
 #include "base/clamp.hpp"
 #include "base/fixed_text.hpp"
 #include "surface/grey_bitmap.hpp"
+
+#include <cstdint>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -100,7 +100,7 @@ struct Font {
 // points are painted in the pen colour whatever the pen style; the pen
 // style governs only the outline of rectangles.
 class DrawingSurface {
-public:
+  public:
     virtual ~DrawingSurface() = default;
 
     // Font service. findNearestFont never fails: it returns the nearest font
@@ -193,8 +193,8 @@ void releaseStyleFont(ReaderState& state, DrawingSurface& surface);
 
 // Width of text in the current font, and the line height a word of it
 // claims: 1 + (11 x font height) div 10.
-void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text, int16_t& height,
-                 int16_t& width);
+void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text,
+                 int16_t& height, int16_t& width);
 // Text cut into lines at every CR and every LF (text after the last break
 // is a line only when not empty): the widest line, and lines x (font height
 // + lineSpacing).

@@ -15,11 +15,15 @@ int32_t fontId(int32_t twips, bool bold, bool italic) {
     return (clampTo<int32_t>(twips, 0, maxTwips) << 2 | (bold ? 2 : 0) | (italic ? 1 : 0)) + 1;
 }
 
-int16_t toInt16(int32_t value) { return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value); }
+int16_t toInt16(int32_t value) {
+    return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
+}
 
 } // namespace
 
-int16_t FixedMetricsSurface::fontHeight(int32_t twips) { return toInt16(clampTo<int32_t>(twips, 0, maxTwips) / 20); }
+int16_t FixedMetricsSurface::fontHeight(int32_t twips) {
+    return toInt16(clampTo<int32_t>(twips, 0, maxTwips) / 20);
+}
 
 int16_t FixedMetricsSurface::fontAscent(int32_t twips) {
     const int16_t height = fontHeight(twips);
@@ -30,9 +34,15 @@ int32_t FixedMetricsSurface::byteWidth(int32_t twips, bool bold) {
     return (fontHeight(twips) + 1) / 2 + (bold ? 1 : 0);
 }
 
-int32_t FixedMetricsSurface::fontTwips(const Font& font) { return font.held() ? (font.id - 1) >> 2 : 0; }
-bool FixedMetricsSurface::fontBold(const Font& font) { return font.held() && ((font.id - 1) & 2) != 0; }
-bool FixedMetricsSurface::fontItalic(const Font& font) { return font.held() && ((font.id - 1) & 1) != 0; }
+int32_t FixedMetricsSurface::fontTwips(const Font& font) {
+    return font.held() ? (font.id - 1) >> 2 : 0;
+}
+bool FixedMetricsSurface::fontBold(const Font& font) {
+    return font.held() && ((font.id - 1) & 2) != 0;
+}
+bool FixedMetricsSurface::fontItalic(const Font& font) {
+    return font.held() && ((font.id - 1) & 1) != 0;
+}
 
 Font FixedMetricsSurface::findNearestFont(const FontRequest& request) {
     ++fontsHeld_;
@@ -50,7 +60,8 @@ int32_t FixedMetricsSurface::textWidth(const Font& font, std::string_view bytes)
     if (!font.held()) {
         return 0;
     }
-    const int64_t width = int64_t{byteWidth(fontTwips(font), fontBold(font))} * static_cast<int64_t>(bytes.size());
+    const int64_t width =
+        int64_t{byteWidth(fontTwips(font), fontBold(font))} * static_cast<int64_t>(bytes.size());
     return static_cast<int32_t>(width > INT32_MAX ? INT32_MAX : width);
 }
 

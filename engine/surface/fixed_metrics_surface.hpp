@@ -11,16 +11,16 @@
 // (any other name gets "Arial"); the view's size is set by its owner. It
 // has no pictures. Drawing calls are accepted and change nothing.
 
+#include "surface/drawing_surface.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "surface/drawing_surface.hpp"
-
 namespace palmleaf {
 
 class FixedMetricsSurface : public DrawingSurface {
-public:
+  public:
     static constexpr std::array<std::string_view, 2> typefaces{"Arial", "Fixed"};
 
     explicit FixedMetricsSurface(Size viewSize = {}) : viewSize_(viewSize) {}
@@ -65,7 +65,7 @@ public:
     void showInfoMessage(std::string_view) override {}
     void showOpenFailedMessage() override {}
 
-private:
+  private:
     Size viewSize_;
     int32_t fontsHeld_ = 0;
 };

@@ -1,16 +1,18 @@
 #include "qt/qt_surface.hpp"
 
+#include "qt/windows_1252.hpp"
+#include "store/images.hpp"
+
 #include <QFontInfo>
 #include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "qt/windows_1252.hpp"
-#include "store/images.hpp"
-
 // The pictures live in a static library; their resource must be registered
 // by name (from the global namespace) before the first use.
-static void registerPictures() { Q_INIT_RESOURCE(pictures); }
+static void registerPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace palmleaf {
 
@@ -26,7 +28,9 @@ int16_t toInt16(int value) {
                                                 std::numeric_limits<int16_t>::max()));
 }
 
-QRect toQRect(const Rect& box) { return QRect(box.left, box.top, box.width(), box.height()); }
+QRect toQRect(const Rect& box) {
+    return QRect(box.left, box.top, box.width(), box.height());
+}
 
 // The picture's dark pixels, opaque; everything else transparent.
 QImage darkPixelsOnly(const QImage& source) {
@@ -44,8 +48,8 @@ QImage darkPixelsOnly(const QImage& source) {
 
 // The grey bitmap as an 8-bit grey image; null when its fields do not fit.
 QImage greyImage(const GreyBitmap& bitmap) {
-    const int64_t needed = bitmap.bitsPerPixel == 8 ? int64_t{bitmap.width}
-                                                    : (int64_t{bitmap.width} + 1) / 2;
+    const int64_t needed =
+        bitmap.bitsPerPixel == 8 ? int64_t{bitmap.width} : (int64_t{bitmap.width} + 1) / 2;
     if (bitmap.width <= 0 || bitmap.height <= 0 || !bitmap.pixels ||
         (bitmap.bitsPerPixel != 4 && bitmap.bitsPerPixel != 8) || bitmap.bytesPerLine < needed) {
         return {};
@@ -72,9 +76,13 @@ QImage greyImage(const GreyBitmap& bitmap) {
 
 } // namespace
 
-QtSurface::QtSurface(QPaintDevice& device) : device_(device) { registerPictures(); }
+QtSurface::QtSurface(QPaintDevice& device) : device_(device) {
+    registerPictures();
+}
 
-QtSurface::~QtSurface() { end(); }
+QtSurface::~QtSurface() {
+    end();
+}
 
 void QtSurface::end() {
     drawQueuedGlyphs();

@@ -20,6 +20,8 @@
 // nothing. Redraw requests and information messages go to the handlers
 // the owner sets; without them both are ignored.
 
+#include "surface/drawing_surface.hpp"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -38,12 +40,10 @@
 #include <tuple>
 #include <vector>
 
-#include "surface/drawing_surface.hpp"
-
 namespace palmleaf {
 
 class QtSurface : public DrawingSurface {
-public:
+  public:
     // Twips to the pixel when a request is turned into a pixel size.
     static constexpr int twipsPerPixel = 15;
 
@@ -99,7 +99,7 @@ public:
     void showInfoMessage(std::string_view text) override;
     void showOpenFailedMessage() override;
 
-private:
+  private:
     QPainter* painter();
     QFont textFont() const;
 

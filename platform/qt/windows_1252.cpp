@@ -20,7 +20,8 @@ QString fromWindows1252(std::string_view bytes) {
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text.append(QChar(byte >= 0x80 && byte <= 0x9f ? typographic[byte - 0x80] : char16_t{byte}));
+        text.append(
+            QChar(byte >= 0x80 && byte <= 0x9f ? typographic[byte - 0x80] : char16_t{byte}));
     }
     return text;
 }

@@ -1,22 +1,20 @@
 // palmleaf-cli info and text: output, JSON, the state opening a book
 // loads, the real books of tests/data, errors and usage.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+#include "support/book_files.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
-#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 #include "test_data.hpp"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 using namespace palmleaf;
 using namespace palmleaf::test;
-
 
 TEST(CliInfo, JsonNamesEveryFieldEscapesHighBytesAndWritesPositionsAsPairs) {
     BookBuilder builder;
@@ -25,8 +23,10 @@ TEST(CliInfo, JsonNamesEveryFieldEscapesHighBytesAndWritesPositionsAsPairs) {
     TempBook book(builder);
     const CommandResult result = runCli({"info", "--json", book.path()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\"title\": \"Caf\\u00e9 \\\"book\\\"\""), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("{\"name\": \"Ch\\u00e9 1\", \"position\": [1, 1], \"value\": -3}"), std::string::npos);
+    EXPECT_NE(result.out.find("\"title\": \"Caf\\u00e9 \\\"book\\\"\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"name\": \"Ch\\u00e9 1\", \"position\": [1, 1], \"value\": -3}"),
+              std::string::npos);
     EXPECT_NE(result.out.find("\"position\": [-1, -1]"), std::string::npos);
     JsonValue info;
     ASSERT_TRUE(parseJson(result.out, info));
@@ -51,7 +51,8 @@ TEST(CliInfoAndText, RefuseWhatIsNotABookWithOneLineNamingTheFile) {
     TempBook noRecordSize(BookBuilder().recordSizeField(0).text("x"));
     const std::string missing = "/nonexistent/folder/book.pdb";
     for (const char* command : {"info", "text"}) {
-        for (const std::string& path : {tooShort.path(), otherType.path(), noRecordSize.path(), missing}) {
+        for (const std::string& path :
+             {tooShort.path(), otherType.path(), noRecordSize.path(), missing}) {
             const CommandResult result = runCli({command, path});
             EXPECT_EQ(result.exitCode, 1) << command << " " << path;
             EXPECT_EQ(result.out, "");
@@ -78,7 +79,11 @@ TEST(CliText, WritesEveryRecordInOrderBytesAsStored) {
         text.push_back(static_cast<char>(i * 31));
     }
     BookBuilder builder;
-    builder.compressed().text(text).textRecord("").textRecord("tail\r\n").extraRecord({'B', 'M', 0, 1});
+    builder.compressed()
+        .text(text)
+        .textRecord("")
+        .textRecord("tail\r\n")
+        .extraRecord({'B', 'M', 0, 1});
     TempBook book(builder);
     const CommandResult result = runCli({"text", book.path()});
     EXPECT_EQ(result.exitCode, 0);
@@ -150,9 +155,12 @@ TEST(FixtureBooks, CliTextReproducesEachDecodedTextAndInfoItsFacts) {
         EXPECT_EQ(facts["type"].text, "TEXt");
         EXPECT_EQ(facts["creator"].text, "REAd");
         EXPECT_EQ(facts["records"].integer(), book["database_records"].integer());
-        EXPECT_EQ(facts["compression"].integer(), book["description_record"]["compression"].integer());
-        EXPECT_EQ(facts["compressed"].boolean, book["description_record"]["compression"].integer() == 2);
-        EXPECT_EQ(facts["textRecordCount"].integer(), book["description_record"]["text_record_count"].integer());
+        EXPECT_EQ(facts["compression"].integer(),
+                  book["description_record"]["compression"].integer());
+        EXPECT_EQ(facts["compressed"].boolean,
+                  book["description_record"]["compression"].integer() == 2);
+        EXPECT_EQ(facts["textRecordCount"].integer(),
+                  book["description_record"]["text_record_count"].integer());
         EXPECT_EQ(facts["recordSize"].integer(), 4096);
         EXPECT_EQ(facts["headerEntries"].kind, JsonValue::Kind::Array);
     }

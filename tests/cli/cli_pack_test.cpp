@@ -1,14 +1,13 @@
 // palmleaf-cli pack: books written from HTML and text, internal links
 // resolved to file positions, and the refusals.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace palmleaf::test;
 
@@ -16,7 +15,7 @@ namespace {
 
 // A source file for pack, removed again.
 class SourceFile {
-public:
+  public:
     SourceFile(std::string_view bytes, std::string_view extension) {
         const std::vector<uint8_t> data(bytes.begin(), bytes.end());
         file_ = std::make_unique<TempBook>(data, extension);
@@ -26,7 +25,7 @@ public:
     const std::string& path() const { return file_->path(); }
     const std::string& output() const { return output_; }
 
-private:
+  private:
     std::unique_ptr<TempBook> file_;
     std::string output_;
 };
@@ -51,8 +50,9 @@ std::size_t fileposAfter(const std::string& text, std::string_view after) {
 } // namespace
 
 TEST(CliPack, LinksAndGuideReferencesBecomeTenDigitFilePositionsOfTheTaggedElement) {
-    std::string body = "<html><head><guide><reference type=\"toc\" title=\"Contents\" href=\"#toc\"></guide>"
-                       "</head><body><p>Go <a href='#far'>there</a> or <a href=#toc>back</a>.</p>";
+    std::string body =
+        "<html><head><guide><reference type=\"toc\" title=\"Contents\" href=\"#toc\"></guide>"
+        "</head><body><p>Go <a href='#far'>there</a> or <a href=#toc>back</a>.</p>";
     body += std::string(5000, 'x'); // the target lies in the second text record
     body += "<h2 id=\"toc\">Contents</h2><p id=far>Far away</p></body></html>";
     SourceFile source(body, ".html");
@@ -100,7 +100,8 @@ TEST(CliPack, RefusesUnknownLinkTargetsOtherFilesAndBadUsage) {
         EXPECT_NE(result.err.find(source->path()), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
-    EXPECT_NE(runCli({"pack", dangling.path(), dangling.output()}).err.find("nowhere"), std::string::npos);
+    EXPECT_NE(runCli({"pack", dangling.path(), dangling.output()}).err.find("nowhere"),
+              std::string::npos);
     EXPECT_EQ(runCli({"pack", "/nonexistent/in.txt", "/tmp/out.prc"}).exitCode, 1);
     EXPECT_EQ(runCli({"pack", other.path()}).exitCode, 2);
     EXPECT_EQ(runCli({"pack", other.path(), "a", "--bogus"}).exitCode, 2);

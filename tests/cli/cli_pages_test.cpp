@@ -3,14 +3,6 @@
 // fixed metrics: paging forward through a whole book shows every word
 // once, in order, and turning back from the last page ends on page 1.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
@@ -18,11 +10,20 @@
 #include "test_data.hpp"
 #include "usage_cases.hpp"
 
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace palmleaf::test;
 
 namespace {
 
-long long linear(const JsonValue& position) { return position[0].integer() * 4096 + position[1].integer(); }
+long long linear(const JsonValue& position) {
+    return position[0].integer() * 4096 + position[1].integer();
+}
 
 // The words of the book as the reader scans them from the body start.
 struct ScannedText {
@@ -82,7 +83,8 @@ std::string compareWords(const ScannedText& text, const std::vector<std::string>
             continue;
         }
         at = pos;
-        if (word.size() > 1 && word.back() == '-' && matches(std::string_view(word).substr(0, word.size() - 1), at)) {
+        if (word.size() > 1 && word.back() == '-' &&
+            matches(std::string_view(word).substr(0, word.size() - 1), at)) {
             pos = at;
             continue;
         }
@@ -154,8 +156,8 @@ TEST(CliPages, OtherLayoutsKeepEveryWordToo) {
         {"--columns", "3", "--font-size", "14"},
         {"--metrics", "fixed", "--size", "300x200", "--font-size", "22", "--columns", "2"},
     };
-    for (const char* file : {"plain/gpl3_t2p.pdb", "plain/libxcrypt_readme_t2p.pdb", "html/gzip_conv.prc",
-                             "images/nettle_pictures.prc"}) {
+    for (const char* file : {"plain/gpl3_t2p.pdb", "plain/libxcrypt_readme_t2p.pdb",
+                             "html/gzip_conv.prc", "images/nettle_pictures.prc"}) {
         for (const JsonValue& book : manifestBooks().items) {
             if (book["file"].text != file) {
                 continue;
@@ -169,7 +171,8 @@ TEST(CliPages, OtherLayoutsKeepEveryWordToo) {
 }
 
 TEST(CliPages, TextOutputIsOnePageALineThenTheCount) {
-    const CommandResult result = runCli({"pages", "--metrics", "fixed", dataPath("plain/sed_intro_conv.pdb")});
+    const CommandResult result =
+        runCli({"pages", "--metrics", "fixed", dataPath("plain/sed_intro_conv.pdb")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::istringstream lines(result.out);
     std::vector<std::string> all;

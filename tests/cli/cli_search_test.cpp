@@ -2,18 +2,19 @@
 // words as the design's search that tests every token from the page shown;
 // phrases, backward searches and the usage.
 
-#include <gtest/gtest.h>
+#include "support/run_command.hpp"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "support/run_command.hpp"
 
 using namespace palmleaf::test;
 
 namespace {
 
-std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+std::string dataPath(const std::string& relative) {
+    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -26,10 +27,12 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(CliSearch, FindsWhatTheDesignsSearchFindsWordByWord) {
     const std::vector<std::vector<std::string>> options = {{}, {"--whole-word"}, {"--match-case"}};
-    for (const char* book : {"plain/gpl3_t2p.pdb", "html/gzip_conv.prc", "images/nettle_pictures.prc"}) {
+    for (const char* book :
+         {"plain/gpl3_t2p.pdb", "html/gzip_conv.prc", "images/nettle_pictures.prc"}) {
         for (const char* word : {"software", "The", "gzip", "zzqxj", "ion"}) {
             for (const auto& option : options) {
-                SCOPED_TRACE(std::string(book) + " " + word + (option.empty() ? "" : " " + option[0]));
+                SCOPED_TRACE(std::string(book) + " " + word +
+                             (option.empty() ? "" : " " + option[0]));
                 std::vector<std::string> fast{"search", "--all"};
                 fast.insert(fast.end(), option.begin(), option.end());
                 fast.push_back(dataPath(book));
@@ -86,7 +89,8 @@ TEST(CliSearch, UsageAndErrors) {
         SCOPED_TRACE(c.arguments.back());
         const CommandResult result = runCli(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_NE((result.out + result.err).find(c.message), std::string::npos) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(c.message), std::string::npos)
+            << result.out << result.err;
     }
 }
 

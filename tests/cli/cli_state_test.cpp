@@ -3,10 +3,10 @@
 
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
+#include "support/book_files.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/state_file_reference.hpp"
-#include "support/book_files.hpp"
 #include "support/temp_folder.hpp"
 
 #include <algorithm>
@@ -17,7 +17,6 @@
 
 using namespace palmleaf;
 using namespace palmleaf::test;
-
 
 TEST(CliState, JsonGivesEveryFieldOfAFileTheEngineWrote) {
     BookAndState files;

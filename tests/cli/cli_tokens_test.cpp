@@ -1,19 +1,18 @@
 // palmleaf-cli tokens, and the guide facts of palmleaf-cli info.
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "book_open.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "test_data.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace palmleaf::test;
 
@@ -36,14 +35,16 @@ TEST(CliTokens, ForwardFromTheBodyStartAndBackwardFromTheEnd) {
     TempBook book(BookBuilder().text(sample));
     CommandResult result = runCli({"tokens", book.path()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:12 Caf\\xE9", "markup 0:17 <b>", "word 0:20 x",
-                                                           "markup 0:21 </b>", "comment 0:26 <!->",
-                                                           "word 0:36 \\x01y"}));
+    EXPECT_EQ(
+        lines(result.out),
+        std::vector<std::string>({"word 0:12 Caf\\xE9", "markup 0:17 <b>", "word 0:20 x",
+                                  "markup 0:21 </b>", "comment 0:26 <!->", "word 0:36 \\x01y"}));
     // Backward stops at the body start, whose byte is never read backward.
     result = runCli({"tokens", "--backward", book.path()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:36 \\x01y", "comment 0:26 <!->",
-                                                           "markup 0:21 </b>", "word 0:20 x", "markup 0:17 <b>"}));
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>({"word 0:36 \\x01y", "comment 0:26 <!->", "markup 0:21 </b>",
+                                        "word 0:20 x", "markup 0:17 <b>"}));
     result = runCli({"tokens", "--from", "0:20", "--count", "2", book.path()});
     EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:20 x", "markup 0:21 </b>"}));
     result = runCli({"tokens", "--backward", "--from", "0:21", book.path()});
@@ -71,8 +72,9 @@ TEST(CliTokens, JsonGivesOneObjectALine) {
 TEST(CliTokens, PlainTextBreaksLinesAsTheReaderDoes) {
     TempBook book(BookBuilder().text("one\ntwo.\r\nthree"));
     const CommandResult result = runCli({"tokens", book.path()});
-    EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:0 one", "word 0:4 two.", "markup 0:8 <BR>",
-                                                           "markup 0:9 <BR>", "word 0:10 three"}));
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>({"word 0:0 one", "word 0:4 two.", "markup 0:8 <BR>",
+                                        "markup 0:9 <BR>", "word 0:10 three"}));
 }
 
 TEST(CliTokens, ScansWithTheSettingsOfTheReadingStateFile) {
@@ -90,7 +92,8 @@ TEST(CliTokens, ScansWithTheSettingsOfTheReadingStateFile) {
     }
     const CommandResult result = runCli({"tokens", book.path()});
     std::filesystem::remove(statePath);
-    EXPECT_EQ(lines(result.out), std::vector<std::string>({"word 0:0 one", "markup 0:3 <BR>", "word 0:4 two"}));
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>({"word 0:0 one", "markup 0:3 <BR>", "word 0:4 two"}));
     EXPECT_EQ(lines(runCli({"tokens", book.path()}).out),
               std::vector<std::string>({"word 0:0 one", "word 0:4 two"}));
 }
@@ -145,7 +148,8 @@ TEST(CliTokens, EveryFixtureBook) {
         const JsonValue& html = book["html"];
         const long long bodyStart = html.isNull() ? 0 : html["body_start_offset"].integer();
         EXPECT_EQ(facts["documentKind"].integer(), html.isNull() ? 0 : 2);
-        EXPECT_EQ(facts["bodyStart"][0].integer() * 4096 + facts["bodyStart"][1].integer(), bodyStart);
+        EXPECT_EQ(facts["bodyStart"][0].integer() * 4096 + facts["bodyStart"][1].integer(),
+                  bodyStart);
         EXPECT_EQ(facts["metadataPosition"][0].integer(), -1);
         const std::size_t references = html.isNull() ? 0 : html["guide_references"].size();
         ASSERT_EQ(facts["guideReferences"].size(), references);

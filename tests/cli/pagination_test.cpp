@@ -5,13 +5,6 @@
 // own page; a cancel stops between pages and the run can go on; the book's
 // reading-state file is never written.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <string>
-#include <vector>
-
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
@@ -20,12 +13,20 @@
 #include "support/temp_folder.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace palmleaf {
 namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+std::string dataPath(const std::string& relative) {
+    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
+}
 
 const JsonValue& manifestBooks() {
     static const JsonValue manifest = [] {
@@ -58,10 +59,11 @@ BookPosition positionOf(const JsonValue& pair) {
 }
 
 std::vector<CliPage> cliPages(const std::string& book, const Layout& layout) {
-    const test::CommandResult result = test::runCli(
-        {"pages", "--json", "--metrics", "fixed", "--size",
-         std::to_string(layout.view.width) + "x" + std::to_string(layout.view.height), "--font-size",
-         std::to_string(layout.fontSize), "--columns", std::to_string(layout.columns), book});
+    const test::CommandResult result =
+        test::runCli({"pages", "--json", "--metrics", "fixed", "--size",
+                      std::to_string(layout.view.width) + "x" + std::to_string(layout.view.height),
+                      "--font-size", std::to_string(layout.fontSize), "--columns",
+                      std::to_string(layout.columns), book});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     JsonValue out;
     EXPECT_TRUE(test::parseJson(result.out, out));
@@ -80,17 +82,21 @@ PaginationSettings settingsFor(const Layout& layout) {
     return settings;
 }
 
-std::string text(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string text(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 // Paginates in steps of `budget` pages and checks every page against the
 // CLI's list: its start by number, and the page that holds its start and
 // its last byte. With a divisor, room is made for only a fraction of the
 // page starts (one for `divisor` pages, at least one).
-void checkAgainstCli(const std::string& book, const Layout& layout, int32_t divisor, int32_t budget) {
+void checkAgainstCli(const std::string& book, const Layout& layout, int32_t divisor,
+                     int32_t budget) {
     const std::vector<CliPage> expected = cliPages(book, layout);
     ASSERT_FALSE(expected.empty());
     const int32_t capacity =
-        divisor > 0 ? std::max<int32_t>(1, static_cast<int32_t>(expected.size()) / divisor) : pageMarkCapacity;
+        divisor > 0 ? std::max<int32_t>(1, static_cast<int32_t>(expected.size()) / divisor)
+                    : pageMarkCapacity;
     Pagination pagination(capacity);
     ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout)));
     FixedMetricsSurface surface(layout.view);
@@ -112,7 +118,8 @@ void checkAgainstCli(const std::string& book, const Layout& layout, int32_t divi
         if (page.end.offset > 0) {
             const BookPosition lastByte{page.end.record, page.end.offset - 1};
             if (isBefore(page.start, lastByte)) {
-                EXPECT_EQ(pageHolding(pagination, surface, lastByte), n) << "last byte of page " << n;
+                EXPECT_EQ(pageHolding(pagination, surface, lastByte), n)
+                    << "last byte of page " << n;
             }
         }
     }
@@ -127,8 +134,9 @@ TEST(Pagination, EveryBookGivesThePagesTheCliPrints) {
     for (const JsonValue& book : manifestBooks().items) {
         for (const Layout& layout : layouts) {
             SCOPED_TRACE(book["file"].text + " " + std::to_string(layout.view.width) + "x" +
-                         std::to_string(layout.view.height) + " size " + std::to_string(layout.fontSize) +
-                         " columns " + std::to_string(layout.columns));
+                         std::to_string(layout.view.height) + " size " +
+                         std::to_string(layout.fontSize) + " columns " +
+                         std::to_string(layout.columns));
             checkAgainstCli(dataPath(book["file"].text), layout, 0, 1000);
         }
     }
@@ -150,7 +158,8 @@ TEST(Pagination, AFullListKeepsEverySecondStartAndStillFindsEveryPage) {
     };
     for (const Case& c : cases) {
         for (const Layout& layout : layouts) {
-            SCOPED_TRACE(std::string(c.file) + " one start kept for " + std::to_string(c.divisor) + " pages");
+            SCOPED_TRACE(std::string(c.file) + " one start kept for " + std::to_string(c.divisor) +
+                         " pages");
             checkAgainstCli(dataPath(c.file), layout, c.divisor, c.budget);
         }
     }
@@ -158,7 +167,8 @@ TEST(Pagination, AFullListKeepsEverySecondStartAndStillFindsEveryPage) {
 
 TEST(Pagination, HalvingDoublesTheStrideAndKeepsTheCountExact) {
     Pagination pagination(4);
-    ASSERT_TRUE(startPagination(pagination, dataPath("plain/gpl3_t2p.pdb"), settingsFor(layouts[1])));
+    ASSERT_TRUE(
+        startPagination(pagination, dataPath("plain/gpl3_t2p.pdb"), settingsFor(layouts[1])));
     FixedMetricsSurface surface(layouts[1].view);
     ASSERT_EQ(paginate(pagination, surface, 100000), PaginationStatus::Done);
     const int32_t pages = pagination.pageCount();
@@ -202,7 +212,8 @@ TEST(Pagination, WhatIsNotABookFailsAndNothingIsWrittenNextToABook) {
     const std::string notABook = folder.write("notes.pdb", std::vector<uint8_t>(100, 'x'));
     Pagination pagination;
     FixedMetricsSurface surface({800, 600});
-    for (const std::string& path : {notABook, folder.file("missing.pdb"), folder.file("notes.txt")}) {
+    for (const std::string& path :
+         {notABook, folder.file("missing.pdb"), folder.file("notes.txt")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(startPagination(pagination, path, settingsFor(layouts[0])));
         EXPECT_EQ(pagination.status(), PaginationStatus::Failed);
@@ -210,7 +221,8 @@ TEST(Pagination, WhatIsNotABookFailsAndNothingIsWrittenNextToABook) {
         EXPECT_EQ(pageHolding(pagination, surface, BookPosition{0, 0}), 0);
     }
 
-    const std::string book = folder.write("gpl.pdb", test::readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
+    const std::string book =
+        folder.write("gpl.pdb", test::readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
     ASSERT_TRUE(startPagination(pagination, book, settingsFor(layouts[0])));
     EXPECT_EQ(paginate(pagination, surface, 100000), PaginationStatus::Done);
     ASSERT_TRUE(startPagination(pagination, book, settingsFor(layouts[1])));

@@ -2,14 +2,13 @@
 // none reads or writes outside its buffers (the sanitizer build runs these
 // too).
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -24,7 +23,9 @@ std::string letters(size_t length) {
     return text;
 }
 
-std::vector<uint8_t> threeRecordBook() { return BookBuilder().text(letters(4096 * 2 + 100)).build(); }
+std::vector<uint8_t> threeRecordBook() {
+    return BookBuilder().text(letters(4096 * 2 + 100)).build();
+}
 
 struct BadBook {
     const char* name;
@@ -39,43 +40,118 @@ TEST(BadBooks, AreRefusedOrReadAsFarAsTheyAreSound) {
     const std::string full = letters(4096 * 2 + 100);
     const std::vector<BadBook> cases = {
         {"empty file", [] { return std::vector<uint8_t>{}; }, false, ""},
-        {"77 bytes", [] { auto b = threeRecordBook(); b.resize(77); return b; }, false, ""},
-        {"header only", [] { auto b = threeRecordBook(); b.resize(78); return b; }, false, ""},
-        {"record count 0", [] { auto b = threeRecordBook(); putBigEndian16(b, 76, 0); return b; }, false, ""},
-        {"record list past the end", [] { auto b = threeRecordBook(); putBigEndian16(b, 76, 60000); return b; },
+        {"77 bytes",
+         [] {
+             auto b = threeRecordBook();
+             b.resize(77);
+             return b;
+         },
          false, ""},
-        {"record size 0", [] { return BookBuilder().recordSizeField(0).text("abc").build(); }, false, ""},
-        {"text record count 0", [] { return BookBuilder().textRecordCountField(0).text("abc").build(); }, false, ""},
+        {"header only",
+         [] {
+             auto b = threeRecordBook();
+             b.resize(78);
+             return b;
+         },
+         false, ""},
+        {"record count 0",
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian16(b, 76, 0);
+             return b;
+         },
+         false, ""},
+        {"record list past the end",
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian16(b, 76, 60000);
+             return b;
+         },
+         false, ""},
+        {"record size 0", [] { return BookBuilder().recordSizeField(0).text("abc").build(); },
+         false, ""},
+        {"text record count 0",
+         [] { return BookBuilder().textRecordCountField(0).text("abc").build(); }, false, ""},
         {"offsets out of order",
-         [] { auto b = threeRecordBook(); putBigEndian32(b, 78 + 8 * 2, recordOffset(b, 1) - 1); putBigEndian32(b, 78 + 8, recordOffset(b, 3)); return b; },
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian32(b, 78 + 8 * 2, recordOffset(b, 1) - 1);
+             putBigEndian32(b, 78 + 8, recordOffset(b, 3));
+             return b;
+         },
          false, ""},
         {"offset past the end",
-         [] { auto b = threeRecordBook(); putBigEndian32(b, 78 + 8 * 3, static_cast<uint32_t>(b.size() + 1)); return b; },
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian32(b, 78 + 8 * 3, static_cast<uint32_t>(b.size() + 1));
+             return b;
+         },
          false, ""},
-        {"offset far past the end", [] { auto b = threeRecordBook(); putBigEndian32(b, 78 + 8 * 3, 0xffffffff); return b; },
+        {"offset far past the end",
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian32(b, 78 + 8 * 3, 0xffffffff);
+             return b;
+         },
          false, ""},
         {"equal offsets: an empty text record",
-         [] { auto b = threeRecordBook(); putBigEndian32(b, 78 + 8 * 2, recordOffset(b, 3)); return b; }, true,
-         full.substr(0, 4096) + full.substr(8192)},
+         [] {
+             auto b = threeRecordBook();
+             putBigEndian32(b, 78 + 8 * 2, recordOffset(b, 3));
+             return b;
+         },
+         true, full.substr(0, 4096) + full.substr(8192)},
         {"description record shorter than its fixed part",
-         [] { return BookBuilder().descriptionRecord({0, 1, 0, 0, 0, 0, 0, 1, 0, 16}).text("abc").build(); }, false,
-         ""},
+         [] {
+             return BookBuilder()
+                 .descriptionRecord({0, 1, 0, 0, 0, 0, 0, 1, 0, 16})
+                 .text("abc")
+                 .build();
+         },
+         false, ""},
         {"description record as the file's end",
-         [] { auto b = BookBuilder().text("abc").build(); putBigEndian16(b, 76, 1); b.resize(recordOffset(b, 0) + 12); return b; },
+         [] {
+             auto b = BookBuilder().text("abc").build();
+             putBigEndian16(b, 76, 1);
+             b.resize(recordOffset(b, 0) + 12);
+             return b;
+         },
          false, ""},
         {"header entries past the end of the description record",
-         [] { return BookBuilder().headerEntry("one", 1).headerEntryCountField(40).text("abc").build(); }, true,
-         "abc"},
-        {"more text records than records", [] { return BookBuilder().textRecordCountField(9).text(letters(5000)).build(); },
-         true, letters(5000)},
+         [] {
+             return BookBuilder()
+                 .headerEntry("one", 1)
+                 .headerEntryCountField(40)
+                 .text("abc")
+                 .build();
+         },
+         true, "abc"},
+        {"more text records than records",
+         [] { return BookBuilder().textRecordCountField(9).text(letters(5000)).build(); }, true,
+         letters(5000)},
         {"pair before the start of the output",
-         [] { return BookBuilder().compressed().rawTextRecord({'a', 'b', 0x80, 0x18, 'c'}).text("next").build(); },
+         [] {
+             return BookBuilder()
+                 .compressed()
+                 .rawTextRecord({'a', 'b', 0x80, 0x18, 'c'})
+                 .text("next")
+                 .build();
+         },
          true, "abnext"},
         {"literal run past the end of the input",
-         [] { return BookBuilder().compressed().rawTextRecord({'a', 'b', 8, 'c', 'd'}).text("next").build(); }, true,
-         "abnext"},
+         [] {
+             return BookBuilder()
+                 .compressed()
+                 .rawTextRecord({'a', 'b', 8, 'c', 'd'})
+                 .text("next")
+                 .build();
+         },
+         true, "abnext"},
         {"pair cut at the end of the input",
-         [] { return BookBuilder().compressed().rawTextRecord({'a', 'b', 0x80}).build(); }, true, "ab"},
+         [] {
+             return BookBuilder().compressed().rawTextRecord({'a', 'b', 0x80}).build();
+         },
+         true, "ab"},
         {"compressed record decoding past 4096 bytes",
          [] {
              std::vector<uint8_t> packed{'z'};
@@ -86,11 +162,21 @@ TEST(BadBooks, AreRefusedOrReadAsFarAsTheyAreSound) {
          },
          true, std::string(4096, 'z') + "next"},
         {"stored record longer than 4096 bytes",
-         [] { return BookBuilder().rawTextRecord(std::vector<uint8_t>(5000, 'q')).text("next").build(); }, true,
-         std::string(4096, 'q') + "next"},
+         [] {
+             return BookBuilder()
+                 .rawTextRecord(std::vector<uint8_t>(5000, 'q'))
+                 .text("next")
+                 .build();
+         },
+         true, std::string(4096, 'q') + "next"},
         {"compressed record longer than its scratch",
-         [] { return BookBuilder().compressed().rawTextRecord(std::vector<uint8_t>(20000, 'w')).build(); }, true,
-         std::string(4096, 'w')},
+         [] {
+             return BookBuilder()
+                 .compressed()
+                 .rawTextRecord(std::vector<uint8_t>(20000, 'w'))
+                 .build();
+         },
+         true, std::string(4096, 'w')},
     };
     for (const BadBook& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +190,8 @@ TEST(BadBooks, AreRefusedOrReadAsFarAsTheyAreSound) {
         EXPECT_EQ(readAllForward(*state), c.text);
         EXPECT_EQ(readAllBackward(*state), c.text);
         for (int32_t record = -2; record < state->lastRecordIndex + 3; ++record) {
-            (void)loadTextRecord(*state, record); // any index: no read outside the file or the buffer
+            (void)loadTextRecord(*state,
+                                 record); // any index: no read outside the file or the buffer
         }
     }
 }

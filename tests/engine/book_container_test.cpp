@@ -1,19 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <random>
-#include <string>
-#include <vector>
-
 #include "bookwriter/palmdoc_compressor.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
 
 namespace {
 
-std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::string decode(const std::vector<uint8_t>& input) {
     auto state = makeReaderState();
@@ -24,8 +25,9 @@ std::string decode(const std::vector<uint8_t>& input) {
 }
 
 std::string prose(size_t length, unsigned seed = 1) {
-    static const char* words[] = {"the", "reader", "turns", "a", "page", "of", "book", "and", "sees",
-                                  "Palm", "text", "records,", "compressed.", "\n", "quite", "well"};
+    static const char* words[] = {"the",         "reader", "turns", "a",    "page", "of",
+                                  "book",        "and",    "sees",  "Palm", "text", "records,",
+                                  "compressed.", "\n",     "quite", "well"};
     std::mt19937 random(seed);
     std::string text;
     while (text.size() < length) {
@@ -44,12 +46,12 @@ TEST(DecompressRecord, DecodesEachKindOfControlByte) {
         std::string expected;
     };
     const Case cases[] = {
-        {{97, 128, 10}, "aaaaaa"},                         // pair: distance 1, length 5
-        {{193}, " A"},                                     // space + letter
-        {{3, 200, 1, 2}, std::string("\xc8\x01\x02", 3)},  // literal run
-        {{0, 9, 'x', 127}, std::string("\0\tx\x7f", 4)},   // bytes standing for themselves
-        {{'a', 'b', 'c', 0x80, 0x1a}, "abcabcab"},         // pair: distance 3, length 5
-        {{'a', 'b', 0x80, 0x17}, "abababababab"},           // distance 2, length 10
+        {{97, 128, 10}, "aaaaaa"},                        // pair: distance 1, length 5
+        {{193}, " A"},                                    // space + letter
+        {{3, 200, 1, 2}, std::string("\xc8\x01\x02", 3)}, // literal run
+        {{0, 9, 'x', 127}, std::string("\0\tx\x7f", 4)},  // bytes standing for themselves
+        {{'a', 'b', 'c', 0x80, 0x1a}, "abcabcab"},        // pair: distance 3, length 5
+        {{'a', 'b', 0x80, 0x17}, "abababababab"},         // distance 2, length 10
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.input), c.expected);
@@ -62,11 +64,11 @@ TEST(DecompressRecord, EndsTheOutputWhereTheInputReachesOutside) {
         std::string expected;
     };
     const Case cases[] = {
-        {{128, 8}, ""},                  // distance 1 before any output
-        {{'a', 'b', 128, 24}, "ab"},     // distance 3 with 2 bytes out
-        {{'a', 128, 0}, "a"},            // distance 0
-        {{'a', 5, 'x', 'y'}, "a"},       // literal run of 5 with 2 bytes left
-        {{'a', 'b', 0x80}, "ab"},        // pair without its second byte
+        {{128, 8}, ""},              // distance 1 before any output
+        {{'a', 'b', 128, 24}, "ab"}, // distance 3 with 2 bytes out
+        {{'a', 128, 0}, "a"},        // distance 0
+        {{'a', 5, 'x', 'y'}, "a"},   // literal run of 5 with 2 bytes left
+        {{'a', 'b', 0x80}, "ab"},    // pair without its second byte
         {{}, ""},
     };
     for (const Case& c : cases) {
@@ -94,8 +96,16 @@ TEST(PalmDocCompressor, RoundTripsEveryKindOfText) {
     for (int i = 0; i < 4096; ++i) {
         noise.push_back(static_cast<char>(random()));
     }
-    const std::string texts[] = {"", "a", "ab", " A", std::string(4096, ' '), std::string(4096, '\x90'),
-                                 prose(4096), allBytes, noise, "abc abc abc \x01\x02 \x80"};
+    const std::string texts[] = {"",
+                                 "a",
+                                 "ab",
+                                 " A",
+                                 std::string(4096, ' '),
+                                 std::string(4096, '\x90'),
+                                 prose(4096),
+                                 allBytes,
+                                 noise,
+                                 "abc abc abc \x01\x02 \x80"};
     for (const std::string& text : texts) {
         const auto packed = bookwriter::compressPalmDoc(bytesOf(text));
         EXPECT_EQ(decode(packed), text) << text.substr(0, 20);
@@ -126,7 +136,10 @@ TEST(OpenContainer, ReadsTheHeaderAndTheDescriptionRecord) {
     for (bool compressed : {false, true}) {
         const std::string text = prose(4096 * 2 + 1000);
         BookBuilder builder;
-        builder.title("A small book").compressed(compressed).text(text).extraRecord(std::vector<uint8_t>(300, 1));
+        builder.title("A small book")
+            .compressed(compressed)
+            .text(text)
+            .extraRecord(std::vector<uint8_t>(300, 1));
         TempBook book(builder);
         auto state = makeReaderState();
         ASSERT_TRUE(openContainerAt(*state, book.path()));
@@ -143,7 +156,8 @@ TEST(OpenContainer, ReadsTheHeaderAndTheDescriptionRecord) {
 }
 
 TEST(OpenContainer, RefusesOtherTypesAndCreatorsWithoutChangingTheTitle) {
-    const std::pair<const char*, const char*> cases[] = {{"TEXT", "REAd"}, {"TEXt", "READ"}, {"BOOK", "MOBI"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"TEXT", "REAd"}, {"TEXt", "READ"}, {"BOOK", "MOBI"}};
     for (auto [type, creator] : cases) {
         TempBook book(BookBuilder().type(type).creator(creator).text("hello"));
         auto state = makeReaderState();
@@ -222,10 +236,21 @@ TEST(MapNameCharacter, ReplacesFivePunctuationCodesOnly) {
     for (int c = 0; c < 256; ++c) {
         const uint8_t mapped = mapNameCharacter(static_cast<uint8_t>(c));
         switch (c) {
-        case 133: case 138: EXPECT_EQ(mapped, '.'); break;
-        case 145: case 146: case 147: case 148: EXPECT_EQ(mapped, '\''); break;
-        case 150: EXPECT_EQ(mapped, '-'); break;
-        default: EXPECT_EQ(mapped, c);
+        case 133:
+        case 138:
+            EXPECT_EQ(mapped, '.');
+            break;
+        case 145:
+        case 146:
+        case 147:
+        case 148:
+            EXPECT_EQ(mapped, '\'');
+            break;
+        case 150:
+            EXPECT_EQ(mapped, '-');
+            break;
+        default:
+            EXPECT_EQ(mapped, c);
         }
     }
 }

@@ -30,7 +30,8 @@ std::string escaped(const BookEncoding& e) {
 
 TEST(BookEncoding, SavedChoiceThenDeclarationThenSampleThenDefault) {
     const std::string ascii(4096, 'x');
-    const std::string utf8 = "<p>caf\xC3\xA9 \xE2\x80\x9C" "au lait\xE2\x80\x9D</p>";
+    const std::string utf8 = "<p>caf\xC3\xA9 \xE2\x80\x9C"
+                             "au lait\xE2\x80\x9D</p>";
     const std::string cp1252 = "<p>caf\xE9 \x93"
                                "au lait\x94</p>";
     struct Case {
@@ -47,7 +48,10 @@ TEST(BookEncoding, SavedChoiceThenDeclarationThenSampleThenDefault) {
         {"Windows-1252", {cp1252}, 0, windows1252},
         {"first sequence in the third record", {ascii, ascii, utf8, ascii}, 0, detected},
         {"first sequence in the fifth record", {ascii, ascii, ascii, ascii, utf8}, 0, windows1252},
-        {"sequence cut by a record", {ascii.substr(1) + "\xC3", "\xA9" + ascii.substr(1)}, 0, detected},
+        {"sequence cut by a record",
+         {ascii.substr(1) + "\xC3", "\xA9" + ascii.substr(1)},
+         0,
+         detected},
         {"text ends inside a sequence", {"d\xC3\xA9j\xC3\xA0 \xE2\x80"}, 0, detected},
         {"invalid after valid", {utf8 + " \xE9t\xE9"}, 0, windows1252},
         {"invalid in a later record", {utf8, "caf\xE9 "}, 0, windows1252},

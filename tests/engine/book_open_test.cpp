@@ -1,20 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
-#include "support/json_reader.hpp"
 #include "support/book_files.hpp"
+#include "support/json_reader.hpp"
 #include "support/temp_folder.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
-
 
 TEST(BookOpen, TheExtensionDecidesTheKind) {
     struct Case {
@@ -254,7 +252,8 @@ TEST(BookOpen, ClosingWithNoBookOpenWritesNothing) {
 }
 
 TEST(BookOpen, PlainPalmDocBooksStartAtTheirFirstByte) {
-    BookFile book("plain.pdb", BookBuilder().title("Plain").compressed().text("Just words\nand lines.\n"));
+    BookFile book("plain.pdb",
+                  BookBuilder().title("Plain").compressed().text("Just words\nand lines.\n"));
     auto state = makeReaderState();
     ASSERT_TRUE(openBook(*state, book.path));
     EXPECT_EQ(state->documentKind, DocumentKind::PalmDoc);
@@ -265,7 +264,8 @@ TEST(BookOpen, PlainPalmDocBooksStartAtTheirFirstByte) {
 
 TEST(BookOpen, EveryFixtureBookOpensAtItsBodyAndReopensWhereItWasLeft) {
     JsonValue manifest;
-    ASSERT_TRUE(parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
+    ASSERT_TRUE(
+        parseJson(readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
     ASSERT_GE(manifest["books"].size(), 16u);
     for (const JsonValue& entry : manifest["books"].items) {
         SCOPED_TRACE(entry["file"].text);
@@ -273,7 +273,8 @@ TEST(BookOpen, EveryFixtureBookOpensAtItsBodyAndReopensWhereItWasLeft) {
         TempFolder folder;
         const std::string file = entry["file"].text;
         const std::string path =
-            folder.write(file.substr(file.rfind('/') + 1), readFileBytes(std::string(PALMLEAF_TEST_DATA) + "/" + file));
+            folder.write(file.substr(file.rfind('/') + 1),
+                         readFileBytes(std::string(PALMLEAF_TEST_DATA) + "/" + file));
         setModificationTime(path, 0);
         auto state = makeReaderState();
         ASSERT_TRUE(openBook(*state, path));

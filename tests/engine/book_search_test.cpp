@@ -6,14 +6,6 @@
 // bytes (entities, typographic bytes, DEL, words longer than a token) and
 // phrases across line ends, markup and records; steps, progress and cancel.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "layout/book_search.hpp"
 #include "layout/text_search.hpp"
 #include "markup/scanner.hpp"
@@ -22,12 +14,21 @@
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace palmleaf {
 namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+std::string dataPath(const std::string& relative) {
+    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
+}
 
 const JsonValue& manifestBooks() {
     static const JsonValue manifest = [] {
@@ -38,7 +39,9 @@ const JsonValue& manifestBooks() {
     return manifest["books"];
 }
 
-std::string text(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string text(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 struct WordToken {
     std::string text;
@@ -84,7 +87,8 @@ std::vector<std::string> splitWords(const std::string& query) {
 }
 
 // The plain reading: each run of consecutive word tokens tested in turn.
-std::vector<std::string> plainMatches(const std::vector<WordToken>& words, const SearchQuery& query) {
+std::vector<std::string> plainMatches(const std::vector<WordToken>& words,
+                                      const SearchQuery& query) {
     const std::vector<std::string> q = splitWords(std::string(query.text.view()));
     std::vector<std::string> found;
     if (q.empty()) {
@@ -100,10 +104,12 @@ std::vector<std::string> plainMatches(const std::vector<WordToken>& words, const
                 match = equalText(t, q[k], query.matchCase);
             } else if (k == 0) {
                 match = t.size() >= q[k].size() &&
-                        equalText(std::string_view(t).substr(t.size() - q[k].size()), q[k], query.matchCase);
+                        equalText(std::string_view(t).substr(t.size() - q[k].size()), q[k],
+                                  query.matchCase);
             } else {
-                match = t.size() >= q[k].size() &&
-                        equalText(std::string_view(t).substr(0, q[k].size()), q[k], query.matchCase);
+                match =
+                    t.size() >= q[k].size() &&
+                    equalText(std::string_view(t).substr(0, q[k].size()), q[k], query.matchCase);
             }
         }
         if (match) {
@@ -114,8 +120,8 @@ std::vector<std::string> plainMatches(const std::vector<WordToken>& words, const
 }
 
 // The fast search's matches, one search after another from the last found.
-std::vector<std::string> fastMatches(ReaderState& state, const SearchQuery& query, SearchDirection direction,
-                                     std::size_t limit) {
+std::vector<std::string> fastMatches(ReaderState& state, const SearchQuery& query,
+                                     SearchDirection direction, std::size_t limit) {
     std::vector<std::string> found;
     BookPosition from = noPosition();
     BookSearch search;
@@ -136,7 +142,8 @@ std::vector<std::string> fastMatches(ReaderState& state, const SearchQuery& quer
     return found;
 }
 
-void expectSameMatches(ReaderState& state, const std::vector<WordToken>& words, const SearchQuery& query) {
+void expectSameMatches(ReaderState& state, const std::vector<WordToken>& words,
+                       const SearchQuery& query) {
     SCOPED_TRACE(std::string("'") + std::string(query.text.view()) + "' whole " +
                  std::to_string(query.wholeWord) + " case " + std::to_string(query.matchCase));
     constexpr std::size_t limit = 150;
@@ -177,7 +184,9 @@ TEST(BookSearch, EveryBookGivesTheMatchesOfAPlainReadingOfItsTokens) {
         const std::vector<WordToken> words = wordTokens(*state);
         ASSERT_FALSE(words.empty());
         std::mt19937 random(seed++);
-        auto pick = [&] { return std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random); };
+        auto pick = [&] {
+            return std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random);
+        };
         std::vector<std::string> queries{"zzqxj", "the", "e", "in the", "software"};
         for (int k = 0; k < 4; ++k) {
             const std::string& w = words[pick()].text;
@@ -188,7 +197,8 @@ TEST(BookSearch, EveryBookGivesTheMatchesOfAPlainReadingOfItsTokens) {
             }
             const std::size_t at = pick();
             if (at + 2 < words.size()) {
-                queries.push_back(words[at].text + " " + words[at + 1].text + " " + words[at + 2].text);
+                queries.push_back(words[at].text + " " + words[at + 1].text + " " +
+                                  words[at + 2].text);
                 const std::string& last = words[at + 1].text;
                 queries.push_back(words[at].text.substr(words[at].text.size() / 2) + "  " +
                                   last.substr(0, (last.size() + 1) / 2));
@@ -205,7 +215,8 @@ TEST(BookSearch, EveryBookGivesTheMatchesOfAPlainReadingOfItsTokens) {
 struct SmallBook {
     std::unique_ptr<test::TempBook> file;
     std::unique_ptr<ReaderState> state = makeReaderState();
-    explicit SmallBook(const test::BookBuilder& builder) : file(std::make_unique<test::TempBook>(builder)) {
+    explicit SmallBook(const test::BookBuilder& builder)
+        : file(std::make_unique<test::TempBook>(builder)) {
         EXPECT_TRUE(openBook(*state, file->path()));
     }
 };
@@ -219,8 +230,11 @@ TEST(BookSearch, TokensWhoseTextIsNotTheirBytesAreFoundAsTheScannerReadsThem) {
     const std::vector<Row> rows = {
         {"<html><body>AT&amp;T and caf&eacute; &oelig;uvre said &quot;no&quot;</body></html>",
          {"at&t", "AT&T", "caf\xe9", "oeuvre", "\"no\"", "no", "oe"}},
-        {"<html><body>wo\x7frd and w\x7f\x7fo\x7frd2 &amp\x7f;</body></html>", {"word", "word2", "wo"}},
-        {"plain don\x92t c\x9c" "ur \x85 end", {"don't", "coeur", "oe", "...", ".", "'"}},
+        {"<html><body>wo\x7frd and w\x7f\x7fo\x7frd2 &amp\x7f;</body></html>",
+         {"word", "word2", "wo"}},
+        {"plain don\x92t c\x9c"
+         "ur \x85 end",
+         {"don't", "coeur", "oe", "...", ".", "'"}},
         {"<html><body>" + longWord + " after</body></html>", {"needle", "kneedle", "kk", "after"}},
         {longWord + " plain after", {"needle", "kkk", "after"}},
     };
@@ -245,7 +259,8 @@ TEST(BookSearch, PhrasesAreFoundAcrossLineEndsMarkupAndRecords) {
     const std::vector<WordToken> words = wordTokens(state);
     const std::vector<std::string> found = plainMatches(words, queryOf("free software"));
     ASSERT_EQ(found.size(), 3u); // the last across the record seam
-    for (const char* q : {"free software", "FREE   SOFT", "ee softw", "is free software", "software is"}) {
+    for (const char* q :
+         {"free software", "FREE   SOFT", "ee softw", "is free software", "software is"}) {
         for (int mode = 0; mode < 4; ++mode) {
             expectSameMatches(state, words, queryOf(q, mode & 1, mode & 2));
         }
@@ -267,7 +282,8 @@ TEST(BookSearch, StepsReportProgressAndACancelStopsUntilTheNextStep) {
     ReaderState& state = *book.state;
     ASSERT_GT(state.textRecordCount, 5);
     BookSearch search;
-    ASSERT_TRUE(startBookSearch(state, search, queryOf("target"), noPosition(), SearchDirection::Forward));
+    ASSERT_TRUE(
+        startBookSearch(state, search, queryOf("target"), noPosition(), SearchDirection::Forward));
     EXPECT_EQ(search.percentDone(), 0);
     EXPECT_EQ(searchSome(state, search, 2), SearchStatus::Running);
     EXPECT_GT(search.percentDone(), 0);
@@ -282,28 +298,33 @@ TEST(BookSearch, StepsReportProgressAndACancelStopsUntilTheNextStep) {
     EXPECT_EQ(status, SearchStatus::Found);
     EXPECT_EQ(search.hit().first.record, state.textRecordCount - 1);
     // Searching on from the match finds nothing more.
-    ASSERT_TRUE(startBookSearch(state, search, queryOf("target"), search.hit().first, SearchDirection::Forward));
+    ASSERT_TRUE(startBookSearch(state, search, queryOf("target"), search.hit().first,
+                                SearchDirection::Forward));
     while ((status = searchSome(state, search, 4)) == SearchStatus::Running) {
     }
     EXPECT_EQ(status, SearchStatus::NotFound);
     EXPECT_EQ(search.percentDone(), 100);
     // An empty query is refused.
-    EXPECT_FALSE(startBookSearch(state, search, queryOf("   "), noPosition(), SearchDirection::Forward));
+    EXPECT_FALSE(
+        startBookSearch(state, search, queryOf("   "), noPosition(), SearchDirection::Forward));
     EXPECT_EQ(search.status(), SearchStatus::NotFound);
 }
 
 TEST(BookSearch, TheStyleAtAMatchIsTheTagsFromThePageStartApplied) {
-    SmallBook book(test::BookBuilder().text("<html><body>plain <b>bold <i>both</i> still</b> plain</body></html>"));
+    SmallBook book(test::BookBuilder().text(
+        "<html><body>plain <b>bold <i>both</i> still</b> plain</body></html>"));
     ReaderState& state = *book.state;
     BookSearch search;
-    ASSERT_TRUE(startBookSearch(state, search, queryOf("still"), noPosition(), SearchDirection::Forward));
+    ASSERT_TRUE(
+        startBookSearch(state, search, queryOf("still"), noPosition(), SearchDirection::Forward));
     ASSERT_EQ(searchSome(state, search, 10), SearchStatus::Found);
     LayoutSnapshot plain;
     LayoutSnapshot at;
     styleAt(state, state.lowerBound, plain, search.hit().before, at);
     EXPECT_NE(at.weight, 1);
     EXPECT_EQ(at.italic, 0);
-    ASSERT_TRUE(startBookSearch(state, search, queryOf("both"), noPosition(), SearchDirection::Forward));
+    ASSERT_TRUE(
+        startBookSearch(state, search, queryOf("both"), noPosition(), SearchDirection::Forward));
     ASSERT_EQ(searchSome(state, search, 10), SearchStatus::Found);
     styleAt(state, state.lowerBound, plain, search.hit().before, at);
     EXPECT_EQ(at.italic, 1);

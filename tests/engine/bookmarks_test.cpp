@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "markup/page_words.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -93,12 +92,12 @@ TEST(Bookmarks, TheBookmarkOnThePageLiesFromItsStartUpToItsEnd) {
         int32_t found;
     } cases[] = {
         {{}, -1},
-        {{{1, 2000}}, -1},                    // at the page end: the next page's
-        {{{1, 99}, {2, 0}}, -1},              // before and after
-        {{{1, 100}}, 0},                      // at the page start: this page's
-        {{{0, 5}, {1, 1999}, {1, 500}}, 1},   // the earlier in the list of two
-        {{{1, 600}, {1, 500}}, 0},            // list order, not text order
-        {{{0, 4096 + 100}}, 0},               // the same linear offset written another way
+        {{{1, 2000}}, -1},                  // at the page end: the next page's
+        {{{1, 99}, {2, 0}}, -1},            // before and after
+        {{{1, 100}}, 0},                    // at the page start: this page's
+        {{{0, 5}, {1, 1999}, {1, 500}}, 1}, // the earlier in the list of two
+        {{{1, 600}, {1, 500}}, 0},          // list order, not text order
+        {{{0, 4096 + 100}}, 0},             // the same linear offset written another way
     };
     for (const Case& c : cases) {
         state->bookmarks.clear();

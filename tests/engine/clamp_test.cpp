@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "base/clamp.hpp"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "base/clamp.hpp"
 
 using namespace palmleaf;
 

@@ -2,13 +2,13 @@
 // requests from styles, the one-font rule, measuring arithmetic, and the
 // exact calls each drawing operation makes.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include "surface/drawing_surface.hpp"
-#include "surface/fixed_metrics_surface.hpp"
 #include "reader_state.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace palmleaf {
 namespace {
@@ -17,7 +17,7 @@ using test::FakeSurface;
 using ::testing::ElementsAre;
 
 class DrawingSurfaceTest : public ::testing::Test {
-protected:
+  protected:
     DrawingSurfaceTest() : owned(makeReaderState()), state(*owned) {
         state.fontSize = 14;
         resetSnapshot(style);
@@ -107,9 +107,9 @@ TEST_F(DrawingSurfaceTest, MeasureTextWidthAndLineHeight) {
         int16_t height, width;
     };
     const Case cases[] = {
-        {10, 1, "abc", 12, 15},  // H 10: 1 + 11; 5 a byte
-        {14, 1, "abcd", 16, 28}, // H 14: 1 + 15; 7 a byte
-        {20, 1, "ab", 23, 20},   // H 20: 1 + 22; 10 a byte
+        {10, 1, "abc", 12, 15},    // H 10: 1 + 11; 5 a byte
+        {14, 1, "abcd", 16, 28},   // H 14: 1 + 15; 7 a byte
+        {20, 1, "ab", 23, 20},     // H 20: 1 + 22; 10 a byte
         {14, 301, "abcd", 16, 32}, // bold: one more a byte
         {14, 1, "", 16, 0},
     };
@@ -133,12 +133,8 @@ TEST_F(DrawingSurfaceTest, MeasureTextBlockCountsLinesAtEveryBreak) {
         int16_t height, width;
     };
     const Case cases[] = {
-        {"", 0, 0},
-        {"A\r\nB", 3 * 13, 5},
-        {"one\ntwo words", 2 * 13, 45},
-        {"abc\n", 13, 15},
-        {"\n\n", 2 * 13, 0},
-        {"x", 13, 5},
+        {"", 0, 0},        {"A\r\nB", 3 * 13, 5}, {"one\ntwo words", 2 * 13, 45},
+        {"abc\n", 13, 15}, {"\n\n", 2 * 13, 0},   {"x", 13, 5},
     };
     for (const Case& c : cases) {
         int16_t height = -1;
@@ -220,8 +216,8 @@ TEST(FixedMetrics, HeightAscentAndByteWidth) {
         int32_t plain, bold;
     };
     const Case cases[] = {
-        {280, 14, 12, 7, 8}, {200, 10, 8, 5, 6}, {219, 10, 8, 5, 6},
-        {440, 22, 18, 11, 12}, {19, 0, 0, 0, 1}, {-40, 0, 0, 0, 1},
+        {280, 14, 12, 7, 8},   {200, 10, 8, 5, 6}, {219, 10, 8, 5, 6},
+        {440, 22, 18, 11, 12}, {19, 0, 0, 0, 1},   {-40, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         FixedMetricsSurface surface;

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-#include <vector>
-
 #include "markup/entities.hpp"
 #include "reader_state.hpp"
 #include "support/scan_book.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::ScanBook;
@@ -112,7 +111,7 @@ TEST(Entities, NormalisationOfTypographicBytes) {
         std::string result;
     };
     const std::vector<Case> cases = {
-        {133, "."}, {138, "."}, {145, "'"}, {146, "'"}, {147, "'"}, {148, "'"},
+        {133, "."}, {138, "."},    {145, "'"},    {146, "'"},    {147, "'"},  {148, "'"},
         {150, "-"}, {151, "\x97"}, {149, "\x95"}, {160, "\xA0"}, {156, "oe"}, {'a', "a"},
     };
     for (const Case& c : cases) {

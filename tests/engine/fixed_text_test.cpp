@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "base/fixed_text.hpp"
 #include "base/text_helpers.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace palmleaf;
 
@@ -54,9 +54,13 @@ TEST(TextHelpers, Table) {
     EXPECT_TRUE(beginsWithLetter("Zed"));
     EXPECT_FALSE(beginsWithLetter("9a"));
     EXPECT_FALSE(beginsWithLetter(""));
-    struct Case { const char* text; int32_t value; };
-    for (const Case& c : {Case{"  42x", 42}, Case{"-7", -7}, Case{"+3", 3}, Case{"abc", 0},
-                          Case{"", 0}, Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}}) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    for (const Case& c :
+         {Case{"  42x", 42}, Case{"-7", -7}, Case{"+3", 3}, Case{"abc", 0}, Case{"", 0},
+          Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}}) {
         EXPECT_EQ(decimalValue(c.text), c.value) << c.text;
     }
     EXPECT_EQ(decimalText(-2147483647 - 1).view(), "-2147483648");

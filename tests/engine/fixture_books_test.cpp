@@ -1,13 +1,12 @@
 // The real books of tests/data: made by public tools, each with the facts
 // of MANIFEST.json and its decoded text in a sidecar file.
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -23,7 +22,9 @@ const JsonValue& manifestBooks() {
     return manifest["books"];
 }
 
-std::string dataPath(const JsonValue& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative.text; }
+std::string dataPath(const JsonValue& relative) {
+    return std::string(PALMLEAF_TEST_DATA) + "/" + relative.text;
+}
 
 } // namespace
 
@@ -58,7 +59,8 @@ TEST(FixtureBooks, OpenWithTheirContainerFacts) {
             }
             const int32_t index = static_cast<int32_t>(record["index"].integer()) - 1;
             ASSERT_TRUE(loadTextRecord(*state, index));
-            EXPECT_EQ(state->recordLength, record["decoded_length"].integer()) << "record " << index;
+            EXPECT_EQ(state->recordLength, record["decoded_length"].integer())
+                << "record " << index;
         }
     }
 }

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
+#include "markup/guide.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "markup/guide.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/json_reader.hpp"
 #include "support/scan_book.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::ScanBook;
@@ -162,7 +161,8 @@ TEST(GuideScan, ScanningPastTheEndOfTheTextFindsNothing) {
 // ones stay PalmDOC with nothing found.
 TEST(GuideScan, FixtureBooksGiveTheManifestsBodyStartAndGuide) {
     test::JsonValue manifest;
-    ASSERT_TRUE(test::parseJson(test::readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
+    ASSERT_TRUE(test::parseJson(
+        test::readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/MANIFEST.json"), manifest));
     int htmlBooks = 0;
     for (const test::JsonValue& book : manifest["books"].items) {
         const std::string file = book["file"].text;
@@ -179,7 +179,8 @@ TEST(GuideScan, FixtureBooksGiveTheManifestsBodyStartAndGuide) {
         }
         ++htmlBooks;
         EXPECT_EQ(state->documentKind, DocumentKind::Html);
-        EXPECT_EQ(linearOffset(*state, bodyStart.record, bodyStart.offset), html["body_start_offset"].integer());
+        EXPECT_EQ(linearOffset(*state, bodyStart.record, bodyStart.offset),
+                  html["body_start_offset"].integer());
         const test::JsonValue& references = html["guide_references"];
         ASSERT_EQ(state->guideReferences.count(), static_cast<int>(references.size()));
         for (std::size_t k = 0; k < references.size(); ++k) {
@@ -187,7 +188,8 @@ TEST(GuideScan, FixtureBooksGiveTheManifestsBodyStartAndGuide) {
             EXPECT_EQ(got.type, references[k]["type"].text);
             EXPECT_EQ(got.title, references[k]["title"].text);
             EXPECT_EQ(got.position,
-                      positionFromLinear(*state, static_cast<int32_t>(references[k]["filepos"].integer())));
+                      positionFromLinear(*state,
+                                         static_cast<int32_t>(references[k]["filepos"].integer())));
         }
         EXPECT_TRUE(isNoPosition(state->metadataPosition));
         EXPECT_EQ(findTableOfContents(*state), state->guideReferences[0].position);

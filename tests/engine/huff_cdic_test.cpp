@@ -2,17 +2,15 @@
 // back whole; hand-made tables (every byte one 8-bit code, naming phrase
 // 255 - byte) show each bad case with a defined outcome.
 
-#include "store/huff_cdic.hpp"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "bookwriter/huff_cdic_encoder.hpp"
 #include "bookwriter/palm_database.hpp"
+#include "store/huff_cdic.hpp"
 #include "support/json_reader.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 
@@ -56,7 +54,8 @@ struct Phrase {
     bool stored = true;
 };
 
-std::vector<uint8_t> cdicOf(const std::vector<Phrase>& phrases, uint32_t total, uint32_t bits = 10) {
+std::vector<uint8_t> cdicOf(const std::vector<Phrase>& phrases, uint32_t total,
+                            uint32_t bits = 10) {
     std::vector<uint8_t> cdic = {'C', 'D', 'I', 'C'};
     put32(cdic, 16);
     put32(cdic, total);
@@ -72,15 +71,20 @@ std::vector<uint8_t> cdicOf(const std::vector<Phrase>& phrases, uint32_t total, 
 }
 
 // The code byte of phrase i.
-char code(int i) { return static_cast<char>(255 - i); }
+char code(int i) {
+    return static_cast<char>(255 - i);
+}
 
-std::string decodeWith(HuffCdicTables& tables, std::string_view input, std::size_t capacity = 4096) {
+std::string decodeWith(HuffCdicTables& tables, std::string_view input,
+                       std::size_t capacity = 4096) {
     std::vector<uint8_t> out(capacity);
-    const int32_t n = tables.decode({reinterpret_cast<const uint8_t*>(input.data()), input.size()}, out);
+    const int32_t n =
+        tables.decode({reinterpret_cast<const uint8_t*>(input.data()), input.size()}, out);
     return std::string(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(n));
 }
 
-bool load(HuffCdicTables& tables, const std::vector<uint8_t>& huff, const std::vector<std::vector<uint8_t>>& cdics) {
+bool load(HuffCdicTables& tables, const std::vector<uint8_t>& huff,
+          const std::vector<std::vector<uint8_t>>& cdics) {
     int64_t bytes = 0;
     for (const auto& c : cdics) {
         bytes += static_cast<int64_t>(c.size());
@@ -103,7 +107,8 @@ std::string decodeRecord(HuffCdicTables& tables, const std::vector<uint8_t>& rec
 } // namespace
 
 TEST(HuffCdic, EncodedTextsDecodeBackWhole) {
-    std::string prose = test::readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/plain/gpl3_t2p.txt");
+    std::string prose =
+        test::readWholeFile(std::string(PALMLEAF_TEST_DATA) + "/plain/gpl3_t2p.txt");
     std::string everyByte;
     for (int i = 0; i < 4096; ++i) {
         everyByte.push_back(static_cast<char>((i * 7) & 0xff));
@@ -135,7 +140,8 @@ TEST(HuffCdic, EncodedTextsDecodeBackWhole) {
         }
         // A second pass goes through the decoded phrases that were kept.
         for (std::size_t i = 0; i < records.size(); ++i) {
-            ASSERT_EQ(decodeRecord(tables, book.records[i]), std::string(records[i].begin(), records[i].end()));
+            ASSERT_EQ(decodeRecord(tables, book.records[i]),
+                      std::string(records[i].begin(), records[i].end()));
         }
         EXPECT_EQ(decoded, row.text);
     }
@@ -146,7 +152,8 @@ TEST(HuffCdic, OutputStopsAtItsCapacity) {
     const auto book = bookwriter::encodeHuffCdic(bookwriter::splitText(text), {10, true, 8});
     HuffCdicTables tables;
     ASSERT_TRUE(load(tables, book.huff, book.cdics));
-    const std::string_view stream(reinterpret_cast<const char*>(book.records[0].data()), book.records[0].size());
+    const std::string_view stream(reinterpret_cast<const char*>(book.records[0].data()),
+                                  book.records[0].size());
     for (std::size_t capacity : {0u, 1u, 7u, 20u, 58u, 59u, 100u}) {
         SCOPED_TRACE(capacity);
         EXPECT_EQ(decodeWith(tables, stream, capacity), text.substr(0, capacity));
@@ -157,15 +164,16 @@ TEST(HuffCdic, BadStreamsReadAsFarAsTheyAreSound) {
     const std::vector<Phrase> phrases = {
         {"a"},
         {"b"},
-        {std::string(1, code(0)) + code(1), false},  // 2: "ab", coded
-        {std::string(1, code(3)), false},            // 3: itself
-        {std::string(1, code(5)), false},            // 4: through 5 back to 4
-        {std::string(1, code(4)), false},            // 5
-        {std::string(1, code(2)) + code(2), false},  // 6: "abab", two levels deep
-        {"", false},                                 // 7: coded, empty
+        {std::string(1, code(0)) + code(1), false}, // 2: "ab", coded
+        {std::string(1, code(3)), false},           // 3: itself
+        {std::string(1, code(5)), false},           // 4: through 5 back to 4
+        {std::string(1, code(4)), false},           // 5
+        {std::string(1, code(2)) + code(2), false}, // 6: "abab", two levels deep
+        {"", false},                                // 7: coded, empty
     };
     HuffCdicTables tables;
-    ASSERT_TRUE(load(tables, byteCodeHuff(), {cdicOf(phrases, static_cast<uint32_t>(phrases.size()))}));
+    ASSERT_TRUE(
+        load(tables, byteCodeHuff(), {cdicOf(phrases, static_cast<uint32_t>(phrases.size()))}));
     struct Row {
         const char* name;
         std::string input;
@@ -197,13 +205,15 @@ TEST(HuffCdic, ChainsOfPhrasesStopAtTheDepthBound) {
     }
     phrases.push_back({"x"});
     HuffCdicTables tables;
-    ASSERT_TRUE(load(tables, byteCodeHuff(), {cdicOf(phrases, static_cast<uint32_t>(phrases.size()))}));
+    ASSERT_TRUE(
+        load(tables, byteCodeHuff(), {cdicOf(phrases, static_cast<uint32_t>(phrases.size()))}));
     struct Row {
         int first;
         const char* expected;
     };
     // Starting at phrase 40 - d descends d levels.
-    const Row rows[] = {{40, "x"}, {40 - maxPhraseDepth, "x"}, {40 - maxPhraseDepth - 1, ""}, {0, ""}};
+    const Row rows[] = {
+        {40, "x"}, {40 - maxPhraseDepth, "x"}, {40 - maxPhraseDepth - 1, ""}, {0, ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.first);
         EXPECT_EQ(decodeWith(tables, std::string(1, code(row.first))), row.expected);
@@ -214,7 +224,8 @@ TEST(HuffCdic, TablesThatCannotBeTrustedAreRefused) {
     const std::vector<Phrase> phrases = {{"a"}, {"b"}, {"cd"}};
     struct Row {
         const char* name;
-        std::function<void(std::vector<uint8_t>& huff, std::vector<std::vector<uint8_t>>& cdics)> patch;
+        std::function<void(std::vector<uint8_t>& huff, std::vector<std::vector<uint8_t>>& cdics)>
+            patch;
         bool loads;
     };
     const Row rows[] = {
@@ -222,7 +233,8 @@ TEST(HuffCdic, TablesThatCannotBeTrustedAreRefused) {
         {"HUFF magic", [](auto& h, auto&) { h[0] = 'h'; }, false},
         {"HUFF header length", [](auto& h, auto&) { set32(h, 4, 20); }, false},
         {"table of code lengths past the record", [](auto& h, auto&) { set32(h, 8, 300); }, false},
-        {"code range table past the record", [](auto& h, auto&) { set32(h, 12, 0xfffffff0u); }, false},
+        {"code range table past the record", [](auto& h, auto&) { set32(h, 12, 0xfffffff0u); },
+         false},
         {"HUFF record cut", [](auto& h, auto&) { h.resize(1200); }, false},
         {"code length 0", [](auto& h, auto&) { set32(h, 24 + 4 * 77, 0x80 | 255u << 8); }, false},
         {"CDIC magic", [](auto&, auto& c) { c[0][3] = 'K'; }, false},
@@ -233,11 +245,17 @@ TEST(HuffCdic, TablesThatCannotBeTrustedAreRefused) {
         {"phrase bits 0", [](auto&, auto& c) { set32(c[0], 12, 0); }, false},
         {"phrase bits 17", [](auto&, auto& c) { set32(c[0], 12, 17); }, false},
         {"phrase offset past the record", [](auto&, auto& c) { c[0][16] = 0x7f; }, false},
-        {"phrase length past the record", [](auto&, auto& c) { c[0][16 + 6 + 3 + 3] = 0x89; }, false},
-        {"offsets past the record", [](auto&, auto& c) { c[0].resize(20); }, false},
-        {"a second CDIC record with another count", [](auto&, auto& c) { c.push_back(c[0]); set32(c[1], 8, 9); },
+        {"phrase length past the record", [](auto&, auto& c) { c[0][16 + 6 + 3 + 3] = 0x89; },
          false},
-        {"a CDIC record beyond the announced phrases", [](auto&, auto& c) { c.push_back(c[0]); }, false},
+        {"offsets past the record", [](auto&, auto& c) { c[0].resize(20); }, false},
+        {"a second CDIC record with another count",
+         [](auto&, auto& c) {
+             c.push_back(c[0]);
+             set32(c[1], 8, 9);
+         },
+         false},
+        {"a CDIC record beyond the announced phrases", [](auto&, auto& c) { c.push_back(c[0]); },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

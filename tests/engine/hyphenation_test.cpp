@@ -1,4 +1,3 @@
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
@@ -6,6 +5,7 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -354,8 +354,13 @@ TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
             " end",
         // Two characters from one byte or entity at the overflow slot, and
         // a hyphen stored there and then overwritten.
-        long146 + "\x9c" "xyz " + long146 + "o\x9c" "xyz " + long146 + "&oelig;xy " + long146 +
-            "-y&hellip;zz " + long146.substr(0, 145) + "-xy",
+        long146 +
+            "\x9c"
+            "xyz " +
+            long146 +
+            "o\x9c"
+            "xyz " +
+            long146 + "&oelig;xy " + long146 + "-y&hellip;zz " + long146.substr(0, 145) + "-xy",
         // The kept fuzz input (fuzz/regressions/html), less its first byte.
         "\0c<ris<-VAR>"s + std::string(4, '\x7f') + "&amp;" + std::string(14, '\x7f') + "bb&#228;" +
             std::string(66, 'b') + std::string(7, '\x7f') + "|" + std::string(5, '\x7f') +

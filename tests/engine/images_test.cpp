@@ -1,10 +1,10 @@
-#include "surface/drawing_surface.hpp"
 #include "layout/picture_drawing.hpp"
-#include "store/images.hpp"
 #include "reader_state.hpp"
+#include "store/images.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

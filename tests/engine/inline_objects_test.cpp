@@ -1,15 +1,13 @@
 #include "layout/inline_objects.hpp"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "surface/drawing_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/line_fixture.hpp"
+#include "surface/drawing_surface.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -19,7 +17,8 @@ using Lines = std::vector<std::string>;
 
 // The log lines from the first one that begins with `from` on, of those
 // that begin with one of the prefixes.
-Lines logFrom(const test::FakeSurface& surface, std::string_view from, std::initializer_list<std::string_view> prefixes) {
+Lines logFrom(const test::FakeSurface& surface, std::string_view from,
+              std::initializer_list<std::string_view> prefixes) {
     Lines lines;
     bool started = false;
     for (const std::string& line : surface.log()) {
@@ -60,7 +59,8 @@ TEST(InlineObjects, ATitledSpanGetsARedMarkerAfterItsLastWordAndTextGoesOnInItsC
                      "plotPoint 43 33", "plotPoint 43 34", "drawText 302 41 \"bbb\""}));
     EXPECT_EQ(f.surface.logOf("setPenColour 0x0000ff").size(), 10u);
     // The word after the marker is drawn in the text colour again.
-    EXPECT_EQ(logFrom(f.surface, "plotPoint 43 34", {"setPenColour"}), (Lines{"setPenColour 0x000000"}));
+    EXPECT_EQ(logFrom(f.surface, "plotPoint 43 34", {"setPenColour"}),
+              (Lines{"setPenColour 0x000000"}));
     EXPECT_EQ(f.drawnWords().back().penColour, 0u);
     ASSERT_EQ(f.state->tapAreas.count(), 1);
     const TapArea& area = f.state->tapAreas[0];
@@ -147,7 +147,8 @@ TEST(InlineObjects, SoundButtonAndRecordElementsCallTheirIconHooks) {
     f.surface.clearLog();
     f.draw(10, 20);
     EXPECT_EQ(f.surface.logOf("drawIcon"),
-              (Lines{"drawIcon BMP_SOUND 20 10", "drawIcon BMP_BUTTON 37 10", "drawIcon BMP_RECORD 63 10"}));
+              (Lines{"drawIcon BMP_SOUND 20 10", "drawIcon BMP_BUTTON 37 10",
+                     "drawIcon BMP_RECORD 63 10"}));
     ASSERT_EQ(f.state->tapAreas.count(), 3);
     EXPECT_EQ(f.state->tapAreas[1].kind, TapKind::Button);
     EXPECT_EQ(f.state->tapAreas[1].right, 63);

@@ -7,9 +7,9 @@
 // One test writes the book once (about 56 MB, streamed) and checks it all,
 // since each test runs in a process of its own.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "book_open.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/fake_surface.hpp"

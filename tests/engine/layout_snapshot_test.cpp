@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/layout_snapshot.hpp"
+
+#include <gtest/gtest.h>
 
 using namespace palmleaf;
 

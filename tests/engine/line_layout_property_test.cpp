@@ -2,18 +2,17 @@
 // consecutive forward lines, joined where a line divided them, are exactly
 // the words of the text, in order; and every line makes progress.
 
-#include <gtest/gtest.h>
-
-#include <random>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
 #include "store/text_cursor.hpp"
 #include "support/line_fixture.hpp"
 #include "support/word_spelling.hpp"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -26,16 +25,59 @@ struct GeneratedText {
 };
 
 constexpr std::string_view htmlTags[] = {
-    "<P>", "</P>", "<BR>", "<BR/>", "<H1>", "</H1>", "<H2>", "</H2>", "<H3>", "</H3>", "<HR>", "<LI>", "<UL>",
-    "</UL>", "<OL>", "</OL>", "<DL>", "<DT>", "<DD>", "</DL>", "<CENTER>", "</CENTER>", "<P ALIGN=RIGHT>",
-    "<P ALIGN=CENTER>", "<DIV ALIGN=LEFT>", "</DIV>", "<BLOCKQUOTE>", "</BLOCKQUOTE>", "<B>", "</B>", "<I>",
-    "</I>", "<U>", "</U>", "<SMALL>", "</SMALL>", "<BIG>", "</BIG>", "<PRE>", "</PRE>", "<TR>", "</TR>",
-    "<HR width=150%>", "<SPAN width=200%>", "<!-- a comment -->", "<A FILEPOS=0000000001>", "</A>",
-    "<SPAN TITLE=note>", "</SPAN>",
+    "<P>",
+    "</P>",
+    "<BR>",
+    "<BR/>",
+    "<H1>",
+    "</H1>",
+    "<H2>",
+    "</H2>",
+    "<H3>",
+    "</H3>",
+    "<HR>",
+    "<LI>",
+    "<UL>",
+    "</UL>",
+    "<OL>",
+    "</OL>",
+    "<DL>",
+    "<DT>",
+    "<DD>",
+    "</DL>",
+    "<CENTER>",
+    "</CENTER>",
+    "<P ALIGN=RIGHT>",
+    "<P ALIGN=CENTER>",
+    "<DIV ALIGN=LEFT>",
+    "</DIV>",
+    "<BLOCKQUOTE>",
+    "</BLOCKQUOTE>",
+    "<B>",
+    "</B>",
+    "<I>",
+    "</I>",
+    "<U>",
+    "</U>",
+    "<SMALL>",
+    "</SMALL>",
+    "<BIG>",
+    "</BIG>",
+    "<PRE>",
+    "</PRE>",
+    "<TR>",
+    "</TR>",
+    "<HR width=150%>",
+    "<SPAN width=200%>",
+    "<!-- a comment -->",
+    "<A FILEPOS=0000000001>",
+    "</A>",
+    "<SPAN TITLE=note>",
+    "</SPAN>",
 };
 
 class TextGenerator {
-public:
+  public:
     explicit TextGenerator(uint32_t seed) : rng_(seed) {}
 
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -50,7 +92,8 @@ public:
         const int length = chance(10) ? between(12, 40) : between(1, 11);
         std::string w;
         for (int i = 0; i < length; ++i) {
-            w.push_back(letters[static_cast<std::size_t>(between(0, static_cast<int>(letters.size()) - 1))]);
+            w.push_back(letters[static_cast<std::size_t>(
+                between(0, static_cast<int>(letters.size()) - 1))]);
         }
         if (length > 3 && chance(15)) {
             w[static_cast<std::size_t>(between(1, length - 2))] = '-';
@@ -94,7 +137,10 @@ public:
             g.words.push_back(word(true));
             g.text += g.words.back();
             const int separator = between(1, 100);
-            g.text += separator <= 75 ? " " : separator <= 88 ? "\n" : separator <= 94 ? "\r\n" : "  \n\n";
+            g.text += separator <= 75   ? " "
+                      : separator <= 88 ? "\n"
+                      : separator <= 94 ? "\r\n"
+                                        : "  \n\n";
         }
         if (chance(50)) {
             g.text.pop_back();
@@ -102,7 +148,7 @@ public:
         return g;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
@@ -166,7 +212,8 @@ TEST(LineLayoutProperty, ForwardLinesDrawEveryWordOfAPalmDocTextOnce) {
         const std::vector<std::string> drawn = drawAllLines(f, g.text.size());
         ASSERT_TRUE(test::spellsWords(drawn, g.words))
             << "round " << round << ", column " << f.state->columnWidth << ", joinLines "
-            << int(f.state->joinLines) << "\nwords: " << test::joinedWords(g.words) << "\ndrawn: " << test::joinedWords(drawn);
+            << int(f.state->joinLines) << "\nwords: " << test::joinedWords(g.words)
+            << "\ndrawn: " << test::joinedWords(drawn);
     }
 }
 
@@ -204,11 +251,13 @@ TEST(LineLayoutProperty, FixtureBooksAreDrawnWordForWordAndLaidOutBackToTheirSta
     for (const Book& book : books) {
         SCOPED_TRACE(book.path);
         LineFixture f;
-        ASSERT_TRUE(f.openFile(std::string(PALMLEAF_TEST_DATA) + "/" + book.path, book.column, book.kind));
+        ASSERT_TRUE(
+            f.openFile(std::string(PALMLEAF_TEST_DATA) + "/" + book.path, book.column, book.kind));
         const std::vector<std::string> words = scannedWords(f);
         ASSERT_GT(words.size(), 100u);
         const std::vector<std::string> drawn = drawAllLines(f, 1'000'000);
-        EXPECT_TRUE(test::spellsWords(drawn, words)) << drawn.size() << " words drawn of " << words.size();
+        EXPECT_TRUE(test::spellsWords(drawn, words))
+            << drawn.size() << " words drawn of " << words.size();
 
         // Backward from the end, every line moves toward the start, which
         // the run reaches.

@@ -1,13 +1,11 @@
 #include "layout/line_layout.hpp"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "markup/tag.hpp"
 #include "store/text_cursor.hpp"
 #include "support/line_fixture.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -32,7 +30,8 @@ std::vector<LaidOutLine> layOutAll(LineFixture& f) {
         if (!more && f.state->lineCount == 0) {
             break;
         }
-        lines.push_back({f.tokens(), more, f.state->gapWidth, f.state->lineHeight, f.state->lineAlignment});
+        lines.push_back(
+            {f.tokens(), more, f.state->gapWidth, f.state->lineHeight, f.state->lineAlignment});
         f.advance();
         if (!more) {
             f.state->columnWords = 0;
@@ -50,10 +49,10 @@ Tokens tokensOf(const std::vector<LaidOutLine>& lines) {
     return all;
 }
 
-const std::string w96(16, 'a');   // 96 pixels, no break point
-const std::string w120(20, 'b');  // 120 pixels
-const std::string w90(15, 'a');   // 90 pixels, no break point
-const std::string w10a(10, 'a');  // 60 pixels, no break point
+const std::string w96(16, 'a');  // 96 pixels, no break point
+const std::string w120(20, 'b'); // 120 pixels
+const std::string w90(15, 'a');  // 90 pixels, no break point
+const std::string w10a(10, 'a'); // 60 pixels, no break point
 
 TEST(LineLayout, WorkedExamples) {
     struct Case {
@@ -66,40 +65,94 @@ TEST(LineLayout, WorkedExamples) {
     };
     const Case cases[] = {
         {"a third word without a fitting break point goes to the next line; the gap stays 80",
-         w96 + " " + w120 + " " + w90 + " ", 296, {{w96, w120}, {w90}}, {true, false}, {80, 3}},
+         w96 + " " + w120 + " " + w90 + " ",
+         296,
+         {{w96, w120}, {w90}},
+         {true, false},
+         {80, 3}},
         {"a third word is divided where prefix and hyphen leave 3 pixels a gap",
-         w96 + " " + w120 + " aaaaaaaaa-aaaaa ", 296, {{w96, w120, "aaaaaaaaa-"}, {"aaaaa"}}, {true, false},
+         w96 + " " + w120 + " aaaaaaaaa-aaaaa ",
+         296,
+         {{w96, w120, "aaaaaaaaa-"}, {"aaaaa"}},
+         {true, false},
          {10, 3}},
         {"five words with 17 pixels to spare: gap 4, the sixth word is not divided",
-         "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd ffffffffff gggggggggg ", 317,
-         {{"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "ffffffffff"}, {"gggggggggg"}}, {true, false},
+         "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd ffffffffff gggggggggg ",
+         317,
+         {{"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "ffffffffff"}, {"gggggggggg"}},
+         {true, false},
          {4, 3}},
-        {"a word leaving 2 pixels on an empty line is divided", "aaaaa-aaaa next ", 62,
-         {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
+        {"a word leaving 2 pixels on an empty line is divided",
+         "aaaaa-aaaa next ",
+         62,
+         {{"aaaaa-"}, {"aaaa", "next"}},
+         {true, false},
+         {26, 3}},
         {"the room left is a signed 16-bit value: a column 65536 pixels wider lays out alike",
-         "aaaaa-aaaa next ", 65536 + 62, {{"aaaaa-"}, {"aaaa", "next"}}, {true, false}, {26, 3}},
-        {"a word leaving 2 pixels with no break point stays whole", w10a + " next ", 62, {{w10a}, {"next"}},
-         {true, false}, {8, 3}},
-        {"a single word wider than the column is cut at any character", "abcdefghijklmnopqrstuvwxyz ", 100,
-         {{"abcdefghijklmno-"}, {"pqrstuvwxyz"}}, {true, false}, {4, 3}},
-        {"a markup token wider than the column stays alone on its line", "<SPAN width=150%> aaa ", 100,
-         {{"<SPAN width=150%>"}, {"aaa"}}, {true, false}, {3, 3}},
-        {"the last line of a paragraph is not stretched", "<P>aaa bbb ccc</P>ddd ", 300,
-         {{"<P>", "aaa", "bbb", "ccc", "</P>"}, {"ddd"}}, {true, false}, {3, 3}},
+         "aaaaa-aaaa next ",
+         65536 + 62,
+         {{"aaaaa-"}, {"aaaa", "next"}},
+         {true, false},
+         {26, 3}},
+        {"a word leaving 2 pixels with no break point stays whole",
+         w10a + " next ",
+         62,
+         {{w10a}, {"next"}},
+         {true, false},
+         {8, 3}},
+        {"a single word wider than the column is cut at any character",
+         "abcdefghijklmnopqrstuvwxyz ",
+         100,
+         {{"abcdefghijklmno-"}, {"pqrstuvwxyz"}},
+         {true, false},
+         {4, 3}},
+        {"a markup token wider than the column stays alone on its line",
+         "<SPAN width=150%> aaa ",
+         100,
+         {{"<SPAN width=150%>"}, {"aaa"}},
+         {true, false},
+         {3, 3}},
+        {"the last line of a paragraph is not stretched",
+         "<P>aaa bbb ccc</P>ddd ",
+         300,
+         {{"<P>", "aaa", "bbb", "ccc", "</P>"}, {"ddd"}},
+         {true, false},
+         {3, 3}},
         {"a list item in mid-line ends the line and begins the next",
-         "<UL><LI>one two<LI>three</UL>", 300,
+         "<UL><LI>one two<LI>three</UL>",
+         300,
          {{"<UL>"}, {"<LI>", "one", "two", "</LI>"}, {"<LI>", "three", "</LI>"}, {"</UL>"}},
-         {true, true, true, true}, {3, 3, 3, 3}},
-        {"an HR after a word ends the column", "one <HR> two ", 300, {{"one", "<HR>"}, {"two"}}, {false, false},
+         {true, true, true, true},
+         {3, 3, 3, 3}},
+        {"an HR after a word ends the column",
+         "one <HR> two ",
+         300,
+         {{"one", "<HR>"}, {"two"}},
+         {false, false},
          {3, 3}},
-        {"an HR first in the column only ends the line", "<HR> two ", 300, {{"<HR>"}, {"two"}}, {true, false},
+        {"an HR first in the column only ends the line",
+         "<HR> two ",
+         300,
+         {{"<HR>"}, {"two"}},
+         {true, false},
          {3, 3}},
-        {"an H1 after a word ends the column, its closing tag the line", "one <H1>two</H1>", 300,
-         {{"one", "<H1>"}, {"two", "</H1>"}}, {false, true}, {3, 3}},
-        {"the last word of the text is placed without a word end after it", "aaa bbb", 300, {{"aaa", "bbb"}},
-         {false}, {3}},
+        {"an H1 after a word ends the column, its closing tag the line",
+         "one <H1>two</H1>",
+         300,
+         {{"one", "<H1>"}, {"two", "</H1>"}},
+         {false, true},
+         {3, 3}},
+        {"the last word of the text is placed without a word end after it",
+         "aaa bbb",
+         300,
+         {{"aaa", "bbb"}},
+         {false},
+         {3}},
         {"a skipped script is not read again when the next word goes back",
-         "aaa <SCRIPT>x y z</SCRIPT> aaaaaaaaaaaa ", 80, {{"aaa", "<SCRIPT>"}, {"aaaaaaaaaaaa"}}, {true, false},
+         "aaa <SCRIPT>x y z</SCRIPT> aaaaaaaaaaaa ",
+         80,
+         {{"aaa", "<SCRIPT>"}, {"aaaaaaaaaaaa"}},
+         {true, false},
          {62, 3}},
     };
     for (const Case& c : cases) {
@@ -125,12 +178,15 @@ TEST(LineLayout, PlainTextWordsAreDividedAsWritten) {
     // In PalmDOC text "<" begins no tag and "&amp;" is no entity, in the
     // division's second reading of a word too: the parts give the word back.
     LineFixture f;
-    ASSERT_TRUE(f.open("aa <https://example.org/> bbbbbbbbbbbbbbbbbbbbbbbbbbbbb ", 100, DocumentKind::PalmDoc));
-    EXPECT_EQ(tokensOf(layOutAll(f)), (Tokens{"|", "aa", "<https://exam-", "|", "ple.org/>", "bbbbbb-", "|",
-                                              "bbbbbbbbbbbbbbb-", "|", "bbbbbbbb"}));
+    ASSERT_TRUE(f.open("aa <https://example.org/> bbbbbbbbbbbbbbbbbbbbbbbbbbbbb ", 100,
+                       DocumentKind::PalmDoc));
+    EXPECT_EQ(tokensOf(layOutAll(f)),
+              (Tokens{"|", "aa", "<https://exam-", "|", "ple.org/>", "bbbbbb-", "|",
+                      "bbbbbbbbbbbbbbb-", "|", "bbbbbbbb"}));
     LineFixture g;
     ASSERT_TRUE(g.open("aa bbbbb&amp;ccccccccccc ", 80, DocumentKind::PalmDoc));
-    EXPECT_EQ(tokensOf(layOutAll(g)), (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
+    EXPECT_EQ(tokensOf(layOutAll(g)),
+              (Tokens{"|", "aa", "bbbbb&am-", "|", "p;cccccccc-", "|", "ccc"}));
 }
 
 TEST(LineLayout, AWordWhosePartWouldNotBeItsFrontIsCarriedWhole) {
@@ -186,13 +242,26 @@ TEST(LineLayout, JustifiedLinesAreDrawnWithTheLastWordFlushRight) {
         std::vector<int32_t> gapXs;
     };
     const Case cases[] = {
-        {"two words: the second ends at the right edge", w96 + " " + w120 + " " + w90 + " ", 296, {20, 196}, {116}},
-        {"a divided word ends the line at the right edge", w96 + " " + w120 + " aaaaaaaaa-aaaaa ", 296,
-         {20, 126, 256}, {116, 246}},
+        {"two words: the second ends at the right edge",
+         w96 + " " + w120 + " " + w90 + " ",
+         296,
+         {20, 196},
+         {116}},
+        {"a divided word ends the line at the right edge",
+         w96 + " " + w120 + " aaaaaaaaa-aaaaa ",
+         296,
+         {20, 126, 256},
+         {116, 246}},
         {"the remainder of the gaps goes before the last word",
-         "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd ffffffffff gggggggggg ", 317, {20, 84, 148, 212, 277},
+         "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd ffffffffff gggggggggg ",
+         317,
+         {20, 84, 148, 212, 277},
          {80, 144, 208, 273}},
-        {"a paragraph's last line keeps its gaps of 3", "<P>aaa bbb ccc</P>ddd ", 300, {32, 53, 74}, {50, 71}},
+        {"a paragraph's last line keeps its gaps of 3",
+         "<P>aaa bbb ccc</P>ddd ",
+         300,
+         {32, 53, 74},
+         {50, 71}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +302,8 @@ TEST(LineLayout, AlignmentFollowsTheTagsUntilAClosingRowResetsIt) {
     LineFixture f;
     ASSERT_TRUE(f.open("<P ALIGN=RIGHT>aaa bbb ccc ddd</P>eee fff ", 60));
     const std::vector<LaidOutLine> lines = layOutAll(f);
-    EXPECT_EQ(tokensOf(lines), (Tokens{"|", "<P ALIGN=RIGHT>", "aaa", "bbb", "|", "ccc", "ddd", "</P>", "|", "eee",
-                                       "fff"}));
+    EXPECT_EQ(tokensOf(lines), (Tokens{"|", "<P ALIGN=RIGHT>", "aaa", "bbb", "|", "ccc", "ddd",
+                                       "</P>", "|", "eee", "fff"}));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].alignment, alignRight);
     EXPECT_EQ(lines[1].alignment, alignRight);
@@ -287,9 +356,12 @@ TEST(LineLayout, SetAlignmentFromTag) {
         int16_t line, next;
     };
     const Case cases[] = {
-        {"<CENTER>", alignCentre, alignCentre},   {"<P ALIGN=center>", alignCentre, alignCentre},
-        {"<p align=\"Left\">", alignLeft, alignLeft}, {"<DIV ALIGN=RIGHT>", alignRight, alignRight},
-        {"<P ALIGN=justify>", alignJustified, alignJustified}, {"<H2>", alignJustified, alignJustified},
+        {"<CENTER>", alignCentre, alignCentre},
+        {"<P ALIGN=center>", alignCentre, alignCentre},
+        {"<p align=\"Left\">", alignLeft, alignLeft},
+        {"<DIV ALIGN=RIGHT>", alignRight, alignRight},
+        {"<P ALIGN=justify>", alignJustified, alignJustified},
+        {"<H2>", alignJustified, alignJustified},
         {"</P>", alignRight, alignJustified}, // a closing tag leaves the current line alone
         {"<CENTER ALIGN=RIGHT>", alignCentre, alignCentre},
     };
@@ -329,7 +401,8 @@ TEST(LineLayout, AFullBufferSendsItsLastTwoTokensBack) {
     EXPECT_EQ(f.state->lineCount, 48);
     EXPECT_EQ(f.state->lineWords, 48);
     EXPECT_EQ(f.state->gapWidth, (1000 - 48 * 6) / 47);
-    EXPECT_EQ(f.cursorOffset(), 95); // on the blank before the 49th word, which begins the next line
+    EXPECT_EQ(f.cursorOffset(),
+              95); // on the blank before the 49th word, which begins the next line
     f.advance();
     EXPECT_FALSE(f.layOut());
     EXPECT_EQ(f.state->lineCount, 12);
@@ -340,8 +413,8 @@ TEST(LineLayout, BackwardRunsMeasureTheSameLines) {
     LineFixture f;
     ASSERT_TRUE(f.open(text, 300));
     const std::vector<LaidOutLine> forward = layOutAll(f);
-    ASSERT_EQ(tokensOf(forward), (Tokens{"|", "aaa", "bbb", "<BR>", "|", "ccc", "ddd", "eee", "<BR>", "|", "fff",
-                                         "<BR>"}));
+    ASSERT_EQ(tokensOf(forward), (Tokens{"|", "aaa", "bbb", "<BR>", "|", "ccc", "ddd", "eee",
+                                         "<BR>", "|", "fff", "<BR>"}));
 
     LineFixture b;
     ASSERT_TRUE(b.open(text, 300));
@@ -359,7 +432,9 @@ TEST(LineLayout, BackwardRunsMeasureTheSameLines) {
     }
     // Backward the line-break tag comes first, so each line's break belongs
     // to the line before; the words and their measures are the same.
-    EXPECT_EQ(backward, (std::vector<Tokens>{{"<BR>"}, {"fff", "<BR>"}, {"eee", "ddd", "ccc", "<BR>"}, {"bbb", "aaa"}}));
+    EXPECT_EQ(backward,
+              (std::vector<Tokens>{
+                  {"<BR>"}, {"fff", "<BR>"}, {"eee", "ddd", "ccc", "<BR>"}, {"bbb", "aaa"}}));
     EXPECT_EQ(heights, (std::vector<int16_t>{10, 14, 14, 14}));
     EXPECT_EQ(widths, (std::vector<int32_t>{0, 18, 54, 36}));
 }
@@ -382,7 +457,8 @@ TEST(LineLayout, BackwardRunsKeepAnOverflowingWordWhole) {
 }
 
 TEST(LineLayout, AnInlineTableIsReadByTheLineAfterTheOneThatMetIt) {
-    const std::string text = "aaa <TABLE inline=\"true\"><TR><TD>x</TD><TD>y</TD></TR></TABLE> bbb ";
+    const std::string text =
+        "aaa <TABLE inline=\"true\"><TR><TD>x</TD><TD>y</TD></TR></TABLE> bbb ";
     LineFixture f;
     ASSERT_TRUE(f.open(text, 300));
     ASSERT_TRUE(f.layOut());

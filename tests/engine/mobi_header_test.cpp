@@ -2,16 +2,14 @@
 // read field by field, the verdicts of books this reader cannot read, and
 // EXTH blocks and headers that claim more than their record holds.
 
+#include "bookwriter/mobi_book.hpp"
 #include "store/mobi_header.hpp"
-
-#include <gtest/gtest.h>
+#include "support/database_records.hpp"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "bookwriter/mobi_book.hpp"
-#include "support/database_records.hpp"
 
 using namespace palmleaf;
 using palmleaf::bookwriter::exthNumber;
@@ -44,8 +42,12 @@ MobiBook sampleBook() {
     MobiBook book;
     book.fullName = "The full name";
     book.text = "<html><body>Some text</body></html>";
-    book.exth = {exthText(100, "An Author"), exthText(101, "A Publisher"), exthText(103, "<p>About it</p>"),
-                 exthText(503, "Updated title"), exthText(524, "de"), exthNumber(201, 2)};
+    book.exth = {exthText(100, "An Author"),
+                 exthText(101, "A Publisher"),
+                 exthText(103, "<p>About it</p>"),
+                 exthText(503, "Updated title"),
+                 exthText(524, "de"),
+                 exthNumber(201, 2)};
     return book;
 }
 
@@ -65,17 +67,19 @@ TEST(MobiHeader, ConverterBooksReadFieldByField) {
         uint32_t kf8Boundary;
     };
     const Row rows[] = {
-        {"optipng_guide_kf7.mobi", MobiVerdict::Readable, 28215, 7, 6, 12, 1, "A guide to PNG optimization",
-         "Cosmin Truta", noMobiRecord},
-        {"pictures_kf7.mobi", MobiVerdict::Readable, 781, 1, 6, 3, 1, "Pictures and text", "palmleaf tests",
-         noMobiRecord},
-        {"zlib_how_hybrid.mobi", MobiVerdict::Readable, 41210, 11, 6, 42, 1, "How zlib is used", "Mark Adler", 15},
-        {"python_policy_kf8.azw3", MobiVerdict::NewerKindle, 271483, 67, 8, noMobiRecord, 3, "Debian Python Policy",
-         "Unknown", noMobiRecord},
+        {"optipng_guide_kf7.mobi", MobiVerdict::Readable, 28215, 7, 6, 12, 1,
+         "A guide to PNG optimization", "Cosmin Truta", noMobiRecord},
+        {"pictures_kf7.mobi", MobiVerdict::Readable, 781, 1, 6, 3, 1, "Pictures and text",
+         "palmleaf tests", noMobiRecord},
+        {"zlib_how_hybrid.mobi", MobiVerdict::Readable, 41210, 11, 6, 42, 1, "How zlib is used",
+         "Mark Adler", 15},
+        {"python_policy_kf8.azw3", MobiVerdict::NewerKindle, 271483, 67, 8, noMobiRecord, 3,
+         "Debian Python Policy", "Unknown", noMobiRecord},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        const auto records = databaseRecords(readFileBytes(std::string(PALMLEAF_TEST_DATA) + "/mobi/" + row.file));
+        const auto records =
+            databaseRecords(readFileBytes(std::string(PALMLEAF_TEST_DATA) + "/mobi/" + row.file));
         ASSERT_FALSE(records.empty());
         MobiHeader header;
         EXPECT_EQ(readMobiHeader(records[0], header), row.verdict);
@@ -137,29 +141,39 @@ TEST(MobiHeader, VerdictsOfBooksThatCannotBeRead) {
         {"sound book", keep, nothing, MobiVerdict::Readable},
         {"old DRM", [](MobiBook& b) { b.encryption = 1; }, nothing, MobiVerdict::Encrypted},
         {"DRM", [](MobiBook& b) { b.encryption = 2; }, nothing, MobiVerdict::Encrypted},
-        {"DRM before KF8", [](MobiBook& b) { b.encryption = 2; b.fileVersion = 8; }, nothing,
-         MobiVerdict::Encrypted},
+        {"DRM before KF8",
+         [](MobiBook& b) {
+             b.encryption = 2;
+             b.fileVersion = 8;
+         },
+         nothing, MobiVerdict::Encrypted},
         {"KF8 only", [](MobiBook& b) { b.fileVersion = 8; }, nothing, MobiVerdict::NewerKindle},
         {"KF8 type", [](MobiBook& b) { b.mobiType = 248; }, nothing, MobiVerdict::NewerKindle},
         {"PalmDOC type", [](MobiBook& b) { b.mobiType = 3; }, nothing, MobiVerdict::Readable},
-        {"kindlegen 1.2 type", [](MobiBook& b) { b.mobiType = 232; }, nothing, MobiVerdict::Readable},
+        {"kindlegen 1.2 type", [](MobiBook& b) { b.mobiType = 232; }, nothing,
+         MobiVerdict::Readable},
         {"audio", [](MobiBook& b) { b.mobiType = 4; }, nothing, MobiVerdict::OtherType},
         {"news", [](MobiBook& b) { b.mobiType = 257; }, nothing, MobiVerdict::OtherType},
         {"pictures", [](MobiBook& b) { b.mobiType = 513; }, nothing, MobiVerdict::OtherType},
         {"stored", [](MobiBook& b) { b.compression = 1; }, nothing, MobiVerdict::Readable},
         {"HUFF/CDIC", [](MobiBook& b) { b.compression = 17480; }, nothing, MobiVerdict::Readable},
-        {"compression 3", keep, [](std::vector<uint8_t>& r) { put16(r, 0, 3); }, MobiVerdict::UnknownCompression},
-        {"no text records", keep, [](std::vector<uint8_t>& r) { put16(r, 8, 0); }, MobiVerdict::Damaged},
-        {"record size 0", keep, [](std::vector<uint8_t>& r) { put16(r, 10, 0); }, MobiVerdict::Damaged},
+        {"compression 3", keep, [](std::vector<uint8_t>& r) { put16(r, 0, 3); },
+         MobiVerdict::UnknownCompression},
+        {"no text records", keep, [](std::vector<uint8_t>& r) { put16(r, 8, 0); },
+         MobiVerdict::Damaged},
+        {"record size 0", keep, [](std::vector<uint8_t>& r) { put16(r, 10, 0); },
+         MobiVerdict::Damaged},
         {"header longer than its record", keep,
          [](std::vector<uint8_t>& r) { put32(r, 20, static_cast<uint32_t>(r.size() - 16 + 1)); },
          MobiVerdict::Damaged},
-        {"header length past 4 GiB", keep, [](std::vector<uint8_t>& r) { put32(r, 20, 0xffffffffu); },
-         MobiVerdict::Damaged},
-        {"header too short for its fixed fields", keep, [](std::vector<uint8_t>& r) { put32(r, 20, 23); },
-         MobiVerdict::Damaged},
-        {"no MOBI ident", keep, [](std::vector<uint8_t>& r) { r.at(16) = 'X'; }, MobiVerdict::NotMobi},
-        {"record of 20 bytes", keep, [](std::vector<uint8_t>& r) { r.resize(20); }, MobiVerdict::NotMobi},
+        {"header length past 4 GiB", keep,
+         [](std::vector<uint8_t>& r) { put32(r, 20, 0xffffffffu); }, MobiVerdict::Damaged},
+        {"header too short for its fixed fields", keep,
+         [](std::vector<uint8_t>& r) { put32(r, 20, 23); }, MobiVerdict::Damaged},
+        {"no MOBI ident", keep, [](std::vector<uint8_t>& r) { r.at(16) = 'X'; },
+         MobiVerdict::NotMobi},
+        {"record of 20 bytes", keep, [](std::vector<uint8_t>& r) { r.resize(20); },
+         MobiVerdict::NotMobi},
         {"empty record", keep, [](std::vector<uint8_t>& r) { r.clear(); }, MobiVerdict::NotMobi},
     };
     for (const Row& row : rows) {
@@ -180,9 +194,9 @@ TEST(MobiHeader, FieldsPastAShortHeaderReadAsAbsent) {
     };
     // 0xe4: the extra-data flags (at 0xf2 of the record) are the header's
     // last field; 0x5c holds the full name but not the first image record.
-    const Row rows[] = {{232, true, true, true, true},    {0xe4, true, true, true, true},
-                        {0xe3, false, true, true, true},  {0x78, false, true, true, true},
-                        {0x68, false, true, true, true},  {0x63, false, true, false, true},
+    const Row rows[] = {{232, true, true, true, true},     {0xe4, true, true, true, true},
+                        {0xe3, false, true, true, true},   {0x78, false, true, true, true},
+                        {0x68, false, true, true, true},   {0x63, false, true, false, true},
                         {0x5c, false, false, false, true}, {0x4b, false, false, false, false},
                         {24, false, false, false, false}};
     for (const Row& row : rows) {
@@ -212,8 +226,8 @@ TEST(MobiHeader, FullNameOutsideTheRecordIsAbsent) {
     };
     const auto record = record0Of(sampleBook());
     const uint32_t size = static_cast<uint32_t>(record.size());
-    const Row rows[] = {{size - 2, 2, "\0\0"}, {size - 2, 3, ""}, {size + 1, 0, ""}, {0xfffffff0u, 0x20, ""},
-                        {16, 4, "MOBI"}, {16, 0x7fffffff, ""}};
+    const Row rows[] = {{size - 2, 2, "\0\0"},   {size - 2, 3, ""}, {size + 1, 0, ""},
+                        {0xfffffff0u, 0x20, ""}, {16, 4, "MOBI"},   {16, 0x7fffffff, ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);
         auto patched = record;
@@ -243,27 +257,32 @@ TEST(MobiHeader, ExthRecordsReadAsFarAsTheyAreSound) {
     };
     const Row rows[] = {
         {"as written", [](std::vector<uint8_t>&) {}, "Author 1.", "Pub 1", "fr", true},
-        {"count of 2", [](std::vector<uint8_t>& r) { put32(r, exthAt + 8, 2); }, "Author 1.", "Pub 1", "", true},
-        {"count larger than the records", [](std::vector<uint8_t>& r) { put32(r, exthAt + 8, 1000); }, "Author 1.",
-         "Pub 1", "fr", true},
-        {"second record of length 7", [](std::vector<uint8_t>& r) { put32(r, second + 4, 7); }, "Author 1.", "", "",
-         true},
-        {"second record of length 0", [](std::vector<uint8_t>& r) { put32(r, second + 4, 0); }, "Author 1.", "", "",
-         true},
-        {"third record past the block", [](std::vector<uint8_t>& r) { put32(r, third + 4, 11); }, "Author 1.",
+        {"count of 2", [](std::vector<uint8_t>& r) { put32(r, exthAt + 8, 2); }, "Author 1.",
          "Pub 1", "", true},
-        {"record length past 4 GiB", [](std::vector<uint8_t>& r) { put32(r, first + 4, 0xfffffff8u); }, "", "", "",
+        {"count larger than the records",
+         [](std::vector<uint8_t>& r) { put32(r, exthAt + 8, 1000); }, "Author 1.", "Pub 1", "fr",
          true},
-        {"block shorter than its records", [](std::vector<uint8_t>& r) { put32(r, exthAt + 4, 12 + 17 + 5); },
+        {"second record of length 7", [](std::vector<uint8_t>& r) { put32(r, second + 4, 7); },
          "Author 1.", "", "", true},
-        {"block length past the record", [](std::vector<uint8_t>& r) { put32(r, exthAt + 4, 0xffffff00u); },
-         "Author 1.", "Pub 1", "fr", true},
-        {"no EXTH ident", [](std::vector<uint8_t>& r) { r.at(exthAt) = 'x'; }, "", "", "", false},
-        {"EXTH flag clear", [](std::vector<uint8_t>& r) { put32(r, 0x80, 0x10); }, "", "", "", false},
-        {"record cut in the block", [](std::vector<uint8_t>& r) { r.resize(second + 10); }, "Author 1.", "", "",
+        {"second record of length 0", [](std::vector<uint8_t>& r) { put32(r, second + 4, 0); },
+         "Author 1.", "", "", true},
+        {"third record past the block", [](std::vector<uint8_t>& r) { put32(r, third + 4, 11); },
+         "Author 1.", "Pub 1", "", true},
+        {"record length past 4 GiB",
+         [](std::vector<uint8_t>& r) { put32(r, first + 4, 0xfffffff8u); }, "", "", "", true},
+        {"block shorter than its records",
+         [](std::vector<uint8_t>& r) { put32(r, exthAt + 4, 12 + 17 + 5); }, "Author 1.", "", "",
          true},
-        {"record cut in the block header", [](std::vector<uint8_t>& r) { r.resize(exthAt + 6); }, "", "", "",
+        {"block length past the record",
+         [](std::vector<uint8_t>& r) { put32(r, exthAt + 4, 0xffffff00u); }, "Author 1.", "Pub 1",
+         "fr", true},
+        {"no EXTH ident", [](std::vector<uint8_t>& r) { r.at(exthAt) = 'x'; }, "", "", "", false},
+        {"EXTH flag clear", [](std::vector<uint8_t>& r) { put32(r, 0x80, 0x10); }, "", "", "",
          false},
+        {"record cut in the block", [](std::vector<uint8_t>& r) { r.resize(second + 10); },
+         "Author 1.", "", "", true},
+        {"record cut in the block header", [](std::vector<uint8_t>& r) { r.resize(exthAt + 6); },
+         "", "", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,14 +6,14 @@
 // global operator new and delete of this test program; they count only
 // while a test is watching.
 
-#include "surface/fixed_metrics_surface.hpp"
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "book_open.hpp"
 #include "reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 #include <atomic>
 #include <cstdlib>

@@ -3,23 +3,22 @@
 // 12 pixels high; the text area begins at y = 5 and ends 5 pixels above
 // the view's bottom.
 
-#include <gtest/gtest.h>
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
+#include "reader_state.hpp"
+#include "store/bookmarks.hpp"
+#include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
+#include "support/fake_surface.hpp"
+#include "support/temp_folder.hpp"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "layout/page_composition.hpp"
-#include "layout/paging.hpp"
-#include "store/bookmarks.hpp"
-#include "reader_state.hpp"
-#include "store/text_cursor.hpp"
-#include "support/book_builder.hpp"
-#include "support/fake_surface.hpp"
-#include "support/temp_folder.hpp"
 
 namespace palmleaf {
 namespace {
@@ -44,13 +43,16 @@ std::string equalWords(int count, int first = 0) {
 }
 constexpr int wordsPerLine = 11;
 
-std::string wordName(int i) { return equalWords(1, i).substr(0, 4); }
+std::string wordName(int i) {
+    return equalWords(1, i).substr(0, 4);
+}
 
 struct Book {
     TempFolder folder;
     std::unique_ptr<ReaderState> state = makeReaderState();
     FakeSurface surface;
-    Book(const BookBuilder& builder, Size view, std::string_view name = "book.pdb") : surface(view) {
+    Book(const BookBuilder& builder, Size view, std::string_view name = "book.pdb")
+        : surface(view) {
         const std::string path = folder.write(name, builder.build());
         EXPECT_TRUE(openBook(*state, path));
         state->fontSize = 10;
@@ -135,14 +137,16 @@ TEST(PageComposition, ALineReachingTheColumnBottomExactlyIsDrawn) {
 TEST(PageComposition, AHeadingBreaksTheColumnOnlyAfterContent) {
     // Three columns; the second column's text begins with an H1 when the
     // first column is full.
-    const std::string text = "<html><body>" + equalWords(60) + "<h1>Head</h1>" + equalWords(300, 60) + "</body></html>";
+    const std::string text =
+        "<html><body>" + equalWords(60) + "<h1>Head</h1>" + equalWords(300, 60) + "</body></html>";
     Book book(text, viewFor(10, 0, 3));
     book.s().columnCount = 3;
     book.compose();
     const auto words = book.words();
     ASSERT_FALSE(words.empty());
     // The H1 ends the first column after the words before it, and "Head" begins column 2.
-    auto head = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Head"; });
+    auto head =
+        std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Head"; });
     ASSERT_NE(head, words.end());
     EXPECT_EQ(head->x, columnLeft(book.s(), 1));
 
@@ -160,8 +164,9 @@ TEST(PageComposition, AHeadingBreaksTheColumnOnlyAfterContent) {
 }
 
 TEST(PageComposition, ATableFirstOnThePageFillsTheFirstColumn) {
-    const std::string text = "<html><body><table inline=\"true\"><tr><td>A<td>B<tr><td>C<td>D</table>" + equalWords(40) +
-                             "</body></html>";
+    const std::string text =
+        "<html><body><table inline=\"true\"><tr><td>A<td>B<tr><td>C<td>D</table>" + equalWords(40) +
+        "</body></html>";
     Book book(text, viewFor(10, 0, 2), "table.prc");
     book.s().columnCount = 2;
     book.compose();
@@ -174,10 +179,11 @@ TEST(PageComposition, ATableFirstOnThePageFillsTheFirstColumn) {
     }
     EXPECT_EQ(cells, (std::vector<std::string>{"A ", "C ", "B ", "D "}));
     const auto words = book.words();
-    const auto firstWord = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "w000"; });
+    const auto firstWord =
+        std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "w000"; });
     ASSERT_NE(firstWord, words.end());
     EXPECT_EQ(firstWord->x, columnLeft(book.s(), 1)); // the text goes on in the second column
-    EXPECT_EQ(book.s().tableOnPage, 0); // the second column's composition clears it
+    EXPECT_EQ(book.s().tableOnPage, 0);               // the second column's composition clears it
     EXPECT_EQ(book.s().tablePending, 0);
 }
 
@@ -202,14 +208,15 @@ std::vector<std::pair<std::string, int32_t>> cellsDrawn(const FakeSurface& surfa
 TEST(PageComposition, ATableWhoseFirstRowDoesNotFitMovesToTheNextColumn) {
     // Nine lines of words (the first, with its paragraph tag, 20 high),
     // then a table whose first row (12 + 2 high) does not fit below them.
-    const std::string text = "<html><body><p>" + equalWords(9 * wordsPerLine) + "</p>" + threeRowTable() +
-                             equalWords(30, 500) + "</body></html>";
+    const std::string text = "<html><body><p>" + equalWords(9 * wordsPerLine) + "</p>" +
+                             threeRowTable() + equalWords(30, 500) + "</body></html>";
     Book book(text, viewFor(10, 1, 2), "table.prc");
     book.s().columnCount = 2;
     book.compose();
     const auto cells = cellsDrawn(book.surface);
     ASSERT_EQ(cells.size(), 6u);
-    EXPECT_EQ(cells[0], (std::pair<std::string, int32_t>{"one ", 5 + 2})); // at the second column's top
+    EXPECT_EQ(cells[0],
+              (std::pair<std::string, int32_t>{"one ", 5 + 2})); // at the second column's top
     EXPECT_EQ(book.s().tableOnPage, 1); // drawn in the last column composed
     EXPECT_EQ(book.linesPerColumn(), (std::vector<int>{9, 0}));
 }
@@ -231,7 +238,8 @@ TEST(PageComposition, ATableWhoseFirstRowDoesNotFitMovesToTheNextPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pending);
-        Book book("<html><body>" + c.before + threeRowTable() + equalWords(30, 500) + "</body></html>",
+        Book book("<html><body>" + c.before + threeRowTable() + equalWords(30, 500) +
+                      "</body></html>",
                   viewFor(10, 1), "table.prc");
         book.compose();
         EXPECT_TRUE(cellsDrawn(book.surface).empty());
@@ -298,7 +306,8 @@ TEST(PageComposition, TheBackwardPassFindsOneLineFewerPerExtraColumn) {
         EXPECT_EQ(book.s().needsBackwardPass, 0);
         // Drawn forward, the page found repeats n - 1 lines of the page turned back from.
         EXPECT_EQ(book.linesPerColumn(), std::vector<int>(static_cast<std::size_t>(columns), 10));
-        EXPECT_EQ(book.words().back().text, wordName(3 * pageWords + (columns - 1) * wordsPerLine - 1));
+        EXPECT_EQ(book.words().back().text,
+                  wordName(3 * pageWords + (columns - 1) * wordsPerLine - 1));
     }
 }
 
@@ -313,7 +322,8 @@ TEST(PageComposition, TurningForwardThreeTimesAndBackThreeTimesReturns) {
         firstWords.push_back(book.words().front().text);
         numbers.push_back(book.s().pageNumber);
     }
-    EXPECT_EQ(firstWords, (std::vector<std::string>{"w000", wordName(110), wordName(220), wordName(330)}));
+    EXPECT_EQ(firstWords,
+              (std::vector<std::string>{"w000", wordName(110), wordName(220), wordName(330)}));
     EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 4}));
     for (int i = 2; i >= 0; --i) {
         ASSERT_TRUE(previousPage(book.s(), book.surface));

@@ -2,17 +2,16 @@
 // page pairs, the page number and the Back pair, when they are refused,
 // and where goToNearPosition settles.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 #include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace palmleaf {
 namespace {
@@ -91,7 +90,9 @@ TEST(Paging, TheLastPageIsTheOneAfterWhichNoTextRemains) {
     // text whose length is a multiple of 4096, then blanks before the end.
     const std::string full = words(800).substr(0, 4096);
     BookBuilder withEmptyRecord;
-    withEmptyRecord.textRecord(full).textRecord(full.substr(0, 4000) + std::string(96, ' ')).textRecord("");
+    withEmptyRecord.textRecord(full)
+        .textRecord(full.substr(0, 4000) + std::string(96, ' '))
+        .textRecord("");
     OpenBook book(withEmptyRecord);
     ReaderState& state = book.s();
     ASSERT_EQ(state.textRecordCount, 3);
@@ -101,13 +102,12 @@ TEST(Paging, TheLastPageIsTheOneAfterWhichNoTextRemains) {
         bool turns;
     };
     const Case cases[] = {
-        {{0, 2000}, true},
-        {{1, 3990}, true},   // words remain before the blanks
-        {{1, 4000}, false},  // only blanks follow
-        {{2, 0}, false},     // the empty last record
-        {{3, 0}, false},     // past the last record
-        {{0, 0}, false},     // a page that ends where it starts
-        {noPosition(), false}, // not composed yet
+        {{0, 2000}, true},     {{1, 3990}, true}, // words remain before the blanks
+        {{1, 4000}, false},                       // only blanks follow
+        {{2, 0}, false},                          // the empty last record
+        {{3, 0}, false},                          // past the last record
+        {{0, 0}, false},                          // a page that ends where it starts
+        {noPosition(), false},                    // not composed yet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.end.record) + ":" + std::to_string(c.end.offset));
@@ -189,7 +189,8 @@ TEST(Paging, BackAlternatesBetweenTheTwoPagesOfAJump) {
         EXPECT_EQ(state.backPosition, here);
     }
     EXPECT_EQ(state.pageStart, (BookPosition{0, 1200}));
-    EXPECT_EQ(state.pageStartState.weight, 1); // the style it had: nextPage took the reset end state
+    EXPECT_EQ(state.pageStartState.weight,
+              1); // the style it had: nextPage took the reset end state
 }
 
 TEST(Paging, AJumpToTheLowerBoundIsPageOneAndOthersAreEstimated) {
@@ -218,7 +219,8 @@ TEST(Paging, GoToNearPositionSettlesOnATagBoundaryASpaceOrTheRecordStart) {
     // Record 1: a tag a few characters in, then a space and 150 letters,
     // then a word of 300 letters with neither space nor tag.
     const std::string record0 = words(800).substr(0, 4096);
-    const std::string record1 = "abc<b>def ghi" + std::string(150, 'k') + " " + std::string(300, 'x') + " end";
+    const std::string record1 =
+        "abc<b>def ghi" + std::string(150, 'k') + " " + std::string(300, 'x') + " end";
     BookBuilder builder;
     builder.textRecord(record0).textRecord(record1);
     OpenBook book(builder);
@@ -229,11 +231,11 @@ TEST(Paging, GoToNearPositionSettlesOnATagBoundaryASpaceOrTheRecordStart) {
         BookPosition page;
     };
     const Case cases[] = {
-        {{1, 0}, {1, 3}},                      // the "<" itself
-        {{1, 4}, {1, 6}},                      // just after the ">"
-        {{1, 7}, {1, 10}},                     // after the space, once 100 more characters passed
-        {{1, 170}, {1, 0}},                    // inside the 300-letter word: the record's start
-        {{2, 0}, {1, 0}},                      // past the text: nothing changes
+        {{1, 0}, {1, 3}},   // the "<" itself
+        {{1, 4}, {1, 6}},   // just after the ">"
+        {{1, 7}, {1, 10}},  // after the space, once 100 more characters passed
+        {{1, 170}, {1, 0}}, // inside the 300-letter word: the record's start
+        {{2, 0}, {1, 0}},   // past the text: nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.target.record) + ":" + std::to_string(c.target.offset));

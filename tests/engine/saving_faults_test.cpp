@@ -6,8 +6,8 @@
 // book must open again at the page that file names.
 
 #include "book_open.hpp"
-#include "store/bookmarks.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 #include "store/state_file.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

@@ -2,17 +2,16 @@
 // meant to be read whole backward begin with a blank: the byte at the lower
 // bound is never read by a backward scan.
 
-#include <gtest/gtest.h>
-
-#include <random>
-#include <string>
-#include <vector>
-
 #include "markup/palmdoc_scanner.hpp"
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/scan_book.hpp"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::ScanBook;
@@ -26,7 +25,9 @@ struct ScanCase {
     Tokens backward; // from the end of the text, in the order met
 };
 
-std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string repeat(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 void expectCases(const std::vector<ScanCase>& cases, DocumentKind kind, uint8_t joinLines = 1,
                  int16_t charsetCode = 0) {
@@ -35,8 +36,10 @@ void expectCases(const std::vector<ScanCase>& cases, DocumentKind kind, uint8_t 
         ASSERT_TRUE(book.opened());
         book.state().joinLines = joinLines;
         book.state().charsetCode = charsetCode;
-        EXPECT_EQ(book.forward(), c.forward) << "forward over \"" << test::escapeBytes(c.text) << '"';
-        EXPECT_EQ(book.backward(), c.backward) << "backward over \"" << test::escapeBytes(c.text) << '"';
+        EXPECT_EQ(book.forward(), c.forward)
+            << "forward over \"" << test::escapeBytes(c.text) << '"';
+        EXPECT_EQ(book.backward(), c.backward)
+            << "backward over \"" << test::escapeBytes(c.text) << '"';
     }
 }
 
@@ -51,11 +54,11 @@ TEST(HtmlScanner, WordsTagsCommentsAndEntities) {
         // A comment ends at the first "->"; an empty one closes at once.
         {" <!-- a -> b -->c", {"c:<!->", "w:b", "end w:-->c"}, {}},
         {" <!->x", {"c:<!->", "end w:x"}, {"w:x", "c:<!->", "end"}},
-        {" <!DOCTYPE html>x", {"m:<!DOCTYPE html>", "end w:x"}, {"w:x", "m:<!DOCTYPE html>", "end"}},
+        {" <!DOCTYPE html>x",
+         {"m:<!DOCTYPE html>", "end w:x"},
+         {"w:x", "m:<!DOCTYPE html>", "end"}},
         // Backward, any tag ending in "->" is a comment back to the nearest "<!".
-        {" <!-- c --> <b x=-> w",
-         {"c:<!->", "m:<b x=->", "end w:w"},
-         {"w:w", "c:<!->", "end"}},
+        {" <!-- c --> <b x=-> w", {"c:<!->", "m:<b x=->", "end w:w"}, {"w:w", "c:<!->", "end"}},
         {" a\r\n\tb", {"w:a", "end w:b"}, {"w:b", "end w:a"}},
         {" caf&eacute; &lt;tag&gt;", {"w:caf\\xE9", "end w:<tag>"}, {"w:<tag>", "end w:caf\\xE9"}},
         {" a&nbsp;b c", {"w:a b", "end w:c"}, {"w:c", "end w:a b"}},
@@ -63,13 +66,29 @@ TEST(HtmlScanner, WordsTagsCommentsAndEntities) {
         {" &oelig;uvre", {"end w:oeuvre"}, {"end w:oeuvre"}},
         {" <p title=&quot;x&quot;>", {"m:<p title=\"x\">", "end"}, {"m:<p title=\"x\">", "end"}},
         // DEL is dropped after the first position, kept at it.
-        {" ab\x7f" "c <p\x7f align=x>", {"w:abc", "m:<p align=x>", "end"}, {"m:<p align=x>", "end w:abc"}},
-        {" \x7f" "ab", {"end w:\\x7Fab"}, {"end w:ab"}},
+        {" ab\x7f"
+         "c <p\x7f align=x>",
+         {"w:abc", "m:<p align=x>", "end"},
+         {"m:<p align=x>", "end w:abc"}},
+        {" \x7f"
+         "ab",
+         {"end w:\\x7Fab"},
+         {"end w:ab"}},
         // A DEL after an entity leaves the entity's character as stored:
         // it neither ends the word, nor starts a tag, nor is decoded again.
-        {" a&gt;\x7f" "b c&lt;\x7f" "d", {"w:a>b", "end w:c<d"}, {"w:c<d", "end w:a>b"}},
-        {" &lt;\x7f" "b", {"end w:<b"}, {"end w:<b"}},
-        {" &amp;\x7f" "lt;", {"end w:&lt;"}, {}},
+        {" a&gt;\x7f"
+         "b c&lt;\x7f"
+         "d",
+         {"w:a>b", "end w:c<d"},
+         {"w:c<d", "end w:a>b"}},
+        {" &lt;\x7f"
+         "b",
+         {"end w:<b"},
+         {"end w:<b"}},
+        {" &amp;\x7f"
+         "lt;",
+         {"end w:&lt;"},
+         {}},
         // A tag cut off by the end of the text is delivered without ">".
         {" x <b", {"w:x", "end m:<b"}, {"w:<b", "end w:x"}},
         {" a & b", {"w:a", "w:&", "end w:b"}, {"w:b", "w:&", "end w:a"}},
@@ -93,13 +112,18 @@ TEST(HtmlScanner, WordsTagsCommentsAndEntities) {
 
 TEST(HtmlScanner, HighBytesCloseTokensWithCharsetCode100) {
     const std::vector<ScanCase> cases = {
-        {" ab\xC4\xE3" "cd",
+        {" ab\xC4\xE3"
+         "cd",
          {"w:ab\\xC4", "w:\\xE3", "end w:cd"},
-         {"w:\\xE3" "cd", "w:\\xC4", "end w:ab"}},
+         {"w:\\xE3"
+          "cd",
+          "w:\\xC4", "end w:ab"}},
     };
     expectCases(cases, DocumentKind::Html, 1, 100);
-    ScanBook plain(" ab\xC4\xE3" "cd");
-    EXPECT_EQ(plain.forward(), Tokens({"end w:ab\\xC4\\xE3" "cd"}));
+    ScanBook plain(" ab\xC4\xE3"
+                   "cd");
+    EXPECT_EQ(plain.forward(), Tokens({"end w:ab\\xC4\\xE3"
+                                       "cd"}));
 }
 
 TEST(HtmlScanner, LongRunsKeepTheirFirst146Characters) {
@@ -188,16 +212,26 @@ TEST(PalmDocScanner, LineEndsWithJoinedLines) {
         // The forward scan judges a line end by what precedes it, the
         // backward scan by what follows.
         {" one.\ntwo", {"w:one.", "m:<BR>", "end w:two"}, {"w:two", "end w:one."}},
-        {" one\r\ntwo", {"w:one", "m:<BR>", "m:<BR>", "end w:two"}, {"w:two", "m:<BR>", "end w:one"}},
+        {" one\r\ntwo",
+         {"w:one", "m:<BR>", "m:<BR>", "end w:two"},
+         {"w:two", "m:<BR>", "end w:one"}},
         {" a,\nb", {"w:a,", "end w:b"}, {"w:b", "end w:a,"}},
-        {" a;\nb \"c\"\nd", {"w:a;", "w:b", "w:\"c\"", "end w:d"}, {"w:d", "w:\"c\"", "w:b", "end w:a;"}},
+        {" a;\nb \"c\"\nd",
+         {"w:a;", "w:b", "w:\"c\"", "end w:d"},
+         {"w:d", "w:\"c\"", "w:b", "end w:a;"}},
         {" 1\n2", {"w:1", "m:<BR>", "end w:2"}, {"w:2", "m:<BR>", "end w:1"}},
         {" a:\n.b", {"w:a:", "m:<BR>", "end w:.b"}, {"w:.b", "m:<BR>", "end w:a:"}},
         {" one \n  two", {"w:one", "end w:two"}, {"w:two", "end w:one"}},
         {" a\n\nb", {"w:a", "end w:b"}, {"w:b", "end w:a"}},
         {" a\tb", {"end w:a\\x09b"}, {"end w:a\\x09b"}},
-        {" ab\x7f" "c d", {"w:abc", "end w:d"}, {"w:d", "end w:abc"}},
-        {" \x7f" "ab c", {"w:\\x7Fab", "end w:c"}, {"w:c", "end w:ab"}},
+        {" ab\x7f"
+         "c d",
+         {"w:abc", "end w:d"},
+         {"w:d", "end w:abc"}},
+        {" \x7f"
+         "ab c",
+         {"w:\\x7Fab", "end w:c"},
+         {"w:c", "end w:ab"}},
         // Entities are HTML only; normalisation applies everywhere.
         {" &amp; \x9c \x93", {"w:&amp;", "w:oe", "end w:'"}, {"w:'", "w:oe", "end w:&amp;"}},
     };
@@ -208,7 +242,8 @@ TEST(PalmDocScanner, EveryLineEndBreaksWithoutJoinedLines) {
     const std::vector<ScanCase> cases = {
         {" one\ntwo", {"w:one", "m:<BR>", "end w:two"}, {"w:two", "m:<BR>", "end w:one"}},
         {" one  two", {"w:one", "end w:two"}, {"w:two", "end w:one"}},
-        {" a\r\n\r\nb", {"w:a", "m:<BR>", "m:<BR>", "m:<BR>", "m:<BR>", "end w:b"},
+        {" a\r\n\r\nb",
+         {"w:a", "m:<BR>", "m:<BR>", "m:<BR>", "m:<BR>", "end w:b"},
          {"w:b", "m:<BR>", "m:<BR>", "m:<BR>", "m:<BR>", "end w:a"}},
     };
     expectCases(cases, DocumentKind::PalmDoc, 0);
@@ -297,20 +332,27 @@ TEST(Scanner, OtherKindsScanNothing) {
 TEST(Scanner, TokensCrossRecordBoundaries) {
     // A word and an entity astride the first record boundary, a tag astride
     // the second; stored and compressed.
-    std::string text = " " + repeat('x', 4090) + " ab&eacute;cd <b>" + repeat('y', 4080) + " <i\nclass=q>z";
+    std::string text =
+        " " + repeat('x', 4090) + " ab&eacute;cd <b>" + repeat('y', 4080) + " <i\nclass=q>z";
     for (bool compressed : {false, true}) {
         ScanBook book(text, DocumentKind::Html, compressed);
         ASSERT_TRUE(book.opened());
         ASSERT_EQ(book.state().textRecordCount, 3);
         const Tokens forward = book.forward();
-        const Tokens expected = {"w:" + repeat('x', 146), "w:ab\\xE9" "cd", "m:<b>",
-                                 "w:" + repeat('y', 146), "m:<i\\x0Aclass=q>", "end w:z"};
+        const Tokens expected = {"w:" + repeat('x', 146),
+                                 "w:ab\\xE9"
+                                 "cd",
+                                 "m:<b>",
+                                 "w:" + repeat('y', 146),
+                                 "m:<i\\x0Aclass=q>",
+                                 "end w:z"};
         EXPECT_EQ(forward, expected);
         const Tokens backward = book.backward();
         ASSERT_EQ(backward.size(), 6u);
         EXPECT_EQ(backward[1], "m:<i\\x0Aclass=q>");
         EXPECT_EQ(backward[3], "m:<b>");
-        EXPECT_EQ(backward[4], "w:ab\\xE9" "cd");
+        EXPECT_EQ(backward[4], "w:ab\\xE9"
+                               "cd");
     }
 }
 
@@ -319,7 +361,8 @@ TEST(Scanner, TokensCrossRecordBoundaries) {
 // each begins at the same place.
 TEST(Scanner, BackwardTokensAreForwardTokensReversed) {
     std::mt19937 random(20240611);
-    const std::string pieces[] = {"&eacute;", "&hellip;", "&oelig;", "<b>", "</p>", "\x93", "\x9c", ".", ","};
+    const std::string pieces[] = {"&eacute;", "&hellip;", "&oelig;", "<b>", "</p>",
+                                  "\x93",     "\x9c",     ".",       ","};
     for (int round = 0; round < 6; ++round) {
         std::string text;
         while (text.size() < 9000) {
@@ -360,15 +403,18 @@ TEST(Scanner, TokenStartIsWhereTheTokenBegins) {
         Tokens forward, backward;
     };
     const std::vector<Case> cases = {
-        {" one \n two.\r\nx", DocumentKind::PalmDoc,
+        {" one \n two.\r\nx",
+         DocumentKind::PalmDoc,
          {"w:one@0:1", "w:two.@0:7", "m:<BR>@0:11", "m:<BR>@0:12", "end w:x@0:13"},
          {"w:x@0:13", "m:<BR>@0:11", "w:two.@0:7", "end w:one@0:1"}},
         // Backward, the 151st character is passed over: the next token
         // begins before it.
-        {" " + repeat('a', 151) + "b", DocumentKind::PalmDoc,
+        {" " + repeat('a', 151) + "b",
+         DocumentKind::PalmDoc,
          {"w:" + repeat('a', 150) + "@0:1", "end w:b@0:152"},
          {"w:" + repeat('a', 149) + "b@0:3", "end w:a@0:1"}},
-        {" <!-- x --> &eacute;t\xE9 <b>", DocumentKind::Html,
+        {" <!-- x --> &eacute;t\xE9 <b>",
+         DocumentKind::Html,
          {"c:<!->@0:1", "w:\\xE9t\\xE9@0:12", "m:<b>@0:23", "end"},
          {"m:<b>@0:23", "w:\\xE9t\\xE9@0:12", "c:<!->@0:1", "end"}},
     };

@@ -1,7 +1,6 @@
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
-#include "markup/scanner.hpp"
 #include "layout/token_measuring.hpp"
+#include "markup/scanner.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
@@ -9,6 +8,7 @@
 #include "support/bmp_builder.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

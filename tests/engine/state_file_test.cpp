@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "reader_state.hpp"
+#include "store/state_file.hpp"
+#include "support/book_files.hpp"
+#include "support/state_file_reference.hpp"
+#include "support/temp_folder.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "reader_state.hpp"
-#include "store/state_file.hpp"
-#include "support/state_file_reference.hpp"
-#include "support/book_files.hpp"
-#include "support/temp_folder.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -45,11 +44,13 @@ std::vector<Field> fieldsOf(const StateFileReference& r) {
          [](auto& s) { return isNoPosition(s.pageStart); }},
         {"pageEnd", 20, [&r](auto& s) { return s.pageEnd == r.pageEnd; },
          [](auto& s) { return isNoPosition(s.pageEnd); }},
-        {"previousPageStart", 28, [&r](auto& s) { return s.previousPageStart == r.previousPageStart; },
+        {"previousPageStart", 28,
+         [&r](auto& s) { return s.previousPageStart == r.previousPageStart; },
          [](auto& s) { return isNoPosition(s.previousPageStart); }},
         {"fontSize", 32, [&r](auto& s) { return s.fontSize == r.fontSize; },
          [](auto& s) { return s.fontSize == 10; }},
-        {"previousPageStartState", 96, [&r](auto& s) { return s.previousPageStartState == r.previousState; },
+        {"previousPageStartState", 96,
+         [&r](auto& s) { return s.previousPageStartState == r.previousState; },
          [plain](auto& s) { return s.previousPageStartState == plain; }},
         {"pageStartState", 160, [&r](auto& s) { return s.pageStartState == r.startState; },
          [plain](auto& s) { return s.pageStartState == plain; }},
@@ -62,7 +63,8 @@ std::vector<Field> fieldsOf(const StateFileReference& r) {
         const int n = static_cast<int>(i);
         fields.push_back({"bookmark " + std::to_string(i), end,
                           [&r, n](auto& s) {
-                              return s.bookmarks.count() > n && sameBookmark(s.bookmarks[n], r.bookmarks[n]);
+                              return s.bookmarks.count() > n &&
+                                     sameBookmark(s.bookmarks[n], r.bookmarks[n]);
                           },
                           [n](auto& s) { return s.bookmarks.count() == n; }});
     }
@@ -71,7 +73,8 @@ std::vector<Field> fieldsOf(const StateFileReference& r) {
                       [](auto& s) { return s.fontName == "Arial"; }});
     fields.push_back({"joinLines", e + 33, [&r](auto& s) { return s.joinLines == r.joinLines; },
                       [](auto& s) { return s.joinLines == 1; }});
-    fields.push_back({"backgroundColour", e + 37, [&r](auto& s) { return s.backgroundColour == r.background; },
+    fields.push_back({"backgroundColour", e + 37,
+                      [&r](auto& s) { return s.backgroundColour == r.background; },
                       [](auto& s) { return s.backgroundColour == 0xffffffu; }});
     fields.push_back({"textColour", e + 41, [&r](auto& s) { return s.textColour == r.textColour; },
                       [](auto& s) { return s.textColour == 0u; }});
@@ -130,7 +133,8 @@ TEST(StateFile, SizesAreTheFixedPartPlusEachBookmark) {
     // The largest file still fits, and it reads back whole.
     auto back = freshState();
     StateLoadReport report;
-    EXPECT_TRUE(decodeStateFile(*back, std::span<const uint8_t>(out.data(), static_cast<std::size_t>(expected)), report));
+    EXPECT_TRUE(decodeStateFile(
+        *back, std::span<const uint8_t>(out.data(), static_cast<std::size_t>(expected)), report));
     EXPECT_EQ(back->bookmarks.count(), 50);
     EXPECT_EQ(back->bookmarks[49].name.size(), 49u);
 }
@@ -143,7 +147,8 @@ TEST(StateFile, AFileEndingInsideAnyFieldKeepsWhatWasReadAndDefaultsTheRest) {
     for (std::size_t length = 0; length < full.size(); ++length) {
         auto state = freshState();
         StateLoadReport report;
-        EXPECT_FALSE(decodeStateFile(*state, std::span<const uint8_t>(full.data(), length), report)) << length;
+        EXPECT_FALSE(decodeStateFile(*state, std::span<const uint8_t>(full.data(), length), report))
+            << length;
         EXPECT_EQ(report.end, StateLoadEnd::EndedEarly);
         for (const Field& field : fields) {
             if (length >= field.end) {
@@ -189,7 +194,8 @@ TEST(StateFile, UnsoundCountsAndLengthsStopTheLoad) {
         SCOPED_TRACE(std::to_string(c.at) + " = " + std::to_string(c.value));
         std::vector<uint8_t> file = r.file();
         for (int i = 0; i < 4; ++i) {
-            file[c.at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+            file[c.at + static_cast<std::size_t>(i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
         }
         auto state = freshState();
         StateLoadReport report;
@@ -200,7 +206,7 @@ TEST(StateFile, UnsoundCountsAndLengthsStopTheLoad) {
             EXPECT_TRUE(sameBookmark(state->bookmarks[0], r.bookmarks[0]));
         }
         EXPECT_TRUE(state->pageStartState == r.startState); // the head was read
-        EXPECT_EQ(state->fontName, "Arial");                 // nothing after the stop
+        EXPECT_EQ(state->fontName, "Arial");                // nothing after the stop
         EXPECT_EQ(state->columnCount, 1);
     }
     // A name of exactly 51 bytes is sound.
@@ -216,8 +222,10 @@ TEST(StateFile, SizesAndColumnsTheReaderCannotShowTakeTheDefaults) {
     struct Case {
         int32_t fontSize, columns, expectedSize, expectedColumns;
     } cases[] = {
-        {10, 1, 10, 1}, {22, 3, 22, 3}, {13, 2, 13, 2},   {9, 0, 10, 1},
-        {23, 4, 10, 1}, {0, -1, 10, 1}, {-5, 1000, 10, 1}, {0x7fffffff, static_cast<int32_t>(0x80000000), 10, 1},
+        {10, 1, 10, 1},    {22, 3, 22, 3},
+        {13, 2, 13, 2},    {9, 0, 10, 1},
+        {23, 4, 10, 1},    {0, -1, 10, 1},
+        {-5, 1000, 10, 1}, {0x7fffffff, static_cast<int32_t>(0x80000000), 10, 1},
     };
     for (const Case& c : cases) {
         StateFileReference r;
@@ -235,8 +243,13 @@ TEST(StateFile, AnIndentNoBookCanGiveIsTakenAsZero) {
     struct Case {
         int32_t indent, expected;
     } cases[] = {
-        {0, 0},   {40, 40}, {maxSavedIndent, maxSavedIndent}, {maxSavedIndent + 1, 0},
-        {-20, 0}, {static_cast<int32_t>(0x80000014), 0}, {0x7fffffff, 0},
+        {0, 0},
+        {40, 40},
+        {maxSavedIndent, maxSavedIndent},
+        {maxSavedIndent + 1, 0},
+        {-20, 0},
+        {static_cast<int32_t>(0x80000014), 0},
+        {0x7fffffff, 0},
     };
     for (const Case& c : cases) {
         StateFileReference r;
@@ -310,7 +323,6 @@ TEST(StatePath, ReplacesTheFileNamesExtension) {
     EXPECT_FALSE(statePathFor(*state, std::string_view("/a\0b.pdb", 8), path));
     EXPECT_FALSE(statePathFor(*state, "", path));
 }
-
 
 TEST(StateFile, RoundTripsThroughTheDisk) {
     BookAndState files;
@@ -427,7 +439,8 @@ TEST(StateFileDeathTest, AWriteCutShortByTheProcessEndingLeavesTheOldFile) {
     const std::vector<uint8_t> old = readFileBytes(files.statePath);
     files.state->pageStart = {5, 5};
     files.state->stateWriteSink.write = halfThenExit;
-    EXPECT_EXIT((void)writeStateFile(*files.state, files.statePath), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT((void)writeStateFile(*files.state, files.statePath), testing::ExitedWithCode(3),
+                "");
     EXPECT_EQ(readFileBytes(files.statePath), old);
 
     setModificationTime(files.book, 0);

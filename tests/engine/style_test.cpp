@@ -1,22 +1,21 @@
 // Text style from tags: applyTagStyle over runs of tags in both directions,
 // the link underline rule, colour texts, and the block-tag check.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "base/layout_snapshot.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace palmleaf {
 namespace {
 
 class StyleTest : public ::testing::Test {
-protected:
+  protected:
     StyleTest() : owned(makeReaderState()), state(*owned) { resetSnapshot(style); }
 
     TagRecord tag(std::string_view text) {
@@ -137,11 +136,16 @@ TEST_F(StyleTest, ResultSaysWhenTheFontMustBeSelectedAgain) {
         bool changed;
     };
     const Case cases[] = {
-        {"<b>", true, 0, true},          {"</b>", true, 0, true},
-        {"<ul>", true, 0, false},        {"</ul>", true, 0, false},
-        {"<p>", true, 0, false},         {"</p>", true, 0, false},
-        {"</p>", true, 7, true},         {"<p>", false, 7, false},
-        {"<font color=x>", true, 0, true}, {"<span>", true, 5, false},
+        {"<b>", true, 0, true},
+        {"</b>", true, 0, true},
+        {"<ul>", true, 0, false},
+        {"</ul>", true, 0, false},
+        {"<p>", true, 0, false},
+        {"</p>", true, 0, false},
+        {"</p>", true, 7, true},
+        {"<p>", false, 7, false},
+        {"<font color=x>", true, 0, true},
+        {"<span>", true, 5, false},
         {"</table>", false, 5, true}, // the colour reset goes by the tag's form,
         {"<table>", false, 5, false}, // not by the direction
     };
@@ -185,15 +189,16 @@ TEST_F(StyleTest, CountersSaturate) {
 TEST_F(StyleTest, LinkTakesUnderline) {
     EXPECT_TRUE(linkTakesUnderline(state, tag("<u>")));
     EXPECT_TRUE(linkTakesUnderline(state, tag("<a filepos=0000000012>")));
-    EXPECT_TRUE(linkTakesUnderline(state, tag("<A FILEPOS=xxxxxxxxxx>"))); // only the exact placeholder
+    EXPECT_TRUE(
+        linkTakesUnderline(state, tag("<A FILEPOS=xxxxxxxxxx>"))); // only the exact placeholder
     EXPECT_FALSE(linkTakesUnderline(state, tag("<a filepos=XXXXXXXXXX>")));
     EXPECT_FALSE(linkTakesUnderline(state, tag("<a href=#x>")));
     EXPECT_FALSE(linkTakesUnderline(state, tag("<a>")));
 }
 
 TEST(HexDigitValue, DigitsAndCapitalsOnly) {
-    const std::pair<char, int32_t> cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15},
-                                              {'a', -1}, {'f', -1}, {'G', -1}, {'#', -1},
+    const std::pair<char, int32_t> cases[] = {{'0', 0},   {'9', 9},  {'A', 10}, {'F', 15},
+                                              {'a', -1},  {'f', -1}, {'G', -1}, {'#', -1},
                                               {'\0', -1}, {'/', -1}, {':', -1}, {'@', -1}};
     for (auto [c, value] : cases) {
         EXPECT_EQ(hexDigitValue(c), value) << c;

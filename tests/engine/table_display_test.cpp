@@ -1,15 +1,14 @@
 // Table display: which rows fit below a table's top, how the table and its
 // cells are drawn, and scrolling by the arrow strips.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "layout/table_display.hpp"
 #include "reader_state.hpp"
 #include "support/fake_surface.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -18,8 +17,8 @@ using test::FakeSurface;
 
 // A table of `rows` rows of the given height and `columns` columns of the
 // given width, as the table reader leaves it, in a column of columnBottom.
-void setTable(ReaderState& state, int32_t rows, int32_t rowHeight, int32_t columns, int32_t columnWidth,
-              int32_t columnBottom) {
+void setTable(ReaderState& state, int32_t rows, int32_t rowHeight, int32_t columns,
+              int32_t columnWidth, int32_t columnBottom) {
     state.columnBottom = columnBottom;
     state.tableRowCount = rows;
     state.tableColumnCount = columns;
@@ -96,11 +95,15 @@ TEST(TableDisplay, DrawsAWhiteAreaCellsOnTheGridAndTheDownArrow) {
     EXPECT_EQ(pictures[0], "drawPicture 10 1 140 dark"); // down arrow only: rows 6 to 9 are hidden
     const auto boxes = surface.logOf("drawRectangle");
     ASSERT_GE(boxes.size(), 1u + 12u);
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 5 102 150"), boxes.end()); // the white area
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 27 61 48"), boxes.end());  // cell (0, 1)
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 62 115 103 136"), boxes.end()); // cell (1, 5)
-    const std::vector<std::string> expected = {"r0c0 ", "r1c0 ", "r2c0 ", "r3c0 ", "r4c0 ", "r5c0 ",
-                                               "r0c1 ", "r1c1 ", "r2c1 ", "r3c1 ", "r4c1 ", "r5c1 "};
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 5 102 150"),
+              boxes.end()); // the white area
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 27 61 48"),
+              boxes.end()); // cell (0, 1)
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 62 115 103 136"),
+              boxes.end()); // cell (1, 5)
+    const std::vector<std::string> expected = {"r0c0 ", "r1c0 ", "r2c0 ", "r3c0 ",
+                                               "r4c0 ", "r5c0 ", "r0c1 ", "r1c1 ",
+                                               "r2c1 ", "r3c1 ", "r4c1 ", "r5c1 "};
     EXPECT_EQ(cellTexts(surface), expected);
     const auto& texts = surface.texts();
     EXPECT_EQ(texts[0].box.left, 22); // left-aligned: 2 in from the cell's edge

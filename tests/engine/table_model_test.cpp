@@ -1,10 +1,10 @@
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_model.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
+#include "surface/drawing_surface.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 
@@ -32,7 +31,9 @@ std::string describe(const TagRecord& tag) {
     return out;
 }
 
-std::string s(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string s(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 } // namespace
 

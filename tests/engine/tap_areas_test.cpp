@@ -1,12 +1,10 @@
 #include "layout/tap_areas.hpp"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-
 #include "markup/token.hpp"
 #include "reader_state.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 namespace palmleaf {
 namespace {
@@ -30,11 +28,11 @@ Token word(std::string_view text) {
 }
 
 class TapAreas : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<ReaderState> state = makeReaderState();
 
-    TapKind record(std::string_view text, int32_t x, int32_t top, int32_t lineHeight, int16_t width = 0,
-                   int16_t height = 0) {
+    TapKind record(std::string_view text, int32_t x, int32_t top, int32_t lineHeight,
+                   int16_t width = 0, int16_t height = 0) {
         return recordTapArea(*state, markup(text, width, height), x, top, lineHeight);
     }
 };
@@ -60,10 +58,10 @@ TEST_F(TapAreas, ALinkOverThreeLinesIsHitOnItsMiddleLineAnywhereAndOnItsEndLines
         bool hit;
     };
     const Case cases[] = {
-        {0, 35, true},    {500, 45, true},  // middle line, any x
-        {50, 10, true},   {49, 20, false},  {400, 30, true}, // first line: from its start on
-        {40, 50, true},   {41, 60, false},  {0, 70, true},   // last line: up to its end
-        {45, 9, false},   {45, 71, false},                   // above and below
+        {0, 35, true},  {500, 45, true},                  // middle line, any x
+        {50, 10, true}, {49, 20, false}, {400, 30, true}, // first line: from its start on
+        {40, 50, true}, {41, 60, false}, {0, 70, true},   // last line: up to its end
+        {45, 9, false}, {45, 71, false},                  // above and below
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
@@ -79,8 +77,8 @@ TEST_F(TapAreas, ALinkOnOneLineIsHitOnlyBetweenItsEndsAndWithinTheLine) {
         bool hit;
     };
     const Case cases[] = {
-        {30, 100, true}, {90, 118, true}, {60, 109, true},
-        {29, 109, false}, {91, 109, false}, {60, 99, false}, {60, 119, false},
+        {30, 100, true},  {90, 118, true}, {60, 109, true},  {29, 109, false},
+        {91, 109, false}, {60, 99, false}, {60, 119, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
@@ -131,7 +129,7 @@ TEST_F(TapAreas, EachTappableTagMakesAnAreaOfItsKindKeepingItsOwnAttribute) {
     struct Case {
         std::string_view opening;
         std::string_view closing; // empty: an icon, complete at once
-        int32_t kind; // the kind's number, as the tap handling reports it
+        int32_t kind;             // the kind's number, as the tap handling reports it
         std::string_view text;
     };
     const Case cases[] = {

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -22,7 +21,8 @@ std::string pattern(size_t length, int seed = 0) {
 }
 
 // A state with the given arithmetic fields and no book.
-std::unique_ptr<ReaderState> arithmetic(int32_t records, int32_t recordSize, int32_t lastLength = 0) {
+std::unique_ptr<ReaderState> arithmetic(int32_t records, int32_t recordSize,
+                                        int32_t lastLength = 0) {
     auto state = makeReaderState();
     state->textRecordCount = records;
     state->recordSize = recordSize;
@@ -66,7 +66,8 @@ TEST(TextCursor, ReportsEndOfTextAtPositionsOutsideTheText) {
     TempBook book(BookBuilder().text("short record"));
     auto state = makeReaderState();
     ASSERT_TRUE(openContainerAt(*state, book.path()));
-    const BookPosition outside[] = {noPosition(), {-1, 0}, {0, -1}, {0, 12}, {0, 4095}, {1, 0}, {7, 3}};
+    const BookPosition outside[] = {noPosition(), {-1, 0}, {0, -1}, {0, 12},
+                                    {0, 4095},    {1, 0},  {7, 3}};
     for (BookPosition p : outside) {
         setCursor(*state, p);
         uint8_t byte = 0;
@@ -125,11 +126,21 @@ TEST(TextCursor, ReadsEveryBookBackwardByteByByteInReverseOrder) {
     cases.push_back({"one byte", BookBuilder().text("x")});
     cases.push_back({"full records", BookBuilder().text(pattern(4096 * 3))});
     cases.push_back({"compressed", BookBuilder().compressed().text(pattern(4096 * 2 + 77))});
-    cases.push_back({"short records", BookBuilder().compressed().textRecord(pattern(4000)).textRecord(pattern(1)).textRecord(pattern(4096)).textRecord(pattern(3))});
-    cases.push_back({"empty records inside", BookBuilder().textRecord(pattern(100)).textRecord("").textRecord("").textRecord(pattern(50))});
+    cases.push_back({"short records", BookBuilder()
+                                          .compressed()
+                                          .textRecord(pattern(4000))
+                                          .textRecord(pattern(1))
+                                          .textRecord(pattern(4096))
+                                          .textRecord(pattern(3))});
+    cases.push_back({"empty records inside", BookBuilder()
+                                                 .textRecord(pattern(100))
+                                                 .textRecord("")
+                                                 .textRecord("")
+                                                 .textRecord(pattern(50))});
     cases.push_back({"empty first record", BookBuilder().textRecord("").textRecord(pattern(30))});
     cases.push_back({"empty last record", BookBuilder().text(pattern(4096)).textRecord("")});
-    cases.push_back({"pictures after", BookBuilder().text(pattern(5000)).extraRecord(std::vector<uint8_t>(4096, 7))});
+    cases.push_back({"pictures after",
+                     BookBuilder().text(pattern(5000)).extraRecord(std::vector<uint8_t>(4096, 7))});
     for (Case& c : cases) {
         TempBook book(c.builder);
         auto state = makeReaderState();
@@ -198,7 +209,8 @@ TEST(Positions, PercentThrough) {
 }
 
 TEST(Positions, PercentThroughUsesThePictureRecordLengthInABookWithPictures) {
-    TempBook book(BookBuilder().text(pattern(4096 + 2000)).extraRecord(std::vector<uint8_t>(1000, 0)));
+    TempBook book(
+        BookBuilder().text(pattern(4096 + 2000)).extraRecord(std::vector<uint8_t>(1000, 0)));
     auto state = makeReaderState();
     ASSERT_TRUE(openContainerAt(*state, book.path()));
     EXPECT_EQ(state->lastRecordLength, 1000);

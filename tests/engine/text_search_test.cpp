@@ -2,17 +2,16 @@
 // of the page, no wrap, the page found starting just before the word in
 // the style in force there.
 
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "surface/fixed_metrics_surface.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -37,7 +36,9 @@ struct OpenBook {
         composePage(*state, surface);
         return found;
     }
-    int32_t pageOffset() const { return linearOffset(*state, state->pageStart.record, state->pageStart.offset); }
+    int32_t pageOffset() const {
+        return linearOffset(*state, state->pageStart.record, state->pageStart.offset);
+    }
 };
 
 } // namespace
@@ -50,12 +51,17 @@ TEST(TextSearch, TheFourMatchRules) {
         bool matchCase;
         bool matches;
     } cases[] = {
-        {"beta", "beta", true, true, true},     {"Beta", "beta", true, true, false},
-        {"Beta", "beta", true, false, true},    {"betamax", "beta", true, false, false},
-        {"betamax", "beta", false, true, true}, {"alphaBETA", "beta", false, true, false},
-        {"alphaBETA", "beta", false, false, true}, {"bet", "beta", false, false, false},
+        {"beta", "beta", true, true, true},
+        {"Beta", "beta", true, true, false},
+        {"Beta", "beta", true, false, true},
+        {"betamax", "beta", true, false, false},
+        {"betamax", "beta", false, true, true},
+        {"alphaBETA", "beta", false, true, false},
+        {"alphaBETA", "beta", false, false, true},
+        {"bet", "beta", false, false, false},
         {"\xc9t\xe9", "\xe9t\xe9", false, false, false}, // only a to z fold
-        {"word", "", false, false, false},      {"two words", "two words", true, true, true},
+        {"word", "", false, false, false},
+        {"two words", "two words", true, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wordMatches(c.word, c.search, c.wholeWord, c.matchCase), c.matches)

@@ -2,18 +2,16 @@
 // combination the writer can produce, and the converter's records, whose
 // stripped and decoded text must be the sidecar's.
 
-#include "store/trailing_entries.hpp"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "bookwriter/mobi_book.hpp"
 #include "store/book_container.hpp"
 #include "store/mobi_header.hpp"
+#include "store/trailing_entries.hpp"
 #include "support/database_records.hpp"
 #include "support/json_reader.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::test::databaseRecords;
@@ -21,7 +19,9 @@ using palmleaf::test::readFileBytes;
 
 namespace {
 
-std::vector<uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 
@@ -40,10 +40,21 @@ TEST(TrailingEntries, ByteCases) {
         {"size entry of one byte", "abcd\x81", 2, 1},
         {"size entry with content", "abcXY\x83", 2, 3},
         {"size entry of two size bytes", "a" + std::string(200 - 2, 'Z') + "\x81\x48", 2, 200},
-        {"entries of bits 1 and 2", "text" "QQ\x83" "R\x82", 6, 5},
-        {"bit 3 alone", "text" "QQQ\x84", 8, 4},
-        {"bit 15 alone", "text" "QQQ\x84", 0x8000, 4},
-        {"multibyte and a size entry", std::string("text\xc3", 5) + std::string("\xa9\x01", 2) + "Q\x82", 3, 4},
+        {"entries of bits 1 and 2",
+         "text"
+         "QQ\x83"
+         "R\x82",
+         6, 5},
+        {"bit 3 alone",
+         "text"
+         "QQQ\x84",
+         8, 4},
+        {"bit 15 alone",
+         "text"
+         "QQQ\x84",
+         0x8000, 4},
+        {"multibyte and a size entry",
+         std::string("text\xc3", 5) + std::string("\xa9\x01", 2) + "Q\x82", 3, 4},
         {"size larger than the record", "ab\x8f", 2, 3},
         {"multibyte after a size that took everything", "ab\x8f", 3, 3},
         {"size bytes without a stop bit", "\x01\x01\x01\x01\x01\x01", 2, 6},
@@ -74,7 +85,8 @@ TEST(TrailingEntries, EveryFlagCombinationStripsToTheText) {
             stored.insert(stored.end(), trailing.begin(), trailing.end());
             const std::size_t size = trailingEntriesSize(stored, static_cast<uint16_t>(flags));
             if (size != trailing.size()) {
-                FAIL() << "flags " << flags << " record " << index << ": " << size << " for " << trailing.size();
+                FAIL() << "flags " << flags << " record " << index << ": " << size << " for "
+                       << trailing.size();
             }
         }
     }
@@ -96,7 +108,8 @@ TEST(TrailingEntries, ConverterRecordsDecodeToTheSidecar) {
         std::string text;
         for (int i = 1; i <= header.textRecordCount; ++i) {
             const auto& record = records.at(i);
-            const std::size_t kept = record.size() - trailingEntriesSize(record, header.extraDataFlags);
+            const std::size_t kept =
+                record.size() - trailingEntriesSize(record, header.extraDataFlags);
             uint8_t out[maxRecordText];
             const int32_t n = decodePalmDoc({record.data(), kept}, out);
             if (i < header.textRecordCount) {

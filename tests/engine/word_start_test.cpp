@@ -3,14 +3,13 @@
 // inside words, tags and gaps, at the lower bound, past the text, and in a
 // run longer than any token.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "layout/word_start.hpp"
 #include "reader_state.hpp"
 #include "support/scan_book.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -26,9 +25,13 @@ struct Row {
     bool start;     // isWordStart
 };
 
-BookPosition offset(int32_t at) { return at < 0 ? noPosition() : BookPosition{0, at}; }
+BookPosition offset(int32_t at) {
+    return at < 0 ? noPosition() : BookPosition{0, at};
+}
 
-std::string text(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string text(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 TEST(WordStart, JumpsLandAtTheStartOfAWordOrTag) {
     constexpr auto P = DocumentKind::PalmDoc;

@@ -6,12 +6,6 @@
 // tag; turning forward again from the first page shows every page up to
 // the landing page, each beginning where the one before ended.
 
-#include <gtest/gtest.h>
-
-#include <random>
-#include <string>
-#include <vector>
-
 #include "cli/word_recorder.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
@@ -21,12 +15,19 @@
 #include "support/json_reader.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace palmleaf {
 namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) { return std::string(PALMLEAF_TEST_DATA) + "/" + relative; }
+std::string dataPath(const std::string& relative) {
+    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
+}
 
 const JsonValue& manifestBooks() {
     static const JsonValue manifest = [] {
@@ -48,11 +49,14 @@ constexpr Layout layouts[] = {
     {{300, 200}, 22, 2},
 };
 
-std::string text(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string text(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 class Reader {
-public:
-    Reader(const std::string& path, const Layout& layout) : surface_(layout.view), recorder_(surface_) {
+  public:
+    Reader(const std::string& path, const Layout& layout)
+        : surface_(layout.view), recorder_(surface_) {
         state_->pageWidth = layout.view.width;
         state_->pageBottom = layout.view.height - 5;
         opened_ = openBook(*state_, path); // never closed through closeBook: nothing is written
@@ -141,10 +145,11 @@ public:
     Page compose() {
         recorder_.words().clear();
         composePage(*state_, recorder_);
-        return {state_->pageStart, state_->pageEnd, recorder_.words().empty() ? "" : recorder_.words().back()};
+        return {state_->pageStart, state_->pageEnd,
+                recorder_.words().empty() ? "" : recorder_.words().back()};
     }
 
-private:
+  private:
     static bool blank(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     std::unique_ptr<ReaderState> state_ = makeReaderState();
@@ -169,8 +174,10 @@ void checkJump(const std::string& path, const Layout& layout, int64_t target) {
         ASSERT_LT(turns, limit) << "turning back makes no progress";
         const Reader::Page page = reader.compose();
         const Reader::Page& later = back.back();
-        EXPECT_LT(reader.linear(page.start), reader.linear(later.start)) << "back from " << text(later.start);
-        EXPECT_FALSE(reader.isFragment(page.start)) << "turning back begins a page at " << text(page.start);
+        EXPECT_LT(reader.linear(page.start), reader.linear(later.start))
+            << "back from " << text(later.start);
+        EXPECT_FALSE(reader.isFragment(page.start))
+            << "turning back begins a page at " << text(page.start);
         if (reader.linear(page.end) < reader.linear(later.start)) {
             EXPECT_TRUE(reader.onlyBlanks(page.end, later.start))
                 << "turning back from " << text(later.start) << " to " << text(page.start)
@@ -192,8 +199,8 @@ void checkJump(const std::string& path, const Layout& layout, int64_t target) {
         EXPECT_EQ(text(page.start), text(previous.end));
         if (reader.isFragment(page.start)) {
             EXPECT_TRUE(!previous.lastWord.empty() && previous.lastWord.back() == '-')
-                << "turning forward begins a page at " << text(page.start) << " after '" << previous.lastWord
-                << "'";
+                << "turning forward begins a page at " << text(page.start) << " after '"
+                << previous.lastWord << "'";
         }
         previous = page;
     }
@@ -221,8 +228,8 @@ TEST(JumpPaging, FromAnyJumpTargetBackToTheStartAndForwardAgainEveryWordIsShown)
         }
         for (const Layout& layout : layouts) {
             for (int64_t target : targets) {
-                SCOPED_TRACE(book["file"].text + " view " + std::to_string(layout.view.width) + " jump to " +
-                             std::to_string(target));
+                SCOPED_TRACE(book["file"].text + " view " + std::to_string(layout.view.width) +
+                             " jump to " + std::to_string(target));
                 checkJump(path, layout, target);
             }
         }

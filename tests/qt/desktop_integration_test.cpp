@@ -6,18 +6,18 @@
 // cannot be written is named once, the help book is found in an installed
 // tree, and the program answers its command line without a display.
 
-#include "app/core/command_line.hpp"
-#include "app/desktop/desktop_integration.hpp"
-#include "app/window/full_screen.hpp"
-#include "app/desktop/help_book.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_framework.hpp"
-#include "harness/reader_harness.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/desktop/recent_books_list.hpp"
 #include "app/commands/resources.hpp"
-#include "app/window/task_list.hpp"
+#include "app/core/command_line.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/desktop/recent_books_list.hpp"
 #include "app/desktop/unwritable_folder.hpp"
+#include "app/window/full_screen.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "app/window/task_list.hpp"
+#include "harness/reader_harness.hpp"
 #include "reader_state.hpp"
 
 #include <QAction>
@@ -257,7 +257,8 @@ class DesktopIntegrationTest : public QObject {
         QVERIFY(QDir(folder.path()).mkpath("readonly"));
         Reader reader(folder);
         const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "readonly/first.pdb");
-        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "readonly/second.prc");
+        const QString second =
+            reader.copy(testDataPath("html/gzip_conv.prc"), "readonly/second.prc");
         const QString writable = reader.copy(testDataPath("html/gzip_conv.prc"), "writable.prc");
         reader.start();
         const QString lockedFolder = folder.filePath("readonly");

@@ -2,12 +2,12 @@
 // one), the toolbar's visibility and the open dialog's last folder, and
 // stored values that no longer fit passed over.
 
+#include "app/desktop/desktop_settings.hpp"
+
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "app/desktop/desktop_settings.hpp"
 
 using namespace palmleaf::app;
 
@@ -19,7 +19,7 @@ class DesktopSettingsTest : public QObject {
         return std::make_unique<QSettings>(folder_.filePath("palmleaf.conf"), QSettings::IniFormat);
     }
 
-private slots:
+  private slots:
     void init() { settings()->clear(); }
 
     void windowGeometryAndToolbarComeBack() {

@@ -3,14 +3,14 @@
 // toolbar stays as it was, so that with the toolbar hidden the page
 // fills the screen, and leaving returns to a maximised window as such.
 
+#include "app/window/full_screen.hpp"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QtTest>
-
-#include "app/window/full_screen.hpp"
 
 using namespace palmleaf::app;
 
@@ -35,13 +35,15 @@ struct ReaderLikeWindow {
     }
 };
 
-QSize screenSize(const QMainWindow& window) { return window.screen()->geometry().size(); }
+QSize screenSize(const QMainWindow& window) {
+    return window.screen()->geometry().size();
+}
 
 } // namespace
 
 class FullScreenTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void f11TogglesAndEscapeLeaves() {
         ReaderLikeWindow reader;
         QVERIFY(QTest::qWaitForWindowActive(&reader.window));
@@ -82,7 +84,8 @@ private slots:
 
         // Shown again in full screen, the toolbar takes its strip back.
         reader.toolbar->show();
-        QTRY_COMPARE(reader.page->width(), screenSize(reader.window).width() - reader.toolbar->width());
+        QTRY_COMPARE(reader.page->width(),
+                     screenSize(reader.window).width() - reader.toolbar->width());
         QCOMPARE(reader.page->height(), screenSize(reader.window).height());
     }
 

@@ -4,12 +4,12 @@
 // past 32 bits before the division, and at its left end to the start.
 
 #include "app/window/view_input.hpp"
-#include "surface/fixed_metrics_surface.hpp"
-#include "layout/page_composition.hpp"
 #include "book_open.hpp"
+#include "layout/page_composition.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/large_book.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -13,12 +13,12 @@
 #include <QWidget>
 #endif
 
-#include "surface/drawing_surface.hpp"
 #include "base/layout_snapshot.hpp"
 #include "qt/qt_surface.hpp"
 #include "qt/windows_1252.hpp"
-#include "store/images.hpp"
 #include "reader_state.hpp"
+#include "store/images.hpp"
+#include "surface/drawing_surface.hpp"
 
 using namespace palmleaf;
 
@@ -56,11 +56,11 @@ int countPixels(const QImage& image, QRgb colour) {
 #ifdef QT_WIDGETS_LIB
 // A widget that paints through QtSurface, as the reading view does.
 class PaintedWidget : public QWidget {
-public:
+  public:
     explicit PaintedWidget(ReaderState& state) : state_(state) { resize(80, 40); }
     Size sizeSeen;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QtSurface surface(*this);
         sizeSeen = surface.viewSize();
@@ -68,7 +68,7 @@ protected:
         fillBox(state_, surface, 10, 20, 30, 5, 0, 0, 255);
     }
 
-private:
+  private:
     ReaderState& state_;
 };
 #endif
@@ -78,7 +78,7 @@ private:
 class QtSurfaceTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         owned = makeReaderState();
         owned->fontSize = 14;
@@ -102,8 +102,12 @@ private slots:
         QVERIFY(!ink.isEmpty());
         const QRect box(12, 7, width, height);
         QVERIFY2(box.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5x%6")
-                                                   .arg(ink.x()).arg(ink.y()).arg(ink.width())
-                                                   .arg(ink.height()).arg(width).arg(height)));
+                                                   .arg(ink.x())
+                                                   .arg(ink.y())
+                                                   .arg(ink.width())
+                                                   .arg(ink.height())
+                                                   .arg(width)
+                                                   .arg(height)));
         // The text fills most of its measured width.
         QVERIFY(ink.width() * 10 >= width * 8);
     }
@@ -182,8 +186,19 @@ private slots:
     void widthsAgreeWithQtsOwnMeasure() {
         QImage image = whiteImage(10, 10);
         QtSurface surface(image);
-        const char* texts[] = {"The", "quick,", "\x93" "brown\x94", "fox\x85", "jumps", "AVATAR",
-                               "Wolf", "na\xefve", "\x80 100", "fi", "WWWWWWWWWWWWWWWW", "."};
+        const char* texts[] = {"The",
+                               "quick,",
+                               "\x93"
+                               "brown\x94",
+                               "fox\x85",
+                               "jumps",
+                               "AVATAR",
+                               "Wolf",
+                               "na\xefve",
+                               "\x80 100",
+                               "fi",
+                               "WWWWWWWWWWWWWWWW",
+                               "."};
         for (int twips : {200, 280, 330, 440}) {
             for (bool bold : {false, true}) {
                 FontRequest request;
@@ -300,7 +315,8 @@ private slots:
         bitmap.height = 2;
         bitmap.bitsPerPixel = bitsPerPixel;
         bitmap.bytesPerLine = bitsPerPixel == 4 ? 9 : 16; // wider lines than needed are fine
-        bitmap.pixels = std::make_unique<uint8_t[]>(static_cast<std::size_t>(bitmap.bytesPerLine * 2));
+        bitmap.pixels =
+            std::make_unique<uint8_t[]>(static_cast<std::size_t>(bitmap.bytesPerLine * 2));
         for (int line = 0; line < 2; ++line) {
             for (int x = 0; x < 16; ++x) {
                 const int level = line == 0 ? x : 15 - x;
@@ -421,8 +437,9 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (pixel != qRgb(255, 255, 255)) {
-                    QVERIFY2(qBlue(pixel) == 255 && qRed(pixel) == qGreen(pixel),
-                             qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel, 0, 16).arg(x).arg(y)));
+                    QVERIFY2(
+                        qBlue(pixel) == 255 && qRed(pixel) == qGreen(pixel),
+                        qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel, 0, 16).arg(x).arg(y)));
                 }
             }
         }
@@ -512,7 +529,7 @@ private slots:
     }
 #endif
 
-private:
+  private:
     std::unique_ptr<ReaderState> owned;
     LayoutSnapshot style;
 };

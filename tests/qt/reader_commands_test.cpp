@@ -3,6 +3,17 @@
 // buttons pressed; the guards of every command; the menu-pane rules with
 // and without a book and a guide; a typeface changing the page.
 
+#include "app/commands/menu_panes.hpp"
+#include "app/commands/resources.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/dialogs/reader_dialog.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "harness/reader_harness.hpp"
+#include "layout/paging.hpp"
+#include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,17 +32,6 @@
 #include <QToolBar>
 #include <functional>
 #include <memory>
-
-#include "app/dialogs/reader_dialog.hpp"
-#include "app/commands/menu_panes.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_framework.hpp"
-#include "harness/reader_harness.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/commands/resources.hpp"
-#include "layout/paging.hpp"
-#include "reader_state.hpp"
-#include "store/text_cursor.hpp"
 
 using namespace palmleaf;
 using namespace palmleaf::app;
@@ -82,14 +82,16 @@ void typeInto(QLineEdit& field, const QString& text) {
     QTest::keyClicks(&field, text);
 }
 
-void press(ReaderDialog& dialog, int button) { QTest::mouseClick(dialog.button(button), Qt::LeftButton); }
+void press(ReaderDialog& dialog, int button) {
+    QTest::mouseClick(dialog.button(button), Qt::LeftButton);
+}
 
 } // namespace
 
 class ReaderCommandsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QSettings().clear(); }
 
@@ -99,7 +101,8 @@ private slots:
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
-        const int pages = estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength});
+        const int pages =
+            estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength});
         const int draws = reader.view().drawCount();
         withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             auto& field = control<QSpinBox>(dialog, controlPageNumber);
@@ -151,13 +154,16 @@ private slots:
         reader.hideMessage();
         reader.command(command::startOfBook);
         withDialog(reader, command::search, [&](ReaderDialog& dialog) {
-            QCOMPARE(control<QLineEdit>(dialog, controlSearchText).text(), QStringLiteral("preservation"));
+            QCOMPARE(control<QLineEdit>(dialog, controlSearchText).text(),
+                     QStringLiteral("preservation"));
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("copy"));
             press(dialog, buttonOk); // part of a word, any case: "Copyright"
-            QVERIFY2(pageStartOffset(reader) < 96 && pageStartOffset(reader) > 80, qPrintable(QString::number(pageStartOffset(reader))));
+            QVERIFY2(pageStartOffset(reader) < 96 && pageStartOffset(reader) > 80,
+                     qPrintable(QString::number(pageStartOffset(reader))));
             control<QCheckBox>(dialog, controlWholeWord).setChecked(true);
             press(dialog, buttonOk);
-            QVERIFY2(pageStartOffset(reader) <= 191 && pageStartOffset(reader) > 150, qPrintable(QString::number(pageStartOffset(reader))));
+            QVERIFY2(pageStartOffset(reader) <= 191 && pageStartOffset(reader) > 150,
+                     qPrintable(QString::number(pageStartOffset(reader))));
             press(dialog, buttonCancel);
         });
         QVERIFY(state.searchWholeWord);
@@ -172,7 +178,8 @@ private slots:
             control<QCheckBox>(dialog, controlMatchCase).setChecked(true);
             press(dialog, buttonOk); // only the small-letter one, near the end
             QVERIFY(pageStartOffset(reader) > 32000);
-            control<QLineEdit>(dialog, controlSearchText).setText(QStringLiteral("caf\u00e9\u4e2d"));
+            control<QLineEdit>(dialog, controlSearchText)
+                .setText(QStringLiteral("caf\u00e9\u4e2d"));
             const int here = pageStartOffset(reader);
             press(dialog, buttonOk); // a character the book cannot hold matches nothing
             QCOMPARE(pageStartOffset(reader), here);
@@ -251,13 +258,14 @@ private slots:
         };
         // From 10: smaller does nothing; larger up to 22 and no further;
         // normal size 14, and again nothing.
-        const Step steps[] = {{command::smallerText, 10, false}, {command::largerText, 12, true},
-                              {command::largerText, 14, true},   {command::largerText, 16, true},
-                              {command::largerText, 18, true},   {command::largerText, 20, true},
-                              {command::largerText, 22, true},   {command::largerText, 22, false},
-                              {command::resetTextSize, 14, true}, {command::resetTextSize, 14, false},
-                              {command::smallerText, 12, true},  {command::smallerText, 10, true},
-                              {command::smallerText, 10, false}};
+        const Step steps[] = {
+            {command::smallerText, 10, false},  {command::largerText, 12, true},
+            {command::largerText, 14, true},    {command::largerText, 16, true},
+            {command::largerText, 18, true},    {command::largerText, 20, true},
+            {command::largerText, 22, true},    {command::largerText, 22, false},
+            {command::resetTextSize, 14, true}, {command::resetTextSize, 14, false},
+            {command::smallerText, 12, true},   {command::smallerText, 10, true},
+            {command::smallerText, 10, false}};
         for (const Step& step : steps) {
             const int draws = reader.view().drawCount();
             reader.command(step.command);
@@ -286,8 +294,8 @@ private slots:
         QTest::keyClick(&reader.appUi(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(state.pageStart, pressedOn);
         // Commands that need a position do nothing without one.
-        for (int32_t number : {command::metadata, command::tableOfContents, command::firstGuideReference,
-                               command::firstTypeface + 255, 9999}) {
+        for (int32_t number : {command::metadata, command::tableOfContents,
+                               command::firstGuideReference, command::firstTypeface + 255, 9999}) {
             const int draws = reader.view().drawCount();
             reader.command(number);
             QCOMPARE(state.pageStart, pressedOn);
@@ -334,8 +342,10 @@ private slots:
         QCOMPARE(reader.state().fontSize, 14);
         QTest::keyClick(&reader.appUi(), Qt::Key_3, Qt::ControlModifier);
         QCOMPARE(reader.state().columnCount, 3);
-        QCOMPARE(reader.appUi().commandAction(command::goToPage)->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
-        QCOMPARE(reader.appUi().commandAction(command::help)->shortcut(), QKeySequence(QStringLiteral("F1")));
+        QCOMPARE(reader.appUi().commandAction(command::goToPage)->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(reader.appUi().commandAction(command::help)->shortcut(),
+                 QKeySequence(QStringLiteral("F1")));
     }
 
     void menuPanesFollowTheBookAndItsGuide() {
@@ -348,7 +358,8 @@ private slots:
             const MenuItem* item = findMenuItem(items, number);
             return item && (item->flags & menuDimmed);
         };
-        for (int32_t number : {command::goToPage, command::startOfBook, command::bookmarkList, command::back}) {
+        for (int32_t number :
+             {command::goToPage, command::startOfBook, command::bookmarkList, command::back}) {
             QVERIFY(dimmed(paneGo, number));
         }
         QVERIFY(dimmed(paneFile, command::metadata));
@@ -385,11 +396,15 @@ private slots:
         go->hide();
 
         // Marks: the toolbar, the column count, the typeface in use.
-        QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)->flags &
+        QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)
+                    ->flags &
                 menuMarked);
-        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}}), command::toggleToolbar)->flags &
+        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}}),
+                               command::toggleToolbar)
+                      ->flags &
                   menuMarked));
-        QCOMPARE(findMenuItem(initMenuPane(reader.state(), paneColumns, facts), command::oneColumn)->flags,
+        QCOMPARE(findMenuItem(initMenuPane(reader.state(), paneColumns, facts), command::oneColumn)
+                     ->flags,
                  menuMarked);
         const Typeface typefaces[] = {{"Arial", false}, {"Symbols", true}, {"Serif", false}};
         auto faces = initMenuPane(reader.state(), paneTypeface, {true, typefaces});
@@ -411,7 +426,8 @@ private slots:
         const ShellFacts facts = reader.appUi().shellFacts();
         int other = -1;
         for (std::size_t i = 0; i < facts.typefaces.size(); ++i) {
-            if (!facts.typefaces[i].symbol && facts.typefaces[i].name.find("Mono") != std::string::npos) {
+            if (!facts.typefaces[i].symbol &&
+                facts.typefaces[i].name.find("Mono") != std::string::npos) {
                 other = static_cast<int>(i);
                 break;
             }
@@ -422,7 +438,8 @@ private slots:
         const QImage before = reader.view().pageImage();
         const BookPosition end = reader.state().pageEnd;
         reader.command(command::firstTypeface + other);
-        QCOMPARE(reader.state().fontName.view(), std::string_view(facts.typefaces[other].name).substr(0, 31));
+        QCOMPARE(reader.state().fontName.view(),
+                 std::string_view(facts.typefaces[other].name).substr(0, 31));
         QVERIFY(reader.view().pageImage() != before);
         QVERIFY(reader.state().pageEnd != end);
     }

@@ -3,6 +3,19 @@
 // after a failed open, the reading state written at exit and read at the
 // next start, the help book and its guide, the window size kept.
 
+#include "app/commands/resources.hpp"
+#include "app/core/reader_document.hpp"
+#include "app/core/reader_framework.hpp"
+#include "app/core/reader_module.hpp"
+#include "app/desktop/help_book.hpp"
+#include "app/window/ctovelin_ct_label.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "base/text_helpers.hpp"
+#include "harness/reader_harness.hpp"
+#include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -17,19 +30,6 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/window/ctovelin_ct_label.hpp"
-#include "app/desktop/help_book.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/core/reader_document.hpp"
-#include "app/core/reader_framework.hpp"
-#include "harness/reader_harness.hpp"
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_view.hpp"
-#include "app/commands/resources.hpp"
-#include "reader_state.hpp"
-#include "store/text_cursor.hpp"
-#include "base/text_helpers.hpp"
-
 using namespace palmleaf;
 using namespace palmleaf::app;
 using palmleaf::qttest::Reader;
@@ -37,14 +37,16 @@ using palmleaf::qttest::testDataPath;
 
 namespace {
 
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80; }
+bool isBlue(QRgb pixel) {
+    return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80;
+}
 
 } // namespace
 
 class ReaderShellTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QSettings().clear(); }
 
@@ -86,7 +88,8 @@ private slots:
         QCOMPARE(reader.state().fontSize, 10);
         QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
         QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
-        QVERIFY(reader.appUi().windowTitle().startsWith(QStringLiteral("GNU General Public License 3")));
+        QVERIFY(reader.appUi().windowTitle().startsWith(
+            QStringLiteral("GNU General Public License 3")));
         QCOMPARE(reader.state().pageWidth, reader.view().width());
         // The progress bar: blue from the left edge, as far as the page end.
         const QImage& page = reader.view().pageImage();
@@ -229,16 +232,19 @@ private slots:
         notABook.write(QByteArray(200, 'x'));
         notABook.close();
         QDir(folder.path()).mkdir(QStringLiteral("folder.prc"));
-        const QString tooLong = folder.filePath(QString(5000, QLatin1Char('a')) + QStringLiteral(".pdb"));
-        for (const QString& bad : {folder.filePath(QStringLiteral("missing.pdb")), notABook.fileName(),
-                                   folder.filePath(QStringLiteral("folder.prc")), tooLong}) {
+        const QString tooLong =
+            folder.filePath(QString(5000, QLatin1Char('a')) + QStringLiteral(".pdb"));
+        for (const QString& bad :
+             {folder.filePath(QStringLiteral("missing.pdb")), notABook.fileName(),
+              folder.filePath(QStringLiteral("folder.prc")), tooLong}) {
             reader.appUi().openFile(bad);
             QVERIFY2(reader.state().bookOpen, qPrintable(bad.left(80)));
             QCOMPARE(QString::fromUtf8(reader.state().bookPath.c_str()), book);
             QCOMPARE(reader.state().pageStart, page);
         }
         QVERIFY(QFile::exists(stateFile));
-        QCOMPARE(reader.message(), QString::fromUtf8(stringResource(stringCannotOpen).data())); // the long path
+        QCOMPARE(reader.message(),
+                 QString::fromUtf8(stringResource(stringCannotOpen).data())); // the long path
     }
 
     void aFileThatIsNotABookFirstShowsNoMessage() {
@@ -274,7 +280,8 @@ private slots:
         // The page number is estimated from the view's text area, not from
         // a page size that nothing has measured yet.
         QVERIFY(reader.state().pageNumber > 1);
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. %1").arg(reader.state().pageNumber));
+        QCOMPARE(reader.label(controlPageLabel),
+                 QStringLiteral("Pg. %1").arg(reader.state().pageNumber));
     }
 
     void theHelpBookOpensAndShowsItsContentsThroughItsGuide() {
@@ -318,7 +325,8 @@ private slots:
     }
 
     void theHelpBookIsLookedForNextToTheProgramFirst() {
-        QCOMPARE(helpBookCandidates(QStringLiteral("/opt/reader/bin/palmleaf"), QStringLiteral("/usr/share/palmleaf")),
+        QCOMPARE(helpBookCandidates(QStringLiteral("/opt/reader/bin/palmleaf"),
+                                    QStringLiteral("/usr/share/palmleaf")),
                  QStringList({QStringLiteral("/opt/reader/bin/palmleaf_help.prc"),
                               QStringLiteral("/usr/share/palmleaf/palmleaf_help.prc")}));
     }

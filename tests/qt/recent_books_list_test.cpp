@@ -3,14 +3,14 @@
 // hand-edited list read as far as it is sound; the Recent books menu and
 // the task list built from it.
 
+#include "app/desktop/recent_books_list.hpp"
+#include "app/window/task_list.hpp"
+
 #include <QAction>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "app/desktop/recent_books_list.hpp"
-#include "app/window/task_list.hpp"
 
 using namespace palmleaf::app;
 
@@ -44,9 +44,10 @@ class RecentBooksTest : public QObject {
         return path;
     }
 
-private slots:
+  private slots:
     void init() {
-        settings_ = std::make_unique<QSettings>(folder_.filePath("settings.conf"), QSettings::IniFormat);
+        settings_ =
+            std::make_unique<QSettings>(folder_.filePath("settings.conf"), QSettings::IniFormat);
         settings_->clear();
     }
 

@@ -221,8 +221,8 @@ class XdgRecentFilesTest : public QObject {
     void failsQuietlyWhereTheFolderCannotBeMade() {
         const QString blocker = folder_.filePath("file-not-folder");
         writeAll(blocker, "x");
-        QVERIFY(
-            !addToXdgRecentFiles(blocker + "/recently-used.xbel", folder_.filePath("b.prc"), first));
+        QVERIFY(!addToXdgRecentFiles(blocker + "/recently-used.xbel", folder_.filePath("b.prc"),
+                                     first));
     }
 };
 

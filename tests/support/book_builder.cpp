@@ -1,12 +1,12 @@
 #include "support/book_builder.hpp"
 
+#include "bookwriter/palmdoc_compressor.hpp"
+#include "reader_state.hpp"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
-
-#include "bookwriter/palmdoc_compressor.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf::test {
 
@@ -89,20 +89,20 @@ bookwriter::PalmDatabase BookBuilder::database() const {
     database.gapAfterList = gap_;
     std::vector<uint8_t> description =
         description_ ? *description_
-                     : bookwriter::palmDocDescription(compressionField_.value_or(compressed_ ? 2 : 1),
-                                                      static_cast<uint32_t>(decodedText().size()),
-                                                      textRecordCountField_.value_or(
-                                                          static_cast<uint16_t>(records_.size())),
-                                                      recordSizeField_.value_or(bookwriter::palmDocRecordSize),
-                                                      entries_);
+                     : bookwriter::palmDocDescription(
+                           compressionField_.value_or(compressed_ ? 2 : 1),
+                           static_cast<uint32_t>(decodedText().size()),
+                           textRecordCountField_.value_or(static_cast<uint16_t>(records_.size())),
+                           recordSizeField_.value_or(bookwriter::palmDocRecordSize), entries_);
     if (!description_ && headerEntryCountField_) {
         description[2] = static_cast<uint8_t>(*headerEntryCountField_ >> 8);
         description[3] = static_cast<uint8_t>(*headerEntryCountField_);
     }
     database.records.push_back({std::move(description)});
     for (const TextRecord& record : records_) {
-        database.records.push_back(
-            {compressed_ && !record.raw ? bookwriter::compressPalmDoc(record.bytes) : record.bytes});
+        database.records.push_back({compressed_ && !record.raw
+                                        ? bookwriter::compressPalmDoc(record.bytes)
+                                        : record.bytes});
     }
     for (const auto& extra : extras_) {
         database.records.push_back({extra});
@@ -110,7 +110,9 @@ bookwriter::PalmDatabase BookBuilder::database() const {
     return database;
 }
 
-std::vector<uint8_t> BookBuilder::build() const { return bookwriter::writePalmDatabase(database()); }
+std::vector<uint8_t> BookBuilder::build() const {
+    return bookwriter::writePalmDatabase(database());
+}
 
 void putBigEndian16(std::vector<uint8_t>& bytes, std::size_t offset, uint16_t value) {
     if (offset + 2 <= bytes.size()) {
@@ -129,20 +131,22 @@ uint32_t recordOffset(const std::vector<uint8_t>& bytes, int record) {
     if (at + 4 > bytes.size()) {
         return 0;
     }
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
-           uint32_t{bytes[at + 3]};
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | uint32_t{bytes[at + 3]};
 }
 
 TempBook::TempBook(std::span<const uint8_t> bytes, std::string_view extension) {
     static std::atomic<int> serial{0};
     const auto folder = std::filesystem::temp_directory_path();
-    path_ = (folder / ("palmleaf-book-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-                       std::string(extension)))
+    path_ = (folder / ("palmleaf-book-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(serial++) + std::string(extension)))
                 .string();
     bookwriter::writeFileBytes(path_, bytes);
 }
 
-TempBook::~TempBook() { std::remove(path_.c_str()); }
+TempBook::~TempBook() {
+    std::remove(path_.c_str());
+}
 
 bool openContainerAt(ReaderState& state, const std::string& path) {
     if (!state.bookFile.openForReading(path.c_str())) {

@@ -5,14 +5,14 @@
 // the header and description fields so that broken books can be made too.
 // TempBook puts a built book in a file that is removed again.
 
+#include "bookwriter/palm_database.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "bookwriter/palm_database.hpp"
 
 namespace palmleaf {
 struct ReaderState;
@@ -21,7 +21,7 @@ struct ReaderState;
 namespace palmleaf::test {
 
 class BookBuilder {
-public:
+  public:
     BookBuilder& title(std::string_view name);
     // Text records are PalmDOC-compressed (compression 2) instead of stored.
     BookBuilder& compressed(bool on = true);
@@ -52,7 +52,7 @@ public:
     bookwriter::PalmDatabase database() const;
     std::vector<uint8_t> build() const;
 
-private:
+  private:
     struct TextRecord {
         std::vector<uint8_t> bytes;
         bool raw = false;
@@ -64,7 +64,8 @@ private:
     std::vector<TextRecord> records_;
     std::vector<bookwriter::PalmDocEntry> entries_;
     std::vector<std::vector<uint8_t>> extras_;
-    std::optional<uint16_t> compressionField_, textRecordCountField_, recordSizeField_, headerEntryCountField_;
+    std::optional<uint16_t> compressionField_, textRecordCountField_, recordSizeField_,
+        headerEntryCountField_;
     std::optional<std::vector<uint8_t>> description_;
     uint32_t gap_ = 2;
 };
@@ -77,7 +78,7 @@ uint32_t recordOffset(const std::vector<uint8_t>& bytes, int record);
 
 // A file holding bytes, removed when the TempBook goes.
 class TempBook {
-public:
+  public:
     explicit TempBook(std::span<const uint8_t> bytes, std::string_view extension = ".pdb");
     explicit TempBook(const BookBuilder& builder, std::string_view extension = ".pdb")
         : TempBook(builder.build(), extension) {}
@@ -86,7 +87,7 @@ public:
     TempBook& operator=(const TempBook&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -11,14 +11,18 @@ const std::string storyHead =
 const std::string storyText =
     storyHead + "<body><p>It was a dark night " + std::string(6000, 'x') + " end";
 
-BookPosition storyBodyStart() { return {0, static_cast<int32_t>(storyHead.size() + 6)}; }
+BookPosition storyBodyStart() {
+    return {0, static_cast<int32_t>(storyHead.size() + 6)};
+}
 
 BookFile::BookFile(const std::string& name, const BookBuilder& builder) {
     path = folder.write(name, builder.build());
     setModificationTime(path, 0);
 }
 
-std::string BookFile::statePath() const { return path.substr(0, path.rfind('.')) + ".qvn"; }
+std::string BookFile::statePath() const {
+    return path.substr(0, path.rfind('.')) + ".qvn";
+}
 
 BookAndState::BookAndState()
     : book(folder.write("story.pdb", std::vector<uint8_t>(100, 'b'))),

@@ -25,8 +25,9 @@ BookPosition storyBodyStart();
 struct BookFile {
     TempFolder folder;
     std::string path;
-    explicit BookFile(const std::string& name = "story.pdb",
-                      const BookBuilder& builder = BookBuilder().title("Dark Night").text(storyText));
+    explicit BookFile(
+        const std::string& name = "story.pdb",
+        const BookBuilder& builder = BookBuilder().title("Dark Night").text(storyText));
     std::string statePath() const;
 };
 

@@ -1,12 +1,12 @@
 #include "support/database_records.hpp"
 
-
 namespace palmleaf::test {
 
 namespace {
 
 uint32_t bigEndian32(std::span<const uint8_t> bytes, std::size_t at) {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // tests that look at single records (record 0 of a MOBI book, its text and
 // picture records) without opening the book.
 
+#include "support/temp_folder.hpp" // readFileBytes
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "support/temp_folder.hpp" // readFileBytes
 
 namespace palmleaf::test {
 

@@ -1,8 +1,8 @@
 #include "support/fake_surface.hpp"
 
-#include <cstdio>
-
 #include "store/images.hpp"
+
+#include <cstdio>
 
 namespace palmleaf::test {
 
@@ -17,9 +17,13 @@ std::string numbers(std::initializer_list<int32_t> values) {
     return text;
 }
 
-std::string rectText(const Rect& box) { return numbers({box.left, box.top, box.right, box.bottom}); }
+std::string rectText(const Rect& box) {
+    return numbers({box.left, box.top, box.right, box.bottom});
+}
 
-const char* styleText(PaintStyle style) { return style == PaintStyle::Solid ? "solid" : "none"; }
+const char* styleText(PaintStyle style) {
+    return style == PaintStyle::Solid ? "solid" : "none";
+}
 
 std::string fontText(const Font& font) {
     std::string text = std::to_string(FixedMetricsSurface::fontTwips(font));
@@ -121,7 +125,8 @@ void FakeSurface::setBrushStyle(PaintStyle style) {
     note(std::string("setBrushStyle ") + styleText(style));
 }
 
-FakeSurface::DrawnText FakeSurface::drawnText(int32_t x, int32_t baselineY, std::string_view bytes) const {
+FakeSurface::DrawnText FakeSurface::drawnText(int32_t x, int32_t baselineY,
+                                              std::string_view bytes) const {
     DrawnText drawn;
     drawn.x = x;
     drawn.baselineY = baselineY;
@@ -148,11 +153,17 @@ void FakeSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::st
     note("drawTextInBox" + rectText(box) + numbers({baselineOffset}) + " " + quotedBytes(bytes));
 }
 
-void FakeSurface::drawRectangle(const Rect& box) { note("drawRectangle" + rectText(box)); }
+void FakeSurface::drawRectangle(const Rect& box) {
+    note("drawRectangle" + rectText(box));
+}
 
-void FakeSurface::drawDisc(const Rect& box) { note("drawDisc" + rectText(box)); }
+void FakeSurface::drawDisc(const Rect& box) {
+    note("drawDisc" + rectText(box));
+}
 
-void FakeSurface::plotPoint(int32_t x, int32_t y) { note("plotPoint" + numbers({x, y})); }
+void FakeSurface::plotPoint(int32_t x, int32_t y) {
+    note("plotPoint" + numbers({x, y}));
+}
 
 void FakeSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
     note("drawGreyBitmap" + numbers({x, y}) + " " + std::to_string(bitmap.width) + "x" +
@@ -174,9 +185,13 @@ void FakeSurface::redrawNow() {
     note("redrawNow");
 }
 
-void FakeSurface::showInfoMessage(std::string_view text) { note("showInfoMessage " + quotedBytes(text)); }
+void FakeSurface::showInfoMessage(std::string_view text) {
+    note("showInfoMessage " + quotedBytes(text));
+}
 
-void FakeSurface::showOpenFailedMessage() { note("showOpenFailedMessage"); }
+void FakeSurface::showOpenFailedMessage() {
+    note("showOpenFailedMessage");
+}
 
 void FakeSurface::drawIcon(std::string_view name, int32_t x, int32_t y) {
     note("drawIcon " + std::string(name) + numbers({x, y}));

@@ -18,18 +18,18 @@
 // Rectangles are left top right bottom. Bytes outside 32..126 in texts are
 // written \xNN.
 
+#include "surface/fixed_metrics_surface.hpp"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "surface/fixed_metrics_surface.hpp"
-
 namespace palmleaf::test {
 
 class FakeSurface : public FixedMetricsSurface {
-public:
+  public:
     // A text drawn, with the settings it was drawn in.
     struct DrawnText {
         int32_t x = 0;
@@ -92,7 +92,7 @@ public:
     void showOpenFailedMessage() override;
     void drawIcon(std::string_view name, int32_t x, int32_t y) override;
 
-private:
+  private:
     void note(std::string line) { log_.push_back(std::move(line)); }
     DrawnText drawnText(int32_t x, int32_t baselineY, std::string_view bytes) const;
 

@@ -11,7 +11,7 @@ namespace {
 const JsonValue nullValue{};
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     bool parseDocument(JsonValue& value) {
@@ -22,10 +22,10 @@ public:
         return pos_ == text_.size();
     }
 
-private:
+  private:
     void skipSpace() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' ||
-                                       text_[pos_] == '\t')) {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' ||
+                                       text_[pos_] == '\r' || text_[pos_] == '\t')) {
             ++pos_;
         }
     }
@@ -63,16 +63,27 @@ private:
             }
             c = text_[pos_++];
             switch (c) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u': {
                 if (pos_ + 4 > text_.size()) {
                     return false;
                 }
-                const unsigned long code = std::strtoul(std::string(text_.substr(pos_, 4)).c_str(), nullptr, 16);
+                const unsigned long code =
+                    std::strtoul(std::string(text_.substr(pos_, 4)).c_str(), nullptr, 16);
                 pos_ += 4;
                 if (code < 256) {
                     out += static_cast<char>(code);
@@ -86,7 +97,8 @@ private:
                 }
                 break;
             }
-            default: out += c;
+            default:
+                out += c;
             }
         }
         return false;

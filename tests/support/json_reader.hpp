@@ -15,9 +15,9 @@ struct JsonValue {
     bool boolean = false;
     double number = 0;
     std::string text;
-    std::vector<JsonValue> items;                            // Array
-    std::vector<std::string> keys;                           // Object: names ...
-    std::vector<JsonValue> values;                           // ... and their values
+    std::vector<JsonValue> items;  // Array
+    std::vector<std::string> keys; // Object: names ...
+    std::vector<JsonValue> values; // ... and their values
 
     // The member named key, or a null value.
     const JsonValue& operator[](std::string_view key) const;

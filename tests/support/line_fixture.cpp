@@ -1,8 +1,8 @@
 #include "support/line_fixture.hpp"
 
-#include "surface/fixed_metrics_surface.hpp"
 #include "layout/line_layout.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 namespace palmleaf::test {
 
@@ -33,7 +33,9 @@ bool LineFixture::openFile(const std::string& path, int32_t columnWidth, Documen
     return true;
 }
 
-bool LineFixture::layOut(bool forward) { return layOutLine(*state, surface, forward, start, end); }
+bool LineFixture::layOut(bool forward) {
+    return layOutLine(*state, surface, forward, start, end);
+}
 
 void LineFixture::draw(int32_t top, int32_t columnLeft) {
     LayoutSnapshot lineState;

@@ -5,21 +5,21 @@
 // every byte of plain text is 6 pixels wide and a word's line is 14 pixels
 // high (bold bytes are 7 wide).
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "base/layout_snapshot.hpp"
 #include "markup/token.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace palmleaf::test {
 
 class LineFixture {
-public:
+  public:
     static constexpr int32_t fontSize = 12;
     static constexpr int32_t byteWidth = 6;
     static constexpr int32_t wordHeight = 14;
@@ -28,7 +28,8 @@ public:
     // False when the book cannot be opened.
     bool open(std::string_view text, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
     // The same with a book made by the caller (pictures after the text).
-    bool open(const BookBuilder& builder, int32_t columnWidth, DocumentKind kind = DocumentKind::Html);
+    bool open(const BookBuilder& builder, int32_t columnWidth,
+              DocumentKind kind = DocumentKind::Html);
     // The same with a book file.
     bool openFile(const std::string& path, int32_t columnWidth, DocumentKind kind);
 
@@ -57,7 +58,7 @@ public:
     LayoutSnapshot start;
     LayoutSnapshot end;
 
-private:
+  private:
     std::unique_ptr<TempBook> book_;
 };
 

@@ -18,7 +18,9 @@ struct CommandResult {
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 #ifdef PALMLEAF_CLI
-inline CommandResult runCli(const std::vector<std::string>& arguments) { return runProgram(PALMLEAF_CLI, arguments); }
+inline CommandResult runCli(const std::vector<std::string>& arguments) {
+    return runProgram(PALMLEAF_CLI, arguments);
+}
 #endif
 
 } // namespace palmleaf::test

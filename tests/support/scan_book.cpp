@@ -1,10 +1,10 @@
 #include "support/scan_book.hpp"
 
-#include <cstdio>
-
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+
+#include <cstdio>
 
 namespace palmleaf::test {
 
@@ -17,9 +17,13 @@ ScanBook::ScanBook(const BookBuilder& builder, DocumentKind kind)
     state_->documentKind = kind;
 }
 
-BookPosition ScanBook::endOfText() const { return {state_->textRecordCount, 0}; }
+BookPosition ScanBook::endOfText() const {
+    return {state_->textRecordCount, 0};
+}
 
-std::vector<std::string> ScanBook::forward(int limit) { return forwardFrom(state_->lowerBound, limit); }
+std::vector<std::string> ScanBook::forward(int limit) {
+    return forwardFrom(state_->lowerBound, limit);
+}
 
 std::vector<std::string> ScanBook::forwardFrom(BookPosition start, int limit) {
     std::vector<std::string> tokens;
@@ -35,7 +39,9 @@ std::vector<std::string> ScanBook::forwardFrom(BookPosition start, int limit) {
     return tokens;
 }
 
-std::vector<std::string> ScanBook::backward(int limit) { return backwardFrom(endOfText(), limit); }
+std::vector<std::string> ScanBook::backward(int limit) {
+    return backwardFrom(endOfText(), limit);
+}
 
 std::vector<std::string> ScanBook::backwardFrom(BookPosition start, int limit) {
     std::vector<std::string> tokens;

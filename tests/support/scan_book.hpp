@@ -4,19 +4,19 @@
 // write the tokens as short texts ("w:word", "m:<B>", "c:<!->"), so scanner
 // tests read as tables.
 
+#include "base/book_position.hpp"
+#include "markup/token.hpp"
+#include "support/book_builder.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "markup/token.hpp"
-#include "base/book_position.hpp"
-#include "support/book_builder.hpp"
-
 namespace palmleaf::test {
 
 class ScanBook {
-public:
+  public:
     // The text is cut into records of 4096 bytes (stored, or compressed).
     explicit ScanBook(std::string_view text, DocumentKind kind = DocumentKind::Html,
                       bool compressed = false);
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> backward(int limit = 10000);
     std::vector<std::string> backwardFrom(BookPosition start, int limit = 10000);
 
-private:
+  private:
     std::unique_ptr<TempBook> file_;
     std::unique_ptr<ReaderState> state_;
     bool opened_ = false;

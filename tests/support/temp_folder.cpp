@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +23,15 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-std::string TempFolder::file(std::string_view name) const { return (path_ / std::string(name)).string(); }
+std::string TempFolder::file(std::string_view name) const {
+    return (path_ / std::string(name)).string();
+}
 
 std::string TempFolder::write(std::string_view name, std::span<const uint8_t> bytes) const {
     const std::string target = file(name);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return target;
 }
 
@@ -48,7 +51,8 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
 
 void setModificationTime(const std::string& path, int64_t seconds) {
     constexpr int64_t base = 1'600'000'000;
-    timespec times[2] = {{static_cast<time_t>(base + seconds), 0}, {static_cast<time_t>(base + seconds), 0}};
+    timespec times[2] = {{static_cast<time_t>(base + seconds), 0},
+                         {static_cast<time_t>(base + seconds), 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 

@@ -12,7 +12,7 @@
 namespace palmleaf::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -26,7 +26,7 @@ public:
     // The names of the files in the folder, sorted.
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

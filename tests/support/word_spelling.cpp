@@ -41,9 +41,11 @@ bool spellsWords(const std::vector<std::string>& drawn, const std::vector<std::s
         Step next{step.d + 1, step.w, 0, 0};
         if (reading == 0 && piece == rest) {
             next.w = step.w + 1;
-        } else if (reading == 1 && divided && piece.size() < rest.size() && rest.starts_with(piece)) {
+        } else if (reading == 1 && divided && piece.size() < rest.size() &&
+                   rest.starts_with(piece)) {
             next.consumed = step.consumed + piece.size();
-        } else if (reading == 2 && divided && piece.size() > 1 && rest.starts_with(piece.substr(0, piece.size() - 1))) {
+        } else if (reading == 2 && divided && piece.size() > 1 &&
+                   rest.starts_with(piece.substr(0, piece.size() - 1))) {
             next.consumed = step.consumed + piece.size() - 1;
         } else {
             continue;

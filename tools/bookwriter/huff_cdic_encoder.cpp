@@ -125,7 +125,8 @@ class Dictionary {
             if (found != byFirst_.end()) {
                 for (int id : found->second) {
                     const std::string& p = phrases_[id];
-                    if (id != except && p.size() < text.size() - at + 1 && text.compare(at, p.size(), p) == 0) {
+                    if (id != except && p.size() < text.size() - at + 1 &&
+                        text.compare(at, p.size(), p) == 0) {
                         chosen = id;
                         break;
                     }
@@ -167,7 +168,8 @@ std::vector<std::string> frequentWords(std::span<const std::vector<uint8_t>> rec
             ranked.push_back({count * word.size(), word});
         }
     }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> words;
     for (std::size_t i = 0; i < ranked.size() && static_cast<int>(i) < wanted; ++i) {
         words.push_back(ranked[i].second);
@@ -177,7 +179,8 @@ std::vector<std::string> frequentWords(std::span<const std::vector<uint8_t>> rec
 
 } // namespace
 
-HuffCdicBook encodeHuffCdic(std::span<const std::vector<uint8_t>> textRecords, const HuffCdicOptions& options) {
+HuffCdicBook encodeHuffCdic(std::span<const std::vector<uint8_t>> textRecords,
+                            const HuffCdicOptions& options) {
     std::vector<std::string> phrases;
     for (int b = 0; b < 256; ++b) {
         phrases.push_back(std::string(1, static_cast<char>(b)));
@@ -214,7 +217,8 @@ HuffCdicBook encodeHuffCdic(std::span<const std::vector<uint8_t>> textRecords, c
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = static_cast<int>(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lengths[a] < lengths[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return lengths[a] < lengths[b]; });
 
     // Standard canonical codes, complemented: the shorter codes are the
     // higher values. Within a length, the code of dictionary index i is

@@ -16,9 +16,9 @@
 namespace palmleaf::bookwriter {
 
 struct HuffCdicOptions {
-    int wordPhrases = 200;      // frequent words taken into the dictionary
-    bool codedPhrases = true;   // words of more than 4 bytes stored coded
-    uint32_t phraseBits = 8;    // a CDIC record holds at most 2^bits phrases
+    int wordPhrases = 200;    // frequent words taken into the dictionary
+    bool codedPhrases = true; // words of more than 4 bytes stored coded
+    uint32_t phraseBits = 8;  // a CDIC record holds at most 2^bits phrases
 };
 
 struct HuffCdicBook {
@@ -27,6 +27,7 @@ struct HuffCdicBook {
     std::vector<std::vector<uint8_t>> records; // the coded text records
 };
 
-HuffCdicBook encodeHuffCdic(std::span<const std::vector<uint8_t>> textRecords, const HuffCdicOptions& options = {});
+HuffCdicBook encodeHuffCdic(std::span<const std::vector<uint8_t>> textRecords,
+                            const HuffCdicOptions& options = {});
 
 } // namespace palmleaf::bookwriter

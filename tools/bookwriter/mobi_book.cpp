@@ -1,8 +1,8 @@
 #include "bookwriter/mobi_book.hpp"
 
-#include <algorithm>
-
 #include "bookwriter/palmdoc_compressor.hpp"
+
+#include <algorithm>
 
 namespace palmleaf::bookwriter {
 
@@ -142,10 +142,12 @@ ExthRecord exthNumber(uint32_t type, uint32_t value) {
     return record;
 }
 
-std::vector<std::vector<uint8_t>> mobiTextRecords(const MobiBook& book) { return splitText(book.text); }
+std::vector<std::vector<uint8_t>> mobiTextRecords(const MobiBook& book) {
+    return splitText(book.text);
+}
 
-std::vector<uint8_t> mobiTrailingEntries(const std::vector<std::vector<uint8_t>>& records, std::size_t index,
-                                         uint16_t flags, bool utf8) {
+std::vector<uint8_t> mobiTrailingEntries(const std::vector<std::vector<uint8_t>>& records,
+                                         std::size_t index, uint16_t flags, bool utf8) {
     std::vector<uint8_t> out;
     if (flags & 1) {
         std::size_t overlap = utf8 ? continuingBytes(records[index]) : 0;

@@ -10,12 +10,12 @@
 // and a KF8 part (record 0 of version 8 and its own text). Standard
 // library only.
 
+#include "bookwriter/huff_cdic_encoder.hpp"
+#include "bookwriter/palm_database.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "bookwriter/huff_cdic_encoder.hpp"
-#include "bookwriter/palm_database.hpp"
 
 namespace palmleaf::bookwriter {
 
@@ -51,7 +51,7 @@ std::vector<std::vector<uint8_t>> mobiTextRecords(const MobiBook& book);
 
 // The trailing entries the writer appends to text record `index` (of
 // `records`) for flags.
-std::vector<uint8_t> mobiTrailingEntries(const std::vector<std::vector<uint8_t>>& records, std::size_t index,
-                                         uint16_t flags, bool utf8);
+std::vector<uint8_t> mobiTrailingEntries(const std::vector<std::vector<uint8_t>>& records,
+                                         std::size_t index, uint16_t flags, bool utf8);
 
 } // namespace palmleaf::bookwriter

@@ -1,8 +1,8 @@
 #include "bookwriter/palm_database.hpp"
 
-#include <cstdio>
-
 #include "bookwriter/palmdoc_compressor.hpp"
+
+#include <cstdio>
 
 namespace palmleaf::bookwriter {
 
@@ -44,7 +44,8 @@ std::vector<uint8_t> writePalmDatabase(const PalmDatabase& database) {
     put32(out, 0); // next record list
     put16(out, static_cast<uint16_t>(database.records.size()));
 
-    uint32_t offset = static_cast<uint32_t>(78 + 8 * database.records.size() + database.gapAfterList);
+    uint32_t offset =
+        static_cast<uint32_t>(78 + 8 * database.records.size() + database.gapAfterList);
     for (const DatabaseRecord& record : database.records) {
         put32(out, offset);
         out.push_back(record.attributes);
@@ -59,8 +60,9 @@ std::vector<uint8_t> writePalmDatabase(const PalmDatabase& database) {
     return out;
 }
 
-std::vector<uint8_t> palmDocDescription(uint16_t compression, uint32_t textLength, uint16_t textRecords,
-                                        uint16_t recordSize, std::span<const PalmDocEntry> entries) {
+std::vector<uint8_t> palmDocDescription(uint16_t compression, uint32_t textLength,
+                                        uint16_t textRecords, uint16_t recordSize,
+                                        std::span<const PalmDocEntry> entries) {
     std::vector<uint8_t> out;
     put16(out, compression);
     put16(out, static_cast<uint16_t>(entries.size()));
@@ -86,12 +88,14 @@ std::vector<std::vector<uint8_t>> splitText(std::string_view text, std::size_t r
 }
 
 PalmDatabase palmDocBook(std::string_view title, std::string_view text, bool compress,
-                         std::span<const PalmDocEntry> entries, std::span<const std::vector<uint8_t>> extraRecords) {
+                         std::span<const PalmDocEntry> entries,
+                         std::span<const std::vector<uint8_t>> extraRecords) {
     PalmDatabase database;
     database.name = std::string(title);
     const auto parts = splitText(text);
-    database.records.push_back({palmDocDescription(compress ? 2 : 1, static_cast<uint32_t>(text.size()),
-                                                   static_cast<uint16_t>(parts.size()), palmDocRecordSize, entries)});
+    database.records.push_back(
+        {palmDocDescription(compress ? 2 : 1, static_cast<uint32_t>(text.size()),
+                            static_cast<uint16_t>(parts.size()), palmDocRecordSize, entries)});
     for (const auto& part : parts) {
         database.records.push_back({compress ? compressPalmDoc(part) : part});
     }

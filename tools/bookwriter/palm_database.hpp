@@ -20,15 +20,15 @@ struct DatabaseRecord {
 };
 
 struct PalmDatabase {
-    std::string name;            // at most 31 bytes are kept
-    std::string type = "TEXt";   // four bytes
+    std::string name;          // at most 31 bytes are kept
+    std::string type = "TEXt"; // four bytes
     std::string creator = "REAd";
     uint16_t attributes = 0;
     uint16_t version = 0;
     uint32_t creationDate = 0;
     uint32_t modificationDate = 0;
     uint32_t uniqueIdSeed = 0;
-    uint32_t gapAfterList = 2;   // bytes between the record list and record 0
+    uint32_t gapAfterList = 2; // bytes between the record list and record 0
     std::vector<DatabaseRecord> records;
 };
 
@@ -38,7 +38,7 @@ std::vector<uint8_t> writePalmDatabase(const PalmDatabase& database);
 inline constexpr uint16_t palmDocRecordSize = 4096;
 
 struct PalmDocEntry {
-    std::string name;   // 50 bytes at most are stored
+    std::string name;     // 50 bytes at most are stored
     int32_t position = 0; // linear text offset
     int16_t value = 0;
 };
@@ -46,12 +46,14 @@ struct PalmDocEntry {
 // The description record of a PalmDOC book: compression, entry count, text
 // length, text record count, record size, a reserved word, then the
 // header entries of 56 bytes each.
-std::vector<uint8_t> palmDocDescription(uint16_t compression, uint32_t textLength, uint16_t textRecords,
-                                        uint16_t recordSize, std::span<const PalmDocEntry> entries);
+std::vector<uint8_t> palmDocDescription(uint16_t compression, uint32_t textLength,
+                                        uint16_t textRecords, uint16_t recordSize,
+                                        std::span<const PalmDocEntry> entries);
 
 // Cuts text into records of recordSize bytes (the last may be shorter; an
 // empty text gives no record).
-std::vector<std::vector<uint8_t>> splitText(std::string_view text, std::size_t recordSize = palmDocRecordSize);
+std::vector<std::vector<uint8_t>> splitText(std::string_view text,
+                                            std::size_t recordSize = palmDocRecordSize);
 
 // A whole PalmDOC book from text: compressed (2) or stored (1) records,
 // header entries, extra records after the text.

@@ -15,7 +15,9 @@ constexpr std::size_t hashSize = 1 << 12;
 constexpr int maxChain = 256;
 
 // Bytes the decoder passes through as themselves.
-constexpr bool isPlainByte(uint8_t c) { return c == 0 || (c >= 9 && c <= 127); }
+constexpr bool isPlainByte(uint8_t c) {
+    return c == 0 || (c >= 9 && c <= 127);
+}
 
 std::size_t hashAt(std::span<const uint8_t> text, std::size_t i) {
     return ((text[i] * 2654435761u) ^ (text[i + 1] << 7) ^ (text[i + 2] << 13)) & (hashSize - 1);
@@ -29,8 +31,9 @@ struct Match {
 };
 
 class MatchFinder {
-public:
-    explicit MatchFinder(std::span<const uint8_t> text) : text_(text), previous_(text.size(), npos) {
+  public:
+    explicit MatchFinder(std::span<const uint8_t> text)
+        : text_(text), previous_(text.size(), npos) {
         head_.fill(npos);
     }
 
@@ -41,8 +44,8 @@ public:
         }
         const std::size_t limit = std::min(maxMatch, text_.size() - i);
         int tries = 0;
-        for (std::size_t j = head_[hashAt(text_, i)]; j != npos && i - j <= maxDistance && tries < maxChain;
-             j = previous_[j], ++tries) {
+        for (std::size_t j = head_[hashAt(text_, i)];
+             j != npos && i - j <= maxDistance && tries < maxChain; j = previous_[j], ++tries) {
             std::size_t n = 0;
             while (n < limit && text_[j + n] == text_[i + n]) {
                 ++n;
@@ -65,7 +68,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::span<const uint8_t> text_;
     std::array<std::size_t, hashSize> head_{};
@@ -90,7 +93,8 @@ std::vector<uint8_t> compressPalmDoc(std::span<const uint8_t> text) {
                 finder.insert(i + k);
             }
             i += match.length;
-        } else if (text[i] == ' ' && i + 1 < text.size() && text[i + 1] >= 0x40 && text[i + 1] <= 0x7f) {
+        } else if (text[i] == ' ' && i + 1 < text.size() && text[i + 1] >= 0x40 &&
+                   text[i + 1] <= 0x7f) {
             out.push_back(static_cast<uint8_t>(text[i + 1] ^ 0x80));
             finder.insert(i);
             finder.insert(i + 1);

@@ -3,12 +3,12 @@
 // the database header and the description record, with the reason in
 // words when it is not a readable book.
 
+#include "reader_state.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "reader_state.hpp"
 
 namespace palmleaf::cli {
 
@@ -24,11 +24,13 @@ inline bool openBookContainer(ReaderState& state, const std::string& path, std::
     const int64_t got = state.bookFile.readAt(0, header, databaseHeaderSize);
     state.compressed = false;
     if (got < databaseHeaderSize) {
-        reason = "too short for a Palm database (" + std::to_string(state.bookFile.size()) + " bytes)";
+        reason =
+            "too short for a Palm database (" + std::to_string(state.bookFile.size()) + " bytes)";
     } else if (!hasBookTypeAndCreator(header)) {
         reason = "not a PalmDOC book (type and creator are not TEXt, REAd)";
     } else if (!checkDatabaseHeader(state)) {
-        reason = "damaged record list (no records, or offsets out of order or past the end of the file)";
+        reason =
+            "damaged record list (no records, or offsets out of order or past the end of the file)";
     } else if (!readDescriptionRecord(state)) {
         reason = "unusable description record (too short, no text records or a record size of 0)";
     } else {

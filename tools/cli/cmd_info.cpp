@@ -4,13 +4,13 @@
 // the body start, the guide references and the metadata position; --json
 // gives one object for scripts.
 
-#include <cstdio>
-#include <string>
-
-#include "cli/open_book_text.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
+#include "cli/open_book_text.hpp"
 #include "cli/opening_state.hpp"
+
+#include <cstdio>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -90,8 +90,8 @@ void printInfo(const ReaderState& state) {
     std::printf("recordSize:      %d\n", state.recordSize);
     std::printf("headerEntries:   %d\n", state.headerEntries.count());
     for (const HeaderEntry& entry : state.headerEntries) {
-        std::printf("  %-50s [%d, %d] %d\n", entry.name.c_str(), entry.position.record, entry.position.offset,
-                    entry.value);
+        std::printf("  %-50s [%d, %d] %d\n", entry.name.c_str(), entry.position.record,
+                    entry.position.offset, entry.value);
     }
     const int kind = static_cast<int>(state.documentKind);
     std::printf("documentKind:    %d (%s)\n", kind, kind == 2 ? "HTML" : "PalmDOC");
@@ -101,7 +101,8 @@ void printInfo(const ReaderState& state) {
         std::printf("  %-20s %-40s [%d, %d]\n", reference.type.c_str(), reference.title.c_str(),
                     reference.position.record, reference.position.offset);
     }
-    std::printf("metadataPosition: [%d, %d]\n", state.metadataPosition.record, state.metadataPosition.offset);
+    std::printf("metadataPosition: [%d, %d]\n", state.metadataPosition.record,
+                state.metadataPosition.offset);
 }
 
 int run(const Arguments& arguments) {
@@ -115,8 +116,8 @@ int run(const Arguments& arguments) {
         if (argument == "--json") {
             json = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli info: unknown option '%.*s'\n%s", static_cast<int>(argument.size()),
-                         argument.data(), usage);
+            std::fprintf(stderr, "palmleaf-cli info: unknown option '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
             return 2;
         } else if (path.empty()) {
             path = std::string(argument);
@@ -145,7 +146,8 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"info", "describe a book: header, records, header entries", run});
+const CommandRegistration registration({"info", "describe a book: header, records, header entries",
+                                        run});
 
 } // namespace
 

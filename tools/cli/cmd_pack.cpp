@@ -7,15 +7,15 @@
 // turn out to be, so every offset can be known before any is written.
 // UTF-8 input is stored as Windows-1252, the reader's 8-bit character set.
 
+#include "bookwriter/palm_database.hpp"
+#include "cli/command.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "bookwriter/palm_database.hpp"
-#include "cli/command.hpp"
 
 namespace palmleaf::cli {
 
@@ -48,10 +48,10 @@ bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
 }
 
 // Windows-1252 bytes 128-159 and the code points they stand for.
-constexpr char32_t cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char windows1252(char32_t c) {
     if (c < 128 || (c >= 160 && c < 256)) {
@@ -106,8 +106,8 @@ std::vector<Attribute> attributesOf(const std::string& html, std::size_t open, s
         ++i; // the tag name
     }
     while (i < close) {
-        while (i < close && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' || html[i] == '\r' ||
-                             html[i] == '/')) {
+        while (i < close && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' ||
+                             html[i] == '\r' || html[i] == '/')) {
             ++i;
         }
         Attribute attribute;
@@ -158,7 +158,8 @@ bool resolveLinks(const std::string& html, std::string& out, std::string& reason
         out.append(html, i, open - i);
         std::size_t close = html.find('>', open);
         if (close == std::string::npos || html.compare(open, 4, "<!--") == 0) {
-            std::size_t end = html.compare(open, 4, "<!--") == 0 ? html.find("-->", open) : std::string::npos;
+            std::size_t end =
+                html.compare(open, 4, "<!--") == 0 ? html.find("-->", open) : std::string::npos;
             std::size_t stop = end == std::string::npos ? html.size() : end + 3;
             out.append(html, open, stop - open);
             i = stop;
@@ -169,7 +170,8 @@ bool resolveLinks(const std::string& html, std::string& out, std::string& reason
         for (const Attribute& attribute : attributesOf(html, open, close)) {
             if (attribute.name == "id") {
                 targets.emplace(attribute.value, tagStart);
-            } else if (attribute.name == "href" && !attribute.value.empty() && attribute.value[0] == '#') {
+            } else if (attribute.name == "href" && !attribute.value.empty() &&
+                       attribute.value[0] == '#') {
                 out.append(html, copied, attribute.begin - copied);
                 links.emplace_back(out.size(), attribute.value.substr(1));
                 out += fileposPlaceholder;
@@ -193,8 +195,8 @@ bool resolveLinks(const std::string& html, std::string& out, std::string& reason
 }
 
 int fail(std::string_view path, std::string_view reason) {
-    std::fprintf(stderr, "palmleaf-cli pack: %.*s: %.*s\n", static_cast<int>(path.size()), path.data(),
-                 static_cast<int>(reason.size()), reason.data());
+    std::fprintf(stderr, "palmleaf-cli pack: %.*s: %.*s\n", static_cast<int>(path.size()),
+                 path.data(), static_cast<int>(reason.size()), reason.data());
     return 1;
 }
 
@@ -213,15 +215,16 @@ int run(const Arguments& arguments) {
         } else if (argument == "--title" && i + 1 < arguments.size()) {
             title = std::string(arguments[++i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli pack: unknown option '%.*s'\n", static_cast<int>(argument.size()),
-                         argument.data());
+            std::fprintf(stderr, "palmleaf-cli pack: unknown option '%.*s'\n",
+                         static_cast<int>(argument.size()), argument.data());
             return 2;
         } else {
             files.push_back(argument);
         }
     }
     if (files.size() != 2) {
-        std::fprintf(stderr, "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n");
+        std::fprintf(stderr,
+                     "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n");
         return 2;
     }
     std::string in(files[0]), outPath(files[1]);

@@ -3,10 +3,6 @@
 // each begins and ends (and the words drawn on it); then, if asked, turns
 // back from the last page to the first.
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "cli/page_session.hpp"
@@ -14,29 +10,35 @@
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 namespace palmleaf::cli {
 
 namespace {
 
-constexpr const char* usage = "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--backward] [--json] BOOK\n";
+constexpr const char* usage =
+    "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--backward] [--json] BOOK\n";
 
 void printHelp() {
-    std::printf("%s"
-                "Opens the book as the reader does, but from the body start in the default\n"
-                "settings (no saved state is read, nothing is written), composes every page\n"
-                "forward until the last, and prints one page a line: its number, where it\n"
-                "starts and ends (record:offset), and with --words the words drawn on it;\n"
-                "then the count of pages.\n\n"
-                "%s"
-                "  --words          also the words drawn on each page (bytes outside\n"
-                "                   printable ASCII and \\ written \\xNN)\n"
-                "  --backward       then turn back from the last page to the first, printing\n"
-                "                   the page number and start found at each turn\n"
-                "  --json           one object: {\"pages\": [{\"number\", \"start\", \"end\",\n"
-                "                   \"words\"}], \"count\": N, \"backward\": [{\"number\", \"start\"}]}\n"
-                "                   with positions as [record, offset]\n\n"
-                "A file that is not a readable book gives a message and exit status 1.\n",
-                usage, layoutOptionsHelp);
+    std::printf(
+        "%s"
+        "Opens the book as the reader does, but from the body start in the default\n"
+        "settings (no saved state is read, nothing is written), composes every page\n"
+        "forward until the last, and prints one page a line: its number, where it\n"
+        "starts and ends (record:offset), and with --words the words drawn on it;\n"
+        "then the count of pages.\n\n"
+        "%s"
+        "  --words          also the words drawn on each page (bytes outside\n"
+        "                   printable ASCII and \\ written \\xNN)\n"
+        "  --backward       then turn back from the last page to the first, printing\n"
+        "                   the page number and start found at each turn\n"
+        "  --json           one object: {\"pages\": [{\"number\", \"start\", \"end\",\n"
+        "                   \"words\"}], \"count\": N, \"backward\": [{\"number\", \"start\"}]}\n"
+        "                   with positions as [record, offset]\n\n"
+        "A file that is not a readable book gives a message and exit status 1.\n",
+        usage, layoutOptionsHelp);
 }
 
 struct Options {
@@ -59,8 +61,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
             continue;
         }
         if (layout == OptionResult::Bad) {
-            std::fprintf(stderr, "palmleaf-cli pages: bad value for '%.*s'\n%s", static_cast<int>(argument.size()),
-                         argument.data(), usage);
+            std::fprintf(stderr, "palmleaf-cli pages: bad value for '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
             return 2;
         }
         if (argument == "--words") {
@@ -70,8 +72,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli pages: unknown option '%.*s'\n%s", static_cast<int>(argument.size()),
-                         argument.data(), usage);
+            std::fprintf(stderr, "palmleaf-cli pages: unknown option '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
             return 2;
         } else if (options.path.empty()) {
             options.path = std::string(argument);
@@ -102,11 +104,13 @@ std::string escapedWord(std::string_view text) {
     return out;
 }
 
-std::string positionText(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string positionText(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 // Prints the pages as they are composed, so that nothing grows with the book.
 class PagePrinter {
-public:
+  public:
     explicit PagePrinter(const Options& options) : options_(options) {}
 
     void begin() {
@@ -114,10 +118,12 @@ public:
             std::fputs("{\"pages\": [", stdout);
         }
     }
-    void page(int32_t number, BookPosition start, BookPosition end, const std::vector<std::string>& words) {
+    void page(int32_t number, BookPosition start, BookPosition end,
+              const std::vector<std::string>& words) {
         std::string line;
         if (options_.json) {
-            line = std::string(count_ ? ",\n  " : "\n  ") + "{\"number\": " + std::to_string(number) + ", \"start\": ";
+            line = std::string(count_ ? ",\n  " : "\n  ") +
+                   "{\"number\": " + std::to_string(number) + ", \"start\": ";
             appendJsonPosition(line, start);
             line += ", \"end\": ";
             appendJsonPosition(line, end);
@@ -131,7 +137,8 @@ public:
             }
             line += "}";
         } else {
-            line = "page " + std::to_string(number) + " " + positionText(start) + " " + positionText(end);
+            line = "page " + std::to_string(number) + " " + positionText(start) + " " +
+                   positionText(end);
             for (const std::string& word : words) {
                 line += " " + escapedWord(word);
             }
@@ -150,8 +157,8 @@ public:
     void back(int32_t number, BookPosition start) {
         std::string line;
         if (options_.json) {
-            line = std::string(backCount_ ? ",\n  " : ", \"backward\": [\n  ") + "{\"number\": " +
-                   std::to_string(number) + ", \"start\": ";
+            line = std::string(backCount_ ? ",\n  " : ", \"backward\": [\n  ") +
+                   "{\"number\": " + std::to_string(number) + ", \"start\": ";
             appendJsonPosition(line, start);
             line += "}";
         } else {
@@ -162,11 +169,13 @@ public:
     }
     void end() {
         if (options_.json) {
-            std::fputs(backCount_ ? "\n]}\n" : (options_.backward ? ", \"backward\": []}\n" : "}\n"), stdout);
+            std::fputs(backCount_ ? "\n]}\n"
+                                  : (options_.backward ? ", \"backward\": []}\n" : "}\n"),
+                       stdout);
         }
     }
 
-private:
+  private:
     const Options& options_;
     int32_t count_ = 0;
     int32_t backCount_ = 0;
@@ -203,7 +212,8 @@ int run(const Arguments& arguments) {
     printer.begin();
     for (int64_t pages = 0;; ++pages) {
         if (pages > pageLimit) {
-            std::fprintf(stderr, "palmleaf-cli pages: %s: paging forward makes no progress\n", options.path.c_str());
+            std::fprintf(stderr, "palmleaf-cli pages: %s: paging forward makes no progress\n",
+                         options.path.c_str());
             return 1;
         }
         recorder.words().clear();
@@ -233,7 +243,8 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"pages", "lay out every page of a book and print where each begins", run});
+const CommandRegistration
+    registration({"pages", "lay out every page of a book and print where each begins", run});
 
 } // namespace
 

@@ -1,10 +1,6 @@
 // palmleaf-cli search BOOK TEXT: the reader's own book search, from the
 // body start (or a given position), printing where each match begins.
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "cli/command.hpp"
 #include "cli/page_session.hpp"
 #include "layout/book_search.hpp"
@@ -12,12 +8,17 @@
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 namespace palmleaf::cli {
 
 namespace {
 
-constexpr const char* usage = "Usage: palmleaf-cli search [--whole-word] [--match-case] [--backward] [--all]\n"
-                              "                           [--from R:O] [--page-by-page] BOOK TEXT\n";
+constexpr const char* usage =
+    "Usage: palmleaf-cli search [--whole-word] [--match-case] [--backward] [--all]\n"
+    "                           [--from R:O] [--page-by-page] BOOK TEXT\n";
 
 void printHelp() {
     std::printf("%s"
@@ -71,8 +72,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
             }
             ++k;
         } else if (argument.size() > 1 && argument[0] == '-' && options.path.empty()) {
-            std::fprintf(stderr, "palmleaf-cli search: unknown option '%.*s'\n%s", static_cast<int>(argument.size()),
-                         argument.data(), usage);
+            std::fprintf(stderr, "palmleaf-cli search: unknown option '%.*s'\n%s",
+                         static_cast<int>(argument.size()), argument.data(), usage);
             return 2;
         } else if (options.path.empty()) {
             options.path = std::string(argument);
@@ -89,14 +90,17 @@ int parseOptions(const Arguments& arguments, Options& options) {
         return 2;
     }
     if (options.text.size() > searchTextLimit) {
-        std::fprintf(stderr, "palmleaf-cli search: the search text is longer than %zu bytes\n", searchTextLimit);
+        std::fprintf(stderr, "palmleaf-cli search: the search text is longer than %zu bytes\n",
+                     searchTextLimit);
         return 2;
     }
     options.query.text.assign(options.text);
     return 0;
 }
 
-std::string positionText(BookPosition p) { return std::to_string(p.record) + ":" + std::to_string(p.offset); }
+std::string positionText(BookPosition p) {
+    return std::to_string(p.record) + ":" + std::to_string(p.offset);
+}
 
 // The design's search: token by token from the page shown, each find
 // making the found word's page the page shown.
@@ -137,7 +141,8 @@ int run(const Arguments& arguments) {
     if (options.pageByPage) {
         return searchPageByPage(*state, options);
     }
-    const SearchDirection direction = options.backward ? SearchDirection::Backward : SearchDirection::Forward;
+    const SearchDirection direction =
+        options.backward ? SearchDirection::Backward : SearchDirection::Forward;
     BookPosition from = options.from;
     int32_t count = 0;
     BookSearch search;
@@ -160,7 +165,8 @@ int run(const Arguments& arguments) {
     return count > 0 ? 0 : 3;
 }
 
-const CommandRegistration registration({"search", "search a book for a word or a phrase as the reader does", run});
+const CommandRegistration
+    registration({"search", "search a book for a word or a phrase as the reader does", run});
 
 } // namespace
 

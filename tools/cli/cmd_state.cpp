@@ -3,13 +3,13 @@
 // their defaults), and where the file ended early if it did. The file is
 // read whatever its age: the check against the book belongs to opening.
 
-#include <cstdio>
-#include <string>
-
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
+
+#include <cstdio>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -38,7 +38,8 @@ void printHelp() {
 std::string endDescription(const StateLoadReport& report) {
     std::string where(report.stoppedAt);
     if (report.stoppedBookmark >= 0) {
-        where = "bookmark " + std::to_string(report.stoppedBookmark) + ": " + where.substr(where.find(' ') + 1);
+        where = "bookmark " + std::to_string(report.stoppedBookmark) + ": " +
+                where.substr(where.find(' ') + 1);
     }
     const std::string at = " (after " + std::to_string(report.bytesUsed) + " bytes)";
     switch (report.end) {
@@ -57,12 +58,15 @@ std::string endDescription(const StateLoadReport& report) {
 }
 
 void appendSnapshotJson(std::string& out, const LayoutSnapshot& s) {
-    out += "{\"weight\": " + std::to_string(s.weight) + ", \"sizeChange\": " + std::to_string(s.sizeChange) +
-           ", \"spareFlag\": " + std::to_string(s.spareFlag) + ", \"underline\": " + std::to_string(s.underline) +
-           ", \"strikethrough\": " + std::to_string(s.strikethrough) + ", \"italic\": " +
-           std::to_string(s.italic) + ", \"indent\": " + std::to_string(s.indent) +
-           ", \"spareValue\": " + std::to_string(s.spareValue) + ", \"colour\": " + std::to_string(s.colour) +
-           ", \"spareWords\": [";
+    out += "{\"weight\": " + std::to_string(s.weight) +
+           ", \"sizeChange\": " + std::to_string(s.sizeChange) +
+           ", \"spareFlag\": " + std::to_string(s.spareFlag) +
+           ", \"underline\": " + std::to_string(s.underline) +
+           ", \"strikethrough\": " + std::to_string(s.strikethrough) +
+           ", \"italic\": " + std::to_string(s.italic) +
+           ", \"indent\": " + std::to_string(s.indent) +
+           ", \"spareValue\": " + std::to_string(s.spareValue) +
+           ", \"colour\": " + std::to_string(s.colour) + ", \"spareWords\": [";
     for (int i = 0; i < 10; ++i) {
         out += (i ? ", " : "") + std::to_string(s.spareWords[i]);
     }
@@ -102,7 +106,8 @@ std::string stateJson(const ReaderState& state, const StateLoadReport& report) {
     out += ", \"textColour\": " + std::to_string(state.textColour);
     out += ", \"columnCount\": " + std::to_string(state.columnCount);
     out += ", \"charsetCode\": " + std::to_string(state.charsetCode);
-    out += std::string(", \"complete\": ") + (report.end == StateLoadEnd::Complete ? "true" : "false");
+    out +=
+        std::string(", \"complete\": ") + (report.end == StateLoadEnd::Complete ? "true" : "false");
     if (report.end != StateLoadEnd::Complete) {
         out += ", \"stoppedAt\": ";
         appendJsonString(out, endDescription(report));
@@ -113,11 +118,12 @@ std::string stateJson(const ReaderState& state, const StateLoadReport& report) {
 
 std::string snapshotText(const LayoutSnapshot& s) {
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "weight %d, sizeChange %d, spareFlag %u, underline %u, strikethrough %u, italic %u, "
-                  "indent %d, spareValue %d, colour 0x%06x",
-                  s.weight, s.sizeChange, s.spareFlag, s.underline, s.strikethrough, s.italic, s.indent,
-                  s.spareValue, static_cast<unsigned>(s.colour));
+    std::snprintf(
+        line, sizeof line,
+        "weight %d, sizeChange %d, spareFlag %u, underline %u, strikethrough %u, italic %u, "
+        "indent %d, spareValue %d, colour 0x%06x",
+        s.weight, s.sizeChange, s.spareFlag, s.underline, s.strikethrough, s.italic, s.indent,
+        s.spareValue, static_cast<unsigned>(s.colour));
     std::string out = line;
     out += ", spareWords [";
     for (int i = 0; i < 10; ++i) {
@@ -145,8 +151,8 @@ void printState(const ReaderState& state, const StateLoadReport& report) {
         const Bookmark& bookmark = state.bookmarks[i];
         std::string name;
         appendJsonString(name, bookmark.name);
-        std::printf("  %2d %s at %s\n     %s\n", i, name.c_str(), positionText(bookmark.position).c_str(),
-                    snapshotText(bookmark.state).c_str());
+        std::printf("  %2d %s at %s\n     %s\n", i, name.c_str(),
+                    positionText(bookmark.position).c_str(), snapshotText(bookmark.state).c_str());
     }
     std::string fontName;
     appendJsonString(fontName, state.fontName);
@@ -200,7 +206,8 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"state", "show every field of a reading-state file (.qvn)", run});
+const CommandRegistration registration({"state", "show every field of a reading-state file (.qvn)",
+                                        run});
 
 } // namespace
 

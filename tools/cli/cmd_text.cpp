@@ -1,11 +1,11 @@
 // palmleaf-cli text BOOK: every text record decoded, in order, to standard
 // output, bytes as stored.
 
-#include <cstdio>
-#include <string>
-
 #include "cli/book_file.hpp"
 #include "cli/command.hpp"
+
+#include <cstdio>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -45,7 +45,8 @@ int run(const Arguments& arguments) {
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
     for (int32_t record = 0; record < state->textRecordCount; ++record) {
         if (!loadTextRecord(*state, record)) {
-            std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n", path.c_str(), record);
+            std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
+                         path.c_str(), record);
             return 1;
         }
         const auto length = static_cast<std::size_t>(state->recordLength);
@@ -61,7 +62,8 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"text", "write a book's decoded text to standard output", run});
+const CommandRegistration registration({"text", "write a book's decoded text to standard output",
+                                        run});
 
 } // namespace
 

@@ -2,15 +2,15 @@
 // forward from the body start or backward from the end of the text, one a
 // line: kind, where it begins, text.
 
+#include "book_open.hpp"
+#include "cli/command.hpp"
+#include "cli/json_output.hpp"
+#include "cli/open_book_text.hpp"
+#include "markup/scanner.hpp"
+
 #include <charconv>
 #include <cstdio>
 #include <string>
-
-#include "cli/open_book_text.hpp"
-#include "cli/command.hpp"
-#include "cli/json_output.hpp"
-#include "markup/scanner.hpp"
-#include "book_open.hpp"
 
 namespace palmleaf::cli {
 
@@ -20,22 +20,23 @@ constexpr const char* usage =
     "Usage: palmleaf-cli tokens [--backward] [--from R:O] [--count N] [--json] BOOK\n";
 
 void printHelp() {
-    std::printf("%s"
-                "Opens the book as the reader does (its reading-state file gives the scan\n"
-                "settings, the guide scan the kind and the body start; nothing is written)\n"
-                "and prints one token per line: its kind (word, markup or\n"
-                "comment), the position where it begins as record:offset, and its text with\n"
-                "control bytes, bytes above 126 and \\ written \\xNN.\n\n"
-                "  --backward   scan backward from the end of the text (or --from) down to\n"
-                "               the body start\n"
-                "  --from R:O   start at text record R, offset O instead\n"
-                "  --count N    print at most N tokens\n"
-                "  --json       one JSON object a line: {\"kind\": \"word\"|\"markup\"|\"comment\",\n"
-                "               \"start\": [record, offset], \"text\": \"...\"}; bytes outside\n"
-                "               printable ASCII are written \\u00NN\n\n"
-                "Forward, the last word of the text is printed as read up to the end.\n"
-                "A file that is not a readable book gives a message and exit status 1.\n",
-                usage);
+    std::printf(
+        "%s"
+        "Opens the book as the reader does (its reading-state file gives the scan\n"
+        "settings, the guide scan the kind and the body start; nothing is written)\n"
+        "and prints one token per line: its kind (word, markup or\n"
+        "comment), the position where it begins as record:offset, and its text with\n"
+        "control bytes, bytes above 126 and \\ written \\xNN.\n\n"
+        "  --backward   scan backward from the end of the text (or --from) down to\n"
+        "               the body start\n"
+        "  --from R:O   start at text record R, offset O instead\n"
+        "  --count N    print at most N tokens\n"
+        "  --json       one JSON object a line: {\"kind\": \"word\"|\"markup\"|\"comment\",\n"
+        "               \"start\": [record, offset], \"text\": \"...\"}; bytes outside\n"
+        "               printable ASCII are written \\u00NN\n\n"
+        "Forward, the last word of the text is printed as read up to the end.\n"
+        "A file that is not a readable book gives a message and exit status 1.\n",
+        usage);
 }
 
 bool parseNumber(std::string_view text, int32_t& value) {
@@ -106,10 +107,12 @@ int parseOptions(const Arguments& arguments, Options& options) {
             options.backward = true;
         } else if (argument == "--json") {
             options.json = true;
-        } else if (argument == "--from" && hasValue && parsePosition(arguments[k + 1], options.from)) {
+        } else if (argument == "--from" && hasValue &&
+                   parsePosition(arguments[k + 1], options.from)) {
             options.hasFrom = true;
             ++k;
-        } else if (argument == "--count" && hasValue && parseNumber(arguments[k + 1], options.count)) {
+        } else if (argument == "--count" && hasValue &&
+                   parseNumber(arguments[k + 1], options.count)) {
             ++k;
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "palmleaf-cli tokens: bad option '%.*s'\n%s",
@@ -150,11 +153,13 @@ int run(const Arguments& arguments) {
     }
     // Past the end of the text, as reading its last byte leaves the cursor.
     const BookPosition endOfText{state->textRecordCount, 0};
-    setCursor(*state, options.hasFrom ? options.from : (options.backward ? endOfText : state->lowerBound));
+    setCursor(*state,
+              options.hasFrom ? options.from : (options.backward ? endOfText : state->lowerBound));
     Token token;
     for (int32_t printed = 0; options.count < 0 || printed < options.count; ++printed) {
         token.length = 0;
-        const bool more = options.backward ? scanBackward(*state, token) : scanForward(*state, token);
+        const bool more =
+            options.backward ? scanBackward(*state, token) : scanForward(*state, token);
         // A false backward scan delivers no usable token; a false forward
         // scan holds the text read before the end.
         if (more || (!options.backward && token.length > 0)) {
@@ -167,7 +172,8 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"tokens", "list the tokens of a book as the reader scans them", run});
+const CommandRegistration registration({"tokens",
+                                        "list the tokens of a book as the reader scans them", run});
 
 } // namespace
 

@@ -12,7 +12,7 @@ using Arguments = std::vector<std::string_view>;
 
 struct Command {
     std::string_view name;
-    std::string_view summary; // one line for the command list
+    std::string_view summary;               // one line for the command list
     int (*run)(const Arguments& arguments); // arguments after the command name
 };
 

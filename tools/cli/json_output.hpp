@@ -4,11 +4,11 @@
 // engine never decodes the book's character set), and positions as
 // [record, offset], [-1, -1] for none.
 
+#include "base/book_position.hpp"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include "base/book_position.hpp"
 
 namespace palmleaf::cli {
 

@@ -1,10 +1,10 @@
 // palmleaf-cli: the reading engine from the command line.
 
+#include "cli/command.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-
-#include "cli/command.hpp"
 
 #ifndef PALMLEAF_VERSION
 #define PALMLEAF_VERSION "0"
@@ -34,9 +34,13 @@ void printUsage(std::FILE* out) {
 }
 } // namespace
 
-CommandRegistration::CommandRegistration(const Command& command) { commandTable().push_back(command); }
+CommandRegistration::CommandRegistration(const Command& command) {
+    commandTable().push_back(command);
+}
 
-const std::vector<Command>& registeredCommands() { return commandTable(); }
+const std::vector<Command>& registeredCommands() {
+    return commandTable();
+}
 
 } // namespace palmleaf::cli
 

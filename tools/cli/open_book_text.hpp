@@ -4,12 +4,12 @@
 // start becomes the lower bound and the cursor, with the document kind the
 // scan decides.
 
-#include <string>
-
 #include "cli/book_file.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+
+#include <string>
 
 namespace palmleaf::cli {
 

@@ -5,13 +5,13 @@
 // The book is opened as the reader opens it but never closed through
 // closeBook, so nothing is written.
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -74,14 +74,15 @@ inline void printOpeningState(const OpeningState& opening) {
     std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(),
                 opening.stateLoaded ? "loaded" : "none, or not newer than the book: defaults");
     std::printf("firstPage:       [%d, %d]\n", state.pageStart.record, state.pageStart.offset);
-    std::printf("pageNumber:      %d (estimated for a %dx%d text area)\n", state.pageNumber, nominalPageWidth,
-                nominalPageBottom);
+    std::printf("pageNumber:      %d (estimated for a %dx%d text area)\n", state.pageNumber,
+                nominalPageWidth, nominalPageBottom);
     std::printf("fontSize:        %d\ncolumnCount:     %d\n", state.fontSize, state.columnCount);
     std::printf("bookmarks:       %d\n", state.bookmarks.count());
     for (const Bookmark& bookmark : state.bookmarks) {
         std::string name;
         appendJsonString(name, bookmark.name);
-        std::printf("  %s at [%d, %d]\n", name.c_str(), bookmark.position.record, bookmark.position.offset);
+        std::printf("  %s at [%d, %d]\n", name.c_str(), bookmark.position.record,
+                    bookmark.position.offset);
     }
 }
 

@@ -4,27 +4,27 @@
 // composed on. Nothing here writes the book's state file: only closeBook
 // does, and only `render --save-state` calls it.
 
+#include "base/layout_snapshot.hpp"
+#include "cli/command.hpp"
+#include "reader_state.hpp"
+#include "store/state_file.hpp"
+#include "store/text_cursor.hpp"
+#include "surface/drawing_surface.hpp"
+#include "surface/fixed_metrics_surface.hpp"
+
 #include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "cli/command.hpp"
-#include "surface/drawing_surface.hpp"
-#include "surface/fixed_metrics_surface.hpp"
-#include "base/layout_snapshot.hpp"
-#include "reader_state.hpp"
-#include "store/state_file.hpp"
-#include "store/text_cursor.hpp"
-
 namespace palmleaf::cli {
 
 struct LayoutOptions {
-    Size size{800, 600}; // the view: the text area and the 5-pixel progress bar below it
-    int32_t fontSize = 0;  // 0: as the state file (or the default) has it
-    int32_t columns = 0;   // 0: likewise
-    std::string font;      // empty: likewise
+    Size size{800, 600};  // the view: the text area and the 5-pixel progress bar below it
+    int32_t fontSize = 0; // 0: as the state file (or the default) has it
+    int32_t columns = 0;  // 0: likewise
+    std::string font;     // empty: likewise
     bool fixedMetrics = false;
     bool fromStart = false; // read no saved state: the defaults, from the body start
 };
@@ -54,13 +54,15 @@ inline bool parseSize(std::string_view text, Size& size) {
 inline bool parsePosition(std::string_view text, BookPosition& position) {
     const std::size_t colon = text.find(':');
     return colon != std::string_view::npos && parseInt(text.substr(0, colon), position.record) &&
-           parseInt(text.substr(colon + 1), position.offset) && position.record >= 0 && position.offset >= 0;
+           parseInt(text.substr(colon + 1), position.offset) && position.record >= 0 &&
+           position.offset >= 0;
 }
 
 enum class OptionResult { NotLayout, Taken, Bad };
 
 // Takes the layout option at arguments[k] (and its value, advancing k).
-inline OptionResult parseLayoutOption(const Arguments& arguments, std::size_t& k, LayoutOptions& options) {
+inline OptionResult parseLayoutOption(const Arguments& arguments, std::size_t& k,
+                                      LayoutOptions& options) {
     const std::string_view option = arguments[k];
     const bool hasValue = k + 1 < arguments.size();
     const std::string_view value = hasValue ? arguments[k + 1] : std::string_view{};
@@ -71,7 +73,8 @@ inline OptionResult parseLayoutOption(const Arguments& arguments, std::size_t& k
         good = good && parseInt(value, options.fontSize) && options.fontSize >= smallestFontSize &&
                options.fontSize <= largestFontSize;
     } else if (option == "--columns") {
-        good = good && parseInt(value, options.columns) && options.columns >= 1 && options.columns <= maxColumnCount;
+        good = good && parseInt(value, options.columns) && options.columns >= 1 &&
+               options.columns <= maxColumnCount;
     } else if (option == "--font") {
         good = good && !value.empty() && value.size() <= typefaceNameLimit;
         options.font = std::string(value);
@@ -96,8 +99,8 @@ inline void startFromBodyStart(ReaderState& state) {
 
 // Opens path as the reader does (its state file included unless
 // fromStart), then applies the options. False with a reason otherwise.
-inline bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOptions& options,
-                            std::string& reason) {
+inline bool openWithOptions(ReaderState& state, const std::string& path,
+                            const LayoutOptions& options, std::string& reason) {
     // The page estimates of the open are made for this view.
     state.pageWidth = options.size.width;
     state.pageBottom = options.size.height - 5;
@@ -127,7 +130,7 @@ inline bool openWithOptions(ReaderState& state, const std::string& path, const L
 
 // Where pages are composed: a surface and, for one that paints, the image.
 class PageCanvas {
-public:
+  public:
     virtual ~PageCanvas() = default;
     virtual DrawingSurface& surface() = 0;
     // Ends painting and writes the image; false when there is none or it
@@ -137,12 +140,12 @@ public:
 
 // The fixed metrics, drawing nothing: pages without Qt.
 class FixedCanvas : public PageCanvas {
-public:
+  public:
     explicit FixedCanvas(Size size) : surface_(size) {}
     DrawingSurface& surface() override { return surface_; }
     bool savePng(const std::string&) override { return false; }
 
-private:
+  private:
     FixedMetricsSurface surface_;
 };
 

@@ -4,23 +4,27 @@
 // words a page shows. A drawn text is cut into words at blanks; texts of
 // blanks only (the filler under a gap between two words) add none.
 
+#include "surface/drawing_surface.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "surface/drawing_surface.hpp"
-
 namespace palmleaf::cli {
 
 class WordRecorder : public DrawingSurface {
-public:
+  public:
     explicit WordRecorder(DrawingSurface& inner) : inner_(inner) {}
 
     std::vector<std::string>& words() { return words_; }
 
-    Font findNearestFont(const FontRequest& request) override { return inner_.findNearestFont(request); }
+    Font findNearestFont(const FontRequest& request) override {
+        return inner_.findNearestFont(request);
+    }
     void releaseFont(const Font& font) override { inner_.releaseFont(font); }
-    int32_t textWidth(const Font& font, std::string_view bytes) override { return inner_.textWidth(font, bytes); }
+    int32_t textWidth(const Font& font, std::string_view bytes) override {
+        return inner_.textWidth(font, bytes);
+    }
     void useFont(const Font& font) override { inner_.useFont(font); }
     void discardFont() override { inner_.discardFont(); }
     void setUnderline(bool on) override { inner_.setUnderline(on); }
@@ -52,9 +56,11 @@ public:
     void redrawNow() override { inner_.redrawNow(); }
     void showInfoMessage(std::string_view text) override { inner_.showInfoMessage(text); }
     void showOpenFailedMessage() override { inner_.showOpenFailedMessage(); }
-    void drawIcon(std::string_view name, int32_t x, int32_t y) override { inner_.drawIcon(name, x, y); }
+    void drawIcon(std::string_view name, int32_t x, int32_t y) override {
+        inner_.drawIcon(name, x, y);
+    }
 
-private:
+  private:
     void keep(std::string_view bytes) {
         std::size_t k = 0;
         while (k < bytes.size()) {

@@ -1,14 +1,14 @@
 #include "reader_harness.hpp"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QTest>
-
 #include "app/desktop/desktop_integration.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 
 namespace palmleaf::qttest {
 
@@ -30,7 +30,9 @@ QString Reader::copy(const QString& source, const QString& name) const {
     return target;
 }
 
-QString Reader::inFolder(const QString& name) const { return folder_.filePath(name); }
+QString Reader::inFolder(const QString& name) const {
+    return folder_.filePath(name);
+}
 
 void Reader::start(const QString& book) {
     framework_ = std::make_unique<app::ReaderFramework>();
@@ -46,19 +48,33 @@ void Reader::activate() {
     }
 }
 
-void Reader::exit() { framework_.reset(); }
+void Reader::exit() {
+    framework_.reset();
+}
 
-void Reader::open(const QString& source) { appUi().openFile(copy(source)); }
+void Reader::open(const QString& source) {
+    appUi().openFile(copy(source));
+}
 
-app::ReaderAppUi& Reader::appUi() { return framework_->appUi(); }
+app::ReaderAppUi& Reader::appUi() {
+    return framework_->appUi();
+}
 
-app::ReaderView& Reader::view() { return *appUi().view(); }
+app::ReaderView& Reader::view() {
+    return *appUi().view();
+}
 
-app::DesktopIntegration& Reader::desktop() { return *appUi().desktop(); }
+app::DesktopIntegration& Reader::desktop() {
+    return *appUi().desktop();
+}
 
-ReaderState& Reader::state() { return framework_->state(); }
+ReaderState& Reader::state() {
+    return framework_->state();
+}
 
-QString Reader::bookPath() { return QString::fromUtf8(state().bookPath.c_str()); }
+QString Reader::bookPath() {
+    return QString::fromUtf8(state().bookPath.c_str());
+}
 
 QString Reader::label(int control) {
     auto* found = appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(control));
@@ -76,10 +92,16 @@ void Reader::hideMessage() {
     }
 }
 
-void Reader::command(int32_t number) { appUi().executeCommand(number); }
+void Reader::command(int32_t number) {
+    appUi().executeCommand(number);
+}
 
-void Reader::tap(int x, int y) { QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, y)); }
+void Reader::tap(int x, int y) {
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(x, y));
+}
 
-void Reader::key(Qt::Key key) { QTest::keyClick(&appUi(), key); }
+void Reader::key(Qt::Key key) {
+    QTest::keyClick(&appUi(), key);
+}
 
 } // namespace palmleaf::qttest

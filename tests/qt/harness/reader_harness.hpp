@@ -5,14 +5,14 @@
 // source tree and the user's home. Its helpers read the window the way a
 // user sees it: labels, the information message, taps and keys.
 
+#include "app/core/reader_framework.hpp"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <Qt>
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-#include "app/core/reader_framework.hpp"
 
 namespace palmleaf {
 struct ReaderState;
@@ -30,7 +30,7 @@ namespace palmleaf::qttest {
 QString testDataPath(const char* name);
 
 class Reader {
-public:
+  public:
     // The books go into a folder of the reader's own...
     Reader();
     // ...or into folder, which the test keeps to look at after exit().
@@ -74,7 +74,7 @@ public:
     void tap(int x, int y);
     void key(Qt::Key key);
 
-private:
+  private:
     std::optional<QTemporaryDir> ownFolder_;
     const QTemporaryDir& folder_;
     std::unique_ptr<app::ReaderFramework> framework_;

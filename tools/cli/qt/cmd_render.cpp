@@ -2,15 +2,15 @@
 // composed with QtSurface on an offscreen image of the view's size, with
 // the progress bar along its bottom edge.
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
+#include "book_open.hpp"
 #include "cli/command.hpp"
 #include "cli/page_session.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
-#include "book_open.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -56,8 +56,8 @@ struct Options {
 };
 
 int badUsage(std::string_view what, std::string_view argument) {
-    std::fprintf(stderr, "palmleaf-cli render: %.*s '%.*s'\n%s", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(argument.size()), argument.data(), usage);
+    std::fprintf(stderr, "palmleaf-cli render: %.*s '%.*s'\n%s", static_cast<int>(what.size()),
+                 what.data(), static_cast<int>(argument.size()), argument.data(), usage);
     return 2;
 }
 
@@ -82,7 +82,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
             ++k;
         } else if (argument == "--turn" && hasValue && parseInt(value, options.turns)) {
             ++k;
-        } else if (argument == "--page" && hasValue && parseInt(value, options.page) && options.page >= 1) {
+        } else if (argument == "--page" && hasValue && parseInt(value, options.page) &&
+                   options.page >= 1) {
             ++k;
         } else if (argument == "--position" && hasValue && parsePosition(value, options.position)) {
             options.hasPosition = true;
@@ -99,7 +100,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
             return badUsage("unexpected argument", argument);
         }
     }
-    if (options.path.empty() || options.output.empty() || (options.page > 0 && options.hasPosition)) {
+    if (options.path.empty() || options.output.empty() ||
+        (options.page > 0 && options.hasPosition)) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
@@ -113,15 +115,18 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
         surface.setBrushColour(progressBarBlue);
         surface.setBrushStyle(PaintStyle::Solid);
         surface.setPenStyle(PaintStyle::None);
-        surface.drawRectangle({0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height});
+        surface.drawRectangle(
+            {0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height});
     }
 }
 
 // Goes where the options say, as the go-to-page dialog or a jump does; the
 // reason when the target lies outside the text.
-bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options, std::string& reason) {
+bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options,
+                  std::string& reason) {
     if (options.page > 0 && options.page != state.pageNumber) {
-        const BookPosition target = options.page == 1 ? rewindToLowerBound(state) : positionOfPage(state, options.page);
+        const BookPosition target =
+            options.page == 1 ? rewindToLowerBound(state) : positionOfPage(state, options.page);
         if (!goToNearPosition(state, surface, target)) {
             reason = "page " + std::to_string(options.page) + " lies past the end of the text";
             return false;
@@ -164,7 +169,8 @@ int run(const Arguments& arguments) {
         std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
         return 1;
     }
-    const std::unique_ptr<PageCanvas> canvas = makeImageCanvas(options.layout.size, options.layout.fixedMetrics);
+    const std::unique_ptr<PageCanvas> canvas =
+        makeImageCanvas(options.layout.size, options.layout.fixedMetrics);
     DrawingSurface& surface = canvas->surface();
     if (!goWhereAsked(*state, surface, options, reason)) {
         std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
@@ -174,11 +180,12 @@ int run(const Arguments& arguments) {
     composePage(*state, surface);
     drawProgressBar(*state, surface);
     if (!canvas->savePng(options.output)) {
-        std::fprintf(stderr, "palmleaf-cli render: %s: cannot be written\n", options.output.c_str());
+        std::fprintf(stderr, "palmleaf-cli render: %s: cannot be written\n",
+                     options.output.c_str());
         return 1;
     }
-    std::printf("page %d %d:%d %d:%d\n", state->pageNumber, state->pageStart.record, state->pageStart.offset,
-                state->pageEnd.record, state->pageEnd.offset);
+    std::printf("page %d %d:%d %d:%d\n", state->pageNumber, state->pageStart.record,
+                state->pageStart.offset, state->pageEnd.record, state->pageEnd.offset);
     if (options.saveState) {
         closeBook(*state);
     }

@@ -2,13 +2,13 @@
 // QImage, and the same with the fixed metrics, whose text is drawn as
 // boxes so that a page's geometry can be seen without any font.
 
+#include "cli/page_session.hpp"
+#include "qt/qt_surface.hpp"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <memory>
-
-#include "cli/page_session.hpp"
-#include "qt/qt_surface.hpp"
 
 namespace palmleaf::cli {
 
@@ -26,12 +26,16 @@ void keepQtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 // a filled box per run of non-blank bytes, in the pen colour, as high as
 // the font and standing on the baseline like the font's glyphs would.
 class FixedMetricsImageSurface : public QtSurface {
-public:
+  public:
     explicit FixedMetricsImageSurface(QPaintDevice& device) : QtSurface(device) {}
 
-    Font findNearestFont(const FontRequest& request) override { return metrics_.findNearestFont(request); }
+    Font findNearestFont(const FontRequest& request) override {
+        return metrics_.findNearestFont(request);
+    }
     void releaseFont(const Font& font) override { metrics_.releaseFont(font); }
-    int32_t textWidth(const Font& font, std::string_view bytes) override { return metrics_.textWidth(font, bytes); }
+    int32_t textWidth(const Font& font, std::string_view bytes) override {
+        return metrics_.textWidth(font, bytes);
+    }
     void useFont(const Font& font) override { font_ = font; }
     void discardFont() override { font_ = Font{}; }
 
@@ -65,10 +69,11 @@ public:
         drawBoxes(box.left, box.top + baselineOffset, bytes);
     }
 
-private:
+  private:
     void drawBoxes(int32_t x, int32_t baselineY, std::string_view bytes) {
         const int32_t twips = FixedMetricsSurface::fontTwips(font_);
-        const int32_t byte = FixedMetricsSurface::byteWidth(twips, FixedMetricsSurface::fontBold(font_));
+        const int32_t byte =
+            FixedMetricsSurface::byteWidth(twips, FixedMetricsSurface::fontBold(font_));
         const int32_t top = baselineY - font_.ascent;
         QtSurface::setBrushColour(pen_);
         QtSurface::setBrushStyle(PaintStyle::Solid);
@@ -102,7 +107,7 @@ private:
 };
 
 class ImageCanvas : public PageCanvas {
-public:
+  public:
     ImageCanvas(Size size, bool fixedMetrics) {
         if (!QGuiApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -127,7 +132,7 @@ public:
         return image_.save(QString::fromStdString(path), "PNG");
     }
 
-private:
+  private:
     int argc_ = 1;
     char name_[13] = "palmleaf-cli";
     char* argv_[2] = {name_, nullptr};
