@@ -6,7 +6,12 @@
 // id="id". Ten digits keep the text the same length whatever the offsets
 // turn out to be, so every offset can be known before any is written.
 // UTF-8 input is stored as Windows-1252, the reader's 8-bit character set.
+// With --mobi the book is a MobiPocket one instead (type BOOK, creator
+// MOBI): the text stays UTF-8, each record carries its multibyte trailing
+// entry, and pictures given with --picture follow the text from the first
+// image record on (recindex 1 is the first picture given).
 
+#include "bookwriter/mobi_book.hpp"
 #include "bookwriter/palm_database.hpp"
 #include "cli/command.hpp"
 
@@ -21,14 +26,47 @@ namespace palmleaf::cli {
 
 namespace {
 
+constexpr const char* usage =
+    "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n"
+    "       palmleaf-cli pack --mobi IN.html|IN.txt OUT.mobi [--title T] [--store]\n"
+    "                         [--huff-cdic] [--picture FILE]...\n";
+
 void printHelp() {
-    std::printf("Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n"
+    std::printf("%s"
                 "Writes a Palm e-book (type TEXt, creator REAd) from a text or HTML file.\n"
                 "In HTML, href=\"#id\" becomes the 10-digit filepos of the tag with that\n"
                 "id, in links and in guide references alike. UTF-8 text is stored as\n"
                 "Windows-1252.\n\n"
-                "  --title T   database name (at most 31 bytes; default: the file name)\n"
-                "  --store     store the text records uncompressed\n");
+                "  --title T      database name (at most 31 bytes; default: the file name)\n"
+                "  --store        store the text records uncompressed\n"
+                "  --mobi         write a MobiPocket book (type BOOK, creator MOBI): UTF-8\n"
+                "                 text (8-bit text is taken as Windows-1252), multibyte\n"
+                "                 trailing entries, the title as full name and EXTH title\n"
+                "  --huff-cdic    with --mobi: HUFF/CDIC-compress the text records\n"
+                "  --picture FILE with --mobi: a picture record (JPEG, GIF, PNG, BMP); the\n"
+                "                 first given is recindex 1\n",
+                usage);
+}
+
+bool isUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t extra = c < 0x80         ? 0
+                                  : (c >> 5) == 6  ? 1
+                                  : (c >> 4) == 14 ? 2
+                                  : (c >> 3) == 30 ? 3
+                                                   : 4;
+        if (extra == 4 || (extra > 0 && i + extra >= text.size())) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
 }
 
 bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
@@ -204,6 +242,9 @@ int run(const Arguments& arguments) {
     std::vector<std::string_view> files;
     std::string title;
     bool store = false;
+    bool mobi = false;
+    bool huffCdic = false;
+    std::vector<std::string> pictures;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -212,6 +253,12 @@ int run(const Arguments& arguments) {
         }
         if (argument == "--store") {
             store = true;
+        } else if (argument == "--mobi") {
+            mobi = true;
+        } else if (argument == "--huff-cdic") {
+            huffCdic = true;
+        } else if (argument == "--picture" && i + 1 < arguments.size()) {
+            pictures.emplace_back(arguments[++i]);
         } else if (argument == "--title" && i + 1 < arguments.size()) {
             title = std::string(arguments[++i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -222,9 +269,8 @@ int run(const Arguments& arguments) {
             files.push_back(argument);
         }
     }
-    if (files.size() != 2) {
-        std::fprintf(stderr,
-                     "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n");
+    if (files.size() != 2 || (!mobi && (huffCdic || !pictures.empty()))) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     std::string in(files[0]), outPath(files[1]);
@@ -234,7 +280,8 @@ int run(const Arguments& arguments) {
     }
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    std::string text = toWindows1252(bytes.str());
+    const bool utf8 = mobi && isUtf8(bytes.str());
+    std::string text = mobi ? bytes.str() : toWindows1252(bytes.str());
     if (endsWithIgnoreCase(in, ".html") || endsWithIgnoreCase(in, ".htm")) {
         std::string resolved, reason;
         if (!resolveLinks(text, resolved, reason)) {
@@ -252,7 +299,32 @@ int run(const Arguments& arguments) {
         title = in.substr(slash == std::string::npos ? 0 : slash + 1);
         title = title.substr(0, title.find('.'));
     }
-    bookwriter::PalmDatabase book = bookwriter::palmDocBook(title.substr(0, 31), text, !store);
+    bookwriter::PalmDatabase book;
+    if (mobi) {
+        bookwriter::MobiBook mobiBook;
+        mobiBook.databaseName = title.substr(0, 31);
+        for (char& c : mobiBook.databaseName) {
+            c = c == ' ' ? '_' : c; // as converters name MOBI databases
+        }
+        mobiBook.fullName = title;
+        mobiBook.text = text;
+        mobiBook.textEncoding = utf8 ? 65001 : 1252;
+        mobiBook.compression = huffCdic ? 17480 : store ? 1 : 2;
+        mobiBook.exth = {bookwriter::exthText(503, title)};
+        for (const std::string& picture : pictures) {
+            std::ifstream pictureFile(picture, std::ios::binary);
+            if (!pictureFile) {
+                return fail(picture, "cannot be read");
+            }
+            std::ostringstream pictureBytes;
+            pictureBytes << pictureFile.rdbuf();
+            const std::string data = pictureBytes.str();
+            mobiBook.pictures.emplace_back(data.begin(), data.end());
+        }
+        book = bookwriter::mobiDatabase(mobiBook);
+    } else {
+        book = bookwriter::palmDocBook(title.substr(0, 31), text, !store);
+    }
     if (!bookwriter::writeFileBytes(outPath, bookwriter::writePalmDatabase(book))) {
         return fail(outPath, "cannot be written");
     }
