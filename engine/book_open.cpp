@@ -17,9 +17,16 @@ struct KindByExtension {
 };
 
 constexpr KindByExtension kindsByExtension[] = {
-    {"PRC", DocumentKind::PalmDoc},   {"PDB", DocumentKind::PalmDoc},
-    {"TXT", DocumentKind::PlainText}, {"HTM", DocumentKind::Html},
+    {"PRC", DocumentKind::PalmDoc},
+    {"PDB", DocumentKind::PalmDoc},
+    {"TXT", DocumentKind::PlainText},
+    {"HTM", DocumentKind::Html},
     {"HTML", DocumentKind::Html},
+    // MobiPocket books; an .azw3 is opened to say why it cannot be read
+    // when it holds only the newer Kindle format.
+    {"MOBI", DocumentKind::PalmDoc},
+    {"AZW", DocumentKind::PalmDoc},
+    {"AZW3", DocumentKind::PalmDoc},
 };
 
 // The last non-empty piece of text cut at every separator; the whole text

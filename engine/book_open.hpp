@@ -37,8 +37,8 @@ struct OpenState {
 // otherwise does nothing. `bookPath` and `title` keep their values.
 void closeBook(ReaderState& state);
 
-// Sets `documentKind` for a known extension ("PRC", "PDB", "TXT", "HTM",
-// "HTML" in any case) and tells whether it was known. The extension is the
+// Sets `documentKind` for a known extension ("PRC", "PDB", "MOBI", "AZW",
+// "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known. The extension is the
 // last non-empty piece of the path cut at every "." (the whole path when it
 // holds none).
 bool kindFromExtension(ReaderState& state, std::string_view path);

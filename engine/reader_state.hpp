@@ -22,6 +22,7 @@
 #include "store/book_container.hpp"
 #include "store/bookmarks.hpp"
 #include "store/images.hpp"
+#include "store/mobi_book.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -31,6 +32,7 @@
 namespace palmleaf {
 
 struct ReaderState : ContainerState,
+                     MobiState,
                      CursorState,
                      OpenState,
                      StateFileState,

@@ -9,11 +9,7 @@
 
 namespace palmleaf {
 
-namespace {
-
-// Start and end (exclusive) of the data of database record `record`,
-// checked against the file size. The two list entries are adjacent, so
-// one read gives both offsets.
+// The two list entries are adjacent, so one read gives both offsets.
 bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end) {
     if (record < 0 || record > state.lastRecordIndex) {
         return false;
@@ -28,6 +24,8 @@ bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int6
                                          : state.fileSize;
     return start <= end && end <= state.fileSize;
 }
+
+namespace {
 
 // Checks every offset of the record list once: each lies inside the file
 // and none is below the one before it.
@@ -88,7 +86,8 @@ bool checkDatabaseHeader(ReaderState& state) {
     if (state.bookFile.readAt(0, header, databaseHeaderSize) != databaseHeaderSize) {
         return false;
     }
-    if (!hasBookTypeAndCreator(header)) {
+    const bool mobi = isMobiDatabase({header, databaseHeaderSize});
+    if (!mobi && !hasBookTypeAndCreator(header)) {
         return false;
     }
     const int32_t recordCount = readBigEndian16(header + recordCountOffset);
@@ -99,17 +98,28 @@ bool checkDatabaseHeader(ReaderState& state) {
     if (!recordListIsUsable(state.bookFile, size, recordCount, lastOffset)) {
         return false;
     }
-    state.title.assign(std::string_view(reinterpret_cast<const char*>(header), 32));
+    if (!mobi) {
+        // A MOBI book's title waits for record 0, which may refuse it.
+        state.title.assign(std::string_view(reinterpret_cast<const char*>(header), 32));
+    }
     state.fileSize = static_cast<int32_t>(size);
     state.lastRecordIndex = recordCount - 1;
     state.lastRecordLength = static_cast<int32_t>(size - lastOffset);
+    state.isMobi = mobi;
     return true;
 }
 
 bool readDescriptionRecord(ReaderState& state) {
     int64_t start = 0;
     int64_t end = 0;
-    if (!recordExtent(state, 0, start, end) || end - start < descriptionFixedSize) {
+    if (!recordExtent(state, 0, start, end)) {
+        return false;
+    }
+    if (state.isMobi) {
+        state.isMobi = false; // until record 0 says the book can be read
+        return readMobiDescription(state, start, end);
+    }
+    if (end - start < descriptionFixedSize) {
         return false;
     }
     uint8_t fixed[descriptionFixedSize];
@@ -152,6 +162,9 @@ bool readDescriptionRecord(ReaderState& state) {
 
 BookPosition openContainer(ReaderState& state) {
     state.compressed = false;
+    state.isMobi = false;
+    state.mobiVerdict = MobiVerdict::NotMobi;
+    state.huffCdic.clear();
     state.loadedRecord = -1;
     state.recordLength = 0;
     if (!checkDatabaseHeader(state) || !readDescriptionRecord(state)) {
@@ -168,7 +181,16 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
         return false;
     }
     int64_t length = end - start;
-    if (state.compressed) {
+    if (state.isMobi) {
+        // The whole stored record: its trailing entries lie at its end.
+        length = std::min<int64_t>(length, recordReadScratch);
+        const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
+        if (got < 0) {
+            return false;
+        }
+        state.recordLength = decodeMobiRecord(state, {state.readScratch.data(), static_cast<size_t>(got)},
+                                              {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
+    } else if (state.compressed) {
         length = std::min<int64_t>(length, recordReadScratch);
         const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
         if (got < 0) {

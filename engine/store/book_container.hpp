@@ -93,10 +93,16 @@ constexpr int64_t recordListOffset(int64_t record) {
 [[nodiscard]] bool readRecordCount(const FileHandle& file, int64_t& count);
 [[nodiscard]] bool readRecordOffset(const FileHandle& file, int64_t record, int64_t& offset);
 
+// Start and end (exclusive) of the data of database record `record` in
+// bookFile, checked against the file size; false for a record the list
+// does not hold.
+[[nodiscard]] bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end);
+
 // Reads the database header and the record list of the just-opened
-// bookFile; checks type "TEXt" and creator "REAd" and that the record list
-// is usable. On success sets title, fileSize, lastRecordIndex and
-// lastRecordLength; on failure changes nothing.
+// bookFile; checks type "TEXt" and creator "REAd" (or "BOOK" and "MOBI",
+// a MobiPocket book: isMobi) and that the record list is usable. On
+// success sets title, fileSize, lastRecordIndex and lastRecordLength; on
+// failure changes nothing.
 [[nodiscard]] bool checkDatabaseHeader(ReaderState& state);
 
 // Reads the description record (record 0) and up to 150 header entries;

@@ -11,10 +11,54 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace palmleaf::cli {
 
 namespace {
+
+// The MOBI header's encoding number in words.
+std::string mobiEncodingName(const MobiHeader& header) {
+    if (const auto encoding = mobiTextEncoding(header)) {
+        return std::string(describeEncoding(*encoding).name);
+    }
+    return "code page " + std::to_string(header.textEncoding);
+}
+
+// The MOBI facts of a MOBI book, as (key, text) and (key, number) pairs in
+// the order info prints them.
+struct MobiFact {
+    const char* key;
+    std::string text;
+    int64_t number = 0;
+    bool isNumber = false;
+};
+
+std::vector<MobiFact> mobiFacts(const ReaderState& state) {
+    const MobiHeader& h = state.mobi;
+    auto number = [](const char* key, int64_t value) { return MobiFact{key, "", value, true}; };
+    auto record = [](uint32_t value) {
+        return value == noMobiRecord ? int64_t{-1} : int64_t{value};
+    };
+    return {
+        {"format", "MOBI " + std::to_string(h.fileVersion)},
+        {"encoding", mobiEncodingName(h)},
+        number("textEncoding", h.textEncoding),
+        {"compressionName", std::string(mobiCompressionName(h.compression))},
+        number("mobiType", h.mobiType),
+        number("textLength", h.textLength),
+        number("firstImageRecord", record(h.firstImageRecord)),
+        number("extraRecordDataFlags", h.extraDataFlags),
+        {"fullName", std::string(h.fullName.view())},
+        {"updatedTitle", std::string(h.metadata.updatedTitle.view())},
+        {"author", std::string(h.metadata.author.view())},
+        {"publisher", std::string(h.metadata.publisher.view())},
+        {"language", std::string(h.metadata.language.view())},
+        {"description", std::string(h.metadata.description.view())},
+        number("kf8Boundary", record(h.metadata.kf8Boundary)),
+    };
+}
 
 constexpr const char* usage = "Usage: palmleaf-cli info [--json] BOOK\n";
 
@@ -24,6 +68,11 @@ void printHelp() {
                 "number of text records, record size and header entries of a Palm e-book,\n"
                 "and what the guide scan at opening finds: the kind (0 PalmDOC, 2 HTML),\n"
                 "the body start, the guide references and the metadata position.\n\n"
+                "For a MobiPocket book also: format (MOBI and the file version), encoding,\n"
+                "textEncoding, compressionName (none, PalmDOC, HUFF/CDIC), mobiType,\n"
+                "textLength, firstImageRecord, extraRecordDataFlags, fullName,\n"
+                "updatedTitle, author, publisher, language, description and kf8Boundary\n"
+                "(-1 for no record), under the same keys in --json.\n\n"
                 "  --json   one JSON object: title, type, creator, records, compression,\n"
                 "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
                 "           of {name, position, value}), documentKind, bodyStart,\n"
@@ -40,9 +89,21 @@ void printHelp() {
 std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     std::string out = "{\"title\": ";
     appendJsonString(out, state.title);
-    // Only books of the reader's type and creator are opened.
-    out += ", \"type\": \"" + std::string(bookDatabaseType) + "\", \"creator\": \"" +
-           std::string(bookDatabaseCreator) + "\"";
+    // Only books of the reader's type and creator are opened, and MOBI books.
+    if (state.isMobi) {
+        out += ", \"type\": \"BOOK\", \"creator\": \"MOBI\"";
+        for (const MobiFact& fact : mobiFacts(state)) {
+            out += std::string(", \"") + fact.key + "\": ";
+            if (fact.isNumber) {
+                out += std::to_string(fact.number);
+            } else {
+                appendJsonString(out, fact.text);
+            }
+        }
+    } else {
+        out += ", \"type\": \"" + std::string(bookDatabaseType) + "\", \"creator\": \"" +
+               std::string(bookDatabaseCreator) + "\"";
+    }
     out += ", \"records\": " + std::to_string(state.lastRecordIndex + 1);
     out += ", \"compression\": " + std::to_string(state.compression);
     out += std::string(", \"compressed\": ") + (state.compressed ? "true" : "false");
@@ -81,11 +142,34 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
 
 void printInfo(const ReaderState& state) {
     std::printf("title:           %s\n", state.title.c_str());
-    std::printf("type:            %.4s\ncreator:         %.4s\n", bookDatabaseType.data(),
-                bookDatabaseCreator.data());
+    if (state.isMobi) {
+        std::printf("type:            BOOK\ncreator:         MOBI\n");
+    } else {
+        std::printf("type:            %.4s\ncreator:         %.4s\n", bookDatabaseType.data(),
+                    bookDatabaseCreator.data());
+    }
     std::printf("records:         %d\n", state.lastRecordIndex + 1);
-    std::printf("compression:     %d (%s)\n", state.compression,
-                state.compressed ? "PalmDOC-compressed" : "stored");
+    if (state.isMobi) {
+        std::printf("compression:     %d (%s)\n", state.compression,
+                    std::string(mobiCompressionName(state.mobi.compression)).c_str());
+        for (const MobiFact& fact : mobiFacts(state)) {
+            if (std::string_view(fact.key) == "compressionName") {
+                continue;
+            }
+            const std::string key = std::string(fact.key) + ":";
+            if (fact.isNumber) {
+                std::printf("%-16s %lld\n", key.c_str(), static_cast<long long>(fact.number));
+            } else if (std::string_view(fact.key) == "encoding") {
+                std::printf("%-16s %s (%u)\n", key.c_str(), fact.text.c_str(),
+                            state.mobi.textEncoding);
+            } else {
+                std::printf("%-16s %s\n", key.c_str(), fact.text.c_str());
+            }
+        }
+    } else {
+        std::printf("compression:     %d (%s)\n", state.compression,
+                    state.compressed ? "PalmDOC-compressed" : "stored");
+    }
     std::printf("textRecordCount: %d\n", state.textRecordCount);
     std::printf("recordSize:      %d\n", state.recordSize);
     std::printf("headerEntries:   %d\n", state.headerEntries.count());

@@ -1,0 +1,175 @@
+#include "store/mobi_book.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "reader_state.hpp"
+#include "store/book_container.hpp"
+#include "store/trailing_entries.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+std::unique_ptr<uint8_t[]> allocate(int64_t bytes) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<std::size_t>(std::max<int64_t>(bytes, 1))]);
+}
+
+// Reads database record `record` whole into a new buffer of at most limit
+// bytes; false when it does not exist or is longer.
+bool readWholeRecord(const ReaderState& state, int64_t record, int64_t limit, std::unique_ptr<uint8_t[]>& bytes,
+                     int64_t& length) {
+    int64_t start = 0;
+    int64_t end = 0;
+    if (record < 1 || record > state.lastRecordIndex ||
+        !recordExtent(state, static_cast<int32_t>(record), start, end) || end - start > limit) {
+        return false;
+    }
+    length = end - start;
+    bytes = allocate(length);
+    return bytes && state.bookFile.readAt(start, bytes.get(), length) == length;
+}
+
+// The HUFF record and its CDIC records, from the record the header names:
+// every one must exist, and together they must fit the tables' bound.
+bool loadHuffCdic(ReaderState& state) {
+    const MobiHeader& header = state.mobi;
+    if (header.huffRecordCount < 2 || header.huffRecordCount - 1 > maxCdicRecords ||
+        header.huffRecord == noMobiRecord ||
+        int64_t{header.huffRecord} + header.huffRecordCount - 1 > state.lastRecordIndex) {
+        return false;
+    }
+    int64_t cdicBytes = 0;
+    for (uint32_t i = 1; i < header.huffRecordCount; ++i) {
+        int64_t start = 0;
+        int64_t end = 0;
+        if (!recordExtent(state, static_cast<int32_t>(header.huffRecord + i), start, end)) {
+            return false;
+        }
+        cdicBytes += end - start;
+    }
+    std::unique_ptr<uint8_t[]> bytes;
+    int64_t length = 0;
+    if (cdicBytes > maxHuffCdicBytes ||
+        !readWholeRecord(state, header.huffRecord, 64 * 1024, bytes, length) ||
+        !state.huffCdic.begin({bytes.get(), static_cast<std::size_t>(length)}, cdicBytes)) {
+        return false;
+    }
+    for (uint32_t i = 1; i < header.huffRecordCount; ++i) {
+        if (!readWholeRecord(state, int64_t{header.huffRecord} + i, maxHuffCdicBytes, bytes, length) ||
+            !state.huffCdic.addCdic({bytes.get(), static_cast<std::size_t>(length)})) {
+            return false;
+        }
+    }
+    return state.huffCdic.complete();
+}
+
+} // namespace
+
+bool isMobiDatabase(std::span<const uint8_t> databaseHeader) {
+    return databaseHeader.size() >= 68 && std::memcmp(databaseHeader.data() + 60, "BOOK", 4) == 0 &&
+           std::memcmp(databaseHeader.data() + 64, "MOBI", 4) == 0;
+}
+
+bool readMobiDescription(ReaderState& state, int64_t start, int64_t end) {
+    state.huffCdic.clear();
+    const int64_t length = std::min(end - start, maxMobiRecord0);
+    std::unique_ptr<uint8_t[]> record = allocate(length);
+    if (!record || length < 0 || state.bookFile.readAt(start, record.get(), length) != length) {
+        state.mobiVerdict = MobiVerdict::Damaged;
+        return false;
+    }
+    state.mobiVerdict = readMobiHeader({record.get(), static_cast<std::size_t>(length)}, state.mobi);
+    if (state.mobiVerdict != MobiVerdict::Readable) {
+        return false;
+    }
+    const MobiHeader& header = state.mobi;
+    if (header.compression == static_cast<uint16_t>(MobiCompression::HuffCdic) && !loadHuffCdic(state)) {
+        state.huffCdic.clear();
+        state.mobiVerdict = MobiVerdict::Damaged;
+        return false;
+    }
+    state.isMobi = true;
+    state.compression = header.compression;
+    state.compressed = header.compression != static_cast<uint16_t>(MobiCompression::None);
+    // Text records that the record list does not hold cannot be read.
+    state.textRecordCount = std::min<int32_t>(header.textRecordCount, state.lastRecordIndex);
+    state.recordSize = header.recordSize;
+    state.headerEntries.clear();
+    if (!header.metadata.updatedTitle.empty()) {
+        state.title.assign(header.metadata.updatedTitle.view());
+    } else if (!header.fullName.empty()) {
+        state.title.assign(header.fullName.view());
+    } else {
+        char name[32] = {};
+        if (state.bookFile.readAt(0, name, sizeof name) == static_cast<int64_t>(sizeof name)) {
+            state.title.assign(std::string_view(name, sizeof name));
+        }
+    }
+    return true;
+}
+
+int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output) {
+    const std::span<const uint8_t> text =
+        stored.first(stored.size() - trailingEntriesSize(stored, state.mobi.extraDataFlags));
+    switch (static_cast<MobiCompression>(state.mobi.compression)) {
+    case MobiCompression::PalmDoc:
+        return decodePalmDoc(text, output);
+    case MobiCompression::HuffCdic:
+        return state.huffCdic.decode(text, output);
+    case MobiCompression::None:
+        break;
+    }
+    const std::size_t n = std::min(text.size(), output.size());
+    if (n) {
+        std::memcpy(output.data(), text.data(), n);
+    }
+    return static_cast<int32_t>(n);
+}
+
+std::optional<TextEncoding> mobiTextEncoding(const MobiHeader& header) {
+    switch (header.textEncoding) {
+    case 65001:
+        return TextEncoding::Utf8;
+    case 1252:
+        return TextEncoding::Windows1252;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string_view mobiRefusalText(MobiVerdict verdict) {
+    switch (verdict) {
+    case MobiVerdict::Readable:
+        return "";
+    case MobiVerdict::NotMobi:
+        return "not a MobiPocket book (record 0 holds no MOBI header)";
+    case MobiVerdict::Damaged:
+        return "damaged MobiPocket book (its headers or tables claim more than the file holds)";
+    case MobiVerdict::Encrypted:
+        return "protected by DRM: palmleaf cannot read it";
+    case MobiVerdict::NewerKindle:
+        return "in the newer Kindle format (KF8) only: palmleaf reads the older MobiPocket format";
+    case MobiVerdict::OtherType:
+        return "not a MobiPocket text book (audio, pictures, news or another kind)";
+    case MobiVerdict::UnknownCompression:
+        return "compressed in a way palmleaf cannot read";
+    }
+    return "";
+}
+
+std::string_view mobiCompressionName(uint16_t compression) {
+    switch (static_cast<MobiCompression>(compression)) {
+    case MobiCompression::None:
+        return "none";
+    case MobiCompression::PalmDoc:
+        return "PalmDOC";
+    case MobiCompression::HuffCdic:
+        return "HUFF/CDIC";
+    }
+    return "unknown";
+}
+
+} // namespace palmleaf

@@ -1,0 +1,67 @@
+#pragma once
+// A MobiPocket book ("BOOK"/"MOBI") in the book container. Owns the MOBI
+// fields of ReaderState: whether the open book is one, its description
+// record as read (mobi_header.hpp) and, for compression 17480, its HUFF/CDIC
+// tables (huff_cdic.hpp), read once when the book opens.
+//
+// Everything after record 0 is read as for a TEXt/REAd book, so positions
+// stay as designed: text record i is database record i + 1, and each loads
+// with its trailing entries stripped (trailing_entries.hpp), which leaves
+// exactly its 4096 bytes of text. A hybrid book (a KF7 part, a BOUNDARY
+// record, a KF8 part) is read as its KF7 part, which its first record 0
+// describes; a book with only a KF8 part, DRM, another MOBI type, an
+// unknown compression or tables that cannot be trusted is refused, and the
+// verdict says why.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "base/text_encoding.hpp"
+#include "store/huff_cdic.hpp"
+#include "store/mobi_header.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+
+// Record 0 is read this far; a longer one keeps its start (its headers,
+// EXTH and full name come first).
+inline constexpr int64_t maxMobiRecord0 = 64 * 1024;
+// A HUFF/CDIC book may have at most this many CDIC records.
+inline constexpr uint32_t maxCdicRecords = 1024;
+
+struct MobiState {
+    bool isMobi = false;                                // the open book is a MOBI book
+    MobiVerdict mobiVerdict = MobiVerdict::NotMobi;     // of the last MOBI book examined
+    MobiHeader mobi;
+    HuffCdicTables huffCdic;
+};
+
+// The database type and creator of a MOBI book.
+bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
+
+// Reads record 0 of a MOBI book (bytes [start, end) of bookFile) and, for
+// HUFF/CDIC, its tables. On success sets isMobi, compression, compressed,
+// textRecordCount, recordSize and title (the EXTH updated title, else the
+// full name, else the database name) and clears the header entries; on
+// failure the title stays as it was. False when the book cannot be read; mobiVerdict says why.
+[[nodiscard]] bool readMobiDescription(ReaderState& state, int64_t start, int64_t end);
+
+// Decodes the stored bytes of a MOBI text record into output: its trailing
+// entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
+int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output);
+
+// The book's text encoding as its MOBI header names it (65001 UTF-8, 1252
+// Windows-1252); nothing for any other number.
+std::optional<TextEncoding> mobiTextEncoding(const MobiHeader& header);
+
+// Words for what the verdict refuses ("protected by DRM: palmleaf cannot
+// read it"); empty for Readable.
+std::string_view mobiRefusalText(MobiVerdict verdict);
+
+// The compression in words: "none", "PalmDOC", "HUFF/CDIC".
+std::string_view mobiCompressionName(uint16_t compression);
+
+} // namespace palmleaf
