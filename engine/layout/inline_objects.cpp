@@ -17,7 +17,8 @@ constexpr int32_t bulletOffset =
 constexpr int32_t bulletRadius = 5;
 
 // A picture stored in the book: an IMG with a "recindex" whose source names
-// a BMP file (the text "BMP" in capitals, as measuring requires).
+// a BMP file (the text "BMP" in capitals, as measuring requires), or any
+// IMG with a "recindex" in a MOBI book.
 void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x,
                        int32_t top) {
     FixedText<attributeValueLimit> recordIndex;
@@ -27,10 +28,10 @@ void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRec
         return;
     }
     (void)findAttribute(state, tag, "SRC", source);
-    if (!containsText(source, "BMP")) {
+    if (!state.isMobi && !containsText(source, "BMP")) {
         return;
     }
-    const int32_t record = state.textRecordCount + decimalValue(recordIndex) - 1;
+    const int32_t record = pictureRecordValue(state, decimalValue(recordIndex));
     // A record that cannot be read draws nothing; the line keeps its space.
     (void)drawImage(state, record, surface, x, top);
 }

@@ -10,12 +10,42 @@
 
 namespace palmleaf {
 
+namespace {
+
+// The open MOBI picture record, measured as imageSize measures it and drawn
+// into that box by the surface; the box itself when the surface cannot
+// decode it or the record cannot be read whole.
+bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x, int32_t y) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!encodedPictureSize(state, width, height)) {
+        return false;
+    }
+    const Rect box{x, y, clampTo<int32_t>(int64_t{x} + width), clampTo<int32_t>(int64_t{y} + height)};
+    int64_t length = 0;
+    const std::unique_ptr<uint8_t[]> bytes = readEncodedPicture(state, length);
+    // The same record of the same book gives the same key.
+    const uint64_t key = (uint64_t{static_cast<uint32_t>(recordValue)} << 32 ^
+                          static_cast<uint64_t>(state.imageRecordStart)) ^
+                         static_cast<uint64_t>(state.fileSize) * 0x9e3779b97f4a7c15u;
+    closeImageRecord(state);
+    if (!bytes || !surface.drawEncodedPicture(box, {bytes.get(), static_cast<std::size_t>(length)}, key)) {
+        surface.drawRectangle(box);
+    }
+    return true;
+}
+
+} // namespace
+
 bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
                int32_t y) {
     if (!openImageRecord(state, recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
+    if (state.isMobi) {
+        return drawEncodedRecord(state, recordValue, surface, x, y);
+    }
     BmpLayout layout;
     if (!readImageLayout(state, layout)) {
         return false;

@@ -14,7 +14,9 @@ class DrawingSurface;
 // Draws the picture in recordValue at its full stored size with its
 // top-left corner at (x, y): an 8-bit picture as a grey bitmap at the grey
 // depth of the display, any other depth as a rectangle of its size in the
-// current pen and brush.
+// current pen and brush. A MOBI book's picture is handed whole to the
+// surface, scaled to its measured size; one the surface cannot decode (or
+// whose record cannot be read whole) is drawn as that box.
 [[nodiscard]] bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
                              int32_t x, int32_t y);
 

@@ -44,18 +44,17 @@ void setIconSize(ReaderState& state, Token& token, int16_t side) {
 }
 
 // An opening IMG: the picture stored in the book when its source is a BMP
-// (SRC containing "BMP" in capitals), else a 17-pixel square for its ALT
+// (SRC containing "BMP" in capitals) or the book is a MOBI book (whose
+// pictures are named by recindex alone), else a 17-pixel square for its ALT
 // text, else no size.
 void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
     const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
     const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
-    bool bitmap = source != nullptr && containsText(source->value, "BMP");
+    bool bitmap = state.isMobi || (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
-        // Only the low 16 bits name the record, so the sum may wrap.
-        int64_t value = int64_t{decimalValue(recordIndex->value)} + state.textRecordCount - 1;
         int32_t width = 0;
         int32_t height = 0;
-        if (imageSize(state, static_cast<int32_t>(value & 0xffff), width, height)) {
+        if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)), width, height)) {
             token.width = toTokenSize(width);
             token.height = toTokenSize(height);
             state.pageHasObject = 1;

@@ -3,6 +3,7 @@
 #include "base/byte_order.hpp"
 #include "reader_state.hpp"
 #include "store/book_container.hpp"
+#include "store/picture_size.hpp"
 
 #include <algorithm>
 #include <array>
@@ -152,11 +153,61 @@ void closeImageRecord(ReaderState& state) {
     state.imageRecordEnd = 0;
 }
 
+int32_t pictureRecordValue(const ReaderState& state, int32_t recindex) {
+    const int64_t first = state.isMobi ? int64_t{state.mobi.firstImageRecord} - 1 : int64_t{state.textRecordCount};
+    // Only the low 16 bits name the record, so the sum may wrap.
+    return static_cast<int32_t>((first + recindex - 1) & 0xffff);
+}
+
+bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& height) {
+    const int64_t length = state.imageRecordEnd - state.imageRecordStart;
+    const int64_t wanted = std::min<int64_t>(length, static_cast<int64_t>(pictureHeadBytes));
+    std::unique_ptr<uint8_t[]> head = allocateImageBytes(std::max<int64_t>(wanted, 1));
+    if (!head || state.imageFile.readAt(state.imageRecordStart, head.get(), wanted) != wanted) {
+        return false;
+    }
+    PictureFacts facts;
+    if (!readPictureSize({head.get(), static_cast<std::size_t>(wanted)}, length, facts)) {
+        return false;
+    }
+    // Scaled down to fit the column, keeping its shape, never below a pixel.
+    int64_t w = facts.width;
+    int64_t h = facts.height;
+    const int64_t maxWidth = std::max(state.columnWidth - 10, 1);
+    const int64_t maxHeight = std::max(state.columnBottom - 10, 1);
+    if (w > maxWidth) {
+        h = std::max<int64_t>(1, h * maxWidth / w);
+        w = maxWidth;
+    }
+    if (h > maxHeight) {
+        w = std::max<int64_t>(1, w * maxHeight / h);
+        h = maxHeight;
+    }
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t& length) {
+    length = state.imageRecordEnd - state.imageRecordStart;
+    if (length > maxEncodedPicture) {
+        return nullptr;
+    }
+    std::unique_ptr<uint8_t[]> bytes = allocateImageBytes(std::max<int64_t>(length, 1));
+    if (!bytes || state.imageFile.readAt(state.imageRecordStart, bytes.get(), length) != length) {
+        return nullptr;
+    }
+    return bytes;
+}
+
 bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width, int32_t& height) {
     if (!openImageRecord(state, recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
+    if (state.isMobi) {
+        return encodedPictureSize(state, width, height);
+    }
     BmpLayout layout;
     if (!readImageLayout(state, layout)) {
         return false;

@@ -64,6 +64,11 @@ uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
 [[nodiscard]] bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette,
                                     const uint8_t* rows, int32_t levels, GreyBitmap& bitmap);
 
+// The record value of the picture an IMG tag's recindex names: recindex 1
+// is the record after the text records of a TEXt/REAd book, and the MOBI
+// header's first image record in a MOBI book.
+int32_t pictureRecordValue(const ReaderState& state, int32_t recindex);
+
 // Opens database record (recordValue mod 65536) + 1 on imageFile; false when
 // the book cannot be opened again or the record does not exist.
 [[nodiscard]] bool openImageRecord(ReaderState& state, int32_t recordValue);
@@ -94,8 +99,21 @@ class ImageRecordScope {
 std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
 
 // The size of the picture in recordValue, limited to the text column
-// (columnWidth - 10 by columnBottom - 10), for measuring an image tag.
+// (columnWidth - 10 by columnBottom - 10), for measuring an image tag. A
+// MOBI book's pictures (JPEG, GIF, PNG, BMP, sized from their headers) are
+// scaled down to fit keeping their shape; a TEXt/REAd book's BMP is cut to
+// the column as designed.
 [[nodiscard]] bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width,
                              int32_t& height);
+
+// The open record of a MOBI book: its picture's size as imageSize gives it.
+[[nodiscard]] bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& height);
+
+// A MOBI picture record is read whole, for drawing, only up to this size.
+inline constexpr int64_t maxEncodedPicture = 16 * 1024 * 1024;
+
+// The open record's bytes, whole; empty when it is longer than
+// maxEncodedPicture or cannot be read.
+std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t& length);
 
 } // namespace palmleaf

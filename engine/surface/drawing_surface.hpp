@@ -29,6 +29,7 @@
 #include "surface/grey_bitmap.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace palmleaf {
@@ -135,6 +136,12 @@ class DrawingSurface {
     // A grey bitmap of 4 or 8 bits per pixel with its top-left at (x, y), at
     // its full size; a bitmap whose fields do not fit its pixels draws nothing.
     virtual void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) = 0;
+    // An encoded picture (the whole bytes of a JPEG, GIF, PNG or BMP record
+    // of a MOBI book) drawn in colour, scaled into box. key names the record
+    // (the same key, the same bytes), so that a surface may keep decoded
+    // pictures. False when the surface cannot decode the bytes (the engine
+    // then draws the box); a surface without pictures draws nothing.
+    virtual bool drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key);
 
     // The application's pictures by number (8 and 9 start-up, 10 and 11 the
     // table arrows). A picture the surface does not have has size 0 x 0 and

@@ -352,6 +352,37 @@ void QtSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
     }
 }
 
+bool QtSurface::drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key) {
+    const QSize size(box.right - box.left, box.bottom - box.top);
+    if (size.width() <= 0 || size.height() <= 0) {
+        return true;
+    }
+    auto found = std::find_if(encodedPictures_.begin(), encodedPictures_.end(),
+                              [&](const EncodedPicture& p) { return p.key == key && p.size == size; });
+    EncodedPicture picture;
+    if (found != encodedPictures_.end()) {
+        picture = std::move(*found);
+        encodedPictures_.erase(found);
+    } else {
+        QImage decoded = QImage::fromData(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max())));
+        if (!decoded.isNull()) {
+            decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        picture = EncodedPicture{key, size, std::move(decoded)};
+    }
+    const bool drawable = !picture.image.isNull();
+    if (drawable) {
+        if (QPainter* p = painterForShapes()) {
+            p->drawImage(QPoint(box.left, box.top), picture.image);
+        }
+    }
+    if (encodedPictures_.size() >= encodedPictureCacheSize) {
+        encodedPictures_.erase(encodedPictures_.begin());
+    }
+    encodedPictures_.push_back(std::move(picture));
+    return drawable;
+}
+
 QImage QtSurface::picture(int32_t number) {
     registerPictures();
     return QImage(QStringLiteral(":/palmleaf/pictures/%1.png").arg(number));

@@ -90,6 +90,7 @@ class QtSurface : public DrawingSurface {
     void drawDisc(const Rect& box) override;
     void plotPoint(int32_t x, int32_t y) override;
     void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
+    bool drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key) override;
     Size pictureSize(int32_t number) override;
     void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
 
@@ -144,6 +145,15 @@ class QtSurface : public DrawingSurface {
 
     std::map<int32_t, HeldFont> fonts_; // the fonts handed out and not yet given back
     std::map<std::pair<int32_t, PictureCopy>, QImage> pictures_;
+    // Encoded pictures of the book, decoded and scaled, the most recently
+    // drawn last; a few pages' worth.
+    struct EncodedPicture {
+        uint64_t key = 0;
+        QSize size;
+        QImage image; // null: the bytes could not be decoded
+    };
+    static constexpr std::size_t encodedPictureCacheSize = 8;
+    std::vector<EncodedPicture> encodedPictures_;
     int32_t nextFontId_ = 1;
     QFont contextFont_;
     std::shared_ptr<Face> contextFace_;

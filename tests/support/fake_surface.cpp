@@ -170,6 +170,11 @@ void FakeSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap)
          std::to_string(bitmap.height) + " " + std::to_string(bitmap.bitsPerPixel) + "bpp");
 }
 
+bool FakeSurface::drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t) {
+    note("drawEncodedPicture" + rectText(box) + " " + std::to_string(bytes.size()) + " bytes");
+    return decodesPictures;
+}
+
 Size FakeSurface::pictureSize(int32_t number) {
     const auto found = pictures_.find(number);
     return found == pictures_.end() ? Size{} : found->second;

@@ -13,6 +13,7 @@
 //   setBrushStyle none  drawText 10 25 "word"  drawTextInBox 10 20 40 36 13 "w"
 //   drawRectangle 0 0 320 240  drawDisc 20 30 30 40  plotPoint 5 6
 //   drawGreyBitmap 3 4 5x6 4bpp  drawPicture 10 1 5 dark|whole
+//   drawEncodedPicture 10 20 130 100 3920 bytes (left top right bottom, size)
 //   redrawNow  showInfoMessage "text"  showOpenFailedMessage
 //   drawIcon BMP_SOUND 10 20
 // Rectangles are left top right bottom. Bytes outside 32..126 in texts are
@@ -83,6 +84,9 @@ class FakeSurface : public FixedMetricsSurface {
     void drawDisc(const Rect& box) override;
     void plotPoint(int32_t x, int32_t y) override;
     void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
+    // Logged; answers decodesPictures (true unless a test says otherwise).
+    bool drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key) override;
+    bool decodesPictures = true;
     Size pictureSize(int32_t number) override;
     void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
 
