@@ -18,7 +18,7 @@ for f in "$@"; do
 done
 desktop=$work/prefix/share/applications/palmleaf.desktop
 grep -qx 'Exec=palmleaf %f' "$desktop" || { echo "desktop entry: wrong Exec"; status=1; }
-grep -qx 'MimeType=application/vnd.palm;application/x-palm-database;' "$desktop" ||
+grep -qx 'MimeType=application/vnd.palm;application/x-palm-database;application/x-mobipocket-ebook;' "$desktop" ||
   { echo "desktop entry: wrong MimeType"; status=1; }
 desktop-file-validate "$desktop" || { echo "desktop entry: not valid"; status=1; }
 

@@ -142,7 +142,8 @@ QString openDialogFolder(const ReaderDocument& document) {
 void openThroughDialog(ReaderAppUi& appUi) {
     const QString path = QFileDialog::getOpenFileName(
         &appUi, QStringLiteral("Open book"), openDialogFolder(*readerModule().document),
-        QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB])"));
+        QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB] *.[mM][oO][bB][iI] *.[aA][zZ][wW] "
+                       "*.[aA][zZ][wW]3)"));
     if (!path.isEmpty()) {
         QSettings settings;
         rememberOpenFolder(settings, path);

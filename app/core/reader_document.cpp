@@ -5,9 +5,11 @@
 #include "app/window/reader_view.hpp"
 #include "book_open.hpp"
 #include "reader_state.hpp"
+#include "store/mobi_book.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace palmleaf::app {
 
@@ -35,6 +37,21 @@ void measureTextAreaIfUnknown(ReaderState& state) {
 void showOpenFailed(ReaderState& state) {
     if (ReaderView* view = readerModule().view) {
         view->withSurface([&state](DrawingSurface& surface) { showInfoMessage(state, surface); });
+    }
+}
+
+// A MobiPocket book this reader cannot read says why (DRM, the newer Kindle
+// format, another kind of book); other failed opens stay silent as before.
+void showMobiRefusal(const ReaderState& state, const QString& path) {
+    if (state.mobiVerdict == MobiVerdict::Readable || state.mobiVerdict == MobiVerdict::NotMobi) {
+        return;
+    }
+    const std::string_view why = mobiRefusalText(state.mobiVerdict);
+    const QString name = QFileInfo(path).fileName();
+    const std::string text =
+        (name + QStringLiteral(": ")).toStdString() + std::string(why.data(), why.size());
+    if (ReaderView* view = readerModule().view) {
+        view->withSurface([&text](DrawingSurface& surface) { surface.showInfoMessage(text); });
     }
 }
 } // namespace
@@ -68,9 +85,12 @@ void ReaderDocument::openBookByPath(const QString& path) {
         return;
     }
     if (state.bookFileReached) {
+        const MobiVerdict refused = state.mobiVerdict;
         if (!previousPath.empty()) {
             (void)openBook(state, previousPath);
         }
+        state.mobiVerdict = refused;
+        showMobiRefusal(state, path);
         return;
     }
     showOpenFailed(state);
