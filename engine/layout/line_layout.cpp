@@ -74,6 +74,7 @@ void placeToken(ReaderState& state, const Token& token) {
     state.lineExtent += token.width + slotSpacing;
     if (token.isText) {
         state.columnWords += 1;
+        state.pageWords += 1;
         state.lineWords += 1;
     }
 }
@@ -89,9 +90,30 @@ void removeToken(ReaderState& state, const Token& token) {
 
 enum class LineEnd { None, Line, Column };
 
+// A MOBI book's <p height="..."> with a height above zero (converters
+// write "1em" for the space between paragraphs, "0pt" for none): the
+// paragraph spacing of <P>.
+bool spacedParagraph(const ReaderState& state) {
+    const TagRecord& tag = state.currentTag;
+    FixedText<attributeValueLimit> height;
+    return state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P") &&
+           findAttribute(state, tag, "height", height) && decimalValue(height) > 0;
+}
+
 // The line and column breaks of the tag just placed.
 LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     const TagRecord& tag = state.currentTag;
+    if (isPageBreak(state, tag)) {
+        // It ends the page, unless nothing is on the page yet: then it is
+        // the break that ended the page before, met again.
+        if (state.pageWords == 0 && !(run.forward && state.pageHasObject == 1)) {
+            return LineEnd::None;
+        }
+        state.pageBreakMet = 1;
+        state.lineAlignment = alignJustified;
+        state.nextAlignment = alignJustified;
+        return LineEnd::Column;
+    }
     if (run.forward && tag.isOpening && equalsIgnoreCase(tag.name.view(), "TABLE")) {
         FixedText<attributeValueLimit> value;
         const bool inlineTable =
@@ -200,6 +222,11 @@ bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward)
 
 } // namespace
 
+bool isPageBreak(const ReaderState& state, const TagRecord& tag) {
+    return state.isMobi && tag.isOpening &&
+           (equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK") || equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
+}
+
 void resetLine(ReaderState& state) {
     state.lineCount = 0;
     state.gapWidth = plainGap;
@@ -254,7 +281,7 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
         // from there, and a token sent back is read again from there.
         run.after = getCursor(state);
         measureToken(state, surface, state.currentTag, token);
-        if (state.lineCount == 1 && tokenEquals(state, token, "<P>")) {
+        if (state.lineCount == 1 && (tokenEquals(state, token, "<P>") || spacedParagraph(state))) {
             state.lineHeight = paragraphHeight;
         }
         if (token.height > state.lineHeight) {

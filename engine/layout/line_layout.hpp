@@ -56,6 +56,10 @@ struct LineState {
     uint8_t tablePending = 0; // an inline table begins at tableStart
     uint8_t tableReady = 0;   // the table model holds the table to draw next
     BookPosition tableStart;  // cursor right after the TABLE tag that set tablePending
+    // A MOBI book's page breaks: words laid out since the page (or the
+    // backward pass) began, and whether a page break ended the last line.
+    int32_t pageWords = 0;
+    uint8_t pageBreakMet = 0;
 };
 
 // Lays out one line from the cursor: forward (text order, for drawing) or
@@ -71,6 +75,10 @@ struct LineState {
 // Starts an empty line: no tokens, gap 3, the alignment carried from the
 // line before, no height, no table pending or ready.
 void resetLine(ReaderState& state);
+
+// Whether tag is a MOBI book's page break (<mbp:pagebreak>, opening or
+// written empty).
+bool isPageBreak(const ReaderState& state, const TagRecord& tag);
 
 // Draws the line left by the last forward layOutLine with its top at y =
 // top in the column whose left edge is columnLeft. lineState must be a copy

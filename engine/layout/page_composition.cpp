@@ -117,10 +117,11 @@ BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t 
         lineEnd = getCursor(state);
         copySnapshot(style, endStyle);
         if (!more) {
-            break;
+            return lineEnd; // a page break met here ends the page
         }
         more = layOutLine(state, surface, true, style, endStyle);
     }
+    state.pageBreakMet = 0; // the line that met it goes to the next column
     return lineEnd;
 }
 
@@ -181,9 +182,12 @@ void composePage(ReaderState& state, DrawingSurface& surface) {
     copySnapshot(style, state.pageStartState);
     selectStyleFont(state, surface, style);
     const int32_t columns = usableColumnCount(state.columnCount);
-    for (int32_t c = 0; c < columns; ++c) {
+    state.pageWords = 0;
+    state.pageBreakMet = 0;
+    for (int32_t c = 0; c < columns && !state.pageBreakMet; ++c) {
         columnStart = composeColumn(state, surface, c, columnStart, area.top, style);
     }
+    state.pageBreakMet = 0;
     copySnapshot(state.pageEndState, style);
     state.pageEnd = columnStart;
     releaseStyleFont(state, surface);
@@ -208,6 +212,8 @@ void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
     state.columnWords = 0;
     const TextArea area = measureTextArea(state, surface);
     const int32_t columns = usableColumnCount(state.columnCount);
+    state.pageWords = 0;
+    state.pageBreakMet = 0;
     for (int32_t c = 0; c < columns; ++c) {
         setCursor(state, columnStart);
         int32_t y = area.top;
@@ -225,11 +231,13 @@ void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
             more = layOutLine(state, surface, false, style, endStyle);
             y += state.lineHeight;
         }
-        if (isAtOrBeforeLowerBound(state, lineEnd)) {
+        // A page never spans a page break: the page before begins at it.
+        if (state.pageBreakMet || isAtOrBeforeLowerBound(state, lineEnd)) {
             break;
         }
         columnStart = lineEnd;
     }
+    state.pageBreakMet = 0;
     copySnapshot(state.pageStartState, endStyle);
     state.pageStart = getCursor(state);
     settleAtLowerBound(state, oldStart);
