@@ -8,6 +8,7 @@
 //       for whole-process comparisons (bench/compare_open_sizes).
 
 #include "book_open.hpp"
+#include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
 #include "support/large_book.hpp"
 
@@ -51,6 +52,46 @@ void BM_OpenBook(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_OpenBook)->Arg(1)->Arg(test::largestTextRecordCount)->Unit(benchmark::kMicrosecond);
+
+// MOBI books (PalmDOC-compressed HTML, UTF-8, multibyte trailing entries)
+// of one text record and of 6400 (25 MB of text): opening reads record 0
+// and the first tokens only, so both cost about the same.
+const std::string& mobiBookOf(int32_t records) {
+    static std::string paths[2];
+    std::string& path = paths[records == 1 ? 0 : 1];
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() /
+                ("palmleaf-open-bench-" + std::to_string(records) + ".mobi"))
+                   .string();
+        bookwriter::MobiBook book;
+        book.text = "<html><head><guide><reference type=\"toc\" title=\"Contents\" filepos=0000000200 />"
+                    "</guide></head><body>";
+        const std::string paragraph = "<p height=\"1em\" width=\"0pt\">The reader shows the book one page at a "
+                                      "time, in columns of justified text, caf\xc3\xa9 \xe2\x80\x94 and more.</p>";
+        while (book.text.size() < static_cast<std::size_t>(records) * 4096 - paragraph.size()) {
+            book.text += paragraph;
+        }
+        if (!bookwriter::writeFileBytes(path, bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book)))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+void BM_OpenMobiBook(benchmark::State& run) {
+    const std::string& path = mobiBookOf(static_cast<int32_t>(run.range(0)));
+    auto state = makeReaderState();
+    for (auto _ : run) {
+        if (!openBook(*state, path)) {
+            run.SkipWithError("the book did not open");
+            break;
+        }
+        state->bookOpen = false;
+        closeBookFile(*state);
+    }
+}
+BENCHMARK(BM_OpenMobiBook)->Arg(1)->Arg(6400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "reader_state.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -31,8 +32,11 @@ namespace {
 // and none is below the one before it.
 bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t recordCount,
                         uint32_t& lastOffset) {
-    constexpr int entriesPerRead = 512;
-    FixedArray<uint8_t, entriesPerRead * recordListEntrySize> chunk;
+    // Large reads, into an area left uninitialised: every byte looked at
+    // has just been read, and a short read refuses the list. Opening a
+    // book of thousands of records then costs a few system calls.
+    constexpr int entriesPerRead = 8192;
+    std::array<uint8_t, entriesPerRead * recordListEntrySize> chunk;
     uint32_t previous = 0;
     for (int32_t first = 0; first < recordCount; first += entriesPerRead) {
         const int32_t entries = std::min(entriesPerRead, recordCount - first);
@@ -188,8 +192,9 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
         if (got < 0) {
             return false;
         }
-        state.recordLength = decodeMobiRecord(state, {state.readScratch.data(), static_cast<size_t>(got)},
-                                              {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
+        state.recordLength =
+            decodeStoredRecord(state, {state.readScratch.data(), static_cast<size_t>(got)},
+                               {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
     } else if (state.compressed) {
         length = std::min<int64_t>(length, recordReadScratch);
         const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
@@ -197,8 +202,8 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
             return false;
         }
         state.recordLength =
-            decodePalmDoc({state.readScratch.data(), static_cast<size_t>(got)},
-                          {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
+            decodeStoredRecord(state, {state.readScratch.data(), static_cast<size_t>(got)},
+                               {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
     } else {
         length = std::min<int64_t>(length, maxRecordText);
         const int64_t got = state.bookFile.readAt(start, state.recordBuffer.data(), length);
@@ -211,6 +216,20 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
         state.lastRecordLength = state.recordLength;
     }
     return true;
+}
+
+int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored,
+                           std::span<uint8_t> output) {
+    if (state.isMobi || state.compressed) {
+        const std::span<const uint8_t> read =
+            stored.first(std::min<size_t>(stored.size(), recordReadScratch));
+        return state.isMobi ? decodeMobiRecord(state, read, output) : decodePalmDoc(read, output);
+    }
+    const size_t n = std::min({stored.size(), static_cast<size_t>(maxRecordText), output.size()});
+    if (n) {
+        std::memcpy(output.data(), stored.data(), n);
+    }
+    return static_cast<int32_t>(n);
 }
 
 namespace {

@@ -121,6 +121,12 @@ constexpr int64_t recordListOffset(int64_t record) {
 // loadedRecord: the cursor records that itself.
 [[nodiscard]] bool loadTextRecord(ReaderState& state, int32_t index);
 
+// Decodes the stored bytes of a text record into output as loadTextRecord
+// does: a MOBI record with its trailing entries stripped, a compressed one
+// from at most its first recordReadScratch bytes, a stored one cut at
+// maxRecordText bytes. For readers that hold a record's bytes already.
+int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output);
+
 // Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
 // decodeArea, and gives the decoded length: at most maxRecordText and at
 // most buffer.size(). Input that reaches outside what it may use (a literal

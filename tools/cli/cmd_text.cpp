@@ -1,15 +1,25 @@
 // palmleaf-cli text BOOK: every text record decoded, in order, to standard
-// output, bytes as stored.
+// output, bytes as stored. The book is read into memory in one read and
+// each record decoded from there as loadTextRecord decodes it, which spares
+// the three system calls a record costs when records are loaded one by one
+// (the reader itself holds one record at a time).
 
+#include "base/byte_order.hpp"
 #include "cli/book_file.hpp"
 #include "cli/command.hpp"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace palmleaf::cli {
 
 namespace {
+
+constexpr int64_t recordListOffsetOf(int64_t record) {
+    return databaseHeaderSize + recordListEntrySize * record;
+}
 
 constexpr const char* usage = "Usage: palmleaf-cli text BOOK\n";
 
@@ -43,14 +53,36 @@ int run(const Arguments& arguments) {
     // Large writes: the text goes out in a few system calls.
     static char output[1 << 20];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    const int64_t fileSize = state->fileSize;
+    std::unique_ptr<uint8_t[]> book(new (std::nothrow) uint8_t[static_cast<std::size_t>(fileSize)]);
+    const bool inMemory = book && state->bookFile.readAt(0, book.get(), fileSize) == fileSize;
     for (int32_t record = 0; record < state->textRecordCount; ++record) {
-        if (!loadTextRecord(*state, record)) {
+        const uint8_t* text = state->recordBuffer.data();
+        std::size_t length = 0;
+        if (inMemory) {
+            // The record's extent as recordExtent reads it from the list.
+            const int64_t db = int64_t{record} + 1;
+            const int64_t start = readBigEndian32(book.get() + recordListOffsetOf(db));
+            const int64_t end =
+                db < state->lastRecordIndex
+                    ? int64_t{readBigEndian32(book.get() + recordListOffsetOf(db + 1))}
+                    : fileSize;
+            if (db > state->lastRecordIndex || start > end || end > fileSize) {
+                std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
+                             path.c_str(), record);
+                return 1;
+            }
+            length = static_cast<std::size_t>(decodeStoredRecord(
+                *state, {book.get() + start, static_cast<std::size_t>(end - start)},
+                {state->recordBuffer.data(), static_cast<std::size_t>(maxRecordText)}));
+        } else if (loadTextRecord(*state, record)) {
+            length = static_cast<std::size_t>(state->recordLength);
+        } else {
             std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
                          path.c_str(), record);
             return 1;
         }
-        const auto length = static_cast<std::size_t>(state->recordLength);
-        if (std::fwrite(state->recordBuffer.data(), 1, length, stdout) != length) {
+        if (std::fwrite(text, 1, length, stdout) != length) {
             std::fprintf(stderr, "palmleaf-cli text: cannot write the text\n");
             return 1;
         }
