@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
+#include "markup/guide.hpp"
 #include "reader_state.hpp"
+#include "store/file_handle.hpp"
 #include "store/images.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
@@ -221,7 +224,7 @@ TEST(MobiBook, OpeningTakesTitleExtensionsAndStateFile) {
         const std::string name(row.file);
         EXPECT_EQ(state->statePath.view(), folder.file(name.substr(0, name.find('.')) + ".qvn"));
         closeBook(*state);
-        EXPECT_TRUE(fileExists(folder.file(name.substr(0, name.find('.')) + ".qvn").c_str()));
+        EXPECT_TRUE(std::filesystem::exists(folder.file(name.substr(0, name.find('.')) + ".qvn")));
     }
 }
 
