@@ -1,5 +1,6 @@
 #include "qt/qt_surface.hpp"
 
+#include "qt/encoded_picture.hpp"
 #include "qt/windows_1252.hpp"
 #include "store/images.hpp"
 
@@ -357,14 +358,15 @@ bool QtSurface::drawEncodedPicture(const Rect& box, std::span<const uint8_t> byt
     if (size.width() <= 0 || size.height() <= 0) {
         return true;
     }
-    auto found = std::find_if(encodedPictures_.begin(), encodedPictures_.end(),
-                              [&](const EncodedPicture& p) { return p.key == key && p.size == size; });
+    auto found =
+        std::find_if(encodedPictures_.begin(), encodedPictures_.end(),
+                     [&](const EncodedPicture& p) { return p.key == key && p.size == size; });
     EncodedPicture picture;
     if (found != encodedPictures_.end()) {
         picture = std::move(*found);
         encodedPictures_.erase(found);
     } else {
-        QImage decoded = QImage::fromData(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max())));
+        QImage decoded = decodeEncodedPicture(bytes);
         if (!decoded.isNull()) {
             decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
