@@ -1,0 +1,95 @@
+// The converter's MOBI picture book on QtSurface: its JPEG, GIF and PNG
+// pictures (stored by the converter as JPEG records) are drawn in colour,
+// scaled into the boxes the engine measured; a record no reader decodes is
+// drawn as its box.
+
+#include "qt/qt_surface.hpp"
+#include "layout/page_composition.hpp"
+#include "book_open.hpp"
+#include "reader_state.hpp"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace palmleaf;
+
+class MobiPictures : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void pictureBookShowsItsPicturesInColour();
+    void undecodablePictureIsItsBox();
+};
+
+namespace {
+
+// The page's pixels that are neither grey nor white nor black.
+int colouredPixels(const QImage& image, QRect area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - c.green()) > 40 || std::abs(c.green() - c.blue()) > 40) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void MobiPictures::pictureBookShowsItsPicturesInColour() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pictures_kf7.mobi"));
+    QVERIFY(QFile::copy(QStringLiteral(PALMLEAF_TEST_DATA "/mobi/pictures_kf7.mobi"), path));
+    auto state = makeReaderState();
+    QVERIFY(openBook(*state, path.toStdString()));
+    QImage page(480, 640, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QtSurface surface(page);
+        composePage(*state, surface);
+        surface.end();
+    }
+    // Page 1 holds the gradient (320 x 200) and the small picture (120 x
+    // 80), the page break then ends it.
+    const QRect text(0, 0, 480, 640);
+    QVERIFY(colouredPixels(page, text) > 320 * 200 / 2);
+    // The gradient runs from dark blue at the top to yellow at the bottom.
+    int topBlue = 0;
+    int bottomYellow = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 20; x < 340; x += 8) {
+            const QColor c = page.pixelColor(x, y);
+            topBlue += c.blue() > 100 && c.red() < 60 && c.green() < 60;
+            bottomYellow += c.red() > 180 && c.green() > 150 && c.blue() < 80;
+        }
+    }
+    QVERIFY(topBlue > 100);
+    QVERIFY(bottomYellow > 100);
+    state->bookOpen = false; // no state file is left in the folder
+}
+
+void MobiPictures::undecodablePictureIsItsBox() {
+    QImage page(200, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QtSurface surface(page);
+    const std::vector<uint8_t> noPicture = {'G', 'I', 'F', '8', '9', 'a', 10, 0, 10, 0, 0, 0, 0};
+    QVERIFY(!surface.drawEncodedPicture(Rect{10, 10, 60, 40}, noPicture, 1));
+    QFile file(QStringLiteral(PALMLEAF_TEST_DATA "/mobi/pic3.png"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(png.constData()),
+                                         static_cast<std::size_t>(png.size()));
+    QVERIFY(surface.drawEncodedPicture(Rect{100, 10, 132, 42}, bytes, 2));
+    // Drawn again from the kept picture, under the same key.
+    QVERIFY(surface.drawEncodedPicture(Rect{100, 50, 132, 82}, bytes, 2));
+    surface.end();
+    QVERIFY(page.pixelColor(116, 26) != QColor(Qt::white) || page.pixelColor(110, 20) != QColor(Qt::white));
+}
+
+QTEST_MAIN(MobiPictures)
+#include "mobi_pictures_test.moc"
