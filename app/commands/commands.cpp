@@ -194,6 +194,13 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
             GoToPageDialog(*appUi.view(), &appUi).run();
         }
         return;
+    case command::metadata:
+        // A MOBI book keeps its details in its header, not at a position.
+        if (readerState().bookOpen && readerState().isMobi) {
+            BookDetailsDialog(*appUi.view(), &appUi).run();
+            return;
+        }
+        break;
     case command::bookmarkList:
         if (readerState().bookOpen) {
             BookmarkListDialog(*appUi.view(), &appUi).run();

@@ -23,7 +23,7 @@ void setFlag(std::vector<MenuItem>& items, int32_t command, uint32_t flag, bool 
 
 void initFilePane(const ReaderState& state, std::vector<MenuItem>& items) {
     setFlag(items, command::metadata, menuDimmed,
-            !state.bookOpen || isNoPosition(state.metadataPosition));
+            !state.bookOpen || (!state.isMobi && isNoPosition(state.metadataPosition)));
     setFlag(items, command::search, menuDimmed, !state.bookOpen);
 }
 

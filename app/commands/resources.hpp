@@ -102,5 +102,7 @@ inline constexpr int controlWholeWord = 4115;
 inline constexpr int buttonDeleteBookmark = 4116;
 inline constexpr int controlBookmarkList = 4117;
 inline constexpr int controlBookmarkName = 4119;
+// The value labels of the book details, one after another.
+inline constexpr int controlFirstBookDetail = 4130;
 
 } // namespace palmleaf::app

@@ -89,4 +89,13 @@ bool addBookmarkFromDialog(ReaderState& state, const std::string& name) {
     return true;
 }
 
+std::vector<BookDetail> bookDetails(const ReaderState& state) {
+    const MobiMetadata& m = state.mobi.metadata;
+    return {{"Title", std::string(state.title.view())},
+            {"Author", std::string(m.author.view())},
+            {"Publisher", std::string(m.publisher.view())},
+            {"Language", std::string(m.language.view())},
+            {"Description", std::string(m.description.view())}};
+}
+
 } // namespace palmleaf::app

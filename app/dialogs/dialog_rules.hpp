@@ -48,4 +48,13 @@ std::string proposedBookmarkName(ReaderState& state);
 // name is empty.
 bool addBookmarkFromDialog(ReaderState& state, const std::string& name);
 
+// Book details of a MOBI book: its title (the EXTH updated title or the
+// full name), author, publisher, language and description, as labels and
+// values; an empty value stays in the list.
+struct BookDetail {
+    std::string label;
+    std::string value; // the book's bytes, in its encoding
+};
+std::vector<BookDetail> bookDetails(const ReaderState& state);
+
 } // namespace palmleaf::app

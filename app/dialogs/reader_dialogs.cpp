@@ -10,6 +10,7 @@
 #include "store/bookmarks.hpp"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,32 @@ template <typename Rule> bool withView(ReaderView& view, Rule rule) {
 }
 
 } // namespace
+
+BookDetailsDialog::BookDetailsDialog(ReaderView& view, QWidget* parent)
+    : ReaderDialog(view, QStringLiteral("Book details"), parent) {
+    auto* form = new QFormLayout;
+    int control = controlFirstBookDetail;
+    for (const BookDetail& detail : bookDetails(readerState())) {
+        auto* value = new QLabel(this);
+        value->setWordWrap(true);
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        number(*value, control++);
+        form->addRow(QString::fromStdString(detail.label), value);
+        values_.push_back(value);
+    }
+    body().addLayout(form);
+    addButton(buttonOk, QStringLiteral("OK"));
+}
+
+void BookDetailsDialog::initialise() {
+    const std::vector<BookDetail> details = bookDetails(readerState());
+    for (std::size_t i = 0; i < details.size() && i < values_.size(); ++i) {
+        values_[i]->setText(fromBookText(details[i].value));
+    }
+}
+
+bool BookDetailsDialog::okToExit(int) { return true; }
 
 GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
     : ReaderDialog(view, QStringLiteral("Go to page"), parent) {

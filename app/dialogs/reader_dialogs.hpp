@@ -4,6 +4,8 @@
 // (24). Their rules live in dialog_rules.hpp; these only show the controls
 // and hand their values over.
 
+#include <vector>
+
 #include "app/dialogs/reader_dialog.hpp"
 
 class QCheckBox;
@@ -13,6 +15,21 @@ class QListWidget;
 class QSpinBox;
 
 namespace palmleaf::app {
+
+// File > Book details of a MOBI book: its title, author, publisher,
+// language and description, read only.
+class BookDetailsDialog : public ReaderDialog {
+    Q_OBJECT
+public:
+    BookDetailsDialog(ReaderView& view, QWidget* parent);
+
+protected:
+    void initialise() override;
+    bool okToExit(int button) override;
+
+private:
+    std::vector<QLabel*> values_;
+};
 
 class GoToPageDialog : public ReaderDialog {
     Q_OBJECT

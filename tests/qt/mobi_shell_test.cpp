@@ -1,9 +1,12 @@
-// The converter's MOBI picture book on QtSurface: its JPEG, GIF and PNG
-// pictures (stored by the converter as JPEG records) are drawn in colour,
-// scaled into the boxes the engine measured; a record no reader decodes is
-// drawn as its box.
+// MOBI books in the shell: the converter's picture book on QtSurface, whose
+// JPEG, GIF and PNG pictures (stored by the converter as JPEG records) are
+// drawn in colour, scaled into the boxes the engine measured (a record no
+// reader decodes is drawn as its box); and File > Book details.
 
 #include "qt/qt_surface.hpp"
+#include "app/commands/menu_panes.hpp"
+#include "app/commands/resources.hpp"
+#include "app/dialogs/dialog_rules.hpp"
 #include "layout/page_composition.hpp"
 #include "book_open.hpp"
 #include "reader_state.hpp"
@@ -15,12 +18,13 @@
 
 using namespace palmleaf;
 
-class MobiPictures : public QObject {
+class MobiShell : public QObject {
     Q_OBJECT
 
   private slots:
     void pictureBookShowsItsPicturesInColour();
     void undecodablePictureIsItsBox();
+    void bookDetailsShowTheHeadersMetadata();
 };
 
 namespace {
@@ -41,7 +45,7 @@ int colouredPixels(const QImage& image, QRect area) {
 
 } // namespace
 
-void MobiPictures::pictureBookShowsItsPicturesInColour() {
+void MobiShell::pictureBookShowsItsPicturesInColour() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("pictures_kf7.mobi"));
     QVERIFY(QFile::copy(QStringLiteral(PALMLEAF_TEST_DATA "/mobi/pictures_kf7.mobi"), path));
@@ -73,7 +77,7 @@ void MobiPictures::pictureBookShowsItsPicturesInColour() {
     state->bookOpen = false; // no state file is left in the folder
 }
 
-void MobiPictures::undecodablePictureIsItsBox() {
+void MobiShell::undecodablePictureIsItsBox() {
     QImage page(200, 100, QImage::Format_RGB32);
     page.fill(Qt::white);
     QtSurface surface(page);
@@ -91,5 +95,26 @@ void MobiPictures::undecodablePictureIsItsBox() {
     QVERIFY(page.pixelColor(116, 26) != QColor(Qt::white) || page.pixelColor(110, 20) != QColor(Qt::white));
 }
 
-QTEST_MAIN(MobiPictures)
-#include "mobi_pictures_test.moc"
+void MobiShell::bookDetailsShowTheHeadersMetadata() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zlib_how_hybrid.mobi"));
+    QVERIFY(QFile::copy(QStringLiteral(PALMLEAF_TEST_DATA "/mobi/zlib_how_hybrid.mobi"), path));
+    auto state = makeReaderState();
+    QVERIFY(openBook(*state, path.toStdString()));
+    const std::vector<app::BookDetail> details = app::bookDetails(*state);
+    QCOMPARE(details.size(), std::size_t{5});
+    QCOMPARE(details[0].label, std::string("Title"));
+    QCOMPARE(details[0].value, std::string("How zlib is used"));
+    QCOMPARE(details[1].value, std::string("Mark Adler"));
+    QCOMPARE(details[2].value, std::string(""));
+    QCOMPARE(details[3].value, std::string("en"));
+    // Book details is offered for a MOBI book, which has no metadata tag.
+    const std::vector<app::MenuItem> items = app::initMenuPane(*state, app::paneFile, app::ShellFacts{});
+    const app::MenuItem* detailsItem = app::findMenuItem(items, app::command::metadata);
+    QVERIFY(detailsItem != nullptr);
+    QVERIFY((detailsItem->flags & app::menuDimmed) == 0);
+    state->bookOpen = false;
+}
+
+QTEST_MAIN(MobiShell)
+#include "mobi_shell_test.moc"
