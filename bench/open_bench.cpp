@@ -64,14 +64,17 @@ const std::string& mobiBookOf(int32_t records) {
                 ("palmleaf-open-bench-" + std::to_string(records) + ".mobi"))
                    .string();
         bookwriter::MobiBook book;
-        book.text = "<html><head><guide><reference type=\"toc\" title=\"Contents\" filepos=0000000200 />"
-                    "</guide></head><body>";
-        const std::string paragraph = "<p height=\"1em\" width=\"0pt\">The reader shows the book one page at a "
-                                      "time, in columns of justified text, caf\xc3\xa9 \xe2\x80\x94 and more.</p>";
+        book.text =
+            "<html><head><guide><reference type=\"toc\" title=\"Contents\" filepos=0000000200 />"
+            "</guide></head><body>";
+        const std::string paragraph =
+            "<p height=\"1em\" width=\"0pt\">The reader shows the book one page at a "
+            "time, in columns of justified text, caf\xc3\xa9 \xe2\x80\x94 and more.</p>";
         while (book.text.size() < static_cast<std::size_t>(records) * 4096 - paragraph.size()) {
             book.text += paragraph;
         }
-        if (!bookwriter::writeFileBytes(path, bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book)))) {
+        if (!bookwriter::writeFileBytes(
+                path, bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book)))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             std::exit(1);
         }

@@ -3,11 +3,11 @@
 // reading the whole text forward and backward, and the size of every
 // picture record from the first image record on.
 
-#include <cstdint>
-#include <string>
-
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+
+#include <cstdint>
+#include <string>
 
 using namespace palmleaf;
 
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (int32_t index = -1; index <= state->lastRecordIndex && index < 64; ++index) {
-        if (loadTextRecord(*state, index) && (state->recordLength < 0 || state->recordLength > maxRecordText)) {
+        if (loadTextRecord(*state, index) &&
+            (state->recordLength < 0 || state->recordLength > maxRecordText)) {
             __builtin_trap();
         }
     }
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t value = 0; value <= state->lastRecordIndex && value < 16; ++value) {
         int32_t width = 0;
         int32_t height = 0;
-        if (imageSize(*state, value, width, height) && (width < 0 || height < 0 || width > 290 || height > 190)) {
+        if (imageSize(*state, value, width, height) &&
+            (width < 0 || height < 0 || width > 290 || height > 190)) {
             __builtin_trap(); // a picture always fits the column
         }
     }

@@ -58,7 +58,9 @@ void BookDetailsDialog::initialise() {
     }
 }
 
-bool BookDetailsDialog::okToExit(int) { return true; }
+bool BookDetailsDialog::okToExit(int) {
+    return true;
+}
 
 GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
     : ReaderDialog(view, QStringLiteral("Go to page"), parent) {

@@ -4,9 +4,9 @@
 // (24). Their rules live in dialog_rules.hpp; these only show the controls
 // and hand their values over.
 
-#include <vector>
-
 #include "app/dialogs/reader_dialog.hpp"
+
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -20,14 +20,14 @@ namespace palmleaf::app {
 // language and description, read only.
 class BookDetailsDialog : public ReaderDialog {
     Q_OBJECT
-public:
+  public:
     BookDetailsDialog(ReaderView& view, QWidget* parent);
 
-protected:
+  protected:
     void initialise() override;
     bool okToExit(int button) override;
 
-private:
+  private:
     std::vector<QLabel*> values_;
 };
 

@@ -224,7 +224,8 @@ bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward)
 
 bool isPageBreak(const ReaderState& state, const TagRecord& tag) {
     return state.isMobi && tag.isOpening &&
-           (equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK") || equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
+           (equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK") ||
+            equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
 }
 
 void resetLine(ReaderState& state) {

@@ -15,13 +15,15 @@ namespace {
 // The open MOBI picture record, measured as imageSize measures it and drawn
 // into that box by the surface; the box itself when the surface cannot
 // decode it or the record cannot be read whole.
-bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x, int32_t y) {
+bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
+                       int32_t y) {
     int32_t width = 0;
     int32_t height = 0;
     if (!encodedPictureSize(state, width, height)) {
         return false;
     }
-    const Rect box{x, y, clampTo<int32_t>(int64_t{x} + width), clampTo<int32_t>(int64_t{y} + height)};
+    const Rect box{x, y, clampTo<int32_t>(int64_t{x} + width),
+                   clampTo<int32_t>(int64_t{y} + height)};
     int64_t length = 0;
     const std::unique_ptr<uint8_t[]> bytes = readEncodedPicture(state, length);
     // The same record of the same book gives the same key.
@@ -29,7 +31,8 @@ bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& 
                           static_cast<uint64_t>(state.imageRecordStart)) ^
                          static_cast<uint64_t>(state.fileSize) * 0x9e3779b97f4a7c15u;
     closeImageRecord(state);
-    if (!bytes || !surface.drawEncodedPicture(box, {bytes.get(), static_cast<std::size_t>(length)}, key)) {
+    if (!bytes ||
+        !surface.drawEncodedPicture(box, {bytes.get(), static_cast<std::size_t>(length)}, key)) {
         surface.drawRectangle(box);
     }
     return true;

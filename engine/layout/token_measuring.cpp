@@ -54,7 +54,8 @@ void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
         int32_t width = 0;
         int32_t height = 0;
-        if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)), width, height)) {
+        if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)), width,
+                      height)) {
             token.width = toTokenSize(width);
             token.height = toTokenSize(height);
             state.pageHasObject = 1;

@@ -96,7 +96,8 @@ constexpr int64_t recordListOffset(int64_t record) {
 // Start and end (exclusive) of the data of database record `record` in
 // bookFile, checked against the file size; false for a record the list
 // does not hold.
-[[nodiscard]] bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int64_t& end);
+[[nodiscard]] bool recordExtent(const ReaderState& state, int32_t record, int64_t& start,
+                                int64_t& end);
 
 // Reads the database header and the record list of the just-opened
 // bookFile; checks type "TEXt" and creator "REAd" (or "BOOK" and "MOBI",
@@ -125,7 +126,8 @@ constexpr int64_t recordListOffset(int64_t record) {
 // does: a MOBI record with its trailing entries stripped, a compressed one
 // from at most its first recordReadScratch bytes, a stored one cut at
 // maxRecordText bytes. For readers that hold a record's bytes already.
-int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output);
+int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored,
+                           std::span<uint8_t> output);
 
 // Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
 // decodeArea, and gives the decoded length: at most maxRecordText and at

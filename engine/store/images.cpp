@@ -154,7 +154,8 @@ void closeImageRecord(ReaderState& state) {
 }
 
 int32_t pictureRecordValue(const ReaderState& state, int32_t recindex) {
-    const int64_t first = state.isMobi ? int64_t{state.mobi.firstImageRecord} - 1 : int64_t{state.textRecordCount};
+    const int64_t first =
+        state.isMobi ? int64_t{state.mobi.firstImageRecord} - 1 : int64_t{state.textRecordCount};
     // Only the low 16 bits name the record, so the sum may wrap.
     return static_cast<int32_t>((first + recindex - 1) & 0xffff);
 }

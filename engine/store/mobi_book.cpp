@@ -1,26 +1,27 @@
 #include "store/mobi_book.hpp"
 
+#include "reader_state.hpp"
+#include "store/book_container.hpp"
+#include "store/trailing_entries.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#include "reader_state.hpp"
-#include "store/book_container.hpp"
-#include "store/trailing_entries.hpp"
 
 namespace palmleaf {
 
 namespace {
 
 std::unique_ptr<uint8_t[]> allocate(int64_t bytes) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<std::size_t>(std::max<int64_t>(bytes, 1))]);
+    return std::unique_ptr<uint8_t[]>(
+        new (std::nothrow) uint8_t[static_cast<std::size_t>(std::max<int64_t>(bytes, 1))]);
 }
 
 // Reads database record `record` whole into a new buffer of at most limit
 // bytes; false when it does not exist or is longer.
-bool readWholeRecord(const ReaderState& state, int64_t record, int64_t limit, std::unique_ptr<uint8_t[]>& bytes,
-                     int64_t& length) {
+bool readWholeRecord(const ReaderState& state, int64_t record, int64_t limit,
+                     std::unique_ptr<uint8_t[]>& bytes, int64_t& length) {
     int64_t start = 0;
     int64_t end = 0;
     if (record < 1 || record > state.lastRecordIndex ||
@@ -58,7 +59,8 @@ bool loadHuffCdic(ReaderState& state) {
         return false;
     }
     for (uint32_t i = 1; i < header.huffRecordCount; ++i) {
-        if (!readWholeRecord(state, int64_t{header.huffRecord} + i, maxHuffCdicBytes, bytes, length) ||
+        if (!readWholeRecord(state, int64_t{header.huffRecord} + i, maxHuffCdicBytes, bytes,
+                             length) ||
             !state.huffCdic.addCdic({bytes.get(), static_cast<std::size_t>(length)})) {
             return false;
         }
@@ -81,12 +83,14 @@ bool readMobiDescription(ReaderState& state, int64_t start, int64_t end) {
         state.mobiVerdict = MobiVerdict::Damaged;
         return false;
     }
-    state.mobiVerdict = readMobiHeader({record.get(), static_cast<std::size_t>(length)}, state.mobi);
+    state.mobiVerdict =
+        readMobiHeader({record.get(), static_cast<std::size_t>(length)}, state.mobi);
     if (state.mobiVerdict != MobiVerdict::Readable) {
         return false;
     }
     const MobiHeader& header = state.mobi;
-    if (header.compression == static_cast<uint16_t>(MobiCompression::HuffCdic) && !loadHuffCdic(state)) {
+    if (header.compression == static_cast<uint16_t>(MobiCompression::HuffCdic) &&
+        !loadHuffCdic(state)) {
         state.huffCdic.clear();
         state.mobiVerdict = MobiVerdict::Damaged;
         return false;
@@ -111,7 +115,8 @@ bool readMobiDescription(ReaderState& state, int64_t start, int64_t end) {
     return true;
 }
 
-int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output) {
+int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored,
+                         std::span<uint8_t> output) {
     const std::span<const uint8_t> text =
         stored.first(stored.size() - trailingEntriesSize(stored, state.mobi.extraDataFlags));
     switch (static_cast<MobiCompression>(state.mobi.compression)) {

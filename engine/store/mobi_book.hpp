@@ -13,14 +13,14 @@
 // unknown compression or tables that cannot be trusted is refused, and the
 // verdict says why.
 
+#include "base/text_encoding.hpp"
+#include "store/huff_cdic.hpp"
+#include "store/mobi_header.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-
-#include "base/text_encoding.hpp"
-#include "store/huff_cdic.hpp"
-#include "store/mobi_header.hpp"
 
 namespace palmleaf {
 
@@ -33,8 +33,8 @@ inline constexpr int64_t maxMobiRecord0 = 64 * 1024;
 inline constexpr uint32_t maxCdicRecords = 1024;
 
 struct MobiState {
-    bool isMobi = false;                                // the open book is a MOBI book
-    MobiVerdict mobiVerdict = MobiVerdict::NotMobi;     // of the last MOBI book examined
+    bool isMobi = false;                            // the open book is a MOBI book
+    MobiVerdict mobiVerdict = MobiVerdict::NotMobi; // of the last MOBI book examined
     MobiHeader mobi;
     HuffCdicTables huffCdic;
 };
@@ -51,7 +51,8 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 
 // Decodes the stored bytes of a MOBI text record into output: its trailing
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
-int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored, std::span<uint8_t> output);
+int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored,
+                         std::span<uint8_t> output);
 
 // The book's text encoding as its MOBI header names it (65001 UTF-8, 1252
 // Windows-1252); nothing for any other number.

@@ -20,7 +20,9 @@ int32_t wordLineHeight(const Font& font) {
 
 void DrawingSurface::drawIcon(std::string_view, int32_t, int32_t) {}
 
-bool DrawingSurface::drawEncodedPicture(const Rect&, std::span<const uint8_t>, uint64_t) { return true; }
+bool DrawingSurface::drawEncodedPicture(const Rect&, std::span<const uint8_t>, uint64_t) {
+    return true;
+}
 
 uint32_t styleColour(const ReaderState& state, int32_t colourCode) {
     if (colourCode == 0) {

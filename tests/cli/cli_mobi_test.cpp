@@ -2,16 +2,15 @@
 // sidecars), the MOBI facts of info, refusals with their words, and books
 // that pack --mobi writes read back through text.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "bookwriter/mobi_book.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
 #include "test_data.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -19,7 +18,8 @@ using namespace palmleaf::test;
 TEST(CliMobi, TextIsTheKF7TextByteForByte) {
     for (const char* name : {"optipng_guide_kf7", "pictures_kf7", "zlib_how_hybrid"}) {
         SCOPED_TRACE(name);
-        const CommandResult result = runCli({"text", dataPath(std::string("mobi/") + name + ".mobi")});
+        const CommandResult result =
+            runCli({"text", dataPath(std::string("mobi/") + name + ".mobi")});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(result.out == readWholeFile(dataPath(std::string("mobi/") + name + ".txt")));
     }
@@ -28,10 +28,11 @@ TEST(CliMobi, TextIsTheKF7TextByteForByte) {
 TEST(CliMobi, InfoPrintsTheMobiFacts) {
     const CommandResult plain = runCli({"info", dataPath("mobi/zlib_how_hybrid.mobi")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    for (const char* line : {"type:            BOOK", "creator:         MOBI", "format:          MOBI 6",
-                             "encoding:        UTF-8 (65001)", "compression:     2 (PalmDOC)",
-                             "firstImageRecord: 42", "extraRecordDataFlags: 1", "author:          Mark Adler",
-                             "language:        en", "kf8Boundary:     15"}) {
+    for (const char* line :
+         {"type:            BOOK", "creator:         MOBI", "format:          MOBI 6",
+          "encoding:        UTF-8 (65001)", "compression:     2 (PalmDOC)", "firstImageRecord: 42",
+          "extraRecordDataFlags: 1", "author:          Mark Adler", "language:        en",
+          "kf8Boundary:     15"}) {
         EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\n" << plain.out;
     }
     const CommandResult json = runCli({"info", "--json", dataPath("mobi/pictures_kf7.mobi")});
@@ -82,7 +83,8 @@ TEST(CliMobi, PackedBooksReadBack) {
         text += "words and more words, \xe2\x80\x9cquoted\xe2\x80\x9d; ";
     }
     text += "</p><img recindex=\"00001\"></body></html>";
-    const std::string html = folder.write("in.html", std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string html =
+        folder.write("in.html", std::vector<uint8_t>(text.begin(), text.end()));
     const std::string picture = dataPath("mobi/pic3.png");
     struct Row {
         const char* name;
@@ -92,13 +94,18 @@ TEST(CliMobi, PackedBooksReadBack) {
     };
     // Three text records, then (HUFF/CDIC) a HUFF and two CDIC records,
     // then the picture.
-    const Row rows[] = {{"palmdoc.mobi", {}, "compression:     2 (PalmDOC)", "firstImageRecord: 4"},
-                        {"stored.mobi", {"--store"}, "compression:     1 (none)", "firstImageRecord: 4"},
-                        {"huff.mobi", {"--huff-cdic"}, "compression:     17480 (HUFF/CDIC)", "firstImageRecord: 7"}};
+    const Row rows[] = {
+        {"palmdoc.mobi", {}, "compression:     2 (PalmDOC)", "firstImageRecord: 4"},
+        {"stored.mobi", {"--store"}, "compression:     1 (none)", "firstImageRecord: 4"},
+        {"huff.mobi",
+         {"--huff-cdic"},
+         "compression:     17480 (HUFF/CDIC)",
+         "firstImageRecord: 7"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> arguments = {"pack", "--mobi", html, folder.file(row.name), "--title", "Packed book",
-                                              "--picture", picture};
+        std::vector<std::string> arguments = {
+            "pack",    "--mobi",      html,        folder.file(row.name),
+            "--title", "Packed book", "--picture", picture};
         arguments.insert(arguments.end(), row.options.begin(), row.options.end());
         const CommandResult packed = runCli(arguments);
         ASSERT_EQ(packed.exitCode, 0) << packed.err;
@@ -110,5 +117,6 @@ TEST(CliMobi, PackedBooksReadBack) {
         EXPECT_NE(info.out.find("title:           Packed book"), std::string::npos) << info.out;
         EXPECT_NE(info.out.find(row.firstImage), std::string::npos) << info.out;
     }
-    EXPECT_EQ(runCli({"pack", html, folder.file("x.prc"), "--huff-cdic"}).exitCode, 2); // only with --mobi
+    EXPECT_EQ(runCli({"pack", html, folder.file("x.prc"), "--huff-cdic"}).exitCode,
+              2); // only with --mobi
 }

@@ -3,25 +3,23 @@
 // trailing-entry flag read back whole, positions stay record / 4096, and
 // what cannot be read is refused with its verdict.
 
-#include "store/mobi_book.hpp"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
 #include "store/file_handle.hpp"
 #include "store/images.hpp"
+#include "store/mobi_book.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/database_records.hpp"
 #include "support/json_reader.hpp"
 #include "support/temp_folder.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using palmleaf::bookwriter::exthText;
@@ -29,7 +27,9 @@ using palmleaf::bookwriter::MobiBook;
 
 namespace {
 
-std::string dataPath(const std::string& name) { return std::string(PALMLEAF_TEST_DATA) + "/mobi/" + name; }
+std::string dataPath(const std::string& name) {
+    return std::string(PALMLEAF_TEST_DATA) + "/mobi/" + name;
+}
 
 // A copy of a converter book in folder: opening and closing it writes its
 // state file there, not into the test data.
@@ -85,7 +85,8 @@ TEST(MobiBook, KF8OnlyBookIsRefused) {
     auto state = makeReaderState();
     EXPECT_FALSE(test::openContainerAt(*state, dataPath("python_policy_kf8.azw3")));
     EXPECT_EQ(state->mobiVerdict, MobiVerdict::NewerKindle);
-    EXPECT_NE(mobiRefusalText(state->mobiVerdict).find("the newer Kindle format"), std::string_view::npos);
+    EXPECT_NE(mobiRefusalText(state->mobiVerdict).find("the newer Kindle format"),
+              std::string_view::npos);
     EXPECT_FALSE(state->bookFile.isOpen());
 }
 
@@ -96,7 +97,8 @@ TEST(MobiBook, FileposesStayRecordAndOffset) {
         const char* file;
         int32_t filepos;
     };
-    for (const Row& row : {Row{"optipng_guide_kf7.mobi", 27786}, Row{"zlib_how_hybrid.mobi", 40913}}) {
+    for (const Row& row :
+         {Row{"optipng_guide_kf7.mobi", 27786}, Row{"zlib_how_hybrid.mobi", 40913}}) {
         SCOPED_TRACE(row.file);
         test::TempFolder folder;
         auto state = makeReaderState();
@@ -146,8 +148,10 @@ TEST(MobiBook, RefusedBooksSayWhy) {
         const char* words;
     };
     const Row rows[] = {
-        {"DRM", [](MobiBook& b) { b.encryption = 2; }, MobiVerdict::Encrypted, "protected by DRM: palmleaf cannot read it"},
-        {"KF8 only", [](MobiBook& b) { b.fileVersion = 8; }, MobiVerdict::NewerKindle, "the newer Kindle format"},
+        {"DRM", [](MobiBook& b) { b.encryption = 2; }, MobiVerdict::Encrypted,
+         "protected by DRM: palmleaf cannot read it"},
+        {"KF8 only", [](MobiBook& b) { b.fileVersion = 8; }, MobiVerdict::NewerKindle,
+         "the newer Kindle format"},
         {"audio", [](MobiBook& b) { b.mobiType = 4; }, MobiVerdict::OtherType, "audio"},
     };
     for (const Row& row : rows) {
@@ -172,7 +176,8 @@ TEST(MobiBook, HuffCdicTablesThatCannotBeReadRefuseTheBook) {
     book.compression = 17480;
     const auto sound = imageOf(book);
     const auto records = test::databaseRecords(sound);
-    const uint32_t huff = test::recordOffset(sound, 3); // records: 0, two text records, HUFF, CDIC...
+    const uint32_t huff =
+        test::recordOffset(sound, 3); // records: 0, two text records, HUFF, CDIC...
     ASSERT_EQ(std::string(records.at(3).begin(), records.at(3).begin() + 4), "HUFF");
     struct Row {
         const char* name;
@@ -180,10 +185,18 @@ TEST(MobiBook, HuffCdicTablesThatCannotBeReadRefuseTheBook) {
     };
     const Row rows[] = {
         {"HUFF magic", [](std::vector<uint8_t>& b, uint32_t at, uint32_t) { b[at] = 'X'; }},
-        {"code length 0", [](std::vector<uint8_t>& b, uint32_t at, uint32_t) { test::putBigEndian32(b, at + 24, 0x80); }},
-        {"HUFF record past the list", [](std::vector<uint8_t>& b, uint32_t, uint32_t r0) { test::putBigEndian32(b, r0 + 0x70, 60000); }},
-        {"one HUFF record and no CDIC", [](std::vector<uint8_t>& b, uint32_t, uint32_t r0) { test::putBigEndian32(b, r0 + 0x74, 1); }},
-        {"more CDIC records than the file", [](std::vector<uint8_t>& b, uint32_t, uint32_t r0) { test::putBigEndian32(b, r0 + 0x74, 40); }},
+        {"code length 0", [](std::vector<uint8_t>& b, uint32_t at,
+                             uint32_t) { test::putBigEndian32(b, at + 24, 0x80); }},
+        {"HUFF record past the list",
+         [](std::vector<uint8_t>& b, uint32_t, uint32_t r0) {
+             test::putBigEndian32(b, r0 + 0x70, 60000);
+         }},
+        {"one HUFF record and no CDIC", [](std::vector<uint8_t>& b, uint32_t,
+                                           uint32_t r0) { test::putBigEndian32(b, r0 + 0x74, 1); }},
+        {"more CDIC records than the file",
+         [](std::vector<uint8_t>& b, uint32_t, uint32_t r0) {
+             test::putBigEndian32(b, r0 + 0x74, 40);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -250,7 +263,8 @@ TEST(MobiBook, PicturesCountFromTheFirstImageRecord) {
     }
     int32_t width = 0;
     int32_t height = 0;
-    EXPECT_FALSE(imageSize(*state, pictureRecordValue(*state, 4), width, height)); // the FLIS record
+    EXPECT_FALSE(
+        imageSize(*state, pictureRecordValue(*state, 4), width, height)); // the FLIS record
     EXPECT_FALSE(imageSize(*state, pictureRecordValue(*state, 400), width, height));
     closeBook(*state);
 }

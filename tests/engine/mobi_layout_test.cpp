@@ -3,12 +3,6 @@
 // begins at y = 5): page breaks, paragraph spacing, and pictures measured
 // from their headers, scaled to the column and drawn whole or as a box.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "layout/page_composition.hpp"
@@ -19,6 +13,11 @@
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 #include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace palmleaf {
 namespace {
@@ -51,7 +50,8 @@ struct Book {
             bookwriter::MobiBook book;
             book.text = head + body;
             book.pictures = std::move(pictures);
-            path = folder.write("book.mobi", bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book)));
+            path = folder.write("book.mobi",
+                                bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book)));
         } else {
             path = folder.write("book.pdb", test::BookBuilder().text(head + body).build());
         }
@@ -75,7 +75,9 @@ struct Book {
 };
 
 // A view of `lines` lines of 12 pixels in columns of 280 pixels.
-Size viewFor(int lines, int columns = 1) { return {20 + columns * 300, 5 + lines * lineHeight + 5}; }
+Size viewFor(int lines, int columns = 1) {
+    return {20 + columns * 300, 5 + lines * lineHeight + 5};
+}
 
 constexpr std::string_view pageBreak = "<mbp:pagebreak/>";
 
@@ -85,7 +87,8 @@ TEST(MobiLayout, APageBreakEndsThePageEvenWithColumnsLeft) {
     book.s().columnCount = 2;
     book.compose();
     EXPECT_EQ(book.drawnWords().size(), 2u * wordsPerLine);
-    const int32_t after = static_cast<int32_t>(head.size() + body.find(pageBreak) + pageBreak.size());
+    const int32_t after =
+        static_cast<int32_t>(head.size() + body.find(pageBreak) + pageBreak.size());
     EXPECT_EQ(book.s().pageEnd, (BookPosition{0, after}));
     ASSERT_TRUE(nextPage(book.s(), book.surface));
     book.compose();
@@ -96,24 +99,29 @@ TEST(MobiLayout, APageBreakEndsThePageEvenWithColumnsLeft) {
 TEST(MobiLayout, APageBreakWhereAPageBeginsMakesNoEmptyPage) {
     // Ten full lines fill the first page exactly; the break after them is
     // where the second page begins, and that page shows the words after it.
-    for (const std::string_view tag : {std::string_view("<mbp:pagebreak/>"), std::string_view("<mbp:pagebreak>")}) {
+    for (const std::string_view tag :
+         {std::string_view("<mbp:pagebreak/>"), std::string_view("<mbp:pagebreak>")}) {
         SCOPED_TRACE(std::string(tag));
-        const std::string body = std::string(tag) + words(10 * wordsPerLine) + std::string(tag) + words(5, 500);
+        const std::string body =
+            std::string(tag) + words(10 * wordsPerLine) + std::string(tag) + words(5, 500);
         Book book(body, viewFor(10));
         book.compose();
-        EXPECT_EQ(book.drawnWords().size(), 10u * wordsPerLine); // the break at the start ended nothing
+        EXPECT_EQ(book.drawnWords().size(),
+                  10u * wordsPerLine); // the break at the start ended nothing
         ASSERT_TRUE(nextPage(book.s(), book.surface));
         book.compose();
         ASSERT_FALSE(book.drawnWords().empty());
         EXPECT_EQ(book.drawnWords().front(), "w500");
-        EXPECT_FALSE(nextPage(book.s(), book.surface) && (book.compose(), !book.drawnWords().empty()));
+        EXPECT_FALSE(nextPage(book.s(), book.surface) &&
+                     (book.compose(), !book.drawnWords().empty()));
     }
 }
 
 TEST(MobiLayout, BackwardAPageNeverSpansAPageBreak) {
     // 25 lines, a break, 3 lines, a break, 5 lines; pages of 10 lines.
-    const std::string body = words(25 * wordsPerLine) + std::string(pageBreak) + words(3 * wordsPerLine, 300) +
-                             std::string(pageBreak) + words(5 * wordsPerLine, 600);
+    const std::string body = words(25 * wordsPerLine) + std::string(pageBreak) +
+                             words(3 * wordsPerLine, 300) + std::string(pageBreak) +
+                             words(5 * wordsPerLine, 600);
     Book book(body, viewFor(10));
     const std::size_t second = head.size() + body.rfind(pageBreak);
     ASSERT_TRUE(goToPosition(book.s(), book.surface,
@@ -160,7 +168,8 @@ TEST(MobiLayout, ParagraphHeightGivesParagraphSpacing) {
 }
 
 std::vector<uint8_t> png(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (uint32_t v : {width, height}) {
         for (int i = 0; i < 4; ++i) {
             b.push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
@@ -196,7 +205,8 @@ TEST(MobiLayout, PicturesAreScaledToTheColumnAndDrawnWhole) {
         EXPECT_TRUE(found) << row.logged;
     }
     // A picture whose header gives no size takes no room and draws nothing.
-    Book broken("<img recindex=\"00001\"> after", viewFor(10), true, {{'G', 'I', 'F', '8', '9', 'a', 0}});
+    Book broken("<img recindex=\"00001\"> after", viewFor(10), true,
+                {{'G', 'I', 'F', '8', '9', 'a', 0}});
     broken.compose();
     EXPECT_TRUE(broken.surface.logOf("drawEncodedPicture").empty());
 }

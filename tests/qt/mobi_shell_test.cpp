@@ -3,12 +3,12 @@
 // drawn in colour, scaled into the boxes the engine measured (a record no
 // reader decodes is drawn as its box); and File > Book details.
 
-#include "qt/qt_surface.hpp"
 #include "app/commands/menu_panes.hpp"
 #include "app/commands/resources.hpp"
 #include "app/dialogs/dialog_rules.hpp"
-#include "layout/page_composition.hpp"
 #include "book_open.hpp"
+#include "layout/page_composition.hpp"
+#include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
 
 #include <QFile>
@@ -92,7 +92,8 @@ void MobiShell::undecodablePictureIsItsBox() {
     // Drawn again from the kept picture, under the same key.
     QVERIFY(surface.drawEncodedPicture(Rect{100, 50, 132, 82}, bytes, 2));
     surface.end();
-    QVERIFY(page.pixelColor(116, 26) != QColor(Qt::white) || page.pixelColor(110, 20) != QColor(Qt::white));
+    QVERIFY(page.pixelColor(116, 26) != QColor(Qt::white) ||
+            page.pixelColor(110, 20) != QColor(Qt::white));
 }
 
 void MobiShell::bookDetailsShowTheHeadersMetadata() {
@@ -109,7 +110,8 @@ void MobiShell::bookDetailsShowTheHeadersMetadata() {
     QCOMPARE(details[2].value, std::string(""));
     QCOMPARE(details[3].value, std::string("en"));
     // Book details is offered for a MOBI book, which has no metadata tag.
-    const std::vector<app::MenuItem> items = app::initMenuPane(*state, app::paneFile, app::ShellFacts{});
+    const std::vector<app::MenuItem> items =
+        app::initMenuPane(*state, app::paneFile, app::ShellFacts{});
     const app::MenuItem* detailsItem = app::findMenuItem(items, app::command::metadata);
     QVERIFY(detailsItem != nullptr);
     QVERIFY((detailsItem->flags & app::menuDimmed) == 0);
