@@ -40,8 +40,16 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     if (const std::optional<TextEncoding> chosen = chosenEncoding(state.charsetCode)) {
         return {*chosen, EncodingSource::Chosen};
     }
-    if (usesHighByteRule(state.charsetCode) || state.textRecordCount <= 0 ||
-        !holdForSample(state, 0)) {
+    if (usesHighByteRule(state.charsetCode)) {
+        return {};
+    }
+    // A MOBI book's header names its encoding.
+    if (state.isMobi) {
+        if (const std::optional<TextEncoding> named = mobiTextEncoding(state.mobi)) {
+            return {*named, EncodingSource::Declared};
+        }
+    }
+    if (state.textRecordCount <= 0 || !holdForSample(state, 0)) {
         return {};
     }
     const std::span<const uint8_t> first = heldText(state);

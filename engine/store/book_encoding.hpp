@@ -13,8 +13,9 @@ namespace palmleaf {
 struct ReaderState;
 
 // In this order: an explicit choice in charsetCode (chosen); the high-byte
-// rule, which keeps the 8-bit design as it is (default); a declaration in
-// the first record's HTML head (declared); UTF-8 when the sample reads as
+// rule, which keeps the 8-bit design as it is (default); the encoding a
+// MOBI book's header names, 65001 or 1252 (declared); a declaration in the
+// first record's HTML head (declared); UTF-8 when the sample reads as
 // UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
 // open (openContainer); moves no cursor.
 BookEncoding decideBookEncoding(ReaderState& state);

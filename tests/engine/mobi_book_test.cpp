@@ -7,6 +7,7 @@
 #include "bookwriter/mobi_book.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "store/file_handle.hpp"
 #include "store/images.hpp"
 #include "store/mobi_book.hpp"
@@ -267,4 +268,32 @@ TEST(MobiBook, PicturesCountFromTheFirstImageRecord) {
         imageSize(*state, pictureRecordValue(*state, 4), width, height)); // the FLIS record
     EXPECT_FALSE(imageSize(*state, pictureRecordValue(*state, 400), width, height));
     closeBook(*state);
+}
+
+TEST(MobiBook, TheHeaderNamesTheBooksEncoding) {
+    struct Row {
+        uint32_t encoding;
+        int16_t charsetCode;
+        BookEncoding expected;
+    };
+    const Row rows[] = {
+        {65001, 0, {TextEncoding::Utf8, EncodingSource::Declared}},
+        {1252, 0, {TextEncoding::Windows1252, EncodingSource::Declared}},
+        {65001,
+         charsetCodeFor(TextEncoding::Windows1251),
+         {TextEncoding::Windows1251, EncodingSource::Chosen}},
+        {65001, highByteCharsetCode, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.encoding);
+        MobiBook book;
+        // Plain ASCII: nothing but the header could tell the encoding.
+        book.text = "<html><head></head><body>plain words</body></html>";
+        book.textEncoding = row.encoding;
+        test::TempBook file(imageOf(book), ".mobi");
+        auto state = makeReaderState();
+        ASSERT_TRUE(test::openContainerAt(*state, file.path()));
+        state->charsetCode = row.charsetCode;
+        EXPECT_EQ(decideBookEncoding(*state), row.expected);
+    }
 }
