@@ -7,6 +7,7 @@
 #include "app/commands/resources.hpp"
 #include "app/dialogs/dialog_rules.hpp"
 #include "book_open.hpp"
+#include "harness/reader_harness.hpp"
 #include "layout/page_composition.hpp"
 #include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
@@ -25,6 +26,7 @@ class MobiShell : public QObject {
     void pictureBookShowsItsPicturesInColour();
     void undecodablePictureIsItsBox();
     void bookDetailsShowTheHeadersMetadata();
+    void refusedBookSaysWhyAndThePreviousStaysOpen();
 };
 
 namespace {
@@ -116,6 +118,19 @@ void MobiShell::bookDetailsShowTheHeadersMetadata() {
     QVERIFY(detailsItem != nullptr);
     QVERIFY((detailsItem->flags & app::menuDimmed) == 0);
     state->bookOpen = false;
+}
+
+void MobiShell::refusedBookSaysWhyAndThePreviousStaysOpen() {
+    qttest::Reader reader;
+    reader.start(reader.copy(qttest::testDataPath("mobi/optipng_guide_kf7.mobi")));
+    QCOMPARE(reader.state().title.view(), std::string_view("A guide to PNG optimization"));
+    const QString opened = reader.bookPath();
+    reader.open(qttest::testDataPath("mobi/python_policy_kf8.azw3"));
+    QVERIFY(reader.message().contains(QStringLiteral("the newer Kindle format")));
+    QVERIFY(reader.message().startsWith(QStringLiteral("python_policy_kf8.azw3: ")));
+    QCOMPARE(reader.bookPath(), opened);
+    QVERIFY(reader.state().bookOpen);
+    reader.exit();
 }
 
 QTEST_MAIN(MobiShell)
