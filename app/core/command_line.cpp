@@ -194,7 +194,7 @@ std::optional<CommandLineAnswer> answerCommandLine(const CommandLine& line) {
 QString usageText() {
     return QStringLiteral(
         "Usage: palmleaf [OPTION]... [BOOK]\n"
-        "Read a Palm e-book (.prc, .pdb) one page at a time.\n"
+        "Read a Palm or MobiPocket e-book (.prc, .pdb, .mobi, .azw) one page at a time.\n"
         "Without a BOOK the start-up screen is shown.\n"
         "\n"
         "      --continue   reopen the book read last\n"
