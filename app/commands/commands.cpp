@@ -1,5 +1,6 @@
 #include "app/commands/commands.hpp"
 
+#include "app/commands/colour_schemes.hpp"
 #include "app/core/reader_document.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_integration.hpp"
@@ -58,8 +59,16 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
     }
     if (number >= command::firstTypeface && number < command::firstTypeface + 256) {
         const auto index = static_cast<std::size_t>(number - command::firstTypeface);
-        if (index < facts.typefaces.size()) {
+        if (number != command::keptTypeface && index < facts.typefaces.size()) {
             state.fontName.assign(facts.typefaces[index].name);
+            requestRedraw(state, view);
+        }
+        return true;
+    }
+    if (number >= command::firstColourScheme &&
+        number < command::firstColourScheme + static_cast<int32_t>(colourSchemes.size())) {
+        if (state.bookOpen && colourSchemeOf(state) != number - command::firstColourScheme) {
+            (void)applyColourScheme(state, number - command::firstColourScheme);
             requestRedraw(state, view);
         }
         return true;
@@ -140,10 +149,9 @@ QString openDialogFolder(const ReaderDocument& document) {
 }
 
 void openThroughDialog(ReaderAppUi& appUi) {
-    const QString path = QFileDialog::getOpenFileName(
-        &appUi, QStringLiteral("Open book"), openDialogFolder(*readerModule().document),
-        QStringLiteral("Books (*.[pP][rR][cC] *.[pP][dD][bB] *.[mM][oO][bB][iI] *.[aA][zZ][wW] "
-                       "*.[aA][zZ][wW]3)"));
+    const QString path = QFileDialog::getOpenFileName(&appUi, QStringLiteral("Open book"),
+                                                      openDialogFolder(*readerModule().document),
+                                                      openDialogFilter());
     if (!path.isEmpty()) {
         QSettings settings;
         rememberOpenFolder(settings, path);
@@ -166,6 +174,21 @@ void showNavigationPopUp(ReaderAppUi& appUi) {
 }
 
 } // namespace
+
+QString openDialogFilter() {
+    // One line per kind of book the reader opens (Qt's own dialog matches
+    // the patterns in any case).
+    static constexpr std::string_view filters[] = {
+        "Palm e-books (*.prc *.pdb)",
+        "MOBI e-books (*.mobi *.azw *.azw3)",
+        "All files (*)",
+    };
+    QStringList lines;
+    for (std::string_view filter : filters) {
+        lines << QString::fromLatin1(filter.data(), static_cast<qsizetype>(filter.size()));
+    }
+    return lines.join(QStringLiteral(";;"));
+}
 
 void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {

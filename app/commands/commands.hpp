@@ -9,6 +9,7 @@
 
 #include "app/commands/menu_panes.hpp"
 
+#include <QString>
 #include <cstdint>
 
 class QToolBar;
@@ -27,6 +28,10 @@ class ReaderAppUi;
 // nothing.
 bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command,
                       const ShellFacts& facts);
+
+// The Open dialog's file types, in the dialog's ";;" form, the Palm
+// e-books first and "All files" last.
+QString openDialogFilter();
 
 // Runs any command; numbers not in the table are ignored.
 void runCommand(ReaderAppUi& appUi, int32_t command);

@@ -1,5 +1,6 @@
 #include "app/commands/menu_panes.hpp"
 
+#include "app/commands/colour_schemes.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf::app {
@@ -43,9 +44,24 @@ void initGoPane(const ReaderState& state, std::vector<MenuItem>& items) {
 
 void initTypefacePane(const ReaderState& state, const ShellFacts& facts,
                       std::vector<MenuItem>& items) {
+    bool listed = false;
+    for (const Typeface& typeface : facts.typefaces) {
+        listed = listed || typeface.name == state.fontName.view();
+    }
+    // A name the device has no family of (the design's "Arial" on most
+    // Linux desktops) is drawn in a stand-in: say which.
+    if (!listed && !facts.typefaceShownAs.empty()) {
+        std::string text(state.fontName.view());
+        text += " (shown in " + facts.typefaceShownAs + ")";
+        items.push_back({command::keptTypeface,
+                         text.substr(0, menuTextLimit),
+                         {},
+                         menuMarked | menuSeparatorAfter,
+                         0});
+    }
     int index = 0;
     for (const Typeface& typeface : facts.typefaces) {
-        if (!typeface.symbol && index < 256) {
+        if (!typeface.symbol && index < static_cast<int>(maxListedTypefaces)) {
             uint32_t flags = typeface.name == state.fontName.view() ? menuMarked : 0;
             items.push_back({command::firstTypeface + index,
                              typeface.name.substr(0, menuTextLimit),
@@ -57,7 +73,39 @@ void initTypefacePane(const ReaderState& state, const ShellFacts& facts,
     }
 }
 
+// Names that say a face holds no text: symbols, formulas, pictures.
+bool isSymbolName(std::string_view name) {
+    for (std::string_view word : {"Symbol", "Math", "Emoji", "Dingbat", "Wingding", "Webding"}) {
+        if (name.find(word) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::vector<Typeface> readerTypefaces(std::span<const Typeface> families) {
+    std::vector<Typeface> listed;
+    for (const Typeface& family : families) {
+        std::string name = family.name;
+        if (const std::size_t foundry = name.find(" [");
+            foundry != std::string::npos && !name.empty() && name.back() == ']') {
+            name.erase(foundry);
+        }
+        if (family.symbol || name.empty() || isSymbolName(name)) {
+            continue;
+        }
+        bool seen = false;
+        for (const Typeface& kept : listed) {
+            seen = seen || kept.name == name;
+        }
+        if (!seen && listed.size() < maxListedTypefaces) {
+            listed.push_back({std::move(name), false});
+        }
+    }
+    return listed;
+}
 
 std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const ShellFacts& facts) {
     std::vector<MenuItem> items;
@@ -82,6 +130,14 @@ std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const She
         break;
     case paneTypeface:
         initTypefacePane(state, facts, items);
+        break;
+    case paneColours:
+        // Kept per book: without one a choice would be lost at the next open.
+        for (std::size_t i = 0; i < colourSchemes.size(); ++i) {
+            const auto number = command::firstColourScheme + static_cast<int32_t>(i);
+            setFlag(items, number, menuMarked, colourSchemeOf(state) == static_cast<int>(i));
+            setFlag(items, number, menuDimmed, !state.bookOpen);
+        }
         break;
     default:
         break;

@@ -1,5 +1,7 @@
 #include "app/commands/resources.hpp"
 
+#include "app/commands/colour_schemes.hpp"
+
 namespace palmleaf::app {
 
 namespace {
@@ -42,6 +44,7 @@ constexpr MenuItemResource viewItems[] = {
     {command::resetTextSize, "&Normal text size", "Ctrl+0", menuSeparatorAfter},
     {0, "&Columns", "", 0, paneColumns},
     {0, "T&ypeface", "", 0, paneTypeface},
+    {0, "C&olours", "", 0, paneColours},
 };
 
 constexpr MenuItemResource columnItems[] = {
@@ -50,16 +53,23 @@ constexpr MenuItemResource columnItems[] = {
     {command::threeColumns, "T&hree columns", "Ctrl+3"},
 };
 
+constexpr MenuItemResource colourItems[] = {
+    {command::firstColourScheme + 0, colourSchemes[0].menuText, ""},
+    {command::firstColourScheme + 1, colourSchemes[1].menuText, ""},
+    {command::firstColourScheme + 2, colourSchemes[2].menuText, ""},
+};
+
 constexpr MenuItemResource helpItems[] = {
     {command::help, "&Help", "F1"},
 };
 
-constexpr std::array<MenuPaneResource, 6> panes{{
+constexpr std::array<MenuPaneResource, 7> panes{{
     {paneFile, "&File", fileItems},
     {paneGo, "&Go", goItems},
     {paneView, "&View", viewItems},
     {paneColumns, "&Columns", columnItems},
     {paneTypeface, "T&ypeface", {}},
+    {paneColours, "C&olours", colourItems},
     {paneHelp, "&Help", helpItems},
 }};
 

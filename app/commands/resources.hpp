@@ -44,7 +44,9 @@ inline constexpr int32_t search = 4107;
 inline constexpr int32_t tableOfContents = 4109;
 inline constexpr int32_t addBookmark = 4110;
 inline constexpr int32_t firstGuideReference = 4352; // + reference index, 0..255
-inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..255
+inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
+inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change
+inline constexpr int32_t firstColourScheme = 5376;   // + colour scheme index, 0..2
 } // namespace command
 
 // Toolbar controls.
@@ -59,6 +61,7 @@ inline constexpr int paneView = 13;
 inline constexpr int paneColumns = 14;
 inline constexpr int paneTypeface = 15;
 inline constexpr int paneHelp = 16;
+inline constexpr int paneColours = 17;
 
 // Menu item flags.
 inline constexpr uint32_t menuDimmed = 1;
@@ -82,8 +85,8 @@ struct MenuPaneResource {
     std::span<const MenuItemResource> items;
 };
 
-// The panes in menu-bar order (the columns and typeface panes are cascades
-// of the view pane and not on the bar themselves).
+// The panes in menu-bar order (the columns, typeface and colours panes are
+// cascades of the view pane and not on the bar themselves).
 std::span<const MenuPaneResource> menuPanes();
 // The pane with that number, or null.
 const MenuPaneResource* menuPane(int pane);

@@ -1,5 +1,6 @@
 #include "app/window/reader_app_ui.hpp"
 
+#include "app/commands/colour_schemes.hpp"
 #include "app/commands/commands.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_document.hpp"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -89,12 +91,14 @@ ReaderAppUi::~ReaderAppUi() {
 }
 
 void ReaderAppUi::setUpWindow() {
+    std::vector<Typeface> families;
     for (const QString& family : QFontDatabase::families()) {
         std::string name;
         (void)toBookText(family, name);
-        typefaces_.push_back(
+        families.push_back(
             {name, QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)});
     }
+    typefaces_ = readerTypefaces(families);
     buildMenus();
     buildToolbar();
     view_ = new ReaderView(this);
@@ -120,7 +124,10 @@ void ReaderAppUi::buildMenus() {
             action->setShortcuts(QKeySequence::listFromString(fromResource(item.shortcut)));
             action->setCheckable(
                 item.command == command::toggleToolbar ||
-                (item.command >= command::oneColumn && item.command <= command::threeColumns));
+                (item.command >= command::oneColumn && item.command <= command::threeColumns) ||
+                (item.command >= command::firstColourScheme &&
+                 item.command <
+                     command::firstColourScheme + static_cast<int32_t>(colourSchemes.size())));
             const int32_t number = item.command;
             connect(action, &QAction::triggered, this, [this, number] { executeCommand(number); });
             addAction(action); // shortcuts work with the menus closed
@@ -235,7 +242,14 @@ QAction* ReaderAppUi::commandAction(int32_t command) const {
 }
 
 ShellFacts ReaderAppUi::shellFacts() const {
-    return {toolbar_ && !toolbar_->isHidden(), typefaces_};
+    const std::string_view name = readerState().fontName.view();
+    if (name != shownAsFor_) {
+        // Qt's own matching, as QtSurface asks for the face.
+        shownAsFor_ = std::string(name);
+        shownAs_.clear();
+        (void)toBookText(QFontInfo(QFont(fromBookText(name))).family(), shownAs_);
+    }
+    return {toolbar_ && !toolbar_->isHidden(), typefaces_, shownAs_};
 }
 
 QString ReaderAppUi::helpBookPathInUse() const {

@@ -86,6 +86,9 @@ class ReaderAppUi : public QMainWindow {
     std::map<int, QMenu*> menus_;
     std::map<int32_t, QAction*> actions_;
     std::vector<Typeface> typefaces_;
+    // The family the typeface in use is drawn in, and the name it is for.
+    mutable std::string shownAsFor_;
+    mutable std::string shownAs_;
     QString helpBookPath_;
     DesktopIntegration* desktop_ = nullptr;
 };

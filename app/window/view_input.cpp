@@ -145,7 +145,7 @@ int32_t progressBarWidth(int32_t viewWidth, int32_t percent) {
 void drawProgressBar(ReaderState& state, DrawingSurface& view) {
     const int32_t percent = percentThrough(state, state.pageEnd);
     const Size size = view.viewSize();
-    view.setBrushColour(progressBarColour);
+    view.setBrushColour(linkColourOn(state.backgroundColour));
     view.setBrushStyle(PaintStyle::Solid);
     view.setPenStyle(PaintStyle::None);
     view.drawRectangle(Rect{0, size.height - progressBarHeight,
@@ -198,7 +198,7 @@ void drawStartupScreen(ReaderState& state, DrawingSurface& view) {
 
     LayoutSnapshot titleStyle = freshSnapshot();
     titleStyle.weight = 2;
-    titleStyle.colour = static_cast<int32_t>(progressBarColour);
+    titleStyle.colour = static_cast<int32_t>(linkColourOn(state.backgroundColour));
     titleStyle.sizeChange = 10 - state.fontSize;
     LayoutSnapshot textStyle = titleStyle;
     textStyle.weight = 1;

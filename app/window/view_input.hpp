@@ -27,8 +27,6 @@ inline constexpr int32_t bookmarkCornerSize = 14;
 // The bottom band starts this far above pageBottom.
 inline constexpr int32_t bottomBandRise = 10;
 inline constexpr int32_t progressBarHeight = 5;
-// Packed RGB, red in the lowest byte: blue.
-inline constexpr uint32_t progressBarColour = 0xff0000;
 
 enum class PointerType { PenDown = 0, PenUp = 1, Drag = 2 };
 
@@ -64,7 +62,8 @@ int32_t bandOffset(int32_t x, int32_t recordSize, int32_t textRecordCount, int32
 // The width of the progress bar of a view viewWidth wide at percentage p.
 int32_t progressBarWidth(int32_t viewWidth, int32_t percent);
 
-// Draws the progress bar along the bottom of the view for pageEnd.
+// Draws the progress bar along the bottom of the view for pageEnd, in the
+// link colour of the page's background (blue; light blue on a dark page).
 void drawProgressBar(ReaderState& state, DrawingSurface& view);
 
 // "Pg. %d" with pageNumber, or string resource 4 with no book open.

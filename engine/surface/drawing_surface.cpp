@@ -8,6 +8,7 @@ namespace palmleaf {
 namespace {
 
 constexpr uint32_t linkBlue = 0xff0000;
+constexpr uint32_t lightLinkBlue = 0xffb48c; // red 140, green 180, blue 255
 constexpr int32_t progressBarRows = 5;
 constexpr int32_t textAreaTop = 5;
 
@@ -24,12 +25,23 @@ bool DrawingSurface::drawEncodedPicture(const Rect&, std::span<const uint8_t>, u
     return true;
 }
 
+bool isDarkBackground(uint32_t background) {
+    const uint32_t red = background & 0xff;
+    const uint32_t green = (background >> 8) & 0xff;
+    const uint32_t blue = (background >> 16) & 0xff;
+    return 299 * red + 587 * green + 114 * blue < 1000 * 128;
+}
+
+uint32_t linkColourOn(uint32_t background) {
+    return isDarkBackground(background) ? lightLinkBlue : linkBlue;
+}
+
 uint32_t styleColour(const ReaderState& state, int32_t colourCode) {
     if (colourCode == 0) {
         return state.textColour;
     }
     if (colourCode == 1) {
-        return linkBlue;
+        return linkColourOn(state.backgroundColour);
     }
     return static_cast<uint32_t>(colourCode);
 }

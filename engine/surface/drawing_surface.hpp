@@ -186,8 +186,16 @@ constexpr uint32_t packRgb(int32_t red, int32_t green, int32_t blue) {
            clampTo<uint32_t>(blue, 0, 255) << 16;
 }
 
-// The colour a style's colour code stands for: 0 the text colour, 1 link
-// blue, anything else the packed colour itself.
+// Whether a background is dark enough that dark text on it is hard to read:
+// its luminance (0.299 R + 0.587 G + 0.114 B) below half.
+bool isDarkBackground(uint32_t background);
+
+// The colour of links (and the shell's progress bar) on that background:
+// blue, or a light blue on a dark one, where blue can hardly be seen.
+uint32_t linkColourOn(uint32_t background);
+
+// The colour a style's colour code stands for: 0 the text colour, 1 the
+// link colour on the background, anything else the packed colour itself.
 uint32_t styleColour(const ReaderState& state, int32_t colourCode);
 
 // Gives back the font held, then asks for the font of style (typeface

@@ -100,6 +100,26 @@ TEST_F(DrawingSurfaceTest, LinkColourCodesAndTextColour) {
     }
 }
 
+// Links stay blue on the light and sepia pages and turn light blue on a
+// dark one, where blue on near-black can hardly be read.
+TEST_F(DrawingSurfaceTest, LinksAreLightBlueOnlyOnADarkBackground) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0xffffff, 0xff0000},                       // white
+        {0xd8ecf4, 0xff0000},                       // sepia paper
+        {0x808080, 0xff0000},                       // mid grey: still light enough
+        {0x1e1e1e, 0xffb48c},                       // night
+        {0x000000, 0xffb48c}, {0xff0000, 0xffb48c}, // pure blue is dark
+        {0x00ffff, 0xff0000},                       // yellow is light
+    };
+    style.colour = 1;
+    for (auto [background, link] : cases) {
+        state.backgroundColour = background;
+        selectStyleFont(state, surface, style);
+        EXPECT_EQ(surface.penColour(), link) << std::hex << background;
+        EXPECT_EQ(linkColourOn(background), link) << std::hex << background;
+    }
+}
+
 TEST_F(DrawingSurfaceTest, MeasureTextWidthAndLineHeight) {
     struct Case {
         int32_t points, weight;

@@ -352,7 +352,7 @@ class ReaderCommandsTest : public QObject {
         Reader reader;
         reader.start();
         reader.activate();
-        const ShellFacts facts{true, {}};
+        const ShellFacts facts{true, {}, {}};
         auto dimmed = [&](int pane, int32_t number) {
             const auto items = initMenuPane(reader.state(), pane, facts);
             const MenuItem* item = findMenuItem(items, number);
@@ -399,7 +399,7 @@ class ReaderCommandsTest : public QObject {
         QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)
                     ->flags &
                 menuMarked);
-        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}}),
+        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}, {}}),
                                command::toggleToolbar)
                       ->flags &
                   menuMarked));
@@ -407,13 +407,14 @@ class ReaderCommandsTest : public QObject {
                      ->flags,
                  menuMarked);
         const Typeface typefaces[] = {{"Arial", false}, {"Symbols", true}, {"Serif", false}};
-        auto faces = initMenuPane(reader.state(), paneTypeface, {true, typefaces});
+        auto faces = initMenuPane(reader.state(), paneTypeface, {true, typefaces, {}});
         QCOMPARE(faces.size(), std::size_t{2});
         QCOMPARE(faces[0].flags, menuMarked);
         QCOMPARE(faces[1].command, command::firstTypeface + 2);
         QCOMPARE(faces[1].flags, 0u);
         reader.state().fontName.assign("Nonesuch");
-        for (const MenuItem& face : initMenuPane(reader.state(), paneTypeface, {true, typefaces})) {
+        for (const MenuItem& face :
+             initMenuPane(reader.state(), paneTypeface, {true, typefaces, {}})) {
             QCOMPARE(face.flags, 0u);
         }
     }
