@@ -61,7 +61,7 @@ void DesktopIntegration::afterOpen(const QString& path) {
     if (!state.bookOpen || state.bookPath.view() != enginePath(path)) {
         return;
     }
-    recent_.add(path);
+    recent_.add(path, fromBookText(state.title.view()));
     if (!xdgRecentFilesPath_.isEmpty()) {
         (void)addToXdgRecentFiles(xdgRecentFilesPath_, path);
     }

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QVariantMap>
 
 namespace palmleaf::app {
 
 namespace {
 
 const QString recentBooksKey = QStringLiteral("recent/books");
+const QString recentTitlesKey = QStringLiteral("recent/titles");
 
 // Menu texts take "&" as the mnemonic mark; a file name shows its own.
 QString menuText(QString text) {
@@ -46,7 +48,7 @@ QList<RecentBook> RecentBooks::books() const {
     return books;
 }
 
-void RecentBooks::add(const QString& path) {
+void RecentBooks::add(const QString& path, const QString& title) {
     const QString key = recentBookKey(path);
     if (key.isEmpty()) {
         return;
@@ -58,6 +60,26 @@ void RecentBooks::add(const QString& path) {
         list.removeLast();
     }
     settings_.setValue(recentBooksKey, list);
+    // Titles of books that left the list go with them.
+    const QVariantMap stored = settings_.value(recentTitlesKey).toMap();
+    QVariantMap titles;
+    for (const QString& kept : list) {
+        const QString given = kept == key ? title.simplified() : QString();
+        const QString known = given.isEmpty() ? stored.value(kept).toString() : given;
+        if (!known.isEmpty()) {
+            titles.insert(kept, known);
+        }
+    }
+    settings_.setValue(recentTitlesKey, titles);
+}
+
+QString RecentBooks::title(const QString& path) const {
+    return settings_.value(recentTitlesKey).toMap().value(recentBookKey(path)).toString();
+}
+
+void RecentBooks::clear() {
+    settings_.remove(recentBooksKey);
+    settings_.remove(recentTitlesKey);
 }
 
 QString RecentBooks::lastReadable() const {
@@ -86,7 +108,8 @@ void RecentBooksMenu::refill() {
     int number = 0;
     for (const RecentBook& book : books) {
         ++number;
-        const QString name = menuText(QFileInfo(book.path).fileName());
+        const QString title = books_.title(book.path);
+        const QString name = menuText(title.isEmpty() ? QFileInfo(book.path).fileName() : title);
         QAction* action = addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
                                                 : QStringLiteral("1&0 %1").arg(name));
         action->setToolTip(book.path);
@@ -95,6 +118,11 @@ void RecentBooksMenu::refill() {
         const QString path = book.path;
         connect(action, &QAction::triggered, this, [this, path] { emit bookChosen(path); });
     }
+    addSeparator();
+    connect(addAction(QStringLiteral("Clear list")), &QAction::triggered, this, [this] {
+        books_.clear();
+        refill();
+    });
 }
 
 } // namespace palmleaf::app

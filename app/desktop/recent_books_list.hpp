@@ -7,9 +7,14 @@
 // settings file may be edited by hand): entries that are not absolute
 // paths, duplicates and entries past the tenth are dropped when it is read.
 //
+// Each book's title is kept beside it ("recent/titles", by path) so that
+// the menu can name books as their covers do; a book kept before titles
+// were, or without one, goes by its file name.
+//
 // RecentBooksMenu is File > Recent books: filled from the list each time
-// it opens, one item per book ("&1 name.prc", the whole path as its tip),
-// the missing ones dimmed; choosing one emits bookChosen with its path.
+// it opens, one item per book ("&1 Title", the whole path as its tip), the
+// missing ones dimmed, then "Clear list"; choosing a book emits bookChosen
+// with its path.
 
 #include <QList>
 #include <QMenu>
@@ -35,8 +40,13 @@ class RecentBooks {
     QStringList paths() const;
     // The same, each with whether its file is there now.
     QList<RecentBook> books() const;
-    // Puts path (made absolute) first and keeps the newest ten.
-    void add(const QString& path);
+    // Puts path (made absolute) first and keeps the newest ten, with its
+    // title when one is given.
+    void add(const QString& path, const QString& title = {});
+    // The title kept for path; empty when none is.
+    QString title(const QString& path) const;
+    // Forgets every book.
+    void clear();
     // The newest book whose file exists, or empty: what --continue opens.
     QString lastReadable() const;
 

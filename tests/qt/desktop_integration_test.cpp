@@ -91,7 +91,11 @@ class DesktopIntegrationTest : public QObject {
         QCOMPARE(items(*file).at(1)->menu(), &reader.desktop().recentBooksMenu());
         RecentBooksMenu& menu = reader.desktop().recentBooksMenu();
         menu.refill();
-        QCOMPARE(items(menu).size(), 2);
+        QCOMPARE(items(menu).size(), 3); // the two books and Clear list
+        // Named by the titles they opened with, the file as the tip.
+        QCOMPARE(items(menu).at(0)->text(),
+                 QStringLiteral("&1 ") + QString::fromLatin1(reader.state().title.c_str()));
+        QCOMPARE(items(menu).at(0)->toolTip(), first);
         QVERIFY(QFile::remove(first) && QFile::copy(testDataPath("plain/bsd_t2p.pdb"), first));
         QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner);
         items(menu).at(1)->trigger();

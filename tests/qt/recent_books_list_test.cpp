@@ -133,7 +133,8 @@ class RecentBooksTest : public QObject {
         const QString present = book("present.pdb");
         recent.add(present);
         menu.refill();
-        QCOMPARE(actionTexts(menu), (QStringList{"&1 present.pdb", "&2 gone && lost.prc"}));
+        QCOMPARE(actionTexts(menu),
+                 (QStringList{"&1 present.pdb", "&2 gone && lost.prc", "Clear list"}));
         QVERIFY(menu.actions()[0]->isEnabled());
         QVERIFY(!menu.actions()[1]->isEnabled());
         QCOMPARE(menu.actions()[1]->toolTip(), gone);
@@ -144,6 +145,36 @@ class RecentBooksTest : public QObject {
         QCOMPARE(chosen[0][0].toString(), present);
     }
 
+    void theMenuNamesBooksByTitleAndClearsTheList() {
+        RecentBooks recent(*settings_);
+        const QString titled = book("gpl3.pdb");
+        const QString untitled = book("plain.prc");
+        recent.add(titled, QStringLiteral("  GNU General\nPublic & License "));
+        recent.add(untitled);
+        RecentBooksMenu menu(recent);
+        menu.refill();
+        QCOMPARE(actionTexts(menu),
+                 (QStringList{"&1 plain.prc", "&2 GNU General Public && License", "Clear list"}));
+        QCOMPARE(menu.actions()[1]->toolTip(), titled);
+        // Opened again without a title (a failed read of it): the one kept stays.
+        recent.add(titled);
+        QCOMPARE(recent.title(titled), QStringLiteral("GNU General Public & License"));
+        // A book pushed off the list takes its title with it.
+        for (int i = 0; i < recentBooksLimit; ++i) {
+            recent.add(book(QStringLiteral("b%1.prc").arg(i)), QStringLiteral("B%1").arg(i));
+        }
+        QCOMPARE(recent.title(titled), QString());
+        QCOMPARE(settings_->value("recent/titles").toMap().size(), recentBooksLimit);
+
+        menu.refill();
+        QAction* clear = menu.actions().last();
+        QCOMPARE(clear->text(), QStringLiteral("Clear list"));
+        clear->trigger();
+        QVERIFY(recent.paths().isEmpty());
+        QCOMPARE(recent.title(book("b0.prc", false)), QString());
+        QCOMPARE(actionTexts(menu), QStringList{"No recent books"});
+    }
+
     void menuNumbersTenBooks() {
         RecentBooks recent(*settings_);
         for (int i = 0; i < recentBooksLimit; ++i) {
@@ -152,9 +183,9 @@ class RecentBooksTest : public QObject {
         RecentBooksMenu menu(recent);
         menu.refill();
         const QStringList texts = actionTexts(menu);
-        QCOMPARE(texts.size(), 10);
+        QCOMPARE(texts.size(), 11);
         QCOMPARE(texts.first(), QStringLiteral("&1 b9.prc"));
-        QCOMPARE(texts.last(), QStringLiteral("1&0 b0.prc"));
+        QCOMPARE(texts[9], QStringLiteral("1&0 b0.prc"));
     }
 
     void taskListHasTheOpenBookFirstThenTheOthers() {
