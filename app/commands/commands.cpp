@@ -199,7 +199,7 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
         openThroughDialog(appUi);
         return;
     case command::help:
-        appUi.openFile(appUi.helpBookPathInUse());
+        appUi.showHelp();
         return;
     case command::navigationPopUp:
         showNavigationPopUp(appUi);

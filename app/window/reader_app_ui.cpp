@@ -7,6 +7,7 @@
 #include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/help_book.hpp"
+#include "app/desktop/help_window.hpp"
 #include "app/window/ctovelin_ct_label.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
@@ -254,6 +255,20 @@ ShellFacts ReaderAppUi::shellFacts() const {
 
 QString ReaderAppUi::helpBookPathInUse() const {
     return helpBookPath_.isEmpty() ? helpBookPath() : helpBookPath_;
+}
+
+void ReaderAppUi::showHelp() {
+    if (!helpWindow_) {
+        helpWindow_ = new HelpWindow(this);
+    }
+    if (!helpWindow_->open(helpBookPathInUse())) {
+        const std::string_view failed = stringResource(stringCannotOpen);
+        view_->showInformation(fromResource(failed));
+        return;
+    }
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void ReaderAppUi::openFile(const QString& path) {

@@ -23,6 +23,7 @@ namespace palmleaf::app {
 class ReaderView;
 class CTovelinCtLabel;
 class DesktopIntegration;
+class HelpWindow;
 
 class ReaderAppUi : public QMainWindow {
     Q_OBJECT
@@ -61,6 +62,11 @@ class ReaderAppUi : public QMainWindow {
     // Where the help command looks; the program's own place by default.
     void setHelpBookPath(const QString& path) { helpBookPath_ = path; }
     QString helpBookPathInUse() const;
+    // The help command: the help book in its own window, the book being
+    // read left open; when the help book cannot be opened, the message.
+    void showHelp();
+    // The help's window once the help has been asked for, else null.
+    HelpWindow* helpWindow() const { return helpWindow_; }
 
     // Recent books, full screen, the task list and the kept settings.
     DesktopIntegration* desktop() const { return desktop_; }
@@ -90,6 +96,7 @@ class ReaderAppUi : public QMainWindow {
     mutable std::string shownAsFor_;
     mutable std::string shownAs_;
     QString helpBookPath_;
+    HelpWindow* helpWindow_ = nullptr;
     DesktopIntegration* desktop_ = nullptr;
 };
 

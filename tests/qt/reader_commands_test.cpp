@@ -312,7 +312,7 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(state.pageWidth, narrow);
     }
 
-    void helpWithoutAHelpBookShowsTheMessageFirstAndReopensTheBookLater() {
+    void helpWithoutAHelpBookSaysSoAndLeavesTheBookOpen() {
         Reader reader;
         reader.start();
         reader.activate();
@@ -323,10 +323,11 @@ class ReaderCommandsTest : public QObject {
         reader.hideMessage();
         reader.open(testDataPath("plain/bsd_t2p.pdb"));
         const std::string book(reader.state().bookPath.view());
+        // With a book open the book stays, and the message says the same.
         reader.command(command::help);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().bookPath.view(), std::string_view(book));
-        QCOMPARE(reader.message(), QString());
+        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
     }
 
     void shortcutsReachTheirCommands() {

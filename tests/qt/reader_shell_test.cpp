@@ -8,6 +8,7 @@
 #include "app/core/reader_framework.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/desktop/help_book.hpp"
+#include "app/desktop/help_window.hpp"
 #include "app/window/ctovelin_ct_label.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
@@ -284,25 +285,67 @@ class ReaderShellTest : public QObject {
                  QStringLiteral("Pg. %1").arg(reader.state().pageNumber));
     }
 
-    void theHelpBookOpensAndShowsItsContentsThroughItsGuide() {
+    void theHelpBookOpensInItsOwnWindowAndTheBookStaysOpen() {
         QTemporaryDir folder;
         Reader reader(folder);
-        reader.start();
-        reader.appUi().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
-        reader.appUi().executeCommand(command::help);
+        const QString book = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
+        reader.start(book);
+        reader.activate();
+        reader.key(Qt::Key_PageDown);
         ReaderState& state = reader.state();
+        const BookPosition page = state.pageStart;
+        reader.appUi().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        QTest::keyClick(&reader.appUi(), Qt::Key_F1);
+        HelpWindow* help = reader.appUi().helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QVERIFY(help->isWindow());
+        QCOMPARE(help->windowTitle(), QStringLiteral("palmleaf help"));
+        // The book being read is still open on its page.
         QVERIFY(state.bookOpen);
-        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf help"));
-        QCOMPARE(state.guideReferences.count(), 1);
-        QCOMPARE(QString::fromLatin1(state.guideReferences[0].type.c_str()), QStringLiteral("toc"));
-        reader.appUi().executeCommand(command::tableOfContents);
-        QCOMPARE(state.pageStart, state.guideReferences[0].position);
-        // The contents page lists its links.
-        int links = 0;
-        for (const TapArea& area : state.tapAreas) {
-            links += area.kind == TapKind::Link;
+        QCOMPARE(QString::fromStdString(std::string(state.bookPath.view())), book);
+        QCOMPARE(state.pageStart, page);
+        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
+
+        ReaderState& helpState = help->state();
+        QVERIFY(&helpState != &state);
+        QVERIFY(helpState.bookOpen);
+        QCOMPARE(QString::fromLatin1(helpState.title.c_str()), QStringLiteral("palmleaf help"));
+        QCOMPARE(helpState.guideReferences.count(), 1);
+        QCOMPARE(QString::fromLatin1(helpState.guideReferences[0].type.c_str()),
+                 QStringLiteral("toc"));
+        QVERIFY(help->pageImage().size() == help->size());
+
+        // Its own pages turn by its keys and clicks; the book's do not.
+        const BookPosition first = helpState.pageStart;
+        const int32_t number = helpState.pageNumber;
+        QTest::keyClick(help, Qt::Key_PageDown);
+        QCOMPARE(helpState.pageNumber, number + 1);
+        QVERIFY(helpState.pageStart != first);
+        QTest::keyClick(help, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(helpState.pageStart, first);
+        QCOMPARE(state.pageStart, page);
+        const TapArea* link = nullptr;
+        for (const TapArea& area : helpState.tapAreas) {
+            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
+                link = &area;
+                break;
+            }
         }
-        QVERIFY2(links >= 9, qPrintable(QString::number(links)));
+        QVERIFY2(link, "the first page of the help shows a link");
+        const BookPosition target = positionFromLinear(helpState, decimalValue(link->text.view()));
+        QTest::mouseClick(
+            help, Qt::LeftButton, {},
+            QPoint((link->left + link->right) / 2, link->top + link->firstHeight / 2));
+        QCOMPARE(helpState.pageStart, target);
+        QCOMPARE(state.pageStart, page);
+
+        // F1 again shows the same window where it was.
+        reader.command(command::help);
+        QCOMPARE(reader.appUi().helpWindow(), help);
+        QCOMPARE(helpState.pageStart, target);
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
     }
 
     void theTitleLabelAsksForTheTaskListOnPenDownInsideItOnly() {

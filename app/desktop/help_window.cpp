@@ -1,0 +1,149 @@
+#include "app/desktop/help_window.hpp"
+
+#include "app/core/reader_document.hpp"
+#include "app/window/view_input.hpp"
+#include "book_open.hpp"
+#include "layout/page_composition.hpp"
+#include "qt/qt_surface.hpp"
+#include "reader_state.hpp"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace palmleaf::app {
+
+namespace {
+
+ReaderKey helpKey(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Home:
+        return ReaderKey::Home;
+    case Qt::Key_PageUp:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Backspace:
+        return ReaderKey::PageUp;
+    case Qt::Key_Space:
+        return event.modifiers() & Qt::ShiftModifier ? ReaderKey::PageUp : ReaderKey::PageDown;
+    case Qt::Key_PageDown:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return ReaderKey::PageDown;
+    default:
+        return ReaderKey::Other;
+    }
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), state_(makeReaderState()) {
+    setObjectName(QStringLiteral("helpWindow"));
+    setWindowTitle(QStringLiteral("palmleaf help"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(sizeHint());
+}
+
+HelpWindow::~HelpWindow() {
+    closeBook(*state_);
+}
+
+QSize HelpWindow::sizeHint() const {
+    return {560, 640};
+}
+
+bool HelpWindow::open(const QString& path) {
+    if (state_->bookOpen && path == path_) {
+        return true;
+    }
+    auto opened = makeReaderState();
+    std::swap(state_, opened);
+    // The page estimate wants the text area before the first page.
+    withSurface([this](DrawingSurface& surface) {
+        int32_t top = 0;
+        getTextArea(*state_, surface, state_->pageWidth, state_->pageBottom, top);
+    });
+    if (!openBook(*state_, enginePath(path))) {
+        std::swap(state_, opened); // the help shown before, if any, stays
+        return false;
+    }
+    closeBook(*opened);
+    path_ = path;
+    withSurface([this](DrawingSurface& surface) { draw(surface); });
+    return true;
+}
+
+void HelpWindow::withSurface(const std::function<void(DrawingSurface&)>& work) {
+    if (activeSurface_) {
+        work(*activeSurface_);
+        return;
+    }
+    if (page_.size() != size()) {
+        page_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        page_.fill(Qt::white);
+    }
+    QtSurface surface(page_);
+    surface.setViewSize(size());
+    surface.setRedrawHandler([this, &surface] { draw(surface); });
+    activeSurface_ = &surface;
+    work(surface);
+    activeSurface_ = nullptr;
+    surface.end();
+    update();
+}
+
+void HelpWindow::draw(DrawingSurface& surface) {
+    if (state_->bookOpen) {
+        composePage(*state_, surface);
+        drawProgressBar(*state_, surface);
+    }
+}
+
+void HelpWindow::paintEvent(QPaintEvent*) {
+    if (page_.size() != size()) {
+        withSurface([this](DrawingSurface& surface) { draw(surface); });
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, page_);
+}
+
+void HelpWindow::resizeEvent(QResizeEvent*) {
+    withSurface([this](DrawingSurface& surface) { draw(surface); });
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    const ReaderKey key = helpKey(*event);
+    if (key == ReaderKey::Other || !state_->bookOpen) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    withSurface([this, key](DrawingSurface& surface) { handleKey(*state_, surface, key); });
+    event->accept();
+}
+
+void HelpWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        withSurface([this, at](DrawingSurface& surface) {
+            handlePointer(*state_, surface, PointerType::PenDown, at.x(), at.y());
+        });
+    }
+    event->accept();
+}
+
+void HelpWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        withSurface([this, at](DrawingSurface& surface) {
+            handlePointer(*state_, surface, PointerType::PenUp, at.x(), at.y());
+        });
+    }
+    event->accept();
+}
+
+} // namespace palmleaf::app
