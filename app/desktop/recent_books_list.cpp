@@ -43,7 +43,7 @@ QStringList RecentBooks::paths() const {
 QList<RecentBook> RecentBooks::books() const {
     QList<RecentBook> books;
     for (const QString& path : paths()) {
-        books.append({path, QFileInfo(path).isFile()});
+        books.append({path, QFileInfo(path).isFile(), title(path)});
     }
     return books;
 }
@@ -108,8 +108,8 @@ void RecentBooksMenu::refill() {
     int number = 0;
     for (const RecentBook& book : books) {
         ++number;
-        const QString title = books_.title(book.path);
-        const QString name = menuText(title.isEmpty() ? QFileInfo(book.path).fileName() : title);
+        const QString name =
+            menuText(book.title.isEmpty() ? QFileInfo(book.path).fileName() : book.title);
         QAction* action = addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
                                                 : QStringLiteral("1&0 %1").arg(name));
         action->setToolTip(book.path);

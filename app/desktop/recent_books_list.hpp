@@ -30,6 +30,7 @@ inline constexpr int recentBooksLimit = 10;
 struct RecentBook {
     QString path;
     bool exists = false;
+    QString title; // empty when none is kept
 };
 
 class RecentBooks {
@@ -38,7 +39,7 @@ class RecentBooks {
 
     // The stored paths, newest first.
     QStringList paths() const;
-    // The same, each with whether its file is there now.
+    // The same, each with whether its file is there now and its title.
     QList<RecentBook> books() const;
     // Puts path (made absolute) first and keeps the newest ten, with its
     // title when one is given.

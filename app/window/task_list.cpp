@@ -23,7 +23,9 @@ QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString&
     }
     for (const RecentBook& book : recent) {
         if (book.path != open) {
-            entries.append({book.path, QFileInfo(book.path).fileName(), false, book.exists});
+            const QString name =
+                book.title.isEmpty() ? QFileInfo(book.path).fileName() : book.title;
+            entries.append({book.path, name, false, book.exists});
         }
     }
     return entries;

@@ -2,7 +2,8 @@
 // The desktop's nearest equivalent of the handheld's task list, shown by
 // command 4097 and by a pen-down on the title label: a small pop-up list
 // of the open book (marked, under its title) and the recent books after
-// it, newest first, the missing ones dimmed. Choosing a book opens it
+// it (under their kept titles, else their file names), newest first, the
+// missing ones dimmed. Choosing a book opens it
 // through the open-file operation; choosing the open book changes
 // nothing, as switching to the running task would not.
 

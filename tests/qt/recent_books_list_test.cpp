@@ -191,14 +191,15 @@ class RecentBooksTest : public QObject {
     void taskListHasTheOpenBookFirstThenTheOthers() {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
-        const QList<RecentBook> recent{{other, true}, {open, true}, {"/gone/x.pdb", false}};
+        const QList<RecentBook> recent{
+            {other, true, "The Other Book"}, {open, true, {}}, {"/gone/x.pdb", false, {}}};
         const QList<TaskListEntry> entries = taskListEntries(open, "The Open Book", recent);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].path, open);
         QCOMPARE(entries[0].text, QStringLiteral("The Open Book"));
         QVERIFY(entries[0].current);
         QCOMPARE(entries[1].path, other);
-        QCOMPARE(entries[1].text, QStringLiteral("other.prc"));
+        QCOMPARE(entries[1].text, QStringLiteral("The Other Book")); // by its title
         QVERIFY(!entries[1].current);
         QCOMPARE(entries[2].text, QStringLiteral("x.pdb"));
         QVERIFY(!entries[2].available);
@@ -213,7 +214,8 @@ class RecentBooksTest : public QObject {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
         TaskList list;
-        list.setEntries(taskListEntries(open, "Open", {{other, true}, {"/gone/x.pdb", false}}));
+        list.setEntries(
+            taskListEntries(open, "Open", {{other, true, {}}, {"/gone/x.pdb", false, {}}}));
         QCOMPARE(actionTexts(list), (QStringList{"Open", "other.prc", "x.pdb"}));
         QList<QAction*> items;
         for (QAction* action : list.actions()) {
