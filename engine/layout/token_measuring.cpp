@@ -9,6 +9,9 @@
 #include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 namespace palmleaf {
 
 namespace {
@@ -71,6 +74,60 @@ void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
     token.height = 0;
 }
 
+// A MOBI book's <p width="...">: the first-line indent converters write
+// as "1.5em", "20pt" or a plain number of pixels. An em is the current
+// font's line height. A negative value (converters write "-14pt" for a
+// hanging first line), an unknown unit or one wider than the column gives
+// no indent; any other is kept to a third of the column, so that a line
+// always has room for words.
+int16_t mobiParagraphIndent(ReaderState& state, DrawingSurface& surface, std::string_view value) {
+    std::size_t at = 0;
+    while (at < value.size() && value[at] == ' ') {
+        ++at;
+    }
+    if (at < value.size() && (value[at] == '-' || value[at] == '+')) {
+        if (value[at] == '-') {
+            return 0;
+        }
+        ++at;
+    }
+    // The value in hundredths, saturated well above any column.
+    constexpr int64_t limit = int64_t{1} << 40;
+    int64_t hundredths = 0;
+    bool digits = false;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+        hundredths = std::min(limit, hundredths * 10 + (value[at] - '0') * 100);
+        digits = true;
+    }
+    if (at < value.size() && value[at] == '.') {
+        int64_t scale = 10;
+        for (++at; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+            hundredths = std::min(limit, hundredths + (value[at] - '0') * scale);
+            scale /= 10;
+            digits = true;
+        }
+    }
+    if (!digits) {
+        return 0;
+    }
+    const std::string_view unit = value.substr(at);
+    int64_t pixels = 0;
+    if (unit.empty() || equalsIgnoreCase(unit, "pt") || equalsIgnoreCase(unit, "px")) {
+        pixels = hundredths / 100;
+    } else if (equalsIgnoreCase(unit, "em")) {
+        int16_t height = 0;
+        int16_t width = 0;
+        measureText(state, surface, "M", height, width);
+        pixels = hundredths * height / 100;
+    } else {
+        return 0;
+    }
+    if (pixels > state.columnWidth) {
+        return 0;
+    }
+    return toTokenSize(std::min<int64_t>(pixels, state.columnWidth / 3));
+}
+
 } // namespace
 
 void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
@@ -86,6 +143,12 @@ void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& 
     }
     if (attributeSize(findAttributeEntry(state, tag, "height"), state.columnBottom, size)) {
         token.height = toTokenSize(size + 10);
+    }
+    if (state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P")) {
+        if (const TagAttribute* indent = findAttributeEntry(state, tag, "width")) {
+            token.width = mobiParagraphIndent(state, surface, indent->value.view());
+            return;
+        }
     }
     if (tokenEquals(state, token, "<P>")) {
         if (token.width == 0) {

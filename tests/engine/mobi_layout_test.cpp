@@ -167,6 +167,46 @@ TEST(MobiLayout, ParagraphHeightGivesParagraphSpacing) {
     EXPECT_EQ(firstWordBaseline("<p width=\"20pt\">"), plain);
 }
 
+TEST(MobiLayout, ParagraphWidthGivesAFirstLineIndentWhereSound) {
+    // The first word's x shows the first line's indent: the column begins
+    // at x = 20, is 280 wide, and an em is the line height of 12.
+    struct Row {
+        const char* paragraph;
+        bool mobi;
+        int32_t indent;
+    };
+    const Row rows[] = {
+        {"<p>", true, 12}, // no width: the indent of <P>
+        {"<p width=\"20pt\">", true, 20},
+        {"<p width=\"1em\">", true, 12},
+        {"<p width=\"1.5em\">", true, 18},
+        {"<p width=\"30\">", true, 30},
+        {"<p width=\"25px\" height=\"1em\">", true, 25},
+        {"<p width=\"0pt\">", true, 0},
+        {"<p width=\"-14pt\">", true, 0}, // a hanging first line: none
+        {"<p width=\"-1em\">", true, 0},
+        {"<p width=\"200pt\">", true, 93}, // kept to a third of the column
+        {"<p width=\"281pt\">", true, 0},  // wider than the column
+        {"<p width=\"99999999999999999999999em\">", true, 0},
+        {"<p width=\"2in\">", true, 0},
+        {"<p width=\"\">", true, 0},
+        {"<p width=\"em\">", true, 0},
+        // Text books keep their own reading of the attribute.
+        {"<p width=\"20pt\">", false, 20},
+        {"<p width=\"1em\">", false, 0},
+        {"<p width=\"-14pt\">", false, -14},
+        {"<p>", false, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.paragraph) + (row.mobi ? " mobi" : " text"));
+        Book book(std::string(row.paragraph) + words(2 * wordsPerLine), viewFor(10), row.mobi);
+        book.compose();
+        const auto& texts = book.surface.texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front().x, 20 + row.indent);
+    }
+}
+
 std::vector<uint8_t> png(uint32_t width, uint32_t height) {
     std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
