@@ -31,6 +31,15 @@ for program in palmleaf palmleaf-cli; do
   [[ "$version" == "$program "* ]] || { echo "$program --version said: $version"; status=1; }
 done
 
+# The installed palmleaf-cli finds its Qt module where it was installed:
+# render draws a page of the installed help book.
+help_book=$work/prefix/share/palmleaf/palmleaf_help.prc
+if [[ -f "$help_book" ]]; then
+  QT_QPA_PLATFORM=offscreen "$work/prefix/bin/palmleaf-cli" render "$help_book" -o "$work/page.png" --from-start \
+    >/dev/null || { echo "installed palmleaf-cli render failed"; status=1; }
+  [[ -s "$work/page.png" ]] || { echo "installed palmleaf-cli render wrote no image"; status=1; }
+fi
+
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||')

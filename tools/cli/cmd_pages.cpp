@@ -203,6 +203,9 @@ int run(const Arguments& arguments) {
         return 1;
     }
     const std::unique_ptr<PageCanvas> canvas = makeCanvas(options.layout);
+    if (!canvas) {
+        return 1; // the Qt module could not be loaded: the reason is told
+    }
     WordRecorder recorder(canvas->surface());
     // Every page ends after its start, so a book has at most one page per
     // byte of text (and one more); going beyond would mean paging is stuck.

@@ -153,7 +153,9 @@ class FixedCanvas : public PageCanvas {
 // QtSurface on an offscreen image of size, white to begin with; with
 // fixedMetrics it measures with the fixed metrics and draws each run of
 // non-blank bytes as a box of those sizes. Starts Qt (on the offscreen
-// platform unless another is named) when it is not running yet.
+// platform unless another is named) when it is not running yet. The
+// program's own version loads the Qt module first (cli/qt_module.hpp) and
+// gives null, the reason told, when it cannot.
 std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics);
 #endif
 

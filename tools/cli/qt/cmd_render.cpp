@@ -5,6 +5,7 @@
 #include "book_open.hpp"
 #include "cli/command.hpp"
 #include "cli/page_session.hpp"
+#include "cli/qt_module.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 
@@ -192,8 +193,11 @@ int run(const Arguments& arguments) {
     return 0;
 }
 
-const CommandRegistration registration({"render", "draw one page of a book into a PNG image", run});
-
 } // namespace
 
 } // namespace palmleaf::cli
+
+// The command is registered by the program, which loads this module to run it.
+int palmleafCliRender(const palmleaf::cli::Arguments* arguments) {
+    return palmleaf::cli::run(*arguments);
+}

@@ -3,6 +3,7 @@
 // boxes so that a page's geometry can be seen without any font.
 
 #include "cli/page_session.hpp"
+#include "cli/qt_module.hpp"
 #include "qt/qt_surface.hpp"
 
 #include <QGuiApplication>
@@ -148,3 +149,8 @@ std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics) {
 }
 
 } // namespace palmleaf::cli
+
+palmleaf::cli::PageCanvas* palmleafCliImageCanvas(int32_t width, int32_t height,
+                                                  bool fixedMetrics) {
+    return palmleaf::cli::makeImageCanvas({width, height}, fixedMetrics).release();
+}
