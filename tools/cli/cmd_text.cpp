@@ -1,13 +1,14 @@
 // palmleaf-cli text BOOK: every text record decoded, in order, to standard
-// output, bytes as stored. The book is read into memory in one read and
-// each record decoded from there as loadTextRecord decodes it, which spares
-// the three system calls a record costs when records are loaded one by one
+// output, bytes as stored. The book is read a megabyte at a time and each
+// record decoded from there as loadTextRecord decodes it, which spares the
+// three system calls a record costs when records are loaded one by one
 // (the reader itself holds one record at a time).
 
 #include "base/byte_order.hpp"
 #include "cli/book_file.hpp"
 #include "cli/command.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -20,6 +21,8 @@ namespace {
 constexpr int64_t recordListOffsetOf(int64_t record) {
     return databaseHeaderSize + recordListEntrySize * record;
 }
+
+constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 
 constexpr const char* usage = "Usage: palmleaf-cli text BOOK\n";
 
@@ -54,26 +57,51 @@ int run(const Arguments& arguments) {
     static char output[1 << 20];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
     const int64_t fileSize = state->fileSize;
-    std::unique_ptr<uint8_t[]> book(new (std::nothrow) uint8_t[static_cast<std::size_t>(fileSize)]);
-    const bool inMemory = book && state->bookFile.readAt(0, book.get(), fileSize) == fileSize;
+    // The record list in one read, then the records through a window of
+    // the file read a megabyte at a time: a few large reads, into memory
+    // that is reused rather than a copy of the whole book.
+    const int64_t listEnd = std::min(recordListOffsetOf(state->lastRecordIndex + 1), fileSize);
+    std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[static_cast<std::size_t>(listEnd)]);
+    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[windowSize]);
+    const bool inMemory =
+        list && window && state->bookFile.readAt(0, list.get(), listEnd) == listEnd;
+    int64_t windowStart = 0;
+    int64_t windowLength = 0;
     for (int32_t record = 0; record < state->textRecordCount; ++record) {
         const uint8_t* text = state->recordBuffer.data();
         std::size_t length = 0;
         if (inMemory) {
             // The record's extent as recordExtent reads it from the list.
             const int64_t db = int64_t{record} + 1;
-            const int64_t start = readBigEndian32(book.get() + recordListOffsetOf(db));
-            const int64_t end =
-                db < state->lastRecordIndex
-                    ? int64_t{readBigEndian32(book.get() + recordListOffsetOf(db + 1))}
-                    : fileSize;
-            if (db > state->lastRecordIndex || start > end || end > fileSize) {
+            if (db > state->lastRecordIndex || recordListOffsetOf(db) + 4 > listEnd) {
                 std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
                              path.c_str(), record);
                 return 1;
             }
+            const int64_t start = readBigEndian32(list.get() + recordListOffsetOf(db));
+            const int64_t end =
+                db < state->lastRecordIndex && recordListOffsetOf(db + 1) + 4 <= listEnd
+                    ? int64_t{readBigEndian32(list.get() + recordListOffsetOf(db + 1))}
+                    : fileSize;
+            if (start > end || end > fileSize) {
+                std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
+                             path.c_str(), record);
+                return 1;
+            }
+            // Only the first recordReadScratch bytes of a record are decoded.
+            const int64_t needed = std::min<int64_t>(end - start, recordReadScratch);
+            if (start < windowStart || start + needed > windowStart + windowLength) {
+                windowStart = start;
+                windowLength = state->bookFile.readAt(
+                    start, window.get(), std::min<int64_t>(windowSize, fileSize - start));
+                if (windowLength < needed) {
+                    std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
+                                 path.c_str(), record);
+                    return 1;
+                }
+            }
             length = static_cast<std::size_t>(decodeStoredRecord(
-                *state, {book.get() + start, static_cast<std::size_t>(end - start)},
+                *state, {window.get() + (start - windowStart), static_cast<std::size_t>(needed)},
                 {state->recordBuffer.data(), static_cast<std::size_t>(maxRecordText)}));
         } else if (loadTextRecord(*state, record)) {
             length = static_cast<std::size_t>(state->recordLength);
