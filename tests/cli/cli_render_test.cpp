@@ -75,3 +75,25 @@ TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
     EXPECT_EQ(at.out.rfind("page ", 0), 0u);
     EXPECT_NE(at.out.find(" 2:0 "), std::string::npos) << at.out;
 }
+
+TEST(CliRender, OnlyTheCommandsThatDrawWithQtNeedItsModule) {
+    // The program copied alone, without the module built beside it: text
+    // still runs; render and Qt-measured pages fail and say why.
+    TempFolder folder;
+    const std::string program = folder.file("palmleaf-cli");
+    std::filesystem::copy_file(PALMLEAF_CLI, program);
+    const std::string book = dataPath("plain/bsd_t2p.pdb");
+    const CommandResult text = runProgram(program, {"text", book});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, runCli({"text", book}).out);
+    EXPECT_EQ(runProgram(program, {"pages", book, "--metrics", "fixed"}).exitCode, 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"render", book, "-o", folder.file("p.png")},
+          std::vector<std::string>{"pages", book, "--metrics", "qt"}}) {
+        SCOPED_TRACE(arguments.front());
+        const CommandResult result = runProgram(program, arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Qt module cannot be loaded"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("p.png")));
+}
