@@ -145,13 +145,29 @@ BookPosition positionFromLinear(const ReaderState& state, int32_t linear) {
     return {linear / state.recordSize, linear % state.recordSize};
 }
 
+namespace {
+
+// The bytes a page of the view holds by the estimate: 650 for 136800
+// pixels, scaled by the area; 0 for a view too small to measure.
+int64_t estimatedBytesPerPage(const ReaderState& state) {
+    const int64_t area = int64_t{state.pageWidth} * state.pageBottom;
+    return area * bytesPerPageUnit / pixelsPerPageUnit;
+}
+
+} // namespace
+
+// Page n begins where estimatePageNumber begins to call a position n, so a
+// jump to page n is labelled n; the design's fixed 650 bytes a page stands
+// only while the view has not been measured.
 BookPosition positionOfPage(const ReaderState& state, int32_t page) {
-    return positionFromLinear(state, clampTo<int32_t>(int64_t{page} * bytesPerPageUnit));
+    const int64_t bytesPerPage = estimatedBytesPerPage(state);
+    return positionFromLinear(
+        state,
+        clampTo<int32_t>(int64_t{page} * (bytesPerPage > 0 ? bytesPerPage : bytesPerPageUnit)));
 }
 
 int32_t estimatePageNumber(const ReaderState& state, BookPosition position) {
-    const int64_t area = int64_t{state.pageWidth} * state.pageBottom;
-    const int64_t bytesPerPage = area * bytesPerPageUnit / pixelsPerPageUnit;
+    const int64_t bytesPerPage = estimatedBytesPerPage(state);
     if (bytesPerPage <= 0) {
         return 1;
     }

@@ -65,10 +65,12 @@ TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
     CommandResult fresh = runCli({"render", book, "-o", png, "--size", "400x300", "--from-start"});
     EXPECT_EQ(fresh.out, first.out);
 
-    // Go to page 3 as the dialog does, and to a position; the fixed metrics too.
+    // Go to page 3 as the dialog does (where the page estimate of the
+    // 800 x 600 view begins to call it 3: 3 x 2261 bytes in, near 1:2687),
+    // and to a position; the fixed metrics too.
     CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--page", "3"});
     ASSERT_EQ(page3.exitCode, 0) << page3.err;
-    EXPECT_EQ(page3.out.rfind("page 3 0:", 0), 0u) << page3.out;
+    EXPECT_EQ(page3.out.rfind("page 3 1:26", 0), 0u) << page3.out;
     CommandResult at = runCli(
         {"render", book, "-o", png, "--from-start", "--position", "2:0", "--metrics", "fixed"});
     ASSERT_EQ(at.exitCode, 0) << at.err;
