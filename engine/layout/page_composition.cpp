@@ -3,11 +3,17 @@
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/table_display.hpp"
+#include "layout/word_start.hpp"
 #include "markup/scanner.hpp"
+#include "markup/style.hpp"
+#include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
+#include "surface/measuring_surface.hpp"
+
+#include <algorithm>
 
 namespace palmleaf {
 
@@ -86,11 +92,28 @@ bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnS
     return true;
 }
 
+bool isBefore(BookPosition a, BookPosition b) {
+    return a.record < b.record || (a.record == b.record && a.offset < b.offset);
+}
+
+// The end a page reached by turning back must keep, when it was found for
+// the geometry in force; no position otherwise.
+BookPosition pageEndLimitInForce(const ReaderState& state) {
+    if (isNoPosition(state.pageEndLimit) || state.pageEndLimitWidth != state.pageWidth ||
+        state.pageEndLimitBottom != state.pageBottom ||
+        state.pageEndLimitColumns != state.columnCount) {
+        return noPosition();
+    }
+    return state.pageEndLimit;
+}
+
 // Fills one column from columnStart with lines laid out forward, starting
 // in style `style`; on return `style` is the style after the last line
-// placed and the result is where that line ended.
+// placed and the result is where that line ended. With a limit, the column
+// (and the page) ends after the first line that reaches it.
 BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t column,
-                           BookPosition columnStart, int32_t top, LayoutSnapshot& style) {
+                           BookPosition columnStart, int32_t top, LayoutSnapshot& style,
+                           BookPosition limit, bool& limitReached) {
     const int32_t left = columnLeft(state, column);
     setCursor(state, columnStart);
     int32_t y = top;
@@ -116,6 +139,10 @@ BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t 
         y += state.lineHeight;
         lineEnd = getCursor(state);
         copySnapshot(style, endStyle);
+        if (!isNoPosition(limit) && !isBefore(lineEnd, limit)) {
+            limitReached = true;
+            break;
+        }
         if (!more) {
             return lineEnd; // a page break met here ends the page
         }
@@ -144,6 +171,215 @@ void settleAtLowerBound(ReaderState& state, BookPosition oldStart) {
             resetSnapshot(state.pageStartState);
         }
     }
+}
+
+// A line the forward layout makes between the start found by the backward
+// pass and the page turned back from: where it begins and in which state,
+// how much room it takes, and whether it ends its column.
+struct ForwardLine {
+    BookPosition start;
+    LayoutSnapshot style;
+    int16_t lineAlignment = alignJustified;
+    int16_t nextAlignment = alignJustified;
+    int32_t height = 0;
+    bool hasTokens = false;
+    bool endsColumn = false;
+};
+
+constexpr int maxCheckedLines = 600;
+
+// Lays lines out forward from `from` (measuring only) until one begins at
+// or after `until`. False when the lines cannot be told without drawing (a
+// table) or are too many.
+bool forwardLines(ReaderState& state, DrawingSurface& measure, BookPosition from,
+                  const LayoutSnapshot& fromStyle, BookPosition until,
+                  FixedList<ForwardLine, maxCheckedLines>& lines) {
+    lines.clear();
+    setCursor(state, from);
+    LayoutSnapshot style;
+    copySnapshot(style, fromStyle);
+    LayoutSnapshot endStyle;
+    state.fontDirty = 1;
+    state.tablePending = 0;
+    state.columnWords = 0;
+    while (isBefore(getCursor(state), until)) {
+        ForwardLine line;
+        line.start = getCursor(state);
+        copySnapshot(line.style, style);
+        line.lineAlignment = state.lineAlignment;
+        line.nextAlignment = state.nextAlignment;
+        const bool more = layOutLine(state, measure, true, style, endStyle);
+        if (state.tableReady || state.tablePending) {
+            state.tableReady = 0;
+            state.tablePending = 0;
+            return false;
+        }
+        line.height = state.lineHeight;
+        line.hasTokens = state.lineCount > 0;
+        line.endsColumn = !more;
+        if (!lines.push(line) || !isBefore(line.start, getCursor(state))) {
+            return false;
+        }
+        copySnapshot(style, endStyle);
+    }
+    return !lines.empty();
+}
+
+// Whether the lines from `first` on all fit on one page, filling the
+// columns as composeColumn does.
+bool linesFit(const FixedList<ForwardLine, maxCheckedLines>& lines, int first, int32_t columns,
+              int32_t top, int32_t bottom) {
+    int j = first;
+    const int n = lines.count();
+    for (int32_t c = 0; c < columns && j < n; ++c) {
+        int32_t y = top;
+        while (j < n) {
+            const ForwardLine& line = lines[j];
+            if (!(y + line.height <= bottom || (y == top && line.hasTokens))) {
+                break;
+            }
+            y += line.height;
+            ++j;
+            if (line.endsColumn) {
+                break;
+            }
+        }
+    }
+    return j == n;
+}
+
+// Whether the page composed from `from` (measuring only) reaches limit:
+// the lines counted by linesFit may still break otherwise, since a block
+// tag breaks the column only where the column already holds words.
+bool pageReaches(ReaderState& state, DrawingSurface& surface, const ForwardLine& from,
+                 BookPosition limit, const TextArea& area) {
+    MeasuringSurface measure(surface);
+    state.lineAlignment = from.lineAlignment;
+    state.nextAlignment = from.nextAlignment;
+    state.fontDirty = 1;
+    state.tablePending = 0;
+    state.pageHasObject = 0;
+    LayoutSnapshot style;
+    copySnapshot(style, from.style);
+    BookPosition columnStart = from.start;
+    bool reached = false;
+    const int32_t columns = usableColumnCount(state.columnCount);
+    state.pageWords = 0;
+    state.pageBreakMet = 0;
+    for (int32_t c = 0; c < columns && !reached && !state.pageBreakMet; ++c) {
+        columnStart =
+            composeColumn(state, measure, c, columnStart, area.top, style, limit, reached);
+    }
+    state.tapAreas.clear();
+    state.tapAreaOpen = false;
+    state.pageWords = 0;
+    state.pageBreakMet = 0;
+    state.tableReady = 0;
+    state.tablePending = 0;
+    state.pageHasObject = 0;
+    return reached || !isBefore(columnStart, limit);
+}
+
+constexpr int maxFitTries = 6;
+
+// A page may begin at the start of a word or tag, or in blanks before one;
+// never inside a word or a tag.
+bool beginsCleanly(ReaderState& state, BookPosition p) {
+    const BookPosition start = wordStartAtOrBefore(state, p);
+    return isNoPosition(start) || !isBefore(start, p);
+}
+
+// A token start at least `bytes` before `from` (or the lower bound), and in
+// `style`, given as the style at from, the style there: the tags read back
+// over applied backward, as the backward pass does.
+BookPosition tokenStartBefore(ReaderState& state, BookPosition from, int64_t bytes,
+                              LayoutSnapshot& style) {
+    const int64_t goal = int64_t{linearOffset(state, from.record, from.offset)} - bytes;
+    BookPosition anchor = from;
+    setCursor(state, from);
+    for (int k = 0; k < 8 * maxCheckedLines; ++k) {
+        if (linearOffset(state, anchor.record, anchor.offset) <= goal ||
+            isAtOrBeforeLowerBound(state, anchor)) {
+            break;
+        }
+        Token token;
+        if (!scanBackward(state, token)) {
+            return state.lowerBound; // met the lower bound
+        }
+        if (!token.isText) {
+            parseTag(state, token, state.currentTag);
+            (void)applyTagStyle(state, state.currentTag, style, false);
+        }
+        anchor = getCursor(state);
+    }
+    return anchor;
+}
+
+// The backward pass lays lines out in the other direction, and their
+// breaks differ from the forward ones: the page it finds may end before the
+// page turned back from begins (text never shown) or after it. So the page
+// before is taken from the forward lines between the start it found and
+// the old start: it begins at the earliest line start (of a whole word or
+// a tag) from which those lines fill no more than one page, and it ends
+// where the old page begins.
+void fitPageBefore(ReaderState& state, DrawingSurface& surface, BookPosition oldStart,
+                   const LayoutSnapshot& oldStyle, int64_t oldLength, const TextArea& area) {
+    const BookPosition found = state.pageStart;
+    if (!isBefore(found, oldStart)) {
+        return;
+    }
+    const int16_t savedLine = state.lineAlignment;
+    const int16_t savedNext = state.nextAlignment;
+    // The pass may stop short (with more than one column) or run far back
+    // (over blank lines): the forward lines are laid out from half as far
+    // again as it went back, or twice the page turned back from when that
+    // is nearer, reading back from the old start in its known style.
+    const int64_t span = int64_t{linearOffset(state, oldStart.record, oldStart.offset)} -
+                         linearOffset(state, found.record, found.offset);
+    const int64_t reach = (oldLength > 0 ? std::min(span, 2 * oldLength) : span) * 3 / 2;
+    LayoutSnapshot anchorStyle;
+    copySnapshot(anchorStyle, oldStyle);
+    const BookPosition anchor = tokenStartBefore(state, oldStart, reach, anchorStyle);
+    MeasuringSurface measure(surface);
+    FixedList<ForwardLine, maxCheckedLines> lines;
+    const bool told = forwardLines(state, measure, anchor, anchorStyle, oldStart, lines);
+    state.lineAlignment = savedLine;
+    state.nextAlignment = savedNext;
+    state.fontDirty = 1;
+    if (!told) {
+        return;
+    }
+    const int32_t columns = usableColumnCount(state.columnCount);
+    int chosen = -1;
+    int tries = 0;
+    // A word longer than the page leaves no clean start: then the page may
+    // begin inside it, where its division put a line start.
+    for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
+        for (int i = 0; i < lines.count() && chosen < 0 && tries < maxFitTries; ++i) {
+            if (linesFit(lines, i, columns, area.top, area.bottom) &&
+                (pass == 1 || beginsCleanly(state, lines[i].start))) {
+                ++tries;
+                if (pageReaches(state, surface, lines[i], oldStart, area)) {
+                    chosen = i;
+                }
+            }
+        }
+    }
+    state.lineAlignment = savedLine;
+    state.nextAlignment = savedNext;
+    state.fontDirty = 1;
+    if (chosen < 0) {
+        return;
+    }
+    const ForwardLine& start = lines[chosen];
+    state.pageStart = start.start;
+    copySnapshot(state.pageStartState, start.style);
+    state.lineAlignment = start.lineAlignment;
+    state.nextAlignment = start.nextAlignment;
+    state.pageEndLimit = oldStart;
+    state.pageEndLimitWidth = state.pageWidth;
+    state.pageEndLimitBottom = state.pageBottom;
+    state.pageEndLimitColumns = state.columnCount;
 }
 
 } // namespace
@@ -182,10 +418,13 @@ void composePage(ReaderState& state, DrawingSurface& surface) {
     copySnapshot(style, state.pageStartState);
     selectStyleFont(state, surface, style);
     const int32_t columns = usableColumnCount(state.columnCount);
+    const BookPosition limit = pageEndLimitInForce(state);
+    bool limitReached = false;
     state.pageWords = 0;
     state.pageBreakMet = 0;
-    for (int32_t c = 0; c < columns && !state.pageBreakMet; ++c) {
-        columnStart = composeColumn(state, surface, c, columnStart, area.top, style);
+    for (int32_t c = 0; c < columns && !state.pageBreakMet && !limitReached; ++c) {
+        columnStart =
+            composeColumn(state, surface, c, columnStart, area.top, style, limit, limitReached);
     }
     state.pageBreakMet = 0;
     copySnapshot(state.pageEndState, style);
@@ -202,6 +441,14 @@ void composePage(ReaderState& state, DrawingSurface& surface) {
 
 void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
     const BookPosition oldStart = state.pageStart;
+    LayoutSnapshot oldStyle;
+    copySnapshot(oldStyle, state.pageStartState);
+    // The page turned back from, as last composed (none after a jump).
+    const int64_t oldLength =
+        isNoPosition(state.pageEnd) || !isBefore(oldStart, state.pageEnd)
+            ? 0
+            : int64_t{linearOffset(state, state.pageEnd.record, state.pageEnd.offset)} -
+                  linearOffset(state, oldStart.record, oldStart.offset);
     BookPosition columnStart = state.pageStart;
     setCursor(state, columnStart);
     LayoutSnapshot style;
@@ -241,6 +488,7 @@ void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
     copySnapshot(state.pageStartState, endStyle);
     state.pageStart = getCursor(state);
     settleAtLowerBound(state, oldStart);
+    fitPageBefore(state, surface, oldStart, oldStyle, oldLength, area);
 }
 
 } // namespace palmleaf

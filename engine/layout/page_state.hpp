@@ -26,6 +26,14 @@ struct PageState {
     BookPosition backPosition;     // pageStart before the last jump
     LayoutSnapshot backState;
     uint8_t turnPending = 0; // a page change waits to be drawn
+    // A page reached by turning back ends where the page after it begins:
+    // its composition stops at the first line that reaches this position.
+    // Kept with the geometry it was found for, and dropped by every page
+    // change; no position when the page has no such end.
+    BookPosition pageEndLimit;
+    int32_t pageEndLimitWidth = 0;
+    int32_t pageEndLimitBottom = 0;
+    int32_t pageEndLimitColumns = 0;
 };
 
 // Pixels, view coordinates; measured by page composition each time.

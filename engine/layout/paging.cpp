@@ -1,6 +1,7 @@
 #include "layout/paging.hpp"
 
 #include "layout/line_layout.hpp"
+#include "layout/word_start.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -15,6 +16,10 @@ int32_t linear(const ReaderState& state, BookPosition position) {
     return linearOffset(state, position.record, position.offset);
 }
 
+void dropPageEndLimit(ReaderState& state) {
+    state.pageEndLimit = noPosition();
+}
+
 void turned(ReaderState& state, DrawingSurface& surface) {
     state.turnPending = 1;
     requestRedraw(state, surface);
@@ -27,7 +32,18 @@ BookPosition notBeforeLowerBound(const ReaderState& state, BookPosition position
     return linear(state, position) <= linear(state, state.lowerBound) ? state.lowerBound : position;
 }
 
+// A page never begins inside a word or a tag: a landing there moves back
+// to the start of that word or tag (or on, past blanks, to the next one).
+BookPosition wholeWordLanding(ReaderState& state, BookPosition position) {
+    if (isWordStart(state, position)) {
+        return position;
+    }
+    const BookPosition start = wordStartAtOrBefore(state, position);
+    return isNoPosition(start) ? position : start;
+}
+
 void goToPlainPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
+    position = wholeWordLanding(state, position);
     LayoutSnapshot plain;
     resetSnapshot(plain);
     setCursor(state, position);
@@ -58,6 +74,7 @@ bool nextPage(ReaderState& state, DrawingSurface& surface) {
         !textRemainsAt(state, state.pageEnd)) {
         return false;
     }
+    dropPageEndLimit(state);
     state.previousPageStart = state.pageStart;
     state.pageStart = state.pageEnd;
     copySnapshot(state.previousPageStartState, state.pageStartState);
@@ -75,6 +92,7 @@ bool previousPage(ReaderState& state, DrawingSurface& surface) {
         return false;
     }
     bool moved = false;
+    dropPageEndLimit(state);
     if (!isNoPosition(state.previousPageStart)) {
         state.pageStart = state.previousPageStart;
         state.previousPageStart = noPosition();
@@ -104,6 +122,7 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
     }
     LayoutSnapshot target;
     copySnapshot(target, pageState); // pageState may be backState itself
+    dropPageEndLimit(state);
     state.backPosition = state.pageStart;
     copySnapshot(state.backState, state.pageStartState);
     state.pageStart = position;
@@ -164,7 +183,18 @@ bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition 
             break;
         }
     }
-    goToPlainPosition(state, surface, notBeforeLowerBound(state, BookPosition{mark.record, 0}));
+    // No space and no tag within reach: the design takes the start of the
+    // text record, which may split a word; the start of the word that holds
+    // the position is as near and whole.
+    // Past the last byte of the text (in the room of the last record) the
+    // record's start stays, so that the page shows the end of the text.
+    setCursor(state, position);
+    const bool readable = readNextChar(state, byte);
+    const BookPosition wordStart = readable ? wordStartAtOrBefore(state, position) : noPosition();
+    goToPlainPosition(state, surface,
+                      isNoPosition(wordStart)
+                          ? notBeforeLowerBound(state, BookPosition{mark.record, 0})
+                          : wordStart);
     return true;
 }
 

@@ -99,6 +99,10 @@ BookPosition tagHolding(ReaderState& state, BookPosition p) {
     return noPosition();
 }
 
+constexpr bool isBeforeInText(BookPosition a, BookPosition b) {
+    return a.record < b.record || (a.record == b.record && a.offset < b.offset);
+}
+
 bool insideText(const ReaderState& state, BookPosition p) {
     return p.record >= 0 && p.offset >= 0 && !isPastLastRecord(state, p.record);
 }
@@ -133,6 +137,20 @@ bool isWordStart(ReaderState& state, BookPosition p) {
     return !walk.byteBefore(previous) || isBoundaryBefore(html, previous);
 }
 
+// p, or for a position after the last byte of the text (in the room the
+// last record leaves), that last byte; no position when there is none.
+BookPosition readableAtOrBefore(ReaderState& state, BookPosition p) {
+    uint8_t c = 0;
+    setCursor(state, p);
+    if (readNextChar(state, c)) {
+        return p;
+    }
+    setCursor(state, BookPosition{state.textRecordCount, 0});
+    const BookPosition last = stepBack(state);
+    setCursor(state, last);
+    return readNextChar(state, c) && isBeforeInText(last, p) ? last : noPosition();
+}
+
 BookPosition wordStartAtOrBefore(ReaderState& state, BookPosition p) {
     if (!insideText(state, p)) {
         return noPosition();
@@ -140,18 +158,31 @@ BookPosition wordStartAtOrBefore(ReaderState& state, BookPosition p) {
     if (atOrBeforeLowerBound(state, p)) {
         return state.lowerBound;
     }
+    p = readableAtOrBefore(state, p);
+    if (isNoPosition(p)) {
+        return noPosition();
+    }
     ByteWalk walk(state, p);
     uint8_t c = 0;
     // In a gap between tokens: the token after it.
+    bool trailing = false;
     while (walk.byte(c) && isWhiteSpace(c)) {
         if (!walk.forward()) {
-            return p;
+            trailing = true;
+            break;
         }
     }
-    if (!walk.byte(c)) {
-        return p; // only white space up to the end of the text
+    BookPosition first = walk.at();
+    if (trailing || !walk.byte(c)) {
+        // Only white space up to the end of the text: the last token before it.
+        ByteWalk back(state, p);
+        while (back.byte(c) && isWhiteSpace(c)) {
+            if (!back.back()) {
+                return p;
+            }
+        }
+        first = back.at();
     }
-    const BookPosition first = walk.at();
     const bool html = walk.html();
     if (html) {
         const BookPosition tag = tagHolding(state, first);

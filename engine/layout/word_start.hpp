@@ -25,8 +25,9 @@ inline constexpr int32_t wordStartReach = 600;
 
 // The start of the word or tag that holds p: p itself when a word or tag
 // begins there; the first token after the gap when p lies in white space
-// between tokens. The lower bound for p at or before it; no position for
-// no position or a position past the text.
+// between tokens; for p after the last byte of the text (in the room of the
+// last record), the start of the last word. The lower bound for p at or
+// before it; no position for no position or a position past the text.
 BookPosition wordStartAtOrBefore(ReaderState& state, BookPosition p);
 
 // The first start of a word or tag at or after p (p itself when one begins

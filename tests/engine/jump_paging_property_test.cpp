@@ -6,14 +6,13 @@
 // tag; turning forward again from the first page shows every page up to
 // the landing page, each beginning where the one before ended.
 
-#include "cli/word_recorder.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
+#include "support/fake_surface.hpp"
 #include "support/json_reader.hpp"
-#include "surface/fixed_metrics_surface.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -55,8 +54,7 @@ std::string text(BookPosition p) {
 
 class Reader {
   public:
-    Reader(const std::string& path, const Layout& layout)
-        : surface_(layout.view), recorder_(surface_) {
+    Reader(const std::string& path, const Layout& layout) : surface_(layout.view) {
         state_->pageWidth = layout.view.width;
         state_->pageBottom = layout.view.height - 5;
         opened_ = openBook(*state_, path); // never closed through closeBook: nothing is written
@@ -69,7 +67,7 @@ class Reader {
     }
     bool opened() const { return opened_; }
     ReaderState& state() { return *state_; }
-    DrawingSurface& surface() { return recorder_; }
+    DrawingSurface& surface() { return surface_; }
     int64_t linear(BookPosition p) const { return linearOffset(*state_, p.record, p.offset); }
 
     // The byte at p; false past the text.
@@ -84,8 +82,32 @@ class Reader {
         return getCursor(*state_);
     }
 
-    // A page start that splits a run of word bytes, or lies inside a tag.
-    bool isFragment(BookPosition p) {
+    // The bytes around p up to the nearest blanks: more than a token holds.
+    bool inOverlongRun(BookPosition p) {
+        int64_t run = 0;
+        uint8_t c = 0;
+        for (BookPosition q = p; run <= tokenCapacity && byteAt(q, c) && !blank(c); q = after(q)) {
+            ++run;
+        }
+        setCursor(*state_, p);
+        for (BookPosition q = stepBack(*state_);
+             run <= tokenCapacity && byteAt(q, c) && !blank(c);) {
+            ++run;
+            setCursor(*state_, q);
+            const BookPosition back = stepBack(*state_);
+            if (back == q) {
+                break;
+            }
+            q = back;
+        }
+        return run > tokenCapacity;
+    }
+
+    // A page start that splits a run of word bytes, or lies inside a tag. A
+    // word longer than any token may be begun inside: it has no whole start.
+    bool isFragment(BookPosition p) { return splitsWordOrTag(p) && !inOverlongRun(p); }
+
+    bool splitsWordOrTag(BookPosition p) {
         if (linear(p) <= linear(state_->lowerBound)) {
             return false;
         }
@@ -142,19 +164,27 @@ class Reader {
         BookPosition end;
         std::string lastWord;
     };
+    // Composes the page shown; its last word is the last drawn.
     Page compose() {
-        recorder_.words().clear();
-        composePage(*state_, recorder_);
-        return {state_->pageStart, state_->pageEnd,
-                recorder_.words().empty() ? "" : recorder_.words().back()};
+        surface_.clearLog();
+        composePage(*state_, surface_);
+        std::string last;
+        for (const auto& drawn : surface_.texts()) {
+            const std::size_t end = drawn.text.find_last_not_of(' ');
+            if (end != std::string::npos) {
+                const std::size_t start = drawn.text.find_last_of(' ', end);
+                last = drawn.text.substr(start == std::string::npos ? 0 : start + 1,
+                                         end - (start == std::string::npos ? 0 : start + 1) + 1);
+            }
+        }
+        return {state_->pageStart, state_->pageEnd, last};
     }
 
   private:
     static bool blank(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     std::unique_ptr<ReaderState> state_ = makeReaderState();
-    FixedMetricsSurface surface_;
-    cli::WordRecorder recorder_;
+    test::FakeSurface surface_;
     bool opened_ = false;
 };
 

@@ -284,30 +284,38 @@ TEST(PageComposition, TheBookmarkMarkerShowsForAMarkAtTheStartNotAtTheEnd) {
     }
 }
 
-TEST(PageComposition, TheBackwardPassFindsOneLineFewerPerExtraColumn) {
+TEST(PageComposition, TurningBackShowsAWholePageBeforeAndSkipsNothing) {
     // Ten lines a column. From a page reached by a jump, turning back lays
-    // out backward: one column finds exactly the ten lines before; with n
-    // columns the page found is n - 1 lines short of a forward page.
+    // out backward, which with n columns finds a page n - 1 lines short;
+    // the forward lines from further back give the page before whole:
+    // every column full, ending with the line that reaches the page turned
+    // back from (so at most that one line is shown twice, and none is
+    // skipped).
     for (int columns : {1, 2, 3}) {
         Book book(equalWords(3000), viewFor(10, 0, columns));
         book.s().columnCount = columns;
         book.compose();
         ASSERT_EQ(book.s().columnWidth, 280);
         const int32_t pageWords = columns * 10 * wordsPerLine;
-        const BookPosition target = positionFromLinear(book.s(), 3 * pageWords * wordBytes);
+        const int32_t targetLinear = 3 * pageWords * wordBytes;
+        const BookPosition target = positionFromLinear(book.s(), targetLinear);
         ASSERT_TRUE(goToPosition(book.s(), book.surface, target, LayoutSnapshot{}));
         book.compose();
         ASSERT_TRUE(previousPage(book.s(), book.surface));
         book.compose();
         SCOPED_TRACE(columns);
-        const int32_t foundLines = columns * 10 - (columns - 1);
         ASSERT_FALSE(book.words().empty());
-        EXPECT_EQ(book.words().front().text, wordName(3 * pageWords - foundLines * wordsPerLine));
         EXPECT_EQ(book.s().needsBackwardPass, 0);
-        // Drawn forward, the page found repeats n - 1 lines of the page turned back from.
         EXPECT_EQ(book.linesPerColumn(), std::vector<int>(static_cast<std::size_t>(columns), 10));
-        EXPECT_EQ(book.words().back().text,
-                  wordName(3 * pageWords + (columns - 1) * wordsPerLine - 1));
+        const BookPosition end = book.s().pageEnd;
+        const int32_t endLinear = linearOffset(book.s(), end.record, end.offset);
+        EXPECT_GE(endLinear, targetLinear);
+        EXPECT_LT(endLinear, targetLinear + wordsPerLine * wordBytes);
+        // Drawn again it is the same page, and turning forward goes on from its end.
+        book.compose();
+        EXPECT_EQ(book.s().pageEnd, end);
+        ASSERT_TRUE(nextPage(book.s(), book.surface));
+        EXPECT_EQ(book.s().pageStart, end);
     }
 }
 

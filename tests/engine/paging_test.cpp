@@ -215,9 +215,11 @@ TEST(Paging, AJumpToTheLowerBoundIsPageOneAndOthersAreEstimated) {
     EXPECT_EQ(state.pageNumber, 12388 / (320 * 240 * 650 / 136800));
 }
 
-TEST(Paging, GoToNearPositionSettlesOnATagBoundaryASpaceOrTheRecordStart) {
+TEST(Paging, GoToNearPositionSettlesOnATagBoundaryASpaceOrTheWordStart) {
     // Record 1: a tag a few characters in, then a space and 150 letters,
-    // then a word of 300 letters with neither space nor tag.
+    // then a word of 300 letters with neither space nor tag. In PalmDOC
+    // text "<b>" is no tag: "abc<b>def" is one word, which begins with the
+    // last word of record 0 (at 4090); a page never begins inside a word.
     const std::string record0 = words(800).substr(0, 4096);
     const std::string record1 =
         "abc<b>def ghi" + std::string(150, 'k') + " " + std::string(300, 'x') + " end";
@@ -231,11 +233,11 @@ TEST(Paging, GoToNearPositionSettlesOnATagBoundaryASpaceOrTheRecordStart) {
         BookPosition page;
     };
     const Case cases[] = {
-        {{1, 0}, {1, 3}},   // the "<" itself
-        {{1, 4}, {1, 6}},   // just after the ">"
-        {{1, 7}, {1, 10}},  // after the space, once 100 more characters passed
-        {{1, 170}, {1, 0}}, // inside the 300-letter word: the record's start
-        {{2, 0}, {1, 0}},   // past the text: nothing changes
+        {{1, 0}, {0, 4090}},  // the "<" inside a word: that word's start
+        {{1, 4}, {0, 4090}},  // just after the ">", likewise
+        {{1, 7}, {1, 10}},    // after the space, once 100 more characters passed
+        {{1, 170}, {1, 164}}, // inside the 300-letter word: its start
+        {{2, 0}, {1, 0}},     // past the text: nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.target.record) + ":" + std::to_string(c.target.offset));

@@ -14,6 +14,7 @@
 #include "app/window/reader_view.hpp"
 #include "base/text_helpers.hpp"
 #include "harness/reader_harness.hpp"
+#include "layout/word_start.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
@@ -135,8 +136,10 @@ class ReaderShellTest : public QObject {
         const int band = state.pageBottom - 10;
         reader.tap(width - 2, band);
         // Near the right end lies past the short last record's text: the
-        // page starts at the start of that record.
-        QCOMPARE(state.pageStart, (BookPosition{state.textRecordCount - 1, 0}));
+        // page starts at the start of that record, or of the word that
+        // holds it.
+        QCOMPARE(state.pageStart,
+                 wordStartAtOrBefore(state, BookPosition{state.textRecordCount - 1, 0}));
         reader.tap(width / 2 + 1, band);
         const int32_t middle = linearOffset(state, state.pageStart.record, state.pageStart.offset);
         const int32_t half = state.recordSize * state.textRecordCount / 2;
