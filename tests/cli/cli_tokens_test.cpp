@@ -127,11 +127,13 @@ TEST(CliTokens, ErrorsAndUsage) {
                                                {"tokens", book.path(), book.path()}}) {
         EXPECT_EQ(runCli(arguments).exitCode, 2) << arguments[1];
     }
-    // Positions outside the text give no tokens, and no harm.
+    // Positions past the end of the text are refused with a word saying so.
     for (const char* from : {"0:4095", "7:0", "2147483647:2147483647"}) {
         for (const char* direction : {"--json", "--backward"}) {
             result = runCli({"tokens", direction, "--from", from, book.path()});
-            EXPECT_EQ(result.exitCode, 0) << from;
+            EXPECT_EQ(result.exitCode, 1) << from;
+            EXPECT_NE(result.err.find("lies past the end of the text"), std::string::npos)
+                << result.err;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "store/state_file.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace palmleaf::cli {
@@ -31,7 +32,10 @@ void printHelp() {
                 "           state}), fontName, joinLines, backgroundColour, textColour,\n"
                 "           columnCount, charsetCode, complete, and stoppedAt when the load\n"
                 "           stopped early; positions are [record, offset].\n\n"
-                "A file that cannot be opened gives a message and exit status 1.\n",
+                "A file that cannot be opened, or that is not a reading-state file (empty,\n"
+                "longer than any, or without the format number and not read as the\n"
+                "earlier form up to a sound bookmark count), gives a message and exit\n"
+                "status 1.\n",
                 usage);
 }
 
@@ -165,6 +169,34 @@ void printState(const ReaderState& state, const StateLoadReport& report) {
     std::printf("file:                   %s\n", endDescription(report).c_str());
 }
 
+// Why the file is no reading-state file at all, or nothing when it is one
+// (perhaps damaged): a state file is never empty nor longer than the
+// longest the reader writes, and one without the format number (the
+// earlier form) must read as far as a sound bookmark count; a file with
+// the format number is shown whatever its damage.
+const char* notAStateFile(const std::string& path, const StateLoadReport& report) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return "its size cannot be read";
+    }
+    if (size == 0) {
+        return "it is empty";
+    }
+    if (size > static_cast<std::uintmax_t>(maxStateFileSize)) {
+        return "it is longer than any reading-state file";
+    }
+    // The earlier form's head, before the bookmarks.
+    constexpr int64_t earlierHead = 229;
+    const bool headUnread =
+        report.end == StateLoadEnd::BadBookmarkCount ||
+        (report.end == StateLoadEnd::EndedEarly && report.bytesUsed < earlierHead);
+    if (report.format != stateFormatNumber && headUnread) {
+        return "no format number, and it does not read as the earlier form";
+    }
+    return nullptr;
+}
+
 int run(const Arguments& arguments) {
     bool json = false;
     std::string path;
@@ -198,6 +230,11 @@ int run(const Arguments& arguments) {
     }
     StateLoadReport report;
     (void)readOpenStateFile(*state, report);
+    if (const char* why = notAStateFile(path, report)) {
+        std::fprintf(stderr, "palmleaf-cli state: %s: not a reading-state file (%s)\n",
+                     path.c_str(), why);
+        return 1;
+    }
     if (json) {
         std::printf("%s\n", stateJson(*state, report).c_str());
     } else {

@@ -94,6 +94,16 @@ struct Options {
     std::string path;
 };
 
+// Whether a byte of the text lies at p.
+bool insideTheText(ReaderState& state, BookPosition p) {
+    if (p.record < 0 || p.offset < 0 || isPastLastRecord(state, p.record)) {
+        return false;
+    }
+    setCursor(state, p);
+    uint8_t byte = 0;
+    return readNextChar(state, byte);
+}
+
 // 0 to go on, otherwise the exit status.
 int parseOptions(const Arguments& arguments, Options& options) {
     for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -107,12 +117,16 @@ int parseOptions(const Arguments& arguments, Options& options) {
             options.backward = true;
         } else if (argument == "--json") {
             options.json = true;
-        } else if (argument == "--from" && hasValue &&
-                   parsePosition(arguments[k + 1], options.from)) {
-            options.hasFrom = true;
-            ++k;
-        } else if (argument == "--count" && hasValue &&
-                   parseNumber(arguments[k + 1], options.count)) {
+        } else if (argument == "--from" || argument == "--count") {
+            const bool good =
+                hasValue && (argument == "--from" ? parsePosition(arguments[k + 1], options.from)
+                                                  : parseNumber(arguments[k + 1], options.count));
+            if (!good) {
+                std::fprintf(stderr, "palmleaf-cli tokens: bad value for '%.*s'\n%s",
+                             static_cast<int>(argument.size()), argument.data(), usage);
+                return 2;
+            }
+            options.hasFrom = options.hasFrom || argument == "--from";
             ++k;
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "palmleaf-cli tokens: bad option '%.*s'\n%s",
@@ -153,6 +167,12 @@ int run(const Arguments& arguments) {
     }
     // Past the end of the text, as reading its last byte leaves the cursor.
     const BookPosition endOfText{state->textRecordCount, 0};
+    if (options.hasFrom && !insideTheText(*state, options.from) && options.from != endOfText) {
+        std::fprintf(stderr,
+                     "palmleaf-cli tokens: %s: position %d:%d lies past the end of the text\n",
+                     options.path.c_str(), options.from.record, options.from.offset);
+        return 1;
+    }
     setCursor(*state,
               options.hasFrom ? options.from : (options.backward ? endOfText : state->lowerBound));
     Token token;

@@ -78,16 +78,25 @@ int parseOptions(const Arguments& arguments, Options& options) {
         if (layout == OptionResult::Bad) {
             return badUsage("bad value for", argument);
         }
-        if (argument == "-o" && hasValue && !value.empty()) {
-            options.output = std::string(value);
-            ++k;
-        } else if (argument == "--turn" && hasValue && parseInt(value, options.turns)) {
-            ++k;
-        } else if (argument == "--page" && hasValue && parseInt(value, options.page) &&
-                   options.page >= 1) {
-            ++k;
-        } else if (argument == "--position" && hasValue && parsePosition(value, options.position)) {
-            options.hasPosition = true;
+        if (argument == "-o" || argument == "--turn" || argument == "--page" ||
+            argument == "--position") {
+            // An option that takes a value: a missing or unreadable one is
+            // said to be its value's fault, not the option's.
+            bool good = hasValue;
+            if (argument == "-o") {
+                good = good && !value.empty();
+                options.output = std::string(value);
+            } else if (argument == "--turn") {
+                good = good && parseInt(value, options.turns);
+            } else if (argument == "--page") {
+                good = good && parseInt(value, options.page) && options.page >= 1;
+            } else {
+                good = good && parsePosition(value, options.position);
+                options.hasPosition = good;
+            }
+            if (!good) {
+                return badUsage("bad value for", argument);
+            }
             ++k;
         } else if (argument == "--from-start") {
             options.layout.fromStart = true;
