@@ -5,6 +5,7 @@
 #include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/desktop_settings.hpp"
+#include "app/dialogs/dialog_rules.hpp"
 #include "app/dialogs/reader_dialogs.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
@@ -236,7 +237,13 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
         return;
     case command::addBookmark:
         if (readerState().bookOpen) {
-            AddBookmarkDialog(*appUi.view(), &appUi).run();
+            bool room = false;
+            appUi.view()->withSurface([&](DrawingSurface& surface) {
+                room = bookmarkListHasRoom(readerState(), surface);
+            });
+            if (room) {
+                AddBookmarkDialog(*appUi.view(), &appUi).run();
+            }
         }
         return;
     default:

@@ -19,7 +19,17 @@ int32_t pageCount(ReaderState& state) {
 
 std::string pageRangeText(int32_t pages) {
     char text[32];
-    std::snprintf(text, sizeof text, "(1 / %d)", static_cast<int>(pages));
+    std::snprintf(text, sizeof text, "of %d", static_cast<int>(pages < 1 ? 1 : pages));
+    return text;
+}
+
+bool isPageInRange(int32_t pages, int32_t page) {
+    return page >= 1 && page <= (pages < 1 ? 1 : pages);
+}
+
+std::string pageRangeRefusal(int32_t pages) {
+    char text[48];
+    std::snprintf(text, sizeof text, "Pages 1 to %d", static_cast<int>(pages < 1 ? 1 : pages));
     return text;
 }
 
@@ -56,6 +66,25 @@ std::vector<std::string> bookmarkNames(const ReaderState& state) {
         names.emplace_back(bookmark.name.view());
     }
     return names;
+}
+
+std::vector<std::string> bookmarkListItems(const ReaderState& state) {
+    std::vector<std::string> items;
+    for (const Bookmark& bookmark : state.bookmarks) {
+        items.emplace_back(std::string(bookmark.name.view()) + "   page " +
+                           std::to_string(estimatePageNumber(state, bookmark.position)));
+    }
+    return items;
+}
+
+bool bookmarkListHasRoom(ReaderState& state, DrawingSurface& view) {
+    if (!state.bookmarks.full()) {
+        return true;
+    }
+    showInfoMessage(state, view,
+                    "The bookmark list is full (" + std::to_string(maxBookmarks) +
+                        "): delete one to add another");
+    return false;
 }
 
 bool deleteFromBookmarkList(ReaderState& state, int32_t current) {

@@ -20,8 +20,12 @@ namespace palmleaf::app {
 // Go to page. The number of pages: the page estimate of the end of the
 // last text record, taking the length of the record held now.
 int32_t pageCount(ReaderState& state);
-// "(1 / %d)" with the number of pages.
+// "of %d" with the number of pages: the text after the number field.
 std::string pageRangeText(int32_t pages);
+// Whether page names a page of the book (1 to pages).
+bool isPageInRange(int32_t pages, int32_t page);
+// What the dialog says to a number outside the book: "Pages 1 to %d".
+std::string pageRangeRefusal(int32_t pages);
 // Goes to page v (the start of the text for 1) unless it is shown; redraws
 // when it moved. Always lets the dialog close.
 bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page);
@@ -36,13 +40,19 @@ bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::strin
 
 // Bookmark list. The names, in list order.
 std::vector<std::string> bookmarkNames(const ReaderState& state);
+// The list's items: each name with the number of the page it marks
+// ("Name   page 12"), in list order.
+std::vector<std::string> bookmarkListItems(const ReaderState& state);
 // Delete: removes item `current` (-1 for none). The dialog stays open.
 bool deleteFromBookmarkList(ReaderState& state, int32_t current);
 // Any other button: shows bookmark `current`'s page in its saved style (-1
 // for none: nothing). The dialog closes.
 bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current);
 
-// Add bookmark. The proposed name, as the field takes it.
+// Add bookmark. False, with the message shown that says why, when the list
+// holds as many bookmarks as it can: a name typed then would be dropped.
+bool bookmarkListHasRoom(ReaderState& state, DrawingSurface& view);
+// The proposed name, as the field takes it.
 std::string proposedBookmarkName(ReaderState& state);
 // Adds a bookmark named name for the page shown; false (stay open) when
 // name is empty.

@@ -70,21 +70,34 @@ GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
     number(*page_, controlPageNumber);
     row->addWidget(page_);
     body().addLayout(row);
+    // A number outside the book is refused with the range, never cut to a
+    // page it does not name: the field takes any number.
+    refusal_ = new QLabel(this);
+    refusal_->setObjectName(QStringLiteral("pageRangeRefusal"));
+    refusal_->hide();
+    body().addWidget(refusal_);
     addButton(buttonGo, QStringLiteral("Go to"));
     addCancelButton(QStringLiteral("Cancel"));
 }
 
 void GoToPageDialog::initialise() {
     ReaderState& state = readerState();
-    const int32_t pages = pageCount(state);
-    page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages)));
-    page_->setRange(1, pages < 1 ? 1 : pages);
+    pages_ = pageCount(state);
+    page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages_)));
+    page_->setRange(0, 999999999);
     page_->setValue(state.pageNumber);
     page_->selectAll();
+    refusal_->hide();
 }
 
 bool GoToPageDialog::okToExit(int) {
     const int32_t page = page_->value();
+    if (!isPageInRange(pages_, page)) {
+        refusal_->setText(QString::fromStdString(pageRangeRefusal(pages_)));
+        refusal_->show();
+        page_->selectAll();
+        return false;
+    }
     return withView(view(), [page](ReaderState& state, DrawingSurface& surface) {
         return goToPageNumber(state, surface, page);
     });
@@ -140,8 +153,8 @@ BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)
 
 void BookmarkListDialog::initialise() {
     list_->clear();
-    for (const std::string& name : bookmarkNames(readerState())) {
-        list_->addItem(fromBookText(name));
+    for (const std::string& item : bookmarkListItems(readerState())) {
+        list_->addItem(fromBookText(item));
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(0);

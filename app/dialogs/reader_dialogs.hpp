@@ -42,6 +42,8 @@ class GoToPageDialog : public ReaderDialog {
 
   private:
     QSpinBox* page_ = nullptr;
+    QLabel* refusal_ = nullptr;
+    int32_t pages_ = 1;
 };
 
 // Stays open after each search: every press of Find finds the next word.

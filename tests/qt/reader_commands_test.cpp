@@ -12,6 +12,7 @@
 #include "harness/reader_harness.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
+#include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
 
 #include <QAction>
@@ -106,11 +107,25 @@ class ReaderCommandsTest : public QObject {
         const int draws = reader.view().drawCount();
         withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             auto& field = control<QSpinBox>(dialog, controlPageNumber);
-            QCOMPARE(field.suffix(), QStringLiteral(" (1 / %1)").arg(pages));
-            QCOMPARE(field.maximum(), pages);
+            QCOMPARE(field.suffix(), QStringLiteral(" of %1").arg(pages));
             QCOMPARE(field.value(), 1);
             press(dialog, buttonOk);
         });
+        // 0 and numbers past the last page are refused with the range; the
+        // dialog stays open and nothing moves.
+        for (const int refused : {0, pages + 1, 1000000}) {
+            withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
+                control<QSpinBox>(dialog, controlPageNumber).setValue(refused);
+                press(dialog, buttonOk);
+                QVERIFY(dialog.isVisible());
+                auto* refusal = dialog.findChild<QLabel*>(QStringLiteral("pageRangeRefusal"));
+                QVERIFY(refusal && refusal->isVisible());
+                QCOMPARE(refusal->text(), QStringLiteral("Pages 1 to %1").arg(pages));
+                dialog.reject();
+            });
+            QCOMPARE(state.pageNumber, 1);
+            QCOMPARE(state.pageStart, state.lowerBound);
+        }
         QCOMPARE(reader.view().drawCount(), draws);
         withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             control<QSpinBox>(dialog, controlPageNumber).setValue(3);
@@ -220,7 +235,11 @@ class ReaderCommandsTest : public QObject {
         withDialog(reader, command::bookmarkList, [&](ReaderDialog& dialog) {
             auto& list = control<QListWidget>(dialog, controlBookmarkList);
             QCOMPARE(list.count(), 2);
-            QCOMPARE(list.item(1)->text(), QStringLiteral("Later..."));
+            // Each name with the number of the page it marks.
+            QCOMPARE(list.item(1)->text(),
+                     QStringLiteral("Later...   page %1")
+                         .arg(estimatePageNumber(state, state.bookmarks[1].position)));
+            QVERIFY(list.item(0)->text().startsWith(QStringLiteral("Start...   page ")));
             list.setCurrentRow(0);
             press(dialog, buttonOk);
         });
@@ -232,7 +251,7 @@ class ReaderCommandsTest : public QObject {
             press(dialog, buttonDeleteBookmark);
             QVERIFY(dialog.isVisible());
             QCOMPARE(list.count(), 1);
-            QCOMPARE(list.item(0)->text(), QStringLiteral("Later..."));
+            QVERIFY(list.item(0)->text().startsWith(QStringLiteral("Later...   page ")));
             list.setCurrentRow(0);
             press(dialog, buttonDeleteBookmark);
             QCOMPARE(list.count(), 0);
@@ -243,6 +262,29 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(state.bookmarks.count(), 0);
         QCOMPARE(state.pageStart, first);
         QTRY_COMPARE(state.bookmarkOnPage, -1);
+    }
+
+    void aFullBookmarkListSaysSoInsteadOfTakingAName() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        for (int i = 0; i < maxBookmarks; ++i) {
+            addBookmark(state, "mark " + std::to_string(i));
+        }
+        QCOMPARE(state.bookmarks.count(), maxBookmarks);
+        reader.command(command::addBookmark); // no dialog opens: it would block here
+        QVERIFY(reader.message().contains(QStringLiteral("full")));
+        QCOMPARE(state.bookmarks.count(), maxBookmarks);
+        deleteBookmark(state, 0);
+        withDialog(reader, command::addBookmark, [&](ReaderDialog& dialog) {
+            typeInto(control<QLineEdit>(dialog, controlBookmarkName), QStringLiteral("Fiftieth"));
+            press(dialog, buttonOk);
+        });
+        QCOMPARE(state.bookmarks.count(), maxBookmarks);
+        QCOMPARE(QString::fromLatin1(state.bookmarks[maxBookmarks - 1].name.c_str()),
+                 QStringLiteral("Fiftieth..."));
     }
 
     void everyCommandKeepsItsGuard() {
