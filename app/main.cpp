@@ -26,6 +26,14 @@ int main(int argc, char** argv) {
         return answer->exitStatus;
     }
 
+    const std::optional<CommandLineAnswer> noDisplay = answerWithoutDisplay(
+        argumentsOf(argc, argv), qEnvironmentVariable("QT_QPA_PLATFORM"),
+        qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    if (noDisplay) {
+        std::fputs(noDisplay->err.toLocal8Bit().constData(), stderr);
+        return noDisplay->exitStatus;
+    }
+
     QApplication qtApplication(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("palmleaf"));
     QApplication::setApplicationName(QStringLiteral("palmleaf"));

@@ -217,4 +217,18 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+std::optional<CommandLineAnswer> answerWithoutDisplay(const QStringList& arguments,
+                                                      const QString& qpaPlatform,
+                                                      const QString& display,
+                                                      const QString& waylandDisplay) {
+    if (!qpaPlatform.isEmpty() || !display.isEmpty() || !waylandDisplay.isEmpty() ||
+        arguments.contains(QStringLiteral("-platform"))) {
+        return std::nullopt;
+    }
+    CommandLineAnswer answer;
+    answer.exitStatus = 1;
+    answer.err = QStringLiteral("palmleaf: no display: set DISPLAY or use palmleaf-cli render\n");
+    return answer;
+}
+
 } // namespace palmleaf::app

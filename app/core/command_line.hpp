@@ -38,6 +38,15 @@ struct CommandLineAnswer {
 };
 std::optional<CommandLineAnswer> answerCommandLine(const CommandLine& line);
 
+// Where no window can be shown (no X display or Wayland socket named, no
+// Qt platform chosen by QT_QPA_PLATFORM or -platform), the application
+// object would abort: the answer is then one line, "palmleaf: no display:
+// set DISPLAY or use palmleaf-cli render", and exit status 1.
+std::optional<CommandLineAnswer> answerWithoutDisplay(const QStringList& arguments,
+                                                      const QString& qpaPlatform,
+                                                      const QString& display,
+                                                      const QString& waylandDisplay);
+
 QString usageText();
 QString versionText();
 

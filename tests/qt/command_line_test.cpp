@@ -94,6 +94,20 @@ class CommandLineTest : public QObject {
                                           "Try 'palmleaf --help' for more information.\n"));
     }
 
+    void withoutADisplayOneLineAndExitStatus1() {
+        const QStringList run{"palmleaf", "a.prc"};
+        const auto none = answerWithoutDisplay(run, {}, {}, {});
+        QVERIFY(none);
+        QCOMPARE(none->exitStatus, 1);
+        QCOMPARE(none->err,
+                 QStringLiteral("palmleaf: no display: set DISPLAY or use palmleaf-cli render\n"));
+        QVERIFY(none->out.isEmpty());
+        QVERIFY(!answerWithoutDisplay(run, QStringLiteral("offscreen"), {}, {}));
+        QVERIFY(!answerWithoutDisplay(run, {}, QStringLiteral(":0"), {}));
+        QVERIFY(!answerWithoutDisplay(run, {}, {}, QStringLiteral("wayland-0")));
+        QVERIFY(!answerWithoutDisplay({"palmleaf", "-platform", "offscreen"}, {}, {}, {}));
+    }
+
     void decodesArgumentsAsFileNames() {
         char program[] = "palmleaf";
         char book[] = "caf\xc3\xa9.prc";
