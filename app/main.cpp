@@ -9,11 +9,14 @@
 
 #include "app/core/command_line.hpp"
 #include "app/core/reader_framework.hpp"
+#include "app/core/termination_signals.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/window/reader_app_ui.hpp"
+#include "store/state_file.hpp"
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
 
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication qtApplication(argc, argv);
+    quitOnTerminationSignals(qtApplication);
     QApplication::setOrganizationName(QStringLiteral("palmleaf"));
     QApplication::setApplicationName(QStringLiteral("palmleaf"));
     QApplication::setApplicationVersion(QStringLiteral(PALMLEAF_VERSION));
@@ -47,6 +51,15 @@ int main(int argc, char** argv) {
         std::fputs("palmleaf: no recent book to continue\n", stderr);
     }
     ReaderFramework framework;
+    // The session's end (a logout through the session manager) keeps the
+    // place as closing the book does; the book stays open until the end.
+    QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest,
+                     [&framework](QSessionManager&) {
+                         palmleaf::ReaderState& state = framework.state();
+                         if (state.bookOpen) {
+                             (void)palmleaf::writeStateFile(state, state.statePath.view());
+                         }
+                     });
     framework.start(book);
     return QApplication::exec();
 }

@@ -35,7 +35,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <csignal>
 #include <memory>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace palmleaf;
@@ -333,6 +335,44 @@ class DesktopIntegrationTest : public QObject {
                  QByteArray("palmleaf: unrecognized option '--frobnicate'\n"
                             "Try 'palmleaf --help' for more information.\n"));
         QCOMPARE(run({"a.prc", "b.prc"})->exitCode(), 2);
+
+        // Without a display, starting on a book: one line, and exit status 1.
+        auto noDisplay = run({testDataPath("plain/bsd_t2p.pdb")});
+        QCOMPARE(noDisplay->exitCode(), 1);
+        QCOMPARE(noDisplay->readAllStandardError(),
+                 QByteArray("palmleaf: no display: set DISPLAY or use palmleaf-cli render\n"));
+    }
+
+    // A shutdown, a logout or Ctrl+C ends the reader as Quit does: the
+    // reading state of the open book is written.
+    void terminationSignalsWriteTheReadingState_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalsWriteTheReadingState() {
+        QFETCH(int, signal);
+        QTemporaryDir folder;
+        const QString book = folder.filePath("gpl.pdb");
+        QVERIFY(QFile::copy(testDataPath("plain/gpl3_t2p.pdb"), book));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        QProcess reader;
+        reader.setProcessEnvironment(environment);
+        reader.start(PALMLEAF_PROGRAM, {book});
+        QVERIFY(reader.waitForStarted(20000));
+        // Until the window is up (the signal must find the handlers there):
+        // the reader then keeps running until it is told to stop.
+        QVERIFY(!reader.waitForFinished(1500));
+        QVERIFY(!QFile::exists(folder.filePath("gpl.qvn")));
+        QCOMPARE(::kill(static_cast<pid_t>(reader.processId()), signal), 0);
+        QVERIFY(reader.waitForFinished(20000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        QVERIFY(QFile::exists(folder.filePath("gpl.qvn")));
     }
 };
 
