@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +122,7 @@ bool ReplacementFile::open(const char* path) {
         return false;
     }
     std::memcpy(name_, name, nameLength + 1);
+    removeLeftovers();
     struct stat old {};
     const bool hasOld = ::fstatat(folder_, name_, &old, 0) == 0;
     // The temporary name keeps the start of the file's name, so that a
@@ -159,6 +163,40 @@ bool ReplacementFile::commit() {
     (void)::fsync(folder_); // the new name survives a crash too
     abandon();
     return true;
+}
+
+void ReplacementFile::removeLeftovers() {
+    const int listing = ::dup(folder_);
+    DIR* folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!folder) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return;
+    }
+    const std::size_t nameLength = std::strlen(name_);
+    const std::size_t kept = nameLength < 200 ? nameLength : 200;
+    while (const dirent* entry = ::readdir(folder)) {
+        // NAME.PID-ATTEMPT.tmp, of a writer that no longer runs.
+        const char* leftover = entry->d_name;
+        if (std::strncmp(leftover, name_, kept) != 0 || leftover[kept] != '.') {
+            continue;
+        }
+        char* end = nullptr;
+        const long pid = std::strtol(leftover + kept + 1, &end, 10);
+        if (end == leftover + kept + 1 || *end != '-' || pid <= 0) {
+            continue;
+        }
+        char* attemptEnd = nullptr;
+        (void)std::strtol(end + 1, &attemptEnd, 10);
+        if (attemptEnd == end + 1 || std::strcmp(attemptEnd, ".tmp") != 0) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            (void)::unlinkat(folder_, leftover, 0);
+        }
+    }
+    ::closedir(folder);
 }
 
 void ReplacementFile::abandon() {

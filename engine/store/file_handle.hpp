@@ -45,6 +45,8 @@ class FileHandle {
 // the old file stays as it was; a version that is not committed (a failed
 // write, an early return) is removed again. The folder is held open, so
 // only the file name, not the whole path, must fit the temporary name.
+// Opening also removes the temporary versions of the file that a killed
+// writer left behind.
 class ReplacementFile {
   public:
     ReplacementFile() = default;
@@ -64,6 +66,10 @@ class ReplacementFile {
     void abandon();
 
   private:
+    // Removes the temporary versions of this file that writers left when
+    // they were killed mid-write (their process no longer runs).
+    void removeLeftovers();
+
     static constexpr std::size_t nameCapacity = 256;
     FileHandle file_;
     int folder_ = -1;

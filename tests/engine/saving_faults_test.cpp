@@ -196,7 +196,8 @@ TEST(SavingFaults, AProcessKilledMidWriteLeavesThePreviousStateFile) {
 
         saved.expectPreviousStateKept("killed mid-write");
         // What the killed write left is its temporary file, under a name of
-        // its own; the next close replaces the state file all the same.
+        // its own; the next close replaces the state file all the same and
+        // removes the leftover.
         const std::vector<std::string> leftovers = saved.leftovers();
         ASSERT_EQ(leftovers.size(), 1u) << eighths;
         EXPECT_EQ(leftovers[0].rfind("story.qvn.", 0), 0u) << leftovers[0];
@@ -204,10 +205,32 @@ TEST(SavingFaults, AProcessKilledMidWriteLeavesThePreviousStateFile) {
         ASSERT_TRUE(openBook(*state, saved.book));
         state->pageStart = laterPage;
         closeBook(*state);
+        EXPECT_TRUE(saved.leftovers().empty()) << eighths;
         setModificationTime(saved.book, 0);
         setModificationTime(saved.statePath, 20);
         auto reopened = makeReaderState();
         ASSERT_TRUE(openBook(*reopened, saved.book));
         EXPECT_EQ(reopened->pageStart, laterPage);
     }
+}
+
+// Only the temporary versions of this state file whose writer no longer
+// runs are removed; a writer still at work (process 1 stands for one) and
+// other files keep theirs.
+TEST(SavingFaults, TheNextSaveRemovesOnlyTheLeftoversOfDeadWriters) {
+    SavedBook saved;
+    const std::vector<uint8_t> bytes(10, 'x');
+    saved.folder.write("story.qvn.999999999-0.tmp", bytes);
+    saved.folder.write("story.qvn.999999998-3.tmp", bytes);
+    saved.folder.write("story.qvn.1-0.tmp", bytes);
+    saved.folder.write("story.qvn.12x-0.tmp", bytes);
+    saved.folder.write("other.qvn.999999999-0.tmp", bytes);
+    saved.folder.write("story.qvn.999999999-0.tmp.keep", bytes);
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, saved.book));
+    state->pageStart = laterPage;
+    closeBook(*state);
+    EXPECT_EQ(saved.leftovers(),
+              (std::vector<std::string>{"other.qvn.999999999-0.tmp", "story.qvn.1-0.tmp",
+                                        "story.qvn.12x-0.tmp", "story.qvn.999999999-0.tmp.keep"}));
 }
