@@ -1,5 +1,6 @@
 #include "app/core/reader_document.hpp"
 
+#include "app/core/open_failure.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
@@ -32,16 +33,16 @@ void measureTextAreaIfUnknown(ReaderState& state) {
     });
 }
 
-// The open-failed message, through the view's surface, which has the
-// reader's text for it.
-void showOpenFailed(ReaderState& state) {
+// The open-failed message, naming the file and why it did not open,
+// whether or not the previous book opens again.
+void showOpenFailed(const QString& path) {
     if (ReaderView* view = readerModule().view) {
-        view->withSurface([&state](DrawingSurface& surface) { showInfoMessage(state, surface); });
+        view->showInformation(openFailureMessage(path));
     }
 }
 
 // A MobiPocket book this reader cannot read says why (DRM, the newer Kindle
-// format, another kind of book); other failed opens stay silent as before.
+// format, another kind of book).
 void showMobiRefusal(const ReaderState& state, const QString& path) {
     if (state.mobiVerdict == MobiVerdict::Readable || state.mobiVerdict == MobiVerdict::NotMobi) {
         return;
@@ -74,7 +75,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
     const std::string newPath = enginePath(path);
     FixedText<maxBookPath> checked;
     if (!copyWholePath(newPath, checked)) {
-        showOpenFailed(state);
+        showOpenFailed(path);
         return;
     }
     const std::string previousPath(state.bookPath.view());
@@ -84,17 +85,21 @@ void ReaderDocument::openBookByPath(const QString& path) {
         openedBookPath_ = path;
         return;
     }
-    if (state.bookFileReached) {
-        const MobiVerdict refused = state.mobiVerdict;
-        if (!previousPath.empty()) {
-            (void)openBook(state, previousPath);
-        }
-        state.mobiVerdict = refused;
-        showMobiRefusal(state, path);
-        return;
+    const MobiVerdict refused = state.mobiVerdict;
+    if (state.bookFileReached && !previousPath.empty()) {
+        (void)openBook(state, previousPath);
     }
-    showOpenFailed(state);
-    closeBook(state);
+    state.mobiVerdict = refused;
+    // A MobiPocket book says its own reason (DRM, the newer Kindle format);
+    // every other file names itself and the check it failed.
+    if (refused != MobiVerdict::Readable && refused != MobiVerdict::NotMobi) {
+        showMobiRefusal(state, path);
+    } else {
+        showOpenFailed(path);
+    }
+    if (!state.bookOpen) {
+        closeBook(state);
+    }
 }
 
 } // namespace palmleaf::app

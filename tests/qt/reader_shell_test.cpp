@@ -220,7 +220,8 @@ class ReaderShellTest : public QObject {
         Reader reader(folder);
         reader.start(folder.filePath(QStringLiteral("missing.pdb")));
         QVERIFY(!reader.state().bookOpen);
-        QCOMPARE(reader.message(), QString::fromUtf8(stringResource(stringCannotOpen).data()));
+        QCOMPARE(reader.message(),
+                 QStringLiteral("Cannot open the book missing.pdb: the file does not exist"));
         QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
         reader.hideMessage();
 
@@ -231,27 +232,54 @@ class ReaderShellTest : public QObject {
         const BookPosition page = reader.state().pageStart;
         const QString stateFile = folder.filePath(QStringLiteral("gpl3_t2p.qvn"));
 
-        QFile notABook(folder.filePath(QStringLiteral("notes.pdb")));
-        QVERIFY(notABook.open(QIODevice::WriteOnly));
-        notABook.write(QByteArray(200, 'x'));
-        notABook.close();
+        // One row for each reason a file does not open: the message names
+        // the file and the reason, and the book read before stays open.
+        const auto write = [&folder](const QString& name, const QByteArray& bytes) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(QStringLiteral("notes.pdb"), QByteArray(200, 'x'));
+        write(QStringLiteral("empty.pdb"), QByteArray());
+        write(QStringLiteral("notes.txt"), QByteArray("plain words"));
+        write(QStringLiteral("page.html"), QByteArray("<html><body>words</body></html>"));
+        QByteArray broken(78, '\0');
+        broken.replace(60, 8, "TEXtREAd");
+        broken[76] = char(0x7f); // 32512 records listed in a file of 78 bytes
+        write(QStringLiteral("broken.pdb"), broken);
         QDir(folder.path()).mkdir(QStringLiteral("folder.prc"));
-        const QString tooLong =
-            folder.filePath(QString(5000, QLatin1Char('a')) + QStringLiteral(".pdb"));
-        for (const QString& bad :
-             {folder.filePath(QStringLiteral("missing.pdb")), notABook.fileName(),
-              folder.filePath(QStringLiteral("folder.prc")), tooLong}) {
-            reader.appUi().openFile(bad);
-            QVERIFY2(reader.state().bookOpen, qPrintable(bad.left(80)));
+        const QString tooLong = QString(5000, QLatin1Char('a')) + QStringLiteral(".pdb");
+        const struct {
+            QString name;
+            QString reason;
+        } rows[] = {
+            {QStringLiteral("missing.pdb"), QStringLiteral("the file does not exist")},
+            {QStringLiteral("folder.prc"), QStringLiteral("it is a folder")},
+            {QStringLiteral("empty.pdb"), QStringLiteral("the file is empty")},
+            {QStringLiteral("notes.txt"),
+             QStringLiteral("it is a text file; palmleaf reads Palm e-books (.prc, .pdb)")},
+            {QStringLiteral("page.html"),
+             QStringLiteral("it is an HTML file; palmleaf reads Palm e-books (.prc, .pdb)")},
+            {QStringLiteral("notes.pdb"),
+             QStringLiteral("it is not a Palm e-book (its type and creator are not TEXt and REAd, "
+                            "nor BOOK and MOBI)")},
+            {QStringLiteral("broken.pdb"),
+             QStringLiteral("it is damaged: its record list is unusable")},
+            {tooLong, QStringLiteral("its path is longer than 4095 bytes")},
+        };
+        for (const auto& row : rows) {
+            reader.hideMessage();
+            reader.appUi().openFile(folder.filePath(row.name));
+            QVERIFY2(reader.state().bookOpen, qPrintable(row.name.left(80)));
             QCOMPARE(QString::fromUtf8(reader.state().bookPath.c_str()), book);
             QCOMPARE(reader.state().pageStart, page);
+            QCOMPARE(reader.message(),
+                     QStringLiteral("Cannot open the book %1: %2").arg(row.name, row.reason));
         }
         QVERIFY(QFile::exists(stateFile));
-        QCOMPARE(reader.message(),
-                 QString::fromUtf8(stringResource(stringCannotOpen).data())); // the long path
     }
 
-    void aFileThatIsNotABookFirstShowsNoMessage() {
+    void aFileThatIsNotABookFirstSaysWhy() {
         QTemporaryDir folder;
         Reader reader(folder);
         QFile notABook(folder.filePath(QStringLiteral("notes.pdb")));
@@ -260,7 +288,9 @@ class ReaderShellTest : public QObject {
         notABook.close();
         reader.start(notABook.fileName());
         QVERIFY(!reader.state().bookOpen);
-        QCOMPARE(reader.message(), QString());
+        QCOMPARE(reader.message(),
+                 QStringLiteral("Cannot open the book notes.pdb: it is not a Palm e-book (its type "
+                                "and creator are not TEXt and REAd, nor BOOK and MOBI)"));
     }
 
     void theReadingStateIsWrittenAtExitAndReadAtTheNextStart() {
