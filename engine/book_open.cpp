@@ -135,14 +135,15 @@ bool openBook(ReaderState& state, std::string_view path) {
     return true;
 }
 
-void closeBook(ReaderState& state) {
+bool closeBook(ReaderState& state) {
     if (!state.bookOpen) {
-        return;
+        return true;
     }
-    (void)writeStateFile(state, state.statePath.view());
+    const bool written = writeStateFile(state, state.statePath.view());
     closeBookFile(state);
     state.statePath.clear();
     state.bookOpen = false;
+    return written;
 }
 
 } // namespace palmleaf

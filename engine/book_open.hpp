@@ -34,8 +34,10 @@ struct OpenState {
 [[nodiscard]] bool openBook(ReaderState& state, std::string_view path);
 
 // If a book is open, writes its reading-state file and closes it;
-// otherwise does nothing. `bookPath` and `title` keep their values.
-void closeBook(ReaderState& state);
+// otherwise does nothing. `bookPath` and `title` keep their values. False
+// when the reading-state file could not be written (the old one is then
+// as it was); the book is closed all the same.
+bool closeBook(ReaderState& state);
 
 // Sets `documentKind` for a known extension ("PRC", "PDB", "MOBI", "AZW",
 // "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known. The extension is the

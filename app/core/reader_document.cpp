@@ -11,11 +11,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace palmleaf::app {
 
 std::string enginePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+QString stateNotWrittenMessage(const QString& statePath) {
+    return QStringLiteral(
+               "palmleaf: the reading place could not be saved to %1 (the disk may be full, or the "
+               "folder or the file read-only); the state file kept there is the one saved before.")
+        .arg(statePath);
 }
 
 namespace {
@@ -31,6 +39,14 @@ void measureTextAreaIfUnknown(ReaderState& state) {
         int32_t top = 0;
         getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
     });
+}
+
+// Said when a reading state could not be written: the place and the
+// bookmarks of the book closed are not kept, but its old state file is.
+void showStateNotWritten(const QString& statePath) {
+    if (ReaderView* view = readerModule().view) {
+        view->showNotice(stateNotWrittenMessage(statePath));
+    }
 }
 
 // The open-failed message, naming the file and why it did not open,
@@ -58,7 +74,11 @@ void showMobiRefusal(const ReaderState& state, const QString& path) {
 } // namespace
 
 ReaderDocument::~ReaderDocument() {
-    closeBook(readerState());
+    const QString statePath = QFile::decodeName(QByteArray(readerState().statePath.c_str()));
+    if (!closeBook(readerState())) {
+        // The window is gone: the terminal, if any, hears of it.
+        std::fputs(qPrintable(stateNotWrittenMessage(statePath) + QLatin1Char('\n')), stderr);
+    }
     if (readerModule().document == this) {
         readerModule().document = nullptr;
     }
@@ -79,7 +99,10 @@ void ReaderDocument::openBookByPath(const QString& path) {
         return;
     }
     const std::string previousPath(state.bookPath.view());
-    closeBook(state);
+    const QString previousState = QFile::decodeName(QByteArray(state.statePath.c_str()));
+    if (!closeBook(state)) {
+        showStateNotWritten(previousState);
+    }
     measureTextAreaIfUnknown(state);
     if (openBook(state, newPath)) {
         openedBookPath_ = path;

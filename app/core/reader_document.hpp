@@ -38,4 +38,8 @@ class ReaderDocument {
 // The path as the engine takes it: the file system's 8-bit form.
 std::string enginePath(const QString& path);
 
+// What the reader says when the reading state could not be written to
+// statePath: shown in the notice bar, which stays until it is closed.
+QString stateNotWrittenMessage(const QString& statePath);
+
 } // namespace palmleaf::app

@@ -68,7 +68,7 @@ void DesktopIntegration::afterOpen(const QString& path) {
     const QString message =
         notice_.messageFor(QFile::decodeName(QByteArray(state.statePath.c_str())));
     if (!message.isEmpty()) {
-        window_.view()->showInformation(message);
+        window_.view()->showNotice(message);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/commands/resources.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/window/information_message.hpp"
+#include "app/window/notice_bar.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
@@ -19,6 +20,7 @@ ReaderView::ReaderView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     message_ = new InformationMessage(this);
+    notice_ = new NoticeBar(this);
 }
 
 ReaderView::~ReaderView() = default;
@@ -77,6 +79,10 @@ void ReaderView::redrawLater() {
 
 void ReaderView::showInformation(const QString& text) {
     message_->showMessage(text);
+}
+
+void ReaderView::showNotice(const QString& text) {
+    notice_->showNotice(text);
 }
 
 void ReaderView::paintEvent(QPaintEvent*) {

@@ -23,6 +23,7 @@ class DrawingSurface;
 namespace palmleaf::app {
 
 class InformationMessage;
+class NoticeBar;
 
 class ReaderView : public QWidget {
     Q_OBJECT
@@ -39,6 +40,9 @@ class ReaderView : public QWidget {
     void redrawLater();
     // Shows a transient note over the view's top-right corner.
     void showInformation(const QString& text);
+    // Shows a note along the top that stays until it is closed.
+    void showNotice(const QString& text);
+    NoticeBar& noticeBar() { return *notice_; }
     // The page image as last drawn, and how many drawings there have been.
     const QImage& pageImage() const { return page_; }
     int drawCount() const { return drawCount_; }
@@ -62,6 +66,7 @@ class ReaderView : public QWidget {
     bool stale_ = false;
     int drawCount_ = 0;
     InformationMessage* message_ = nullptr;
+    NoticeBar* notice_ = nullptr;
 };
 
 } // namespace palmleaf::app

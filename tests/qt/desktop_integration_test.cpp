@@ -8,12 +8,15 @@
 
 #include "app/commands/resources.hpp"
 #include "app/core/command_line.hpp"
+#include "app/core/reader_document.hpp"
 #include "app/core/reader_framework.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/help_book.hpp"
 #include "app/desktop/recent_books_list.hpp"
 #include "app/desktop/unwritable_folder.hpp"
 #include "app/window/full_screen.hpp"
+#include "app/window/information_message.hpp"
+#include "app/window/notice_bar.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/task_list.hpp"
@@ -258,6 +261,32 @@ class DesktopIntegrationTest : public QObject {
         QVERIFY(!reader.state().bookOpen);
     }
 
+    // A reading state that cannot be written (here a folder stands in the
+    // state file's place) is said in the notice bar when the book closes,
+    // and what stood there is left as it was.
+    void aStateThatCannotBeWrittenIsSaidAndTheOldOneKept() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
+        const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
+        QVERIFY(QDir(folder.path()).mkdir("first.qvn"));
+        QFile inside(folder.filePath("first.qvn/kept"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.close();
+        reader.start(first);
+        QVERIFY(reader.state().bookOpen);
+        NoticeBar& bar = reader.appUi().view()->noticeBar();
+        QCOMPARE(bar.notice(), QString());
+        reader.appUi().openFile(second);
+        QVERIFY(reader.state().bookOpen);
+        QCOMPARE(bar.notice(), stateNotWrittenMessage(folder.filePath("first.qvn")));
+        QVERIFY(QFileInfo(folder.filePath("first.qvn")).isDir());
+        QVERIFY(QFile::exists(folder.filePath("first.qvn/kept")));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(folder.path()).entryList({"first.qvn.*"}, QDir::Files), QStringList());
+        reader.exit();
+    }
+
     void aFolderThatCannotBeWrittenIsNamedOnce() {
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath("readonly"));
@@ -276,15 +305,20 @@ class DesktopIntegrationTest : public QObject {
         } else {
             QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
         }
+        NoticeBar& bar = reader.appUi().view()->noticeBar();
         reader.appUi().openFile(writable);
-        QCOMPARE(reader.message(), QString());
+        QCOMPARE(bar.notice(), QString());
         reader.appUi().openFile(first);
         QVERIFY(reader.state().bookOpen);
-        QCOMPARE(reader.message(), unwritableFolderMessage());
-        reader.hideMessage();
+        // A bar over the page that stays until it is closed.
+        QCOMPARE(bar.notice(), unwritableFolderMessage());
+        QTest::qWait(informationMessageMilliseconds + 200);
+        QCOMPARE(bar.notice(), unwritableFolderMessage());
+        bar.dismiss();
+        QCOMPARE(bar.notice(), QString());
         reader.appUi().openFile(second); // the same folder: said already
         QVERIFY(reader.state().bookOpen);
-        QCOMPARE(reader.message(), QString());
+        QCOMPARE(bar.notice(), QString());
         reader.exit();
         QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

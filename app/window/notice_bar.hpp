@@ -1,0 +1,36 @@
+#pragma once
+// The notice bar: a note along the top of the view that stays until its
+// close button is pressed, for what the reader must not miss (the book's
+// folder takes no reading state, a reading state could not be written),
+// where the information message would be gone after two seconds. A new
+// notice replaces the one shown.
+
+#include <QFrame>
+
+class QLabel;
+class QToolButton;
+
+namespace palmleaf::app {
+
+class NoticeBar : public QFrame {
+    Q_OBJECT
+  public:
+    explicit NoticeBar(QWidget* view);
+
+    void showNotice(const QString& text);
+    // The notice shown now; empty when the bar is closed.
+    QString notice() const;
+    // Presses the close button.
+    void dismiss();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void place();
+
+    QLabel* text_ = nullptr;
+    QToolButton* close_ = nullptr;
+};
+
+} // namespace palmleaf::app
