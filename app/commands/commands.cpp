@@ -28,6 +28,10 @@ namespace palmleaf::app {
 
 namespace {
 
+// What a command that needs a book says when chosen from the keyboard
+// with none open (its menu item is dimmed then).
+constexpr std::string_view noBookText = "No book is open";
+
 // The text-size commands; the sizes they stay between are the engine's
 // (smallestFontSize, largestFontSize).
 constexpr int32_t resetFontSize = 14;
@@ -106,6 +110,9 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
     case command::metadata:
         if (!isNoPosition(state.metadataPosition)) {
             goTo(state, view, state.metadataPosition);
+        } else {
+            // Reached by a key while the menu item is dimmed: say why.
+            showInfoMessage(state, view, state.bookOpen ? "This book has no details" : noBookText);
         }
         return true;
     case command::startOfBook:
@@ -124,7 +131,11 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
             const BookPosition contents = findTableOfContents(state);
             if (!isNoPosition(contents)) {
                 goTo(state, view, contents);
+            } else {
+                showInfoMessage(state, view, "This book has no table of contents");
             }
+        } else {
+            showInfoMessage(state, view, noBookText);
         }
         return true;
     default:
@@ -216,6 +227,8 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     case command::goToPage:
         if (readerState().bookOpen) {
             GoToPageDialog(*appUi.view(), &appUi).run();
+        } else {
+            appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::metadata:
@@ -228,11 +241,15 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     case command::bookmarkList:
         if (readerState().bookOpen) {
             BookmarkListDialog(*appUi.view(), &appUi).run();
+        } else {
+            appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::search:
         if (readerState().bookOpen) {
             SearchDialog(*appUi.view(), &appUi).run();
+        } else {
+            appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::addBookmark:
@@ -244,6 +261,8 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
             if (room) {
                 AddBookmarkDialog(*appUi.view(), &appUi).run();
             }
+        } else {
+            appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     default:

@@ -1,6 +1,7 @@
 #include "app/commands/menu_panes.hpp"
 
 #include "app/commands/colour_schemes.hpp"
+#include "markup/guide.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf::app {
@@ -39,6 +40,11 @@ void initGoPane(const ReaderState& state, std::vector<MenuItem>& items) {
     for (int32_t command : {command::goToPage, command::startOfBook, command::bookmarkList}) {
         setFlag(items, command, menuDimmed, !state.bookOpen);
     }
+    // Commands that could not act are dimmed too: Contents without a
+    // contents reference, Add bookmark without a book or with a full list.
+    setFlag(items, command::tableOfContents, menuDimmed,
+            !state.bookOpen || isNoPosition(findTableOfContents(state)));
+    setFlag(items, command::addBookmark, menuDimmed, !state.bookOpen || state.bookmarks.full());
     setFlag(items, command::back, menuDimmed, !state.bookOpen || isNoPosition(state.backPosition));
 }
 

@@ -404,9 +404,16 @@ class ReaderCommandsTest : public QObject {
             const MenuItem* item = findMenuItem(items, number);
             return item && (item->flags & menuDimmed);
         };
-        for (int32_t number :
-             {command::goToPage, command::startOfBook, command::bookmarkList, command::back}) {
+        for (int32_t number : {command::goToPage, command::startOfBook, command::bookmarkList,
+                               command::back, command::tableOfContents, command::addBookmark}) {
             QVERIFY(dimmed(paneGo, number));
+        }
+        // From the keyboard, a command that cannot act says why.
+        for (int32_t number : {command::goToPage, command::addBookmark, command::tableOfContents,
+                               command::search, command::metadata}) {
+            reader.hideMessage();
+            reader.command(number);
+            QCOMPARE(reader.message(), QStringLiteral("No book is open"));
         }
         QVERIFY(dimmed(paneFile, command::metadata));
         QVERIFY(dimmed(paneFile, command::search));
@@ -417,12 +424,21 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(items.size(), std::size(menuPane(paneGo)->items)); // no guide: nothing added
         QVERIFY(!(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter));
         QVERIFY(!dimmed(paneGo, command::goToPage));
+        QVERIFY(!dimmed(paneGo, command::addBookmark));
         QVERIFY(dimmed(paneGo, command::back));
+        QVERIFY(dimmed(paneGo, command::tableOfContents)); // no contents reference
+        reader.hideMessage();
+        reader.command(command::tableOfContents);
+        QCOMPARE(reader.message(), QStringLiteral("This book has no table of contents"));
+        reader.hideMessage();
+        reader.command(command::metadata);
+        QCOMPARE(reader.message(), QStringLiteral("This book has no details"));
         QVERIFY(!dimmed(paneFile, command::search));
         QVERIFY(reader.appUi().commandAction(command::search)->isEnabled());
 
         reader.open(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK));
         items = initMenuPane(reader.state(), paneGo, facts);
+        QVERIFY(!dimmed(paneGo, command::tableOfContents));
         QCOMPARE(items.back().command, command::firstGuideReference);
         QCOMPARE(QString::fromStdString(items.back().text), QStringLiteral("Contents"));
         QVERIFY(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter);
