@@ -4,6 +4,7 @@
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"
 #include "markup/page_words.hpp"
+#include "pagination.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
@@ -13,7 +14,10 @@
 
 namespace palmleaf::app {
 
-int32_t pageCount(ReaderState& state) {
+int32_t pageCount(ReaderState& state, Pagination* exact) {
+    if (exact) {
+        return exact->pageCount();
+    }
     return estimatePageNumber(state, BookPosition{state.textRecordCount - 1, state.recordLength});
 }
 
@@ -33,8 +37,19 @@ std::string pageRangeRefusal(int32_t pages) {
     return text;
 }
 
-bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page) {
+bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagination* exact,
+                    DrawingSurface* measure) {
     if (page == state.pageNumber) {
+        return true;
+    }
+    PageMark mark;
+    if (exact && measure && pageMarkOf(*exact, *measure, page, mark)) {
+        (void)goToPosition(state, view, mark.start, mark.startState);
+        // The page begins as the exact layout reached it.
+        state.lineAlignment = mark.lineAlignment;
+        state.nextAlignment = mark.nextAlignment;
+        state.pageNumber = page;
+        requestRedraw(state, view);
         return true;
     }
     const BookPosition target = page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page);

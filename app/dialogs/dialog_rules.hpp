@@ -13,13 +13,15 @@
 namespace palmleaf {
 struct ReaderState;
 class DrawingSurface;
+class Pagination;
 } // namespace palmleaf
 
 namespace palmleaf::app {
 
-// Go to page. The number of pages: the page estimate of the end of the
-// last text record, taking the length of the record held now.
-int32_t pageCount(ReaderState& state);
+// Go to page. The number of pages: with an exact pagination of the book
+// (done for the view shown) its count; otherwise the page estimate of the
+// end of the last text record, taking the length of the record held now.
+int32_t pageCount(ReaderState& state, Pagination* exact = nullptr);
 // "of %d" with the number of pages: the text after the number field.
 std::string pageRangeText(int32_t pages);
 // Whether page names a page of the book (1 to pages).
@@ -27,8 +29,11 @@ bool isPageInRange(int32_t pages, int32_t page);
 // What the dialog says to a number outside the book: "Pages 1 to %d".
 std::string pageRangeRefusal(int32_t pages);
 // Goes to page v (the start of the text for 1) unless it is shown; redraws
-// when it moved. Always lets the dialog close.
-bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page);
+// when it moved. With an exact pagination, to the true start of page v in
+// the style it begins in (measure: a surface measuring as the pagination
+// did). Always lets the dialog close.
+bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page,
+                    Pagination* exact = nullptr, DrawingSurface* measure = nullptr);
 
 // Search. Sets the search settings from the dialog and searches; text is
 // already in the book's bytes, and representable is false when the typed

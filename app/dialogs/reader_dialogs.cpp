@@ -4,6 +4,8 @@
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/dialogs/dialog_rules.hpp"
+#include "app/window/background_pagination.hpp"
+#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
@@ -30,6 +32,12 @@ template <typename Rule> bool withView(ReaderView& view, Rule rule) {
     bool result = false;
     view.withSurface([&](DrawingSurface& surface) { result = rule(readerState(), surface); });
     return result;
+}
+
+// The exact pagination of the book shown, when it is done.
+Pagination* exactPagination() {
+    ReaderAppUi* appUi = readerModule().appUi;
+    return appUi ? appUi->pagination().result() : nullptr;
 }
 
 } // namespace
@@ -82,7 +90,7 @@ GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
 
 void GoToPageDialog::initialise() {
     ReaderState& state = readerState();
-    pages_ = pageCount(state);
+    pages_ = pageCount(state, exactPagination());
     page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages_)));
     page_->setRange(0, 999999999);
     page_->setValue(state.pageNumber);
@@ -92,14 +100,16 @@ void GoToPageDialog::initialise() {
 
 bool GoToPageDialog::okToExit(int) {
     const int32_t page = page_->value();
+    Pagination* exact = exactPagination();
     if (!isPageInRange(pages_, page)) {
         refusal_->setText(QString::fromStdString(pageRangeRefusal(pages_)));
         refusal_->show();
         page_->selectAll();
         return false;
     }
-    return withView(view(), [page](ReaderState& state, DrawingSurface& surface) {
-        return goToPageNumber(state, surface, page);
+    return withView(view(), [page, exact](ReaderState& state, DrawingSurface& surface) {
+        return goToPageNumber(state, surface, page, exact,
+                              exact ? &readerModule().appUi->pagination().measure() : nullptr);
     });
 }
 

@@ -8,10 +8,13 @@
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/help_book.hpp"
 #include "app/desktop/help_window.hpp"
+#include "app/window/background_pagination.hpp"
 #include "app/window/ctovelin_ct_label.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
+#include "pagination.hpp"
 #include "reader_state.hpp"
+#include "store/text_cursor.hpp"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,6 +115,8 @@ void ReaderAppUi::setUpWindow() {
            view_->sizeHint().height() + menuBar()->sizeHint().height());
     // Saved geometry and toolbar, recent books, full screen, the task list.
     desktop_ = new DesktopIntegration(*this);
+    pagination_ = new BackgroundPagination(this);
+    connect(pagination_, &BackgroundPagination::finished, this, [this] { updatePageLabel(); });
     updatePageLabel();
 }
 
@@ -223,6 +228,7 @@ void ReaderAppUi::buildToolbar() {
     pageLabel_->setObjectName(QStringLiteral("control%1").arg(controlPageLabel));
     pageLabel_->setAlignment(Qt::AlignHCenter);
     pageLabel_->setFixedWidth(toolbarWidth - 8);
+    pageLabel_->setWordWrap(true);
     pageLabel_->setFocusPolicy(Qt::NoFocus);
     toolbar_->addWidget(pageLabel_);
     addToolbarButtons(*this, *toolbar_);
@@ -290,7 +296,25 @@ void ReaderAppUi::refreshAfterOpen() {
 }
 
 void ReaderAppUi::updatePageLabel() {
-    pageLabel_->setText(fromBookText(pageLabelText(readerState())));
+    ReaderState& state = readerState();
+    if (!state.bookOpen || !readerModule().document) {
+        if (pagination_) {
+            pagination_->stop();
+        }
+        pageLabel_->setText(fromBookText(pageLabelText(state)));
+    } else {
+        pagination_->follow(readerModule().document->openedBookPath(),
+                            paginationSettingsOf(state, Size{view_->width(), view_->height()}));
+        const int percent = percentThrough(state, state.pageEnd);
+        if (Pagination* exact = pagination_->result()) {
+            // The page shown is the one of the exact layout that holds its start.
+            state.pageNumber = pageHolding(*exact, pagination_->measure(), state.pageStart);
+            pageLabel_->setText(
+                pageLabelWithCount(state.pageNumber, exact->pageCount(), true, percent));
+        } else {
+            pageLabel_->setText(pageLabelWithCount(state.pageNumber, 0, false, percent));
+        }
+    }
     pageLabel_->update();
     applyPaneFlags();
 }

@@ -20,6 +20,8 @@ class QToolBar;
 
 namespace palmleaf::app {
 
+class BackgroundPagination;
+
 class ReaderView;
 class CTovelinCtLabel;
 class DesktopIntegration;
@@ -70,6 +72,8 @@ class ReaderAppUi : public QMainWindow {
 
     // Recent books, full screen, the task list and the kept settings.
     DesktopIntegration* desktop() const { return desktop_; }
+    // The exact page numbers, worked out in the background.
+    BackgroundPagination& pagination() const { return *pagination_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -98,6 +102,7 @@ class ReaderAppUi : public QMainWindow {
     QString helpBookPath_;
     HelpWindow* helpWindow_ = nullptr;
     DesktopIntegration* desktop_ = nullptr;
+    BackgroundPagination* pagination_ = nullptr;
 };
 
 } // namespace palmleaf::app

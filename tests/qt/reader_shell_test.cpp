@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -38,6 +39,14 @@ using palmleaf::qttest::Reader;
 using palmleaf::qttest::testDataPath;
 
 namespace {
+
+// The page number the label shows, exact ("Pg. 12 of 340") or estimated
+// ("Pg. ~12"), with the percentage on its second line; -1 for anything else.
+int pageInLabel(const QString& label) {
+    static const QRegularExpression form(QStringLiteral("^Pg\\. ~?(\\d+)( of \\d+)?\n\\d+%$"));
+    const QRegularExpressionMatch match = form.match(label);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 bool isBlue(QRgb pixel) {
     return qBlue(pixel) > 200 && qRed(pixel) < 80 && qGreen(pixel) < 80;
@@ -88,7 +97,7 @@ class ReaderShellTest : public QObject {
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().fontSize, 10);
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
+        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 1);
         QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
         QVERIFY(reader.appUi().windowTitle().startsWith(
             QStringLiteral("GNU General Public License 3")));
@@ -114,7 +123,7 @@ class ReaderShellTest : public QObject {
         reader.tap(middle + 1, 100);
         QCOMPARE(state.pageStart, firstEnd);
         QCOMPARE(state.pageNumber, 2);
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 2"));
+        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 2);
         reader.tap(middle, 100);
         QCOMPARE(state.pageStart, firstEnd);
         reader.tap(middle - 1, 100);
@@ -178,7 +187,7 @@ class ReaderShellTest : public QObject {
         reader.key(Qt::Key_Home);
         QCOMPARE(state.pageNumber, 1);
         QCOMPARE(state.pageStart, state.lowerBound);
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("Pg. 1"));
+        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 1);
     }
 
     void aLinkTapGoesToItsFilePositionAndTheBookmarkCornerShowsTheName() {
@@ -314,8 +323,7 @@ class ReaderShellTest : public QObject {
         // The page number is estimated from the view's text area, not from
         // a page size that nothing has measured yet.
         QVERIFY(reader.state().pageNumber > 1);
-        QCOMPARE(reader.label(controlPageLabel),
-                 QStringLiteral("Pg. %1").arg(reader.state().pageNumber));
+        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), reader.state().pageNumber);
     }
 
     void theHelpBookOpensInItsOwnWindowAndTheBookStaysOpen() {

@@ -1,0 +1,76 @@
+#pragma once
+// Exact page numbers in the background. A worker thread lays the open book
+// out with the view's current metrics (its own engine state and its own
+// measuring surface, so the reader's state is never touched) and keeps the
+// page starts; once it is done the page label reads "Pg. 12 of 340" and go
+// to page uses true page starts. A change of the view's size, the font,
+// the columns or the book cancels the run and starts another; until one is
+// done for what is shown, the label keeps the estimate ("Pg. ~12").
+//
+// The result is read only on the GUI thread and only once its run has
+// ended, so nothing is shared while the worker runs but a cancel flag and
+// the progress figure.
+
+#include "pagination.hpp"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QImage;
+class QThread;
+
+namespace palmleaf {
+class QtSurface;
+class MeasuringSurface;
+} // namespace palmleaf
+
+namespace palmleaf::app {
+
+class BackgroundPagination : public QObject {
+    Q_OBJECT
+  public:
+    explicit BackgroundPagination(QObject* parent = nullptr);
+    ~BackgroundPagination() override;
+
+    // Makes sure a run for this book and these settings is done or under
+    // way; one for anything else is cancelled.
+    void follow(const QString& bookPath, const PaginationSettings& settings);
+    // Cancels everything: no book is open.
+    void stop();
+
+    // The finished pagination of the book and settings last followed; null
+    // while it runs or when it failed.
+    Pagination* result();
+    // How far the run for the settings last followed has got, 0 to 100.
+    int percent() const;
+    // A surface that measures as the worker did, for the result's lookups
+    // between kept page starts.
+    DrawingSurface& measure();
+
+  signals:
+    // The run for the settings last followed has finished.
+    void finished();
+    void progressed(int percent);
+
+  private:
+    struct Job;
+    void startJob(const QString& bookPath, const PaginationSettings& settings);
+    void poll();
+
+    std::shared_ptr<Job> current_;
+    std::vector<std::pair<std::shared_ptr<Job>, QThread*>> running_;
+    QTimer poll_;
+    std::unique_ptr<QImage> measureImage_;
+    std::unique_ptr<QtSurface> measureQt_;
+    std::unique_ptr<MeasuringSurface> measure_;
+};
+
+// The page label: "Pg. 12 of 340" with the exact numbers, "Pg. ~12" with
+// the estimate, and below it the progress bar's percentage ("31%").
+QString pageLabelWithCount(int32_t page, int32_t pages, bool exact, int percent);
+
+} // namespace palmleaf::app

@@ -1,0 +1,128 @@
+// Exact page numbers worked out in the background: once the worker is
+// done, the page label reads "Pg. n of N" with the count a pagination on
+// the same surface gives, page turns keep n exact, go to page lands on the
+// true start of the page asked for, and a new size of the view starts the
+// count again (the estimate, "Pg. ~n", stands meanwhile).
+
+#include "app/commands/resources.hpp"
+#include "app/dialogs/reader_dialog.hpp"
+#include "app/window/background_pagination.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "harness/reader_harness.hpp"
+#include "pagination.hpp"
+#include "qt/qt_surface.hpp"
+#include "reader_state.hpp"
+#include "surface/measuring_surface.hpp"
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace palmleaf;
+using namespace palmleaf::app;
+using palmleaf::qttest::Reader;
+using palmleaf::qttest::testDataPath;
+
+namespace {
+
+// The pages of the book for the reader's view, laid out here on the GUI
+// thread on a QtSurface of the view's size.
+std::vector<BookPosition> pageStartsFor(const QString& book, ReaderState& state, QSize view) {
+    Pagination pagination;
+    const PaginationSettings settings =
+        paginationSettingsOf(state, Size{view.width(), view.height()});
+    if (!startPagination(pagination, book.toStdString(), settings)) {
+        return {};
+    }
+    QImage image(view, QImage::Format_RGB32);
+    QtSurface qt(image);
+    qt.setViewSize(view);
+    MeasuringSurface measure(qt);
+    while (paginate(pagination, measure, 1000) == PaginationStatus::Running) {
+    }
+    std::vector<BookPosition> starts;
+    for (int32_t n = 1; n <= pagination.pageCount(); ++n) {
+        PageMark mark;
+        if (pageMarkOf(pagination, measure, n, mark)) {
+            starts.push_back(mark.start);
+        }
+    }
+    qt.end();
+    return starts;
+}
+
+QString label(Reader& reader) {
+    return reader.label(4096);
+}
+
+} // namespace
+
+class BackgroundPaginationTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void theLabelTurnsExactAndGoToPageUsesTrueStarts() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString book = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
+        reader.start(book);
+        reader.activate();
+        ReaderState& state = reader.state();
+        QVERIFY(state.bookOpen);
+        const QSize view = reader.appUi().view()->size();
+        const std::vector<BookPosition> starts = pageStartsFor(book, state, view);
+        QVERIFY(starts.size() > 20);
+        const QString count = QString::number(starts.size());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label(reader).startsWith(QStringLiteral("Pg. 1 of ") + count + "\n"), 20000);
+        QVERIFY(reader.appUi().pagination().result());
+
+        reader.key(Qt::Key_PageDown);
+        reader.key(Qt::Key_PageDown);
+        QCOMPARE(state.pageStart, starts[2]);
+        QVERIFY(label(reader).startsWith(QStringLiteral("Pg. 3 of ") + count + "\n"));
+
+        // Go to page: the range is the exact count and page 17 is the
+        // seventeenth page's true start.
+        bool ran = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* field = dialog->findChild<QSpinBox*>();
+            QVERIFY(field);
+            QCOMPARE(field->suffix(), QStringLiteral(" of ") + count);
+            field->setValue(17);
+            QTest::mouseClick(dialog->button(buttonOk), Qt::LeftButton);
+            ran = true;
+        });
+        reader.command(command::goToPage);
+        QVERIFY(ran);
+        QCOMPARE(state.pageStart, starts[16]);
+        QCOMPARE(state.pageNumber, 17);
+        QVERIFY(label(reader).startsWith(QStringLiteral("Pg. 17 of ") + count + "\n"));
+
+        // Another size (the toolbar hidden: the view takes its width): the
+        // estimate until the new count is done.
+        reader.command(command::toggleToolbar);
+        QTRY_VERIFY(reader.appUi().view()->size() != view);
+        QVERIFY(label(reader).startsWith(QStringLiteral("Pg. ~")));
+        const std::vector<BookPosition> wider =
+            pageStartsFor(book, state, reader.appUi().view()->size());
+        QVERIFY(wider.size() < starts.size());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label(reader).contains(QStringLiteral(" of ") + QString::number(wider.size()) + "\n"),
+            20000);
+    }
+};
+
+QTEST_MAIN(BackgroundPaginationTest)
+#include "background_pagination_test.moc"
