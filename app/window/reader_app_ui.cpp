@@ -12,6 +12,8 @@
 #include "app/window/ctovelin_ct_label.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
+#include "layout/page_composition.hpp"
+#include "layout/paging.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -331,12 +333,49 @@ void ReaderAppUi::handlePageKey(int key) {
 }
 
 void ReaderAppUi::keyPressEvent(QKeyEvent* event) {
-    if (readerKey(event->key()) == ReaderKey::Other) {
+    // As in every reader: Space turns forward, Shift+Space and Backspace
+    // back, alongside the page keys.
+    int key = event->key();
+    if (key == Qt::Key_Space) {
+        key = event->modifiers() & Qt::ShiftModifier ? Qt::Key_PageUp : Qt::Key_PageDown;
+    } else if (key == Qt::Key_Backspace) {
+        key = Qt::Key_PageUp;
+    }
+    if (readerKey(key) == ReaderKey::Other) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    handlePageKey(event->key());
+    if (readerKey(key) == ReaderKey::End) {
+        goToLastPage();
+    } else {
+        handlePageKey(key);
+    }
     event->accept();
+}
+
+void ReaderAppUi::goToLastPage() {
+    ReaderState& state = readerState();
+    if (!state.bookOpen) {
+        return;
+    }
+    Pagination* exact = pagination_->result();
+    view_->withSurface([&](DrawingSurface& surface) {
+        PageMark mark;
+        if (exact && pageMarkOf(*exact, pagination_->measure(), exact->pageCount(), mark)) {
+            (void)goToPosition(state, surface, mark.start, mark.startState);
+            state.lineAlignment = mark.lineAlignment;
+            state.nextAlignment = mark.nextAlignment;
+        } else {
+            // Without the exact pages: near the start of the last record,
+            // then forward page by page to the last.
+            (void)goToNearPosition(state, surface, BookPosition{state.textRecordCount - 1, 0});
+        }
+        composePage(state, surface);
+        while (nextPage(state, surface)) {
+            composePage(state, surface);
+        }
+        requestRedraw(state, surface);
+    });
 }
 
 void ReaderAppUi::closeEvent(QCloseEvent* event) {

@@ -46,6 +46,8 @@ class ReaderAppUi : public QMainWindow {
     void executeCommand(int32_t command);
     // The key handler: page keys on key presses only.
     void handlePageKey(int key);
+    // End: the last page of the book.
+    void goToLastPage();
 
     // The custom-control factory: a CTovelinCtLabel for type 256, else none.
     QWidget* createCustomControl(int type);

@@ -10,8 +10,12 @@
 #include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cstdlib>
 
 namespace palmleaf::app {
 
@@ -100,12 +104,54 @@ void ReaderView::resizeEvent(QResizeEvent*) {
 }
 
 void ReaderView::mousePressEvent(QMouseEvent* event) {
-    pointer(static_cast<int>(PointerType::PenDown), event->position().toPoint());
+    // Only the left button is the pen: the right one opens the context menu.
+    if (event->button() == Qt::LeftButton) {
+        pointer(static_cast<int>(PointerType::PenDown), event->position().toPoint());
+    }
     event->accept();
 }
 
 void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
-    pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
+    }
+    event->accept();
+}
+
+void ReaderView::wheelEvent(QWheelEvent* event) {
+    ReaderAppUi* appUi = readerModule().appUi;
+    wheelTurn_ += event->angleDelta().y();
+    // One notch (120 eighths of a degree) is one page, or with Ctrl one step
+    // of the text size.
+    while (appUi && std::abs(wheelTurn_) >= 120) {
+        const bool forward = wheelTurn_ < 0;
+        wheelTurn_ += forward ? 120 : -120;
+        if (event->modifiers() & Qt::ControlModifier) {
+            appUi->executeCommand(forward ? command::smallerText : command::largerText);
+        } else {
+            appUi->handlePageKey(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+        }
+    }
+    event->accept();
+}
+
+void ReaderView::contextMenuEvent(QContextMenuEvent* event) {
+    ReaderAppUi* appUi = readerModule().appUi;
+    if (!appUi) {
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("viewContextMenu"));
+    for (int32_t number : {command::back, command::addBookmark, command::goToPage}) {
+        if (QAction* action = appUi->commandAction(number)) {
+            menu.addAction(action);
+        }
+    }
+    // Copy needs a selection, which the view does not make yet.
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+    copy->setEnabled(false);
+    appUi->initMenuPane(paneGo); // the commands' dimming, as the Go menu has it
+    menu.exec(event->globalPos());
     event->accept();
 }
 

@@ -56,6 +56,8 @@ class ReaderView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -65,6 +67,7 @@ class ReaderView : public QWidget {
     DrawingSurface* activeSurface_ = nullptr;
     bool stale_ = false;
     int drawCount_ = 0;
+    int wheelTurn_ = 0; // eighths of a degree not yet turned into a page
     InformationMessage* message_ = nullptr;
     NoticeBar* notice_ = nullptr;
 };

@@ -14,10 +14,13 @@
 #include "app/window/reader_view.hpp"
 #include "base/text_helpers.hpp"
 #include "harness/reader_harness.hpp"
+#include "layout/paging.hpp"
 #include "layout/word_start.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -29,8 +32,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace palmleaf;
@@ -177,17 +182,76 @@ class ReaderShellTest : public QObject {
             QCOMPARE(state.pageNumber, before - 1);
         }
         const BookPosition here = state.pageStart;
-        reader.key(Qt::Key_End);
         reader.key(Qt::Key_A);
         QCOMPARE(state.pageStart, here);
         reader.key(Qt::Key_Up);
         QCOMPARE(state.pageNumber, 1);
+        // Space and Shift+Space, and Backspace, as in every reader.
+        QTest::keyClick(&reader.appUi(), Qt::Key_Space);
+        QCOMPARE(state.pageNumber, 2);
+        QTest::keyClick(&reader.appUi(), Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(state.pageNumber, 1);
+        QTest::keyClick(&reader.appUi(), Qt::Key_Space);
+        reader.key(Qt::Key_Backspace);
+        QCOMPARE(state.pageNumber, 1);
+        QCOMPARE(state.pageStart, state.lowerBound);
+        // End: the last page, whose end is the end of the text.
+        reader.key(Qt::Key_End);
+        QCOMPARE(percentThrough(state, state.pageEnd), 100);
+        QVERIFY(state.pageStart != state.lowerBound);
+        QVERIFY(!textRemainsAt(state, state.pageEnd));
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_Home);
         QCOMPARE(state.pageNumber, 1);
         QCOMPARE(state.pageStart, state.lowerBound);
         QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 1);
+    }
+
+    void theWheelTurnsPagesOrWithCtrlTheTextSizeAndARightClickTurnsNone() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
+        reader.activate();
+        ReaderState& state = reader.state();
+        ReaderView& view = *reader.appUi().view();
+        const QPointF middle(view.width() / 2.0, view.height() / 2.0);
+        auto wheel = [&](int degreesEighths, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(middle, view.mapToGlobal(middle), QPoint(), QPoint(0, degreesEighths),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &event);
+        };
+        wheel(-120, Qt::NoModifier); // one notch down: one page on
+        QCOMPARE(state.pageNumber, 2);
+        wheel(-60, Qt::NoModifier); // half a notch: nothing yet
+        QCOMPARE(state.pageNumber, 2);
+        wheel(-60, Qt::NoModifier);
+        QCOMPARE(state.pageNumber, 3);
+        wheel(240, Qt::NoModifier);
+        QCOMPARE(state.pageNumber, 1);
+        const int size = state.fontSize;
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(state.fontSize, size + 2);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(state.fontSize, size);
+        // A right-click on the right half opens the menu and turns no page.
+        const BookPosition here = state.pageStart;
+        QTimer::singleShot(50, [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                QCOMPARE(menu->objectName(), QStringLiteral("viewContextMenu"));
+                const QList<QAction*> actions = menu->actions();
+                QCOMPARE(actions.size(), 4);
+                menu->close();
+            } else {
+                QFAIL("no context menu");
+            }
+        });
+        const QPoint right(view.width() * 3 / 4, 100);
+        QTest::mousePress(&view, Qt::RightButton, {}, right);
+        QTest::mouseRelease(&view, Qt::RightButton, {}, right);
+        QContextMenuEvent context(QContextMenuEvent::Mouse, right, view.mapToGlobal(right));
+        QApplication::sendEvent(&view, &context);
+        QCOMPARE(state.pageStart, here);
     }
 
     void aLinkTapGoesToItsFilePositionAndTheBookmarkCornerShowsTheName() {
