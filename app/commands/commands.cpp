@@ -16,11 +16,13 @@
 #include "surface/drawing_surface.hpp"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QToolBar>
 
@@ -202,8 +204,60 @@ QString openDialogFilter() {
     return lines.join(QStringLiteral(";;"));
 }
 
+void runBookSearch(ReaderAppUi& appUi, bool forward) {
+    ReaderState& state = readerState();
+    if (!state.bookOpen) {
+        appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
+        return;
+    }
+    const QByteArray text(state.searchText.c_str());
+    const int direction = forward ? 1 : -1;
+    const bool fromEdge = appUi.searchWrapOffered(text, direction);
+    QProgressDialog progress(QStringLiteral("Searching the book..."), QStringLiteral("Cancel"), 0,
+                             100, &appUi);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+    SearchOutcome outcome = SearchOutcome::NotFound;
+    appUi.view()->withSurface([&](DrawingSurface& surface) {
+        outcome = searchBook(state, surface, forward, fromEdge, [&progress](int percent) {
+            progress.setValue(percent);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+        if (outcome == SearchOutcome::Found) {
+            requestRedraw(state, surface);
+        }
+    });
+    progress.close();
+    appUi.offerSearchWrap(outcome == SearchOutcome::NotFound && !fromEdge ? text : QByteArray(),
+                          direction);
+    if (outcome == SearchOutcome::Cancelled) {
+        appUi.view()->showInformation(QStringLiteral("Search cancelled"));
+    } else if (outcome == SearchOutcome::NotFound) {
+        const std::string_view notFound = stringResource(stringNotFound);
+        const QString said =
+            QString::fromUtf8(notFound.data(), static_cast<qsizetype>(notFound.size()));
+        appUi.view()->showInformation(
+            fromEdge
+                ? said
+                : said + (forward ? QStringLiteral(
+                                        " after this page: search again to go on from the start")
+                                  : QStringLiteral(
+                                        " before this page: search again to go on from the end")));
+    }
+}
+
 void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
+    case command::searchNext:
+    case command::searchPrevious:
+        if (readerState().bookOpen && readerState().searchText.empty()) {
+            SearchDialog(*appUi.view(), &appUi).run();
+        } else {
+            runBookSearch(appUi, number == command::searchNext);
+        }
+        return;
     case command::exit:
         appUi.close();
         return;

@@ -36,6 +36,13 @@ QString openDialogFilter();
 // Runs any command; numbers not in the table are ignored.
 void runCommand(ReaderAppUi& appUi, int32_t command);
 
+// Searches the book for the search settings, forward or backward from the
+// page shown, in steps with a progress dialog that can cancel (shown when
+// the search takes more than a moment). When nothing is found up to the
+// end (the start), the message offers to go on from the other end: the
+// next search of the same text in the same direction does.
+void runBookSearch(ReaderAppUi& appUi, bool forward);
+
 // The toolbar buttons for the commands used most.
 void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar);
 

@@ -24,6 +24,8 @@ constexpr std::array<StringResource, 5> strings{{
 constexpr MenuItemResource fileItems[] = {
     {command::open, "&Open...", "Ctrl+O"},
     {command::search, "&Search...", "Ctrl+F"},
+    {command::searchNext, "Find &next", "F3"},
+    {command::searchPrevious, "Find pre&vious", "Shift+F3"},
     {command::metadata, "Book &details", "", menuSeparatorAfter},
     {command::exit, "E&xit", "Ctrl+Q"},
 };

@@ -1,6 +1,7 @@
 #include "app/dialogs/dialog_rules.hpp"
 
 #include "app/commands/resources.hpp"
+#include "layout/book_search.hpp"
 #include "layout/paging.hpp"
 #include "layout/text_search.hpp"
 #include "markup/page_words.hpp"
@@ -57,6 +58,55 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
     state.pageNumber = page;
     requestRedraw(state, view);
     return true;
+}
+
+namespace {
+
+// How far the style is read forward from the page start to a find; a find
+// further away begins its page in the plain style, as a jump does.
+constexpr int64_t styleReach = 65536;
+
+int64_t linear(const ReaderState& state, BookPosition p) {
+    return linearOffset(state, p.record, p.offset);
+}
+
+} // namespace
+
+SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward, bool fromEdge,
+                         const std::function<bool(int)>& step) {
+    if (!state.bookOpen || state.searchText.empty()) {
+        return SearchOutcome::NotFound;
+    }
+    SearchQuery query;
+    query.text = state.searchText;
+    query.matchCase = state.searchMatchCase;
+    query.wholeWord = state.searchWholeWord;
+    const BookPosition origin = fromEdge  ? noPosition()
+                                : forward ? firstTokenStart(state, state.pageStart)
+                                          : state.pageStart;
+    BookSearch search;
+    if (!startBookSearch(state, search, query, origin,
+                         forward ? SearchDirection::Forward : SearchDirection::Backward)) {
+        return SearchOutcome::NotFound;
+    }
+    constexpr int32_t recordsPerStep = 32;
+    SearchStatus status = SearchStatus::Running;
+    while ((status = searchSome(state, search, recordsPerStep)) == SearchStatus::Running) {
+        if (step && !step(search.percentDone())) {
+            return SearchOutcome::Cancelled;
+        }
+    }
+    if (status != SearchStatus::Found) {
+        return SearchOutcome::NotFound;
+    }
+    const SearchHit& hit = search.hit();
+    LayoutSnapshot style;
+    const int64_t distance = linear(state, hit.before) - linear(state, state.pageStart);
+    if (distance >= 0 && distance <= styleReach) {
+        styleAt(state, state.pageStart, state.pageStartState, hit.before, style);
+    }
+    (void)goToPosition(state, view, hit.before, style);
+    return SearchOutcome::Found;
 }
 
 bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,

@@ -7,6 +7,7 @@
 #include "base/fixed_text.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,17 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page,
 // Returns false: the dialog stays open, whatever happened.
 bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
                       bool representable, bool matchCase, bool wholeWord);
+
+// The book search the reader runs (dialog, F3, Shift+F3): the fast search
+// for the search settings, a word or a phrase, forward from after the
+// first token of the page shown or backward from before it (or from the
+// start or the end of the book with fromEdge). `step` is called between
+// steps with the share done (0 to 100) and cancels the search when it
+// returns false. A find goes to the page that begins just before the
+// match (the Back pair is the page left), in the style in force there.
+enum class SearchOutcome { Found, NotFound, Cancelled };
+SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward, bool fromEdge,
+                         const std::function<bool(int)>& step);
 
 // Bookmark list. The names, in list order.
 std::vector<std::string> bookmarkNames(const ReaderState& state);

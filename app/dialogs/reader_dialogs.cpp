@@ -1,5 +1,6 @@
 #include "app/dialogs/reader_dialogs.hpp"
 
+#include "app/commands/commands.hpp"
 #include "app/commands/resources.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_module.hpp"
@@ -143,9 +144,21 @@ bool SearchDialog::okToExit(int) {
     const bool representable = toBookText(text_->text(), bytes);
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
-    return withView(view(), [&](ReaderState& state, DrawingSurface& surface) {
-        return searchFromDialog(state, surface, bytes, representable, matchCase, wholeWord);
-    });
+    ReaderState& state = readerState();
+    state.searchText.assign(bytes);
+    state.searchMatchCase = matchCase;
+    state.searchWholeWord = wholeWord;
+    if (state.searchText.empty()) {
+        return false; // stays open without a word
+    }
+    if (!representable) {
+        view().showInformation(QString::fromUtf8(stringResource(stringNotFound).data()));
+        return false;
+    }
+    if (ReaderAppUi* appUi = readerModule().appUi) {
+        runBookSearch(*appUi, true);
+    }
+    return false; // stays open: Find again finds the next
 }
 
 BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)

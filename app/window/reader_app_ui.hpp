@@ -48,6 +48,16 @@ class ReaderAppUi : public QMainWindow {
     void handlePageKey(int key);
     // End: the last page of the book.
     void goToLastPage();
+    // The search of text found nothing up to the end (direction 1) or the
+    // start (-1): the next one of the same text that way goes on from the
+    // other end. An empty text withdraws the offer.
+    void offerSearchWrap(const QByteArray& text, int direction) {
+        wrapText_ = text;
+        wrapDirection_ = direction;
+    }
+    bool searchWrapOffered(const QByteArray& text, int direction) const {
+        return !text.isEmpty() && text == wrapText_ && direction == wrapDirection_;
+    }
 
     // The custom-control factory: a CTovelinCtLabel for type 256, else none.
     QWidget* createCustomControl(int type);
@@ -105,6 +115,8 @@ class ReaderAppUi : public QMainWindow {
     HelpWindow* helpWindow_ = nullptr;
     DesktopIntegration* desktop_ = nullptr;
     BackgroundPagination* pagination_ = nullptr;
+    QByteArray wrapText_;
+    int wrapDirection_ = 0;
 };
 
 } // namespace palmleaf::app

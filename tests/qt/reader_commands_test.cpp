@@ -160,8 +160,14 @@ class ReaderCommandsTest : public QObject {
             found = pageStartOffset(reader);
             QVERIFY2(found > 19000 && found <= 19114, qPrintable(QString::number(found)));
             press(dialog, buttonOk); // once more: it occurs once
-            QCOMPARE(reader.message(), QStringLiteral("Not found"));
+            QCOMPARE(
+                reader.message(),
+                QStringLiteral("Not found after this page: search again to go on from the start"));
             QCOMPARE(pageStartOffset(reader), found);
+            reader.hideMessage();
+            press(dialog, buttonOk); // the offer taken: from the start, the same word
+            QCOMPARE(pageStartOffset(reader), found);
+            QCOMPARE(reader.message(), QString());
             press(dialog, buttonCancel);
         });
         QCOMPARE(QString::fromLatin1(state.searchText.c_str()), QStringLiteral("preservation"));
@@ -201,6 +207,37 @@ class ReaderCommandsTest : public QObject {
             press(dialog, buttonCancel);
         });
         QVERIFY(state.searchMatchCase);
+    }
+
+    void f3AndShiftF3SearchOnAndBackAndPhrasesCrossLineEnds() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        // F3 with nothing searched yet opens the search dialog.
+        withDialog(reader, command::searchNext, [&](ReaderDialog& dialog) {
+            // A phrase: found across the line end of "free\nsoftware".
+            typeInto(control<QLineEdit>(dialog, controlSearchText),
+                     QStringLiteral("free software"));
+            press(dialog, buttonOk);
+            press(dialog, buttonCancel);
+        });
+        reader.activate(); // the window again, now the dialog is gone
+        const int first = pageStartOffset(reader);
+        QVERIFY(first > 0);
+        std::vector<int> found{first};
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&reader.appUi(), Qt::Key_F3);
+            QVERIFY(pageStartOffset(reader) > found.back());
+            found.push_back(pageStartOffset(reader));
+        }
+        // Shift+F3 goes back through the same finds.
+        for (int i = 2; i >= 0; --i) {
+            QTest::keyClick(&reader.appUi(), Qt::Key_F3, Qt::ShiftModifier);
+            QCOMPARE(pageStartOffset(reader), found[static_cast<std::size_t>(i)]);
+        }
+        QVERIFY(QString::fromLatin1(state.searchText.c_str()) == QStringLiteral("free software"));
     }
 
     void bookmarksAreAddedListedJumpedToAndDeletedDownToAnEmptyList() {
