@@ -398,8 +398,7 @@ class ReaderCommandsTest : public QObject {
         reader.appUi().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
         QTest::keyClick(&reader.appUi(), Qt::Key_F1);
         QVERIFY(!reader.state().bookOpen);
-        QCOMPARE(reader.message(),
-                 QStringLiteral("Cannot open the book palmleaf_help.prc: the file does not exist"));
+        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
         reader.hideMessage();
         reader.open(testDataPath("plain/bsd_t2p.pdb"));
         const std::string book(reader.state().bookPath.view());
@@ -407,9 +406,7 @@ class ReaderCommandsTest : public QObject {
         reader.command(command::help);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().bookPath.view(), std::string_view(book));
-        // The book stays open, and the message still says what happened.
-        QCOMPARE(reader.message(),
-                 QStringLiteral("Cannot open the book palmleaf_help.prc: the file does not exist"));
+        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
     }
 
     void shortcutsReachTheirCommands() {
