@@ -14,8 +14,11 @@
 #include "reader_state.hpp"
 #include "support/large_book.hpp"
 #include "surface/fixed_metrics_surface.hpp"
+#include "surface/measuring_surface.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +35,11 @@ namespace {
 
 constexpr Size view{800, 600};
 constexpr int32_t bookRecords = 6200; // 6200 x 4096 bytes: about 25 MB of text
+
+double milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
 
 // The book, written once per run next to the other temporary files.
 const std::string& largeBook() {
@@ -55,19 +63,29 @@ void paginateWholeBook(benchmark::State& run, DrawingSurface& surface) {
     PaginationSettings settings;
     settings.view = view;
     int64_t pages = 0;
+    double longestStep = 0;
     for (auto _ : run) {
         Pagination pagination;
         if (!startPagination(pagination, largeBook(), settings)) {
             run.SkipWithError("the book does not open");
             return;
         }
-        while (paginate(pagination, surface, 64) == PaginationStatus::Running) {
+        // The steps the reader's worker takes: 16 pages, then a look at the
+        // cancel flag.
+        for (;;) {
+            const auto begin = std::chrono::steady_clock::now();
+            const PaginationStatus status = paginate(pagination, surface, 16);
+            longestStep = std::max(longestStep, milliseconds(begin));
+            if (status != PaginationStatus::Running) {
+                break;
+            }
         }
         pages += pagination.pageCount();
         run.counters["pages"] = pagination.pageCount();
     }
     run.counters["pages_per_s"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+    run.counters["longest_step_ms"] = longestStep;
 }
 
 void PaginateFixed(benchmark::State& run) {
@@ -80,7 +98,9 @@ BENCHMARK(PaginateFixed)->Unit(benchmark::kMillisecond)->Iterations(1);
 void PaginateQt(benchmark::State& run) {
     QImage image(view.width, view.height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QtSurface surface(image);
+    QtSurface qt(image);
+    qt.setViewSize(QSize(view.width, view.height));
+    MeasuringSurface surface(qt); // as the reader's worker: Qt's fonts, nothing drawn
     paginateWholeBook(run, surface);
 }
 BENCHMARK(PaginateQt)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -98,17 +118,26 @@ void SearchMissingWord(benchmark::State& run) {
     }
     SearchQuery query;
     query.text.assign("zzqxj");
+    double longestStep = 0;
     for (auto _ : run) {
         BookSearch search;
         if (!startBookSearch(*state, search, query, noPosition(), SearchDirection::Forward)) {
             run.SkipWithError("the search does not start");
             return;
         }
-        while (searchSome(*state, search, 16) == SearchStatus::Running) {
+        // The reader's steps: 32 records, then the progress dialog's turn.
+        for (;;) {
+            const auto begin = std::chrono::steady_clock::now();
+            const SearchStatus status = searchSome(*state, search, 32);
+            longestStep = std::max(longestStep, milliseconds(begin));
+            if (status != SearchStatus::Running) {
+                break;
+            }
         }
         benchmark::DoNotOptimize(search.status());
     }
     run.SetBytesProcessed(run.iterations() * int64_t{bookRecords} * 4096);
+    run.counters["longest_step_ms"] = longestStep;
 }
 BENCHMARK(SearchMissingWord)->Unit(benchmark::kMillisecond);
 
