@@ -15,6 +15,7 @@
 #include "reader_state.hpp"
 
 #include <QAction>
+#include <QFile>
 #include <QFontInfo>
 #include <QMenu>
 #include <QSettings>
@@ -254,6 +255,29 @@ class ReaderChoicesTest : public QObject {
         QCOMPARE(checked[0]->text(),
                  fromBookText(facts.typefaces[static_cast<std::size_t>(other)].name));
         QVERIFY(!menu->actions().first()->text().contains(QStringLiteral("shown in")));
+    }
+
+    void theHelpBookNamesEveryShortcutOfTheMenus() {
+        QFile source(QStringLiteral(PALMLEAF_HELP_SOURCE));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(source.readAll());
+        int shortcuts = 0;
+        for (const MenuPaneResource& pane : menuPanes()) {
+            for (const MenuItemResource& item : pane.items) {
+                const QString keys = QString::fromUtf8(
+                    item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()));
+                for (QString key : keys.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+                    // The help writes the keys that are signs by their names.
+                    key.replace(QStringLiteral("++"), QStringLiteral("+Plus"));
+                    if (key.endsWith(QLatin1String("+-"))) {
+                        key.replace(key.size() - 1, 1, QStringLiteral("Minus"));
+                    }
+                    ++shortcuts;
+                    QVERIFY2(help.contains(key), qPrintable(key));
+                }
+            }
+        }
+        QVERIFY(shortcuts >= 15);
     }
 
     void theOpenDialogOffersPalmBooksFirstAndAllFilesLast() {
