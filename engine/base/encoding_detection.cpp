@@ -59,6 +59,16 @@ void Utf8SampleCheck::feed(std::span<const uint8_t> bytes) {
     }
 }
 
+void Utf8SampleCheck::feedDetached(std::span<const uint8_t> bytes) {
+    pendingLength_ = 0;
+    std::size_t skip = 0;
+    while (skip < bytes.size() && skip + 1 < static_cast<std::size_t>(longestUtf8Sequence) &&
+           isUtf8Continuation(bytes[skip])) {
+        ++skip;
+    }
+    feed(bytes.subspan(skip));
+}
+
 // ---- Declarations in an HTML head ----------------------------------------
 
 namespace {

@@ -22,9 +22,11 @@
 
 namespace palmleaf {
 
-// At most this many text records make the sample; fewer when the checker
-// has settled earlier.
+// At most this many text records make the sample, fewer when the checker
+// has settled earlier: the first whole, which the reading needs anyway,
+// and the start of each later one.
 inline constexpr int detectionSampleRecords = 4;
+inline constexpr int detectionSampleStart = 1024;
 
 class Utf8SampleCheck {
   public:
@@ -32,8 +34,14 @@ class Utf8SampleCheck {
     // not change the answer.
     static constexpr int settledMultiByteCount = 16;
 
-    // Checks the next piece of the sample.
+    // Checks the next piece of the sample, which follows the last one in
+    // the text.
     void feed(std::span<const uint8_t> bytes);
+    // Checks a piece that does not follow the last one (the start of a
+    // later record): a sequence the last piece left cut is no fault, and
+    // continuation bytes at the piece's start, which belong to a character
+    // before it, are passed over.
+    void feedDetached(std::span<const uint8_t> bytes);
 
     bool faulty() const { return faulty_; }
     int multiByteCount() const { return multiByte_; }

@@ -113,6 +113,34 @@ TEST(Utf8SampleCheck, SettlesOnAFaultOrEnoughSequences) {
     EXPECT_FALSE(check.readsAsUtf8()); // a fault stays
 }
 
+// The start of a later record: a cut left by the piece before is no fault,
+// and the continuation bytes that begin the piece are passed over, up to
+// what one character can have.
+TEST(Utf8SampleCheck, DetachedPiecesStartAfresh) {
+    struct Case {
+        std::string before;
+        std::string detached;
+        bool utf8;
+        bool faulty;
+    };
+    const std::vector<Case> cases = {
+        {"abc \xE2\x80", "caf\xC3\xA9", true, false},
+        {"abc \xE2\x80", "\x99\x99 caf\xC3\xA9", true, false},
+        {"abc", "\x80\x80\x80" "caf\xC3\xA9", true, false},
+        {"abc", "\x80\x80\x80\x80" "caf\xC3\xA9", false, true},
+        {"abc \xE2\x80", "A caf\xE9 ", false, true},
+        {"\xC3\xA9", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::escapeBytes(c.before) + " | " + test::escapeBytes(c.detached));
+        Utf8SampleCheck check;
+        check.feed(bytesOf(c.before));
+        check.feedDetached(bytesOf(c.detached));
+        EXPECT_EQ(check.readsAsUtf8(), c.utf8);
+        EXPECT_EQ(check.faulty(), c.faulty);
+    }
+}
+
 // Where the first multi-byte sequence falls decides how far the sample
 // must reach: the third record is within it, a cut at a record's end is
 // checked whole, and a sequence past the sample is not seen.
