@@ -37,10 +37,11 @@ std::size_t Utf8SampleCheck::checkSequence(std::span<const uint8_t> text) {
 
 void Utf8SampleCheck::feed(std::span<const uint8_t> bytes) {
     std::size_t i = 0;
-    if (pendingLength_ > 0 && !bytes.empty() && !faulty_) {
+    if (pendingLength_ > 0 && !bytes.empty() && !settled()) {
         i = checkSequence(bytes);
     }
-    while (i < bytes.size() && !faulty_) {
+    // Once settled, the rest of the piece would not change the answer.
+    while (i < bytes.size() && !settled()) {
         // Runs of ASCII, eight bytes at a time.
         while (i + 8 <= bytes.size()) {
             uint64_t word = 0;

@@ -35,7 +35,7 @@ class Utf8SampleCheck {
     static constexpr int settledMultiByteCount = 16;
 
     // Checks the next piece of the sample, which follows the last one in
-    // the text.
+    // the text, up to its end or until the check has settled.
     void feed(std::span<const uint8_t> bytes);
     // Checks a piece that does not follow the last one (the start of a
     // later record): a sequence the last piece left cut is no fault, and

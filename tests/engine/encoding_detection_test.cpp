@@ -95,6 +95,8 @@ TEST(Utf8SampleCheck, TakesValidMultiByteTextAndRefusesAnyBadSequence) {
     }
 }
 
+// Settled, a check reads no further: a fault after enough sequences, or
+// anything after a fault, changes nothing.
 TEST(Utf8SampleCheck, SettlesOnAFaultOrEnoughSequences) {
     Utf8SampleCheck check;
     std::string text;
@@ -103,14 +105,18 @@ TEST(Utf8SampleCheck, SettlesOnAFaultOrEnoughSequences) {
     }
     check.feed(bytesOf(text));
     EXPECT_FALSE(check.settled());
-    check.feed(bytesOf("\xC3\xA9"));
+    check.feed(bytesOf("\xC3\xA9 caf\xE9 "));
     EXPECT_TRUE(check.settled());
     EXPECT_TRUE(check.readsAsUtf8());
     check.feed(bytesOf("\xE9 "));
-    EXPECT_TRUE(check.settled());
-    EXPECT_FALSE(check.readsAsUtf8());
-    check.feed(bytesOf("\xC3\xA9"));
-    EXPECT_FALSE(check.readsAsUtf8()); // a fault stays
+    EXPECT_TRUE(check.readsAsUtf8());
+
+    Utf8SampleCheck faulty;
+    faulty.feed(bytesOf("caf\xE9 "));
+    EXPECT_TRUE(faulty.settled());
+    faulty.feed(bytesOf(text + text));
+    EXPECT_FALSE(faulty.readsAsUtf8()); // a fault stays
+    EXPECT_EQ(faulty.multiByteCount(), 0);
 }
 
 // The start of a later record: a cut left by the piece before is no fault,
