@@ -10,16 +10,6 @@
 // Targets: deciding costs under 5% of an open; a UTF-8 page at most 1.3
 // times its twin on QtSurface.
 
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "book_open.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
@@ -32,10 +22,19 @@
 #include "support/twin_text.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
-#ifdef PALMLEAF_WITH_QT
-#include <QImage>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
+#ifdef PALMLEAF_WITH_QT
 #include "qt/qt_surface.hpp"
+
+#include <QImage>
 #define PALMLEAF_BENCH_QT 1
 #endif
 
@@ -48,11 +47,48 @@ constexpr Size view{600, 800};
 // ellipsis: every character has a Windows-1252 byte.
 std::string prose() {
     static constexpr std::string_view vocabulary[] = {
-        "le", "la", "les", "de", "et", "\xC3\xA0", "un", "une", "qui", "\xC3\xA9t\xC3\xA9", "m\xC3\xAAme",
-        "fen\xC3\xAAtre", "ch\xC3\xA2teau", "rivi\xC3\xA8re", "c\xC5\x93ur", "\xC3\xA9l\xC3\xA8ve", "gar\xC3\xA7on",
-        "l\xE2\x80\x99" "arbre", "\xE2\x80\x9C" "bonjour\xE2\x80\x9D", "der", "die", "und", "M\xC3\xA4" "dchen",
-        "sch\xC3\xB6n", "Stra\xC3\x9F" "e", "\xC3\xBC" "ber", "Gr\xC3\xBC\xC3\x9F" "e", "W\xC3\xB6rter",
-        "\xE2\x80\x93", "\xE2\x80\xA6", "morgen", "abend", "soir\xC3\xA9" "e", "travers\xC3\xA9" "e",
+        "le",
+        "la",
+        "les",
+        "de",
+        "et",
+        "\xC3\xA0",
+        "un",
+        "une",
+        "qui",
+        "\xC3\xA9t\xC3\xA9",
+        "m\xC3\xAAme",
+        "fen\xC3\xAAtre",
+        "ch\xC3\xA2teau",
+        "rivi\xC3\xA8re",
+        "c\xC5\x93ur",
+        "\xC3\xA9l\xC3\xA8ve",
+        "gar\xC3\xA7on",
+        "l\xE2\x80\x99"
+        "arbre",
+        "\xE2\x80\x9C"
+        "bonjour\xE2\x80\x9D",
+        "der",
+        "die",
+        "und",
+        "M\xC3\xA4"
+        "dchen",
+        "sch\xC3\xB6n",
+        "Stra\xC3\x9F"
+        "e",
+        "\xC3\xBC"
+        "ber",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",
+        "W\xC3\xB6rter",
+        "\xE2\x80\x93",
+        "\xE2\x80\xA6",
+        "morgen",
+        "abend",
+        "soir\xC3\xA9"
+        "e",
+        "travers\xC3\xA9"
+        "e",
     };
     std::mt19937 rng(1789);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -82,10 +118,12 @@ const std::string& twinPath(bool utf8) {
         const auto folder = std::filesystem::temp_directory_path();
         const std::string cp = (folder / "palmleaf-encoding-bench-cp1252.pdb").string();
         const std::string u8 = (folder / "palmleaf-encoding-bench-utf8.pdb").string();
-        for (const auto& [path, builder] : {std::pair{cp, *books.windows1252}, std::pair{u8, books.utf8}}) {
+        for (const auto& [path, builder] :
+             {std::pair{cp, *books.windows1252}, std::pair{u8, books.utf8}}) {
             const std::vector<uint8_t> bytes = builder.build();
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         return std::array<std::string, 2>{cp, u8};
     }();
@@ -107,7 +145,8 @@ const std::string& largeBookPath(int32_t records) {
 }
 
 const std::string& bookOf(int64_t which) {
-    return which < 2 ? twinPath(which == 1) : largeBookPath(which == 2 ? 1 : test::largestTextRecordCount);
+    return which < 2 ? twinPath(which == 1)
+                     : largeBookPath(which == 2 ? 1 : test::largestTextRecordCount);
 }
 
 std::string bookLabel(int64_t which) {
@@ -237,7 +276,8 @@ void layOutLines(benchmark::State& run, DrawingSurface& surface, bool utf8) {
         }
         releaseStyleFont(*state, surface);
     }
-    run.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+    run.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 
 void LinesFixed(benchmark::State& run) {

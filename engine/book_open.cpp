@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ bool openBook(ReaderState& state, std::string_view path) {
     (void)statePathFor(state, path, state.statePath);
     (void)readStateFile(state, state.statePath.view());
     forgetPositionsOutsideTheText(state);
+    // Before the guide scan: its tokens are read in the book's encoding.
+    applyBookEncoding(state, decideBookEncoding(state));
 
     setLowerBound(state, scanGuide(state));
     rewindToLowerBound(state);

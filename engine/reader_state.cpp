@@ -3,6 +3,7 @@
 namespace palmleaf {
 
 void resetReaderState(ReaderState& state) {
+    CodePageSource* const codePages = state.codePages; // the platform's, for the program's life
     state.~ReaderState();
     new (&state) ReaderState{};
     state.columnCount = 1;
@@ -17,6 +18,7 @@ void resetReaderState(ReaderState& state) {
     state.lineTokens[0].width = 100;
     state.backPosition = noPosition();
     state.charsetCode = 0;
+    state.codePages = codePages;
 }
 
 std::unique_ptr<ReaderState> makeReaderState() {

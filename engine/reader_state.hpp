@@ -7,6 +7,7 @@
 // large (record buffer, line buffer, table grid): keep it on the heap.
 
 #include "base/layout_snapshot.hpp"
+#include "base/text_encoding.hpp"
 #include "book_open.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
@@ -50,7 +51,8 @@ struct ReaderState : ContainerState,
                      InlineObjectState,
                      TableDisplayState,
                      TapState,
-                     SearchState {};
+                     SearchState,
+                     TextEncodingState {};
 
 // Puts state into its start-up form: every field cleared, then the engine
 // defaults (one column, 20-pixel margins, "Arial", white background, lines

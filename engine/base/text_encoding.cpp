@@ -158,6 +158,14 @@ std::optional<uint8_t> windows1252Byte(char32_t codePoint) {
     return std::nullopt;
 }
 
+TextEncoding titleTextEncoding(const TextEncodingState& state) {
+    if (state.titleEncoding == TextEncoding::Utf8) {
+        return TextEncoding::Utf8;
+    }
+    return isMultiByte(state.bookEncoding.encoding) ? TextEncoding::Windows1252
+                                                    : state.bookEncoding.encoding;
+}
+
 char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte) {
     if (byte < 128) {
         return byte;
@@ -167,6 +175,18 @@ char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte) {
         return state.codePage[byte];
     }
     return windows1252CodePoint(byte);
+}
+
+std::optional<uint8_t> eightBitByte(const TextEncodingState& state, char32_t character) {
+    if (character < 128) {
+        return static_cast<uint8_t>(character);
+    }
+    for (int b = 128; b < 256; ++b) {
+        if (eightBitCharacter(state, static_cast<uint8_t>(b)) == character) {
+            return static_cast<uint8_t>(b);
+        }
+    }
+    return std::nullopt;
 }
 
 void setCodePageCharacters(TextEncodingState& state, TextEncoding encoding,

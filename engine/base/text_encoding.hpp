@@ -49,16 +49,28 @@ struct BookEncoding {
     friend bool operator==(const BookEncoding&, const BookEncoding&) = default;
 };
 
+// The platform's converters, as the engine asks them: the characters the
+// 256 bytes of an 8-bit code page stand for. False when it has none.
+class CodePageSource {
+  public:
+    virtual ~CodePageSource() = default;
+    virtual bool codePageCharacters(TextEncoding encoding,
+                                    std::array<char32_t, 256>& characters) = 0;
+};
+
 // The engine's part of the book's encoding, in ReaderState: the encoding
 // decided at open and, for a chosen 8-bit code page other than
 // Windows-1252, the characters of its bytes as the platform's converter
 // gives them. Without that table (an engine built without a platform, or
 // a table made for another code page) such bytes read as Windows-1252
-// wherever a character is needed, as the design reads every book.
+// wherever a character is needed, as the design reads every book. The
+// title (the database name) has an encoding of its own.
 struct TextEncodingState {
     BookEncoding bookEncoding;
     std::array<char32_t, 256> codePage{};
     std::optional<TextEncoding> codePageOf;
+    CodePageSource* codePages = nullptr; // set by the platform, kept by resets
+    TextEncoding titleEncoding = TextEncoding::Windows1252;
 };
 
 struct EncodingDescription {
@@ -105,8 +117,15 @@ char32_t windows1252CodePoint(uint8_t byte);
 // The Windows-1252 byte of a code point, or nothing when it has none.
 std::optional<uint8_t> windows1252Byte(char32_t codePoint);
 
+// The encoding to read the title in: UTF-8 when it reads so, else the
+// book's when that is an 8-bit one, else Windows-1252.
+TextEncoding titleTextEncoding(const TextEncodingState& state);
+
 // The character a byte stands for in the book's 8-bit encoding.
 char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte);
+// The byte that stands for a character in the book's 8-bit encoding, or
+// nothing when it has none.
+std::optional<uint8_t> eightBitByte(const TextEncodingState& state, char32_t character);
 // Gives the platform's characters for the bytes of an 8-bit code page.
 void setCodePageCharacters(TextEncodingState& state, TextEncoding encoding,
                            const std::array<char32_t, 256>& characters);

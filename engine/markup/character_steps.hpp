@@ -7,13 +7,16 @@
 // so that it stays in a register.
 
 #include "markup/entities.hpp"
+#include "markup/utf8_scan_steps.hpp"
 #include "reader_state.hpp"
 
 namespace palmleaf {
 
 // decodeEntity (HTML only), then normaliseCharacter, at index, where the
 // scanner has just stored c; gives the index of the last character stored,
-// and sets `replaced` when an entity was decoded there.
+// and sets `replaced` when an entity was decoded there. In a UTF-8 book a
+// byte above 127 is part of a character, normalised once the character is
+// whole (normaliseUtf8); in the other books each byte is one.
 [[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, uint8_t c,
                                             ScanDirection direction, bool entities,
                                             bool& replaced) {
@@ -26,6 +29,10 @@ namespace palmleaf {
         int moved = index;
         replaced = decodeEntity(state, moved, direction);
         index = moved;
+    }
+    if (isMultiByte(state.bookEncoding.encoding)) {
+        return state.scanBuffer[index] > 127 ? normaliseUtf8(state.scanBuffer, index, direction)
+                                             : index;
     }
     if (state.scanBuffer[index] > 127) {
         int moved = index;

@@ -1,5 +1,6 @@
 #include "markup/entities.hpp"
 
+#include "markup/utf8_scan_steps.hpp"
 #include "reader_state.hpp"
 #include "store/book_container.hpp"
 #include "store/text_cursor.hpp"
@@ -53,13 +54,39 @@ constexpr int longestEntity = 11;
 // Stores the replacement at index on, in the order the scanner collects:
 // text order forward, reversed backward (the backward token is turned
 // around when it is delivered).
-void storeReplacement(ReaderState& state, int& index, const std::array<uint8_t, 3>& text,
+template <std::size_t N>
+void storeReplacement(ReaderState& state, int& index, const std::array<uint8_t, N>& text,
                       int length, ScanDirection direction) {
     for (int k = 0; k < length; ++k) {
         int from = direction == ScanDirection::Forward ? k : length - 1 - k;
         state.scanBuffer[index + k] = text[static_cast<std::size_t>(from)];
     }
     index += length - 1;
+}
+
+// Whether the book is in a chosen code page whose characters the platform
+// gave: its bytes are then read by character, not by the Windows-1252 rules.
+bool hasCodePage(const ReaderState& state) {
+    const TextEncoding encoding = state.bookEncoding.encoding;
+    return !isMultiByte(encoding) && encoding != TextEncoding::Windows1252 && state.codePageOf &&
+           *state.codePageOf == encoding;
+}
+
+// The entity table's Windows-1252 bytes in the book's encoding: UTF-8
+// sequences, or the code page's byte of each character ("?" where it has
+// none).
+int inBookEncoding(const ReaderState& state, const std::array<uint8_t, 3>& windows1252, int length,
+                   std::array<uint8_t, 6>& out) {
+    if (isMultiByte(state.bookEncoding.encoding)) {
+        return utf8EntityText(windows1252, length, out);
+    }
+    for (int k = 0; k < length; ++k) {
+        const uint8_t byte = windows1252[static_cast<std::size_t>(k)];
+        out[static_cast<std::size_t>(k)] =
+            hasCodePage(state) ? eightBitByte(state, windows1252CodePoint(byte)).value_or('?')
+                               : byte;
+    }
+    return length;
 }
 
 } // namespace
@@ -124,14 +151,33 @@ bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
         }
     }
     std::array<uint8_t, 3> replacement{};
-    int length = lookUpEntity({collected.data(), static_cast<std::size_t>(count)}, replacement);
-    storeReplacement(state, index, replacement, length, direction);
+    const int length =
+        lookUpEntity({collected.data(), static_cast<std::size_t>(count)}, replacement);
+    if (state.bookEncoding.encoding == TextEncoding::Windows1252) {
+        storeReplacement(state, index, replacement, length, direction);
+        return true;
+    }
+    std::array<uint8_t, 6> encoded{};
+    storeReplacement(state, index, encoded, inBookEncoding(state, replacement, length, encoded),
+                     direction);
     return true;
 }
 
 void normaliseCharacter(ReaderState& state, int& index, ScanDirection direction) {
+    if (hasCodePage(state)) {
+        // By character: in other code pages these bytes are letters.
+        const std::string_view replacement =
+            normalisedReplacement(eightBitCharacter(state, state.scanBuffer[index]));
+        if (!replacement.empty()) {
+            const std::array<uint8_t, 3> text{
+                static_cast<uint8_t>(replacement[0]),
+                static_cast<uint8_t>(replacement.size() > 1 ? replacement[1] : 0), 0};
+            storeReplacement(state, index, text, static_cast<int>(replacement.size()), direction);
+        }
+        return;
+    }
     if (state.scanBuffer[index] == 156) {
-        storeReplacement(state, index, {'o', 'e', 0}, 2, direction);
+        storeReplacement(state, index, std::array<uint8_t, 3>{'o', 'e', 0}, 2, direction);
     }
     state.scanBuffer[index] = mapNameCharacter(state.scanBuffer[index]);
 }

@@ -89,6 +89,7 @@ inline ForwardScanEnd collectHtmlForward(ReaderState& state, Token& token, Probe
     token.isText = 1;
     token.inComment = 0;
     const bool highBytes = highBytesClose(state);
+    const bool utf8 = isMultiByte(state.bookEncoding.encoding);
     int i = -1;
     bool entityBefore = false; // the character at i was made by an entity
     for (;;) {
@@ -150,6 +151,10 @@ inline ForwardScanEnd collectHtmlForward(ReaderState& state, Token& token, Probe
         if (!probe.keep(state, i)) {
             length = i + 1;
             return ForwardScanEnd::Probe;
+        }
+        if (utf8 && token.isText && buffer[i] > 127 && endsWordAfter(buffer, i)) {
+            length = i + 1; // an ideograph or kana ends its word
+            return ForwardScanEnd::TokenEnd;
         }
         if (i >= forwardEntityStop) {
             length = i;

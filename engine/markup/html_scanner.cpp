@@ -24,6 +24,7 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
     token.isText = 1;
     token.inComment = 0;
     const bool highBytes = highBytesClose(state);
+    const bool utf8 = isMultiByte(state.bookEncoding.encoding);
     int i = -1;
     BookPosition kept = noPosition(); // the last character kept so far
     bool entityBefore = false;        // the character at i was made by an entity
@@ -87,6 +88,9 @@ bool scanHtmlBackward(ReaderState& state, Token& token) {
             if (i >= backwardEntityStop) {
                 state.tokenStart = state.cursor;
                 deliverBackward(state, token, i);
+                return true;
+            }
+            if (utf8 && token.isText && buffer[i] > 127 && endsWordBefore(state, token, i)) {
                 return true;
             }
             if (!dropped) {

@@ -6,6 +6,9 @@
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
+#include <array>
+#include <span>
+
 namespace palmleaf {
 
 namespace {
@@ -129,6 +132,54 @@ bool endsWithClosingPunctuation(std::string_view word) {
     return !word.empty() && closingPunctuation.find(word.back()) != std::string_view::npos;
 }
 
+namespace {
+
+// The same rules over the characters of a UTF-8 word (a character above
+// ASCII is neither vowel nor consonant, as a byte above 127 is in the
+// 8-bit design), each cut given as the index of the last byte of the
+// character it follows: the cuts of the word's Windows-1252 twin.
+void computeUtf8BreakPoints(FixedList<int32_t, maxBreakPoints>& points, std::string_view text,
+                            bool allPositions) {
+    std::array<char32_t, tokenCapacity> characters{};
+    std::array<int32_t, tokenCapacity> lastByte{};
+    int32_t count = 0;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    for (std::size_t i = 0; i < bytes.size() && count < tokenCapacity; ++count) {
+        const DecodedCharacter c = decodeUtf8(bytes.subspan(i));
+        i += c.length;
+        characters[static_cast<std::size_t>(count)] = c.codePoint;
+        lastByte[static_cast<std::size_t>(count)] = static_cast<int32_t>(i) - 1;
+    }
+    if (allPositions) {
+        for (int32_t k = 0; k < count; ++k) {
+            points.push(lastByte[static_cast<std::size_t>(k)]);
+        }
+        return;
+    }
+    auto at = [&](int32_t k) { return characters[static_cast<std::size_t>(k)]; };
+    auto ascii = [](char32_t c) { return c < 128 ? static_cast<char>(c) : '\x80'; };
+    int32_t last = count;
+    if (count > 0 && endsWithClosingPunctuation(std::string_view(&text.back(), 1))) {
+        --last;
+    }
+    for (int32_t i = 1; i < last - 3; ++i) {
+        const char p = ascii(at(i - 1));
+        const char c = ascii(at(i));
+        const char n = ascii(at(i + 1));
+        const bool vowelBeforeConsonant = isVowel(c) && isConsonant(n) && !isVowel(p) &&
+                                          toUpperAscii(n) != 'N' && p != '\'' &&
+                                          at(i + 1) != at(i + 2);
+        const bool twoConsonants =
+            isConsonant(c) && isConsonant(n) && !(toUpperAscii(c) == 'C' && toUpperAscii(n) == 'H');
+        if (vowelBeforeConsonant || twoConsonants || c == '-') {
+            points.push(lastByte[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+} // namespace
+
 void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions) {
     auto& points = state.breakPoints;
     points.clear();
@@ -136,6 +187,10 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
         for (int32_t i = 0; i < maxBreakPoints; ++i) {
             points.push(i);
         }
+        return;
+    }
+    if (isMultiByte(state.bookEncoding.encoding)) {
+        computeUtf8BreakPoints(points, word.view(), allPositions);
         return;
     }
     std::string_view text = word.view();

@@ -71,6 +71,35 @@ bool readInto(ReaderState& state, int& i, uint8_t& read) {
     return true;
 }
 
+// A UTF-8 token that ran out of room keeps whole characters; the cursor
+// then goes to the start of a character, so that the character the cut
+// fell in is lost whole, as the 151st character of a run is.
+void skipToCharacterForward(ReaderState& state) {
+    for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
+        uint8_t b = 0;
+        if (!readNextChar(state, b)) {
+            return;
+        }
+        if (!isUtf8Continuation(b)) {
+            stepBack(state);
+            return;
+        }
+    }
+}
+
+// Backward, the cursor on the byte the next scan passes over: onto the
+// lead byte of its character.
+void skipToCharacterBackward(ReaderState& state) {
+    for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
+        uint8_t b = 0;
+        const bool ok = readNextChar(state, b);
+        stepBack(state);
+        if (!ok || !isUtf8Continuation(b) || isAtOrBeforeLowerBound(state, stepBack(state))) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 bool scanPalmDocForward(ReaderState& state, Token& token) {
@@ -106,6 +135,14 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
             }
             if (i >= tokenCapacity) {
                 deliverForward(state, token, tokenCapacity); // c is lost
+                if (isMultiByte(state.bookEncoding.encoding)) {
+                    skipToCharacterForward(state);
+                }
+                return true;
+            }
+            if (c > 127 && isMultiByte(state.bookEncoding.encoding) &&
+                endsWordAfter(state.scanBuffer, i)) {
+                deliverForward(state, token, i + 1); // an ideograph or kana ends its word
                 return true;
             }
         }
@@ -165,6 +202,13 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
                 // The cursor rests on c; the next scan passes over it.
                 state.tokenStart = kept;
                 deliverBackward(state, token, tokenCapacity);
+                if (isMultiByte(state.bookEncoding.encoding)) {
+                    skipToCharacterBackward(state);
+                }
+                return true;
+            }
+            if (c > 127 && isMultiByte(state.bookEncoding.encoding) &&
+                endsWordBefore(state, token, i)) {
                 return true;
             }
             kept = at;

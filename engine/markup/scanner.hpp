@@ -32,4 +32,11 @@ namespace palmleaf {
 void deliverForward(ReaderState& state, Token& token, int length);
 void deliverBackward(ReaderState& state, Token& token, int length);
 
+// Backward in a UTF-8 book, the cursor on the lead byte just collected at
+// index: when that character is an ideograph or kana and characters follow
+// it in the token, the token ends after it, as the forward scan ends it
+// there. Then delivers those characters, puts the cursor on the first of
+// them and notes tokenStart; true when it did.
+[[nodiscard]] bool endsWordBefore(ReaderState& state, Token& token, int index);
+
 } // namespace palmleaf

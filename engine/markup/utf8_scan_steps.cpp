@@ -94,6 +94,16 @@ int utf8EntityText(const std::array<uint8_t, 3>& windows1252, int length,
     return n;
 }
 
+bool endsWordAfter(const ScanBuffer& buffer, int index) {
+    const CollectedCharacter c = completedCharacter(buffer, index, ScanDirection::Forward);
+    return c.complete && c.length > 1 && breaksAnywhere(c.codePoint);
+}
+
+int wordEndBefore(const ScanBuffer& buffer, int index) {
+    const CollectedCharacter c = completedCharacter(buffer, index, ScanDirection::Backward);
+    return c.complete && c.length > 1 && c.first > 0 && breaksAnywhere(c.codePoint) ? c.first : -1;
+}
+
 int wholeCharacterLength(const ScanBuffer& buffer, int length, ScanDirection direction) {
     if (length <= 0) {
         return 0;

@@ -42,6 +42,14 @@ CollectedCharacter completedCharacter(const ScanBuffer& buffer, int index, ScanD
 int utf8EntityText(const std::array<uint8_t, 3>& windows1252, int length,
                    std::array<uint8_t, 6>& out);
 
+// Characters of scripts written without blanks end the word they are in:
+// forward, whether the character completed at index (its last byte) is
+// one; backward, when the character completed at index (its lead byte) is
+// one and characters follow it in the token, the buffer index of its
+// lowest byte, where the token before it ends; otherwise -1.
+bool endsWordAfter(const ScanBuffer& buffer, int index);
+int wordEndBefore(const ScanBuffer& buffer, int index);
+
 // How many of the `length` bytes collected a token keeps when it ran out
 // of room: forward, without a character cut at its end; backward, without
 // the continuation bytes that lost their lead at the text-order start.

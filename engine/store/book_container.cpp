@@ -329,6 +329,30 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
     return static_cast<int32_t>(o);
 }
 
+int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out) {
+    int64_t start = 0;
+    int64_t end = 0;
+    if (index < 0 || index >= state.lastRecordIndex ||
+        !recordExtent(state, index + 1, start, end)) {
+        return -1;
+    }
+    const int64_t room = std::min<int64_t>(static_cast<int64_t>(out.size()), maxRecordText);
+    // A compressed byte gives at least one byte of text, except the count
+    // byte of a literal run (one in nine at worst).
+    const int64_t wanted = state.compressed ? room + room / 8 + 8 : room;
+    const int64_t length = std::min<int64_t>({end - start, wanted, int64_t{recordReadScratch}});
+    const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
+    if (got < 0) {
+        return -1;
+    }
+    if (!state.compressed) {
+        std::memcpy(out.data(), state.readScratch.data(), static_cast<std::size_t>(got));
+        return static_cast<int32_t>(got);
+    }
+    return decodePalmDoc({state.readScratch.data(), static_cast<std::size_t>(got)},
+                         out.first(static_cast<std::size_t>(room)));
+}
+
 int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength) {
     const size_t stored =
         std::min<size_t>(storedLength < 0 ? 0 : static_cast<size_t>(storedLength), buffer.size());

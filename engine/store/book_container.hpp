@@ -129,6 +129,12 @@ constexpr int64_t recordListOffset(int64_t record) {
 int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored,
                            std::span<uint8_t> output);
 
+// Decodes the start of text record index, at most out.size() bytes, into
+// out, through readScratch, leaving the record cache as it is: for a look
+// at a record without giving up the one held. Gives the bytes decoded, or
+// -1 when the record cannot be read.
+[[nodiscard]] int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out);
+
 // Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
 // decodeArea, and gives the decoded length: at most maxRecordText and at
 // most buffer.size(). Input that reaches outside what it may use (a literal

@@ -59,18 +59,41 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     }
     Utf8SampleCheck check;
     check.feed(first);
+    // The starts of the next records, looked at without giving up the
+    // first, which the reading begins with.
     for (int32_t record = 1;
          record < detectionSampleRecords && record < state.textRecordCount && !check.settled();
          ++record) {
-        if (!holdForSample(state, record)) {
+        const std::span<uint8_t> area(state.decodeArea.data(),
+                                      static_cast<std::size_t>(detectionSampleStart));
+        const int32_t length = peekTextRecord(state, record, area);
+        if (length < 0) {
             break;
         }
-        check.feed(heldText(state));
+        const std::span<const uint8_t> start(area.data(), static_cast<std::size_t>(length));
+        if (record == 1) {
+            check.feed(start); // goes on from the first record
+        } else {
+            check.feedDetached(start);
+        }
     }
     if (check.readsAsUtf8()) {
         return {TextEncoding::Utf8, EncodingSource::Detected};
     }
     return {};
+}
+
+void applyBookEncoding(ReaderState& state, BookEncoding encoding) {
+    state.bookEncoding = encoding;
+    const TextEncoding e = encoding.encoding;
+    if (isMultiByte(e) || e == TextEncoding::Windows1252 ||
+        (state.codePageOf && *state.codePageOf == e)) {
+        return;
+    }
+    std::array<char32_t, 256> characters{};
+    if (state.codePages && state.codePages->codePageCharacters(e, characters)) {
+        setCodePageCharacters(state, e, characters);
+    }
 }
 
 } // namespace palmleaf

@@ -2,9 +2,9 @@
 // Deciding the encoding of the book just opened, from what the store can
 // read: the choice saved in its state file (charsetCode), a declaration in
 // the head of its first record, or a look at a sample of its first text
-// records. Bounded: at most detectionSampleRecords records are loaded,
-// whatever the book's length, and the last one loaded stays in the record
-// cache for the reading that follows.
+// records. Bounded, whatever the book's length: the first record is loaded
+// (and stays in the record cache for the reading that follows), and of at
+// most three more only the start is decoded, beside the cache.
 
 #include "base/text_encoding.hpp"
 
@@ -19,5 +19,9 @@ struct ReaderState;
 // UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
 // open (openContainer); moves no cursor.
 BookEncoding decideBookEncoding(ReaderState& state);
+
+// Makes encoding the book's, with the characters of a chosen code page
+// from the platform (codePages) when it has them.
+void applyBookEncoding(ReaderState& state, BookEncoding encoding);
 
 } // namespace palmleaf

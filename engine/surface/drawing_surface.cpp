@@ -55,6 +55,7 @@ void selectStyleFont(ReaderState& state, DrawingSurface& surface, const LayoutSn
     request.twips = clampTo<int32_t>(twips);
     request.italic = style.italic != 0;
     request.bold = style.weight != 1;
+    surface.setTextEncoding(state.bookEncoding.encoding);
     state.currentFont = surface.findNearestFont(request);
     surface.useFont(state.currentFont);
     surface.setStrikethrough(style.strikethrough != 0);

@@ -22,10 +22,11 @@
 //
 // Colours are packed RGB words: red in bits 0-7, green 8-15, blue 16-23.
 // Coordinates are view pixels, origin top left, y downward. Texts are the
-// book's own bytes; the surface maps them to glyphs (Windows-1252).
+// book's own bytes; the surface maps them to glyphs in the book's encoding.
 
 #include "base/clamp.hpp"
 #include "base/fixed_text.hpp"
+#include "base/text_encoding.hpp"
 #include "surface/grey_bitmap.hpp"
 
 #include <cstdint>
@@ -104,6 +105,17 @@ class DrawingSurface {
   public:
     virtual ~DrawingSurface() = default;
 
+    // The encoding of the texts it is given, which turns their bytes into
+    // characters: the engine gives the book's before it measures or draws
+    // (selectStyleFont). Windows-1252 until then.
+    void setTextEncoding(TextEncoding encoding) {
+        if (encoding != textEncoding_) {
+            textEncoding_ = encoding;
+            textEncodingChanged();
+        }
+    }
+    TextEncoding textEncoding() const { return textEncoding_; }
+
     // Font service. findNearestFont never fails: it returns the nearest font
     // it has, which stays the caller's until releaseFont.
     virtual Font findNearestFont(const FontRequest& request) = 0;
@@ -163,6 +175,14 @@ class DrawingSurface {
 
     int32_t viewWidth() { return viewSize().width; }
     int32_t viewHeight() { return viewSize().height; }
+
+  protected:
+    // Called when the encoding changes, for surfaces that keep what they
+    // learnt of characters.
+    virtual void textEncodingChanged() {}
+
+  private:
+    TextEncoding textEncoding_ = TextEncoding::Windows1252;
 };
 
 // The font sizes in points the reader can show: the text-size commands stay

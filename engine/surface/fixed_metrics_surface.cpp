@@ -60,8 +60,11 @@ int32_t FixedMetricsSurface::textWidth(const Font& font, std::string_view bytes)
     if (!font.held()) {
         return 0;
     }
+    // Characters, not bytes: a UTF-8 text measures as its Windows-1252 twin.
+    const std::size_t characters = countCharacters(
+        textEncoding(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     const int64_t width =
-        int64_t{byteWidth(fontTwips(font), fontBold(font))} * static_cast<int64_t>(bytes.size());
+        int64_t{byteWidth(fontTwips(font), fontBold(font))} * static_cast<int64_t>(characters);
     return static_cast<int32_t>(width > INT32_MAX ? INT32_MAX : width);
 }
 

@@ -5,7 +5,8 @@
 // it.
 //
 // For a request of T twips the font's pixel height is H = T / 20 and its
-// ascent H - H / 5; every byte is (H + 1) / 2 pixels wide, one more when the
+// ascent H - H / 5; every character (a byte, or a UTF-8 sequence) is
+// (H + 1) / 2 pixels wide, one more when the
 // request is bold; italic, underline and strike-through change nothing.
 // The display shows 256 grey levels; the typefaces are "Arial" and "Fixed"
 // (any other name gets "Arial"); the view's size is set by its owner. It

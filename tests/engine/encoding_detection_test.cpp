@@ -132,8 +132,14 @@ TEST(Utf8SampleCheck, DetachedPiecesStartAfresh) {
     const std::vector<Case> cases = {
         {"abc \xE2\x80", "caf\xC3\xA9", true, false},
         {"abc \xE2\x80", "\x99\x99 caf\xC3\xA9", true, false},
-        {"abc", "\x80\x80\x80" "caf\xC3\xA9", true, false},
-        {"abc", "\x80\x80\x80\x80" "caf\xC3\xA9", false, true},
+        {"abc",
+         "\x80\x80\x80"
+         "caf\xC3\xA9",
+         true, false},
+        {"abc",
+         "\x80\x80\x80\x80"
+         "caf\xC3\xA9",
+         false, true},
         {"abc \xE2\x80", "A caf\xE9 ", false, true},
         {"\xC3\xA9", "", true, false},
     };

@@ -60,6 +60,9 @@ class WordRecorder : public DrawingSurface {
         inner_.drawIcon(name, x, y);
     }
 
+  protected:
+    void textEncodingChanged() override { inner_.setTextEncoding(textEncoding()); }
+
   private:
     void keep(std::string_view bytes) {
         std::size_t k = 0;
