@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.hpp"
 #include "markup/html_forward_scan.hpp"
+#include "markup/utf8_scan_steps.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -35,7 +36,16 @@ class CutProbe {
 
     bool keep(ReaderState& state, int i) {
         overflowSlotShown = overflowSlotShown || i == html_scan::overflowIndex;
-        return i < 0 || !isBreakPoint(state, i) || tryCut(state, i);
+        if (i < 0 || !isBreakPoint(state, i)) {
+            return true;
+        }
+        // In a UTF-8 book a break point is the last byte of a character;
+        // the same index reached inside another character is no place to cut.
+        if (isMultiByte(state.bookEncoding.encoding) && state.scanBuffer[i] > 127 &&
+            !completedCharacter(state.scanBuffer, i, ScanDirection::Forward).complete) {
+            return true;
+        }
+        return tryCut(state, i);
     }
 
     // A character was stored in the overflow slot and shown here, so any

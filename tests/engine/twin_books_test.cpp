@@ -172,7 +172,8 @@ TEST(TwinBooks, UnicodeBooksReadAsTheirWindows1252Twins) {
             const test::TwinBooks books = test::twinBooks(c.text, compressed);
             ASSERT_TRUE(books.windows1252);
             for (const auto& [view, size] :
-                 {std::pair{Size{320, 240}, 10}, std::pair{Size{200, 400}, 14}}) {
+                 {std::pair{Size{320, 240}, 10}, std::pair{Size{200, 400}, 14},
+                  std::pair{Size{100, 300}, 22}}) {
                 const Reading utf8 = read(books.utf8, view, size);
                 const Reading twin = read(*books.windows1252, view, size);
                 EXPECT_EQ(describeBookEncoding(utf8.encoding), "UTF-8 (detected)");
