@@ -1,5 +1,6 @@
 #include "qt/qt_surface.hpp"
 
+#include "qt/book_text_encoding.hpp"
 #include "qt/encoded_picture.hpp"
 #include "qt/windows_1252.hpp"
 #include "store/images.hpp"
@@ -79,6 +80,31 @@ QImage greyImage(const GreyBitmap& bitmap) {
 
 QtSurface::QtSurface(QPaintDevice& device) : device_(device) {
     registerPictures();
+    byteCharacters_ = codePageCharacters(TextEncoding::Windows1252);
+}
+
+void QtSurface::textEncodingChanged() {
+    drawQueuedGlyphs();
+    byteCharacters_ = codePageCharacters(textEncoding());
+    for (auto& [key, face] : facesByFont_) {
+        face->forgetBytes();
+    }
+}
+
+QString QtSurface::bookText(std::string_view bytes) const {
+    if (isMultiByte(textEncoding())) {
+        return decodeBookText(TextEncoding::Utf8, bytes);
+    }
+    if (textEncoding() == TextEncoding::Windows1252) {
+        return fromWindows1252(bytes);
+    }
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char c : bytes) {
+        const char32_t character = byteCharacters_[static_cast<unsigned char>(c)];
+        text.append(QString::fromUcs4(&character, 1));
+    }
+    return text;
 }
 
 QtSurface::~QtSurface() {
@@ -158,20 +184,48 @@ void QtSurface::releaseFont(const Font& font) {
 
 qreal QtSurface::advance(Face& face, const QFont& font, unsigned char byte) {
     if (!face.known[byte]) {
-        const char c = static_cast<char>(byte);
-        face.width[byte] = QFontMetricsF(font, &device_)
-                               .horizontalAdvance(fromWindows1252(std::string_view(&c, 1))[0]);
+        const char32_t character = byteCharacters_[byte];
+        face.width[byte] =
+            QFontMetricsF(font, &device_).horizontalAdvance(QString::fromUcs4(&character, 1));
         face.known[byte] = true;
     }
     return face.width[byte];
 }
 
+qreal QtSurface::advance(const QFont& font, Glyph& glyph, char32_t c) {
+    if (!glyph.widthKnown) {
+        glyph.width = QFontMetricsF(font, &device_).horizontalAdvance(QString::fromUcs4(&c, 1));
+        glyph.widthKnown = true;
+    }
+    return glyph.width;
+}
+
+qreal QtSurface::utf8Width(Face& face, const QFont& font, std::string_view bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    qreal width = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const uint8_t byte = data[i];
+        if (byte < 0x80) {
+            width += face.known[byte] ? face.width[byte] : advance(face, font, byte);
+            ++i;
+            continue;
+        }
+        const DecodedCharacter c = decodeUtf8({data + i, bytes.size() - i});
+        width += advance(font, face.character(c.codePoint), c.codePoint);
+        i += c.length;
+    }
+    return width;
+}
+
 int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
     const HeldFont* held = heldFont(font);
     if (!held) {
-        return QFontMetrics(QFont(), &device_).horizontalAdvance(fromWindows1252(bytes));
+        return QFontMetrics(QFont(), &device_).horizontalAdvance(bookText(bytes));
     }
     Face& face = *held->face;
+    if (isMultiByte(textEncoding())) {
+        return qRound(utf8Width(face, held->font, bytes));
+    }
     qreal width = 0;
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -224,6 +278,14 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
     if (queuedFace_ != contextFace_ || queuedPen_ != penColour_) {
         drawQueuedGlyphs();
     }
+    if (isMultiByte(textEncoding())) {
+        if (!queueUtf8Glyphs(face, x, baselineY, bytes)) {
+            return false;
+        }
+        queuedFace_ = contextFace_;
+        queuedPen_ = penColour_;
+        return true;
+    }
     const std::size_t first = glyphs_.size();
     glyphs_.resize(first + bytes.size());
     positions_.resize(first + bytes.size());
@@ -231,11 +293,14 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (face.glyphState[byte] == 0) {
-            const QChar character = fromWindows1252(bytes.substr(i, 1))[0];
+            const char32_t code = byteCharacters_[byte];
+            const QString character = QString::fromUcs4(&code, 1);
             quint32 index = 0;
             int count = 1;
-            const bool found = face.raw.glyphIndexesForChars(&character, 1, &index, &count) &&
-                               count == 1 && index != 0;
+            const bool found =
+                character.size() == 1 &&
+                face.raw.glyphIndexesForChars(character.constData(), 1, &index, &count) &&
+                count == 1 && index != 0;
             face.glyph[byte] = index;
             face.glyphState[byte] = found ? 1 : 2;
         }
@@ -250,6 +315,63 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
     }
     queuedFace_ = contextFace_;
     queuedPen_ = penColour_;
+    return true;
+}
+
+// As queueGlyphs, character by character: ASCII bytes through the byte
+// tables, other characters through the face's character tables.
+bool QtSurface::queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::string_view bytes) {
+    const std::size_t first = glyphs_.size();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const uint8_t byte = data[i];
+        quint32 index = 0;
+        qreal width = 0;
+        if (byte < 0x80) {
+            if (face.glyphState[byte] == 0) {
+                const QChar character(static_cast<char16_t>(byte));
+                quint32 found = 0;
+                int count = 1;
+                const bool ok = face.raw.glyphIndexesForChars(&character, 1, &found, &count) &&
+                                count == 1 && found != 0;
+                face.glyph[byte] = found;
+                face.glyphState[byte] = ok ? 1 : 2;
+            }
+            if (face.glyphState[byte] != 1) {
+                glyphs_.resize(first);
+                positions_.resize(first);
+                return false;
+            }
+            index = face.glyph[byte];
+            width = face.known[byte] ? face.width[byte] : advance(face, contextFont_, byte);
+            ++i;
+        } else {
+            const DecodedCharacter c = decodeUtf8({data + i, bytes.size() - i});
+            Glyph& glyph = face.character(c.codePoint);
+            if (glyph.state == 0) {
+                const QString character = QString::fromUcs4(&c.codePoint, 1);
+                quint32 found = 0;
+                int count = 1;
+                const bool ok = face.raw.glyphIndexesForChars(character.constData(),
+                                                              static_cast<int>(character.size()),
+                                                              &found, &count) &&
+                                count == 1 && found != 0;
+                glyph.index = found;
+                glyph.state = ok ? 1 : 2;
+            }
+            if (glyph.state != 1) {
+                glyphs_.resize(first);
+                positions_.resize(first);
+                return false;
+            }
+            index = glyph.index;
+            width = advance(contextFont_, glyph, c.codePoint);
+            i += c.length;
+        }
+        glyphs_.push_back(index);
+        positions_.push_back(QPointF(pen, baselineY));
+        pen += width;
+    }
     return true;
 }
 
@@ -284,7 +406,7 @@ void QtSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
     drawQueuedGlyphs();
     p->setFont(textFont());
     applyPen(*p, penColour_);
-    p->drawText(QPoint(x, baselineY), fromWindows1252(bytes));
+    p->drawText(QPoint(x, baselineY), bookText(bytes));
 }
 
 void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
@@ -299,7 +421,7 @@ void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::stri
     p->setClipRect(toQRect(box));
     p->setFont(textFont());
     p->setPen(toQColor(penColour_));
-    p->drawText(QPoint(box.left, box.top + baselineOffset), fromWindows1252(bytes));
+    p->drawText(QPoint(box.left, box.top + baselineOffset), bookText(bytes));
     p->restore(); // the pen before, which painterPen_ still names
 }
 

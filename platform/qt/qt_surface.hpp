@@ -8,10 +8,11 @@
 // installed) at the request's height, 15 twips to the pixel (96 pixels to
 // the inch), so a page lays out alike on a widget and on an image. Pixel
 // height and ascent are QFontMetrics'; texts are the book's bytes, shown
-// as Windows-1252. Fonts are used without kerning, so a text's width is the
-// sum of its characters' advances: the surface keeps each byte's advance
-// and glyph once met, and draws a text as those glyphs at those advances,
-// exactly as wide as it was measured. The pictures 8 to 11 are PNGs in the
+// in the book's encoding (Windows-1252 until told otherwise). Fonts are
+// used without kerning, so a text's width is the sum of its characters'
+// advances: the surface keeps each character's advance and glyph once met,
+// and draws a text as those glyphs at those advances, exactly as wide as it
+// was measured. The pictures 8 to 11 are PNGs in the
 // Qt resource ":/palmleaf/pictures".
 //
 // A painter is opened on the device at the first drawing call and closed
@@ -38,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace palmleaf {
@@ -108,9 +110,19 @@ class QtSurface : public DrawingSurface {
     std::unique_ptr<QPainter> painter_;
     bool painterFailed_ = false;
     QSize viewSize_;
-    // What is known of one font, byte by byte, filled in as bytes are met:
-    // each byte's advance, and the glyph that draws it in the font's own
-    // face (none when the face lacks it, and Qt would fall back to another).
+    // What is known of one font's characters, filled in as they are met:
+    // each one's advance, and the glyph that draws it in the font's own face
+    // (none when the face lacks it, and Qt would fall back to another). A
+    // byte of an 8-bit book is one character, kept in the byte tables; so is
+    // every ASCII byte of a UTF-8 book. Other UTF-8 characters below U+0800
+    // have a table of their own, made when the first is met; the rest are
+    // looked up in a map.
+    struct Glyph {
+        qreal width = 0;
+        quint32 index = 0;
+        bool widthKnown = false;
+        uint8_t state = 0; // 0 not looked up, 1 found, 2 missing
+    };
     struct Face {
         std::array<qreal, 256> width{};
         std::array<bool, 256> known{};
@@ -118,6 +130,25 @@ class QtSurface : public DrawingSurface {
         bool rawMade = false;
         std::array<quint32, 256> glyph{};
         std::array<uint8_t, 256> glyphState{}; // 0 not looked up, 1 found, 2 missing
+        std::unique_ptr<std::array<Glyph, 0x800>> common;
+        std::unordered_map<char32_t, Glyph> rare;
+        // Forgets the byte tables: the bytes above 127 now stand for other
+        // characters.
+        void forgetBytes() {
+            for (int b = 128; b < 256; ++b) {
+                known[static_cast<std::size_t>(b)] = false;
+                glyphState[static_cast<std::size_t>(b)] = 0;
+            }
+        }
+        Glyph& character(char32_t c) {
+            if (c < 0x800) {
+                if (!common) {
+                    common = std::make_unique<std::array<Glyph, 0x800>>();
+                }
+                return (*common)[c];
+            }
+            return rare[c];
+        }
     };
     struct HeldFont {
         QFont font;
@@ -137,6 +168,13 @@ class QtSurface : public DrawingSurface {
     std::map<RequestKey, FoundFont> foundFonts_;
     const HeldFont* heldFont(const Font& font) const;
     qreal advance(Face& face, const QFont& font, unsigned char byte);
+    qreal advance(const QFont& font, Glyph& glyph, char32_t c);
+    // The width of a UTF-8 text, character by character.
+    qreal utf8Width(Face& face, const QFont& font, std::string_view bytes);
+    bool queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::string_view bytes);
+    // The book's text as Qt draws it.
+    QString bookText(std::string_view bytes) const;
+    void textEncodingChanged() override;
     bool queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes);
     void drawQueuedGlyphs();
     QPainter* painterForShapes();
@@ -144,6 +182,8 @@ class QtSurface : public DrawingSurface {
     const QImage& cachedPicture(int32_t number, PictureCopy copy);
 
     std::map<int32_t, HeldFont> fonts_; // the fonts handed out and not yet given back
+    // The characters of the bytes of the 8-bit encoding in use.
+    std::array<char32_t, 256> byteCharacters_{};
     std::map<std::pair<int32_t, PictureCopy>, QImage> pictures_;
     // Encoded pictures of the book, decoded and scaled, the most recently
     // drawn last; a few pages' worth.

@@ -14,6 +14,7 @@
 #endif
 
 #include "base/layout_snapshot.hpp"
+#include "qt/book_text_encoding.hpp"
 #include "qt/qt_surface.hpp"
 #include "qt/windows_1252.hpp"
 #include "reader_state.hpp"
@@ -277,6 +278,67 @@ class QtSurfaceTest : public QObject {
                     drawn.width() * drawn.height() - 300);
             QVERIFY2(drawn == expected, qPrintable(QStringLiteral("at %1 twips").arg(twips)));
         }
+    }
+
+    // A UTF-8 book's words: measured and drawn character by character from
+    // the cached glyphs, as wide as Qt measures them and pixel for pixel as
+    // Qt draws the same strings; then the same surface back in
+    // Windows-1252, and in a Cyrillic code page, where the same bytes are
+    // other characters.
+    void utf8TextDrawsAsQtDrawsIt() {
+        const char* words[] = {"caf\xC3\xA9",
+                               "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                               "na\xC3\xAFve\xE2\x80\xA6",
+                               "\xD0\x96\xD0\xB8\xD0\xB2",
+                               "\xCE\xB1\xCE\xB2\xCE\xB3",
+                               "\xE2\x82\xAC"
+                               "100",
+                               "a\xE2\x80\x94z",
+                               "bad\xE2\x82",
+                               "\x80x"};
+        for (int twips : {200, 280, 330}) {
+            QImage drawn = whiteImage(520, 50);
+            QImage expected = whiteImage(520, 50);
+            QPainter reference(&expected);
+            QtSurface surface(drawn);
+            surface.setTextEncoding(TextEncoding::Utf8);
+            FontRequest request;
+            request.typeface.assign("DejaVu Sans");
+            request.twips = twips;
+            request.italic = twips == 330;
+            const Font font = surface.findNearestFont(request);
+            surface.useFont(font);
+            const QFontMetrics metrics(surface.qFont(font), &drawn);
+            int x = 4;
+            for (const char* word : words) {
+                const QString text = decodeBookText(TextEncoding::Utf8, word);
+                QCOMPARE(surface.textWidth(font, word), metrics.horizontalAdvance(text));
+                surface.drawText(x, 30, word);
+                reference.setFont(surface.qFont(font));
+                reference.setPen(Qt::black);
+                reference.drawText(QPoint(x, 30), text);
+                x += surface.textWidth(font, word) + 6;
+            }
+            surface.end();
+            reference.end();
+            QVERIFY(countPixels(drawn, qRgb(255, 255, 255)) < drawn.width() * drawn.height() - 300);
+            QVERIFY2(drawn == expected, qPrintable(QStringLiteral("at %1 twips").arg(twips)));
+            surface.releaseFont(font);
+        }
+        QImage image = whiteImage(10, 10);
+        QtSurface surface(image);
+        FontRequest request;
+        request.typeface.assign("Arial");
+        request.twips = 240;
+        const Font font = surface.findNearestFont(request);
+        const QFontMetrics metrics(surface.qFont(font), &image);
+        const char* bytes = "\xC6\xE8\xE2";
+        QCOMPARE(surface.textWidth(font, bytes), metrics.horizontalAdvance(fromWindows1252(bytes)));
+        surface.setTextEncoding(TextEncoding::Windows1251);
+        QCOMPARE(surface.textWidth(font, bytes),
+                 metrics.horizontalAdvance(QString::fromUtf8("Жив")));
+        surface.setTextEncoding(TextEncoding::Windows1252);
+        QCOMPARE(surface.textWidth(font, bytes), metrics.horizontalAdvance(fromWindows1252(bytes)));
     }
 
     void packedColoursLandAsTheirRgb() {
