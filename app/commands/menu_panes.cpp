@@ -33,7 +33,11 @@ void initGoPane(const ReaderState& state, std::vector<MenuItem>& items) {
     if (!state.guideReferences.empty()) {
         setFlag(items, command::bookmarkList, menuSeparatorAfter, true);
         for (int i = 0; i < state.guideReferences.count(); ++i) {
-            std::string title(state.guideReferences[i].title.view().substr(0, menuTextLimit));
+            const std::string_view whole = state.guideReferences[i].title.view();
+            const std::size_t kept = cutLength(
+                state.bookEncoding.encoding,
+                {reinterpret_cast<const uint8_t*>(whole.data()), whole.size()}, menuTextLimit);
+            std::string title(whole.substr(0, kept));
             items.push_back({command::firstGuideReference + i, std::move(title), {}, 0, 0});
         }
     }

@@ -1,6 +1,8 @@
 #include "app/core/book_text_codec.hpp"
 
+#include "qt/book_text_encoding.hpp"
 #include "qt/windows_1252.hpp"
+#include "reader_state.hpp"
 
 namespace palmleaf::app {
 
@@ -42,6 +44,18 @@ bool toBookText(const QString& text, std::string& bytes) {
         bytes.push_back(static_cast<char>(byte));
     }
     return whole;
+}
+
+QString fromBookText(const ReaderState& state, std::string_view bytes) {
+    return decodeBookText(state.bookEncoding.encoding, bytes);
+}
+
+bool toBookText(const ReaderState& state, const QString& text, std::string& bytes) {
+    return encodeBookText(state.bookEncoding.encoding, text, bytes);
+}
+
+QString bookTitle(const ReaderState& state) {
+    return decodeBookText(titleTextEncoding(state), state.title.view());
 }
 
 } // namespace palmleaf::app

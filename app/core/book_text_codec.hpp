@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace palmleaf {
+struct ReaderState;
+}
+
 namespace palmleaf::app {
 
 QString fromBookText(std::string_view bytes);
@@ -15,5 +19,11 @@ QString fromBookText(std::string_view bytes);
 // The Windows-1252 bytes of text; false when a character has no byte
 // there (the bytes then hold '?' in its place).
 bool toBookText(const QString& text, std::string& bytes);
+
+// The same for texts of the open book (its words, guide titles, bookmark
+// names, what is searched for), in the book's encoding; and its title.
+QString fromBookText(const ReaderState& state, std::string_view bytes);
+bool toBookText(const ReaderState& state, const QString& text, std::string& bytes);
+QString bookTitle(const ReaderState& state);
 
 } // namespace palmleaf::app

@@ -8,6 +8,7 @@
 namespace palmleaf::app {
 
 ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
+    state_->codePages = &codePages_;
     readerModule() = ReaderModule{};
     readerModule().state = state_.get();
 }

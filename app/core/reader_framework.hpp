@@ -10,6 +10,7 @@
 // The running program has one; tests make one after another, each a fresh
 // start of the module.
 
+#include "qt/book_text_encoding.hpp"
 #include "reader_state.hpp"
 
 #include <QString>
@@ -37,6 +38,7 @@ class ReaderFramework {
     ReaderState& state() { return *state_; }
 
   private:
+    QtCodePageSource codePages_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderApplication> application_;
     std::unique_ptr<ReaderDocument> document_;

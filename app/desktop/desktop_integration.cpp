@@ -77,7 +77,7 @@ void DesktopIntegration::showTaskList() {
     const QString open = state.bookOpen && readerModule().document
                              ? readerModule().document->openedBookPath()
                              : QString();
-    taskList_->setEntries(taskListEntries(open, fromBookText(state.title.view()), recent_.books()));
+    taskList_->setEntries(taskListEntries(open, bookTitle(state), recent_.books()));
     auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));
     if (label && label->isVisible()) {
         taskList_->popup(label->mapToGlobal(QPoint(0, label->height())));

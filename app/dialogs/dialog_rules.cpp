@@ -111,7 +111,7 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
 
 bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
                       bool representable, bool matchCase, bool wholeWord) {
-    state.searchText.assign(text);
+    assignWhole(state.searchText, text, state.bookEncoding.encoding);
     state.searchMatchCase = matchCase;
     state.searchWholeWord = wholeWord;
     if (state.searchText.empty()) {

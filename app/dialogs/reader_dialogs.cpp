@@ -133,7 +133,7 @@ SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
 void SearchDialog::initialise() {
     const ReaderState& state = readerState();
     text_->clear();
-    text_->setText(fromBookText(state.searchText.view()));
+    text_->setText(fromBookText(state, state.searchText.view()));
     text_->selectAll();
     matchCase_->setChecked(state.searchMatchCase);
     wholeWord_->setChecked(state.searchWholeWord);
@@ -141,7 +141,7 @@ void SearchDialog::initialise() {
 
 bool SearchDialog::okToExit(int) {
     std::string bytes;
-    const bool representable = toBookText(text_->text(), bytes);
+    const bool representable = toBookText(readerState(), text_->text(), bytes);
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
     ReaderState& state = readerState();
@@ -177,7 +177,7 @@ BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)
 void BookmarkListDialog::initialise() {
     list_->clear();
     for (const std::string& item : bookmarkListItems(readerState())) {
-        list_->addItem(fromBookText(item));
+        list_->addItem(fromBookText(readerState(), item));
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(0);
@@ -214,13 +214,13 @@ AddBookmarkDialog::AddBookmarkDialog(ReaderView& view, QWidget* parent)
 
 void AddBookmarkDialog::initialise() {
     name_->clear();
-    name_->setText(fromBookText(proposedBookmarkName(readerState())));
+    name_->setText(fromBookText(readerState(), proposedBookmarkName(readerState())));
     name_->selectAll();
 }
 
 bool AddBookmarkDialog::okToExit(int) {
     std::string bytes;
-    (void)toBookText(name_->text(), bytes);
+    (void)toBookText(readerState(), name_->text(), bytes);
     if (!addBookmarkFromDialog(readerState(), bytes)) {
         return false;
     }

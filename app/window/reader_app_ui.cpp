@@ -173,7 +173,11 @@ void ReaderAppUi::fillPane(int pane) {
             }
             menu->addAction(action);
         } else {
-            auto* added = menu->addAction(fromBookText(item.text));
+            // Guide titles are the book's text; typeface names are not.
+            const bool bookText = item.command >= command::firstGuideReference &&
+                                  item.command < command::firstTypeface;
+            auto* added = menu->addAction(bookText ? fromBookText(readerState(), item.text)
+                                                   : fromBookText(item.text));
             added->setEnabled(!(item.flags & menuDimmed));
             if (item.flags & menuMarked) {
                 added->setCheckable(true);
@@ -290,7 +294,7 @@ void ReaderAppUi::openFile(const QString& path) {
 void ReaderAppUi::refreshAfterOpen() {
     const ReaderState& state = readerState();
     view_->redrawNow();
-    const QString title = fromBookText(state.title.view());
+    const QString title = bookTitle(state);
     setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf")
                                   : QStringLiteral("palmleaf"));
     titleLabel_->setText(title);

@@ -179,6 +179,21 @@ std::size_t previousBoundary(TextEncoding encoding, std::span<const uint8_t> tex
 std::size_t cutLength(TextEncoding encoding, std::span<const uint8_t> text, std::size_t capacity);
 std::size_t countCharacters(TextEncoding encoding, std::span<const uint8_t> text);
 
+// Assigns text to a fixed text, or appends it, cut at its capacity between
+// two characters of encoding, never inside one.
+template <std::size_t N>
+void appendWhole(FixedText<N>& out, std::string_view text, TextEncoding encoding) {
+    const std::size_t room = N - out.size();
+    const std::size_t kept =
+        cutLength(encoding, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, room);
+    out.append(text.substr(0, kept));
+}
+template <std::size_t N>
+void assignWhole(FixedText<N>& out, std::string_view text, TextEncoding encoding) {
+    out.clear();
+    appendWhole(out, text, encoding);
+}
+
 // ---- Characters by code point --------------------------------------------
 
 // The character normalisation of the 8-bit design, by code point: the

@@ -63,7 +63,7 @@ void collectGuideEntry(ReaderState& state, const TagRecord& tag) {
         (void)findAttribute(state, tag, "type", value);
         reference.type.assign(value.view());
         (void)findAttribute(state, tag, "title", value);
-        reference.title.assign(value.view());
+        assignWhole(reference.title, value.view(), state.bookEncoding.encoding);
         reference.position = fileposOf(state, tag);
         state.guideReferences.push(reference);
     }

@@ -21,7 +21,7 @@ void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& na
         // The scan that meets the end of the text still gives the word it
         // read; an empty token there is no word.
         if (token.isText && token.length > 0) {
-            name.append(token.view());
+            appendWhole(name, token.view(), state.bookEncoding.encoding);
             name.push(' ');
             ++words;
         }

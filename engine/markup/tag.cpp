@@ -88,7 +88,8 @@ bool parseAttribute(const ReaderState& state, int& position, const Token& token,
         TagAttribute& attribute = record.attributes[record.attributeCount];
         attribute.name.assign(name.view());
         upperCaseInPlace(attribute.name);
-        attribute.value.assign(value.view());
+        // Values are kept as written, up to a character the limit would cut.
+        assignWhole(attribute.value, value.view(), state.bookEncoding.encoding);
         ++record.attributeCount;
     }
     return more;

@@ -10,7 +10,10 @@ void addBookmark(ReaderState& state, std::string_view name) {
         return;
     }
     Bookmark bookmark;
-    bookmark.name.assign(name.substr(0, maxGivenBookmarkName));
+    bookmark.name.clear();
+    FixedText<maxGivenBookmarkName> given;
+    assignWhole(given, name, state.bookEncoding.encoding);
+    bookmark.name.assign(given.view());
     bookmark.name.append("...");
     bookmark.position = state.pageStart;
     copySnapshot(bookmark.state, state.pageStartState);
