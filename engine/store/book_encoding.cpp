@@ -85,6 +85,10 @@ BookEncoding decideBookEncoding(ReaderState& state) {
 
 void applyBookEncoding(ReaderState& state, BookEncoding encoding) {
     state.bookEncoding = encoding;
+    // A title that reads as UTF-8 with more than ASCII in it was written so.
+    Utf8SampleCheck title;
+    title.feed({reinterpret_cast<const uint8_t*>(state.title.c_str()), state.title.size()});
+    state.titleEncoding = title.readsAsUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     const TextEncoding e = encoding.encoding;
     if (isMultiByte(e) || e == TextEncoding::Windows1252 ||
         (state.codePageOf && *state.codePageOf == e)) {

@@ -83,11 +83,18 @@ TEST(CliPack, StoresOrCompressesAndTakesTheTitle) {
     }
 }
 
-TEST(CliPack, Utf8BecomesWindows1252AndOtherBytesStayAsTheyAre) {
+// UTF-8 input is written as it is, or with --encoding cp1252 as its
+// Windows-1252 twin (characters it lacks as "?"); input that is not
+// well-formed UTF-8 is taken for 8-bit text already and kept either way.
+TEST(CliPack, WritesUtf8OrItsWindows1252Twin) {
     SourceFile utf8("Caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac \xe4\xb8\xad", ".txt");
-    EXPECT_EQ(packedText(utf8), "Caf\xe9 \x97 \x80 ?");
+    EXPECT_EQ(packedText(utf8), "Caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac \xe4\xb8\xad");
+    EXPECT_EQ(packedText(utf8, {"--encoding", "utf-8"}), packedText(utf8));
+    EXPECT_EQ(packedText(utf8, {"--encoding", "cp1252"}), "Caf\xe9 \x97 \x80 ?");
     SourceFile latin1("Caf\xe9", ".txt");
     EXPECT_EQ(packedText(latin1), "Caf\xe9");
+    EXPECT_EQ(packedText(latin1, {"--encoding", "cp1252"}), "Caf\xe9");
+    EXPECT_EQ(runCli({"pack", utf8.path(), utf8.output(), "--encoding", "koi8-r"}).exitCode, 2);
 }
 
 TEST(CliPack, RefusesUnknownLinkTargetsOtherFilesAndBadUsage) {

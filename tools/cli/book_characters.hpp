@@ -8,6 +8,7 @@
 // own character, so their outputs stay what they were.
 
 #include "base/text_encoding.hpp"
+#include "cli/code_pages.hpp"
 #include "cli/json_output.hpp"
 
 #include <array>
@@ -109,6 +110,20 @@ inline void appendJsonText(std::string& out, std::string_view text,
         }
     }
     out += '"';
+}
+
+// A text of the open book, as the command line was asked for.
+inline void appendJsonBookText(std::string& out, std::string_view text,
+                               const TextEncodingState& encoding) {
+    appendJsonText(out, text, encoding, rawBytesJson());
+}
+
+// The title, in its own encoding.
+inline void appendJsonTitle(std::string& out, std::string_view title,
+                            const TextEncodingState& book) {
+    TextEncodingState encoding = book;
+    encoding.bookEncoding.encoding = titleTextEncoding(book);
+    appendJsonText(out, title, encoding, rawBytesJson());
 }
 
 } // namespace palmleaf::cli

@@ -4,6 +4,7 @@
 // the body start, the guide references and the metadata position; --json
 // gives one object for scripts.
 
+#include "cli/book_characters.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
@@ -88,7 +89,12 @@ void printHelp() {
 
 std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     std::string out = "{\"title\": ";
-    appendJsonString(out, state.title);
+    appendJsonTitle(out, state.title, opening.opened ? *opening.state : state);
+    out += ", \"encoding\": \"";
+    out += (opening.opened ? describeBookEncoding(opening.state->bookEncoding)
+                           : describeBookEncoding(state.bookEncoding))
+               .view();
+    out += "\"";
     // Only books of the reader's type and creator are opened, and MOBI books.
     if (state.isMobi) {
         out += ", \"type\": \"BOOK\", \"creator\": \"MOBI\"";
@@ -127,7 +133,7 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
         out += i ? ", {\"type\": " : "{\"type\": ";
         appendJsonString(out, reference.type);
         out += ", \"title\": ";
-        appendJsonString(out, reference.title);
+        appendJsonBookText(out, reference.title, state);
         out += ", \"position\": ";
         appendJsonPosition(out, reference.position);
         out += "}";
@@ -140,8 +146,12 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     return out;
 }
 
-void printInfo(const ReaderState& state) {
+void printInfo(const ReaderState& state, const OpeningState& opening) {
     std::printf("title:           %s\n", state.title.c_str());
+    std::printf("encoding:        %s\n",
+                (opening.opened ? describeBookEncoding(opening.state->bookEncoding)
+                                : describeBookEncoding(state.bookEncoding))
+                    .c_str());
     if (state.isMobi) {
         std::printf("type:            BOOK\ncreator:         MOBI\n");
     } else {
@@ -224,7 +234,7 @@ int run(const Arguments& arguments) {
     if (json) {
         std::printf("%s\n", infoJson(*state, opening).c_str());
     } else {
-        printInfo(*state);
+        printInfo(*state, opening);
         printOpeningState(opening);
     }
     return 0;

@@ -11,6 +11,7 @@
 // entry, and pictures given with --picture follow the text from the first
 // image record on (recindex 1 is the first picture given).
 
+#include "base/text_encoding.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "bookwriter/palm_database.hpp"
 #include "cli/command.hpp"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: palmleaf-cli pack IN.html|IN.txt OUT.prc [--title T] [--store]\n"
+    "                         [--encoding utf-8|cp1252]\n"
     "       palmleaf-cli pack --mobi IN.html|IN.txt OUT.mobi [--title T] [--store]\n"
     "                         [--huff-cdic] [--picture FILE]...\n";
 
@@ -35,10 +38,12 @@ void printHelp() {
     std::printf("%s"
                 "Writes a Palm e-book (type TEXt, creator REAd) from a text or HTML file.\n"
                 "In HTML, href=\"#id\" becomes the 10-digit filepos of the tag with that\n"
-                "id, in links and in guide references alike. UTF-8 text is stored as\n"
-                "Windows-1252.\n\n"
+                "id, in links and in guide references alike.\n\n"
                 "  --title T      database name (at most 31 bytes; default: the file name)\n"
                 "  --store        store the text records uncompressed\n"
+                "  --encoding E   the book's text: utf-8 (the default) keeps UTF-8 input as\n"
+                "                 it is; cp1252 writes well-formed UTF-8 input as\n"
+                "                 Windows-1252 (characters it lacks become \"?\")\n"
                 "  --mobi         write a MobiPocket book (type BOOK, creator MOBI): UTF-8\n"
                 "                 text (8-bit text is taken as Windows-1252), multibyte\n"
                 "                 trailing entries, the title as full name and EXTH title\n"
@@ -85,22 +90,10 @@ bool endsWithIgnoreCase(std::string_view text, std::string_view end) {
     return true;
 }
 
-// Windows-1252 bytes 128-159 and the code points they stand for.
-constexpr char32_t cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 char windows1252(char32_t c) {
-    if (c < 128 || (c >= 160 && c < 256)) {
-        return static_cast<char>(c);
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (cp1252High[i] == c) {
-            return static_cast<char>(128 + i);
-        }
-    }
-    return '?';
+    // The five bytes Windows-1252 leaves undefined are no character to write.
+    const std::optional<uint8_t> byte = c >= 0x80 && c < 0xA0 ? std::nullopt : windows1252Byte(c);
+    return static_cast<char>(byte.value_or('?'));
 }
 
 // Well-formed UTF-8 becomes Windows-1252; anything else is taken to be
@@ -243,6 +236,7 @@ int run(const Arguments& arguments) {
     std::string title;
     bool store = false;
     bool mobi = false;
+    bool windows1252Text = false;
     bool huffCdic = false;
     std::vector<std::string> pictures;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -261,6 +255,13 @@ int run(const Arguments& arguments) {
             pictures.emplace_back(arguments[++i]);
         } else if (argument == "--title" && i + 1 < arguments.size()) {
             title = std::string(arguments[++i]);
+        } else if (argument == "--encoding" && i + 1 < arguments.size()) {
+            const std::optional<TextEncoding> encoding = encodingForLabel(arguments[++i]);
+            if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Windows1252) {
+                std::fprintf(stderr, "palmleaf-cli pack: --encoding takes utf-8 or cp1252\n");
+                return 2;
+            }
+            windows1252Text = encoding == TextEncoding::Windows1252;
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "palmleaf-cli pack: unknown option '%.*s'\n",
                          static_cast<int>(argument.size()), argument.data());
@@ -280,8 +281,8 @@ int run(const Arguments& arguments) {
     }
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    const bool utf8 = mobi && isUtf8(bytes.str());
-    std::string text = mobi ? bytes.str() : toWindows1252(bytes.str());
+    std::string text = windows1252Text ? toWindows1252(bytes.str()) : bytes.str();
+    const bool utf8 = mobi && isUtf8(text);
     if (endsWithIgnoreCase(in, ".html") || endsWithIgnoreCase(in, ".htm")) {
         std::string resolved, reason;
         if (!resolveLinks(text, resolved, reason)) {

@@ -3,6 +3,7 @@
 // each begins and ends (and the words drawn on it); then, if asked, turns
 // back from the last page to the first.
 
+#include "cli/book_characters.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "cli/page_session.hpp"
@@ -111,7 +112,8 @@ std::string positionText(BookPosition p) {
 // Prints the pages as they are composed, so that nothing grows with the book.
 class PagePrinter {
   public:
-    explicit PagePrinter(const Options& options) : options_(options) {}
+    PagePrinter(const Options& options, const TextEncodingState& encoding)
+        : options_(options), encoding_(encoding) {}
 
     void begin() {
         if (options_.json) {
@@ -131,7 +133,7 @@ class PagePrinter {
                 line += ", \"words\": [";
                 for (std::size_t i = 0; i < words.size(); ++i) {
                     line += i ? ", " : "";
-                    appendJsonString(line, words[i]);
+                    appendJsonBookText(line, words[i], encoding_);
                 }
                 line += "]";
             }
@@ -177,6 +179,7 @@ class PagePrinter {
 
   private:
     const Options& options_;
+    const TextEncodingState& encoding_;
     int32_t count_ = 0;
     int32_t backCount_ = 0;
 };
@@ -211,7 +214,7 @@ int run(const Arguments& arguments) {
     // byte of text (and one more); going beyond would mean paging is stuck.
     const int64_t pageLimit = int64_t{state->textRecordCount} * state->recordSize + 2;
 
-    PagePrinter printer(options);
+    PagePrinter printer(options, *state);
     printer.begin();
     for (int64_t pages = 0;; ++pages) {
         if (pages > pageLimit) {

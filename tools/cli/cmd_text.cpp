@@ -5,8 +5,11 @@
 // (the reader itself holds one record at a time).
 
 #include "base/byte_order.hpp"
+#include "cli/book_characters.hpp"
 #include "cli/book_file.hpp"
 #include "cli/command.hpp"
+#include "store/book_encoding.hpp"
+#include "store/state_file.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,15 +27,22 @@ constexpr int64_t recordListOffsetOf(int64_t record) {
 
 constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 
-constexpr const char* usage = "Usage: palmleaf-cli text BOOK\n";
+constexpr const char* usage = "Usage: palmleaf-cli text [--utf8] BOOK\n";
 
 int run(const Arguments& arguments) {
     std::string path;
+    bool utf8 = false;
     for (std::string_view argument : arguments) {
+        if (argument == "--utf8") {
+            utf8 = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             std::printf("%s"
                         "Writes the decoded text of a Palm e-book to standard output: every text\n"
                         "record in order, decompressed, bytes as stored.\n\n"
+                        "  --utf8   the text converted to UTF-8 from the book's encoding (as\n"
+                        "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n\n"
                         "A file that is not a readable book gives a message and exit status 1.\n",
                         usage);
             return 0;
@@ -53,6 +63,17 @@ int run(const Arguments& arguments) {
         std::fprintf(stderr, "palmleaf-cli text: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
+    if (utf8) {
+        // As the reader decides it: a choice saved for the book counts.
+        state->bookPath.assign(path);
+        if (statePathFor(*state, path, state->statePath)) {
+            (void)readStateFile(*state, state->statePath.view());
+        }
+        state->codePages = codePages();
+        applyBookEncoding(*state, decideBookEncoding(*state));
+    }
+    Utf8Converter converter(*state);
+    std::string converted;
     // Large writes: the text goes out in a few system calls.
     static char output[1 << 20];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
@@ -110,7 +131,18 @@ int run(const Arguments& arguments) {
                          path.c_str(), record);
             return 1;
         }
-        if (std::fwrite(text, 1, length, stdout) != length) {
+        const char* out = reinterpret_cast<const char*>(text);
+        std::size_t size = length;
+        if (utf8) {
+            converted.clear();
+            converter.convert({text, length}, converted);
+            if (record + 1 == state->textRecordCount) {
+                converter.finish(converted);
+            }
+            out = converted.data();
+            size = converted.size();
+        }
+        if (std::fwrite(out, 1, size, stdout) != size) {
             std::fprintf(stderr, "palmleaf-cli text: cannot write the text\n");
             return 1;
         }

@@ -3,6 +3,7 @@
 // line: kind, where it begins, text.
 
 #include "book_open.hpp"
+#include "cli/book_characters.hpp"
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
@@ -70,13 +71,13 @@ std::string escapedText(std::string_view text) {
     return out;
 }
 
-void printToken(const Token& token, BookPosition start, bool json) {
+void printToken(const ReaderState& state, const Token& token, BookPosition start, bool json) {
     std::string line;
     if (json) {
         line = std::string("{\"kind\": \"") + kindName(token) + "\", \"start\": ";
         appendJsonPosition(line, start);
         line += ", \"text\": ";
-        appendJsonString(line, token.view());
+        appendJsonBookText(line, token.view(), state);
         line += "}";
     } else {
         line = std::string(kindName(token)) + " " + std::to_string(start.record) + ":" +
@@ -160,6 +161,7 @@ int run(const Arguments& arguments) {
     // settings, the guide scan the kind and the body start); never closed
     // through closeBook, so nothing is written.
     auto state = makeReaderState();
+    state->codePages = codePages();
     if (!openBook(*state, options.path)) {
         std::fprintf(stderr, "palmleaf-cli tokens: %s: the reader opens only .prc and .pdb books\n",
                      options.path.c_str());
@@ -183,7 +185,7 @@ int run(const Arguments& arguments) {
         // A false backward scan delivers no usable token; a false forward
         // scan holds the text read before the end.
         if (more || (!options.backward && token.length > 0)) {
-            printToken(token, state->tokenStart, options.json);
+            printToken(*state, token, state->tokenStart, options.json);
         }
         if (!more) {
             break;

@@ -5,8 +5,10 @@
 // scan decides.
 
 #include "cli/book_file.hpp"
+#include "cli/code_pages.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 
 #include <string>
@@ -18,6 +20,8 @@ inline bool openBookText(ReaderState& state, const std::string& path, std::strin
         return false;
     }
     state.documentKind = DocumentKind::PalmDoc;
+    state.codePages = codePages();
+    applyBookEncoding(state, decideBookEncoding(state)); // no state file: as it reads
     const BookPosition bodyStart = scanGuide(state);
     setLowerBound(state, bodyStart);
     setCursor(state, bodyStart);

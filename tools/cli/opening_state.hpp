@@ -5,6 +5,8 @@
 // The book is opened as the reader opens it but never closed through
 // closeBook, so nothing is written.
 
+#include "cli/book_characters.hpp"
+#include "cli/code_pages.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
@@ -31,6 +33,7 @@ inline OpeningState openAsTheReaderWould(const std::string& path) {
     ReaderState& state = *opening.state;
     state.pageWidth = nominalPageWidth;
     state.pageBottom = nominalPageBottom;
+    state.codePages = codePages();
     opening.opened = openBook(state, path);
     if (opening.opened) {
         // The same age check the open made, asked again to report it.
@@ -57,7 +60,7 @@ inline void appendOpeningStateJson(std::string& out, const OpeningState& opening
     out += ", \"bookmarks\": [";
     for (int i = 0; i < state.bookmarks.count(); ++i) {
         out += i ? ", {\"name\": " : "{\"name\": ";
-        appendJsonString(out, state.bookmarks[i].name);
+        appendJsonBookText(out, state.bookmarks[i].name, state);
         out += ", \"position\": ";
         appendJsonPosition(out, state.bookmarks[i].position);
         out += "}";

@@ -5,6 +5,7 @@
 // does, and only `render --save-state` calls it.
 
 #include "base/layout_snapshot.hpp"
+#include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
@@ -108,6 +109,7 @@ inline bool openWithOptions(ReaderState& state, const std::string& path,
         reason = "not a Palm e-book (.prc or .pdb)";
         return false;
     }
+    state.codePages = codePages();
     if (!openBook(state, path)) {
         reason = state.bookFileReached ? "not a readable Palm e-book (damaged, or not TEXt/REAd)"
                                        : "cannot be opened for reading";

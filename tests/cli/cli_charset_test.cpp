@@ -1,0 +1,185 @@
+// The charset fixtures through palmleaf-cli: the UTF-8 books are taken for
+// UTF-8 and the 8-bit ones are not; each twin pair reads as the same words
+// and pages (the Turkish one once Turkish is chosen for it); JSON texts are
+// the book's characters, or its bytes with --raw-bytes; text --utf8 gives
+// the UTF-8 text of either twin.
+
+#include "reader_state.hpp"
+#include "store/state_file.hpp"
+#include "support/json_reader.hpp"
+#include "support/run_command.hpp"
+#include "support/temp_folder.hpp"
+#include "support/twin_text.hpp"
+#include "test_data.hpp"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace palmleaf;
+using namespace palmleaf::test;
+
+namespace {
+
+std::string encodingOf(const std::string& book) {
+    const CommandResult result = runCli({"info", "--json", book});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    JsonValue info;
+    EXPECT_TRUE(parseJson(result.out, info)) << result.out.substr(0, 200);
+    return info["encoding"].text;
+}
+
+// The JSON texts of a command's output, each decoded from the book's bytes
+// (an 8-bit book's JSON holds its bytes) to characters.
+std::vector<std::u32string> tokenTexts(const std::string& book, TextEncoding encoding) {
+    const CommandResult result = runCli({"tokens", "--json", book});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::u32string> texts;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        JsonValue token;
+        EXPECT_TRUE(parseJson(line, token)) << line;
+        texts.push_back(decodeText(encoding, token["text"].text));
+    }
+    return texts;
+}
+
+struct Pages {
+    std::vector<std::u32string> words;
+    std::size_t count = 0;
+};
+
+Pages pagesOf(const std::string& book, TextEncoding encoding) {
+    const CommandResult result =
+        runCli({"pages", "--metrics", "fixed", "--json", "--words", "--size", "400x300", book});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    JsonValue out;
+    EXPECT_TRUE(parseJson(result.out, out)) << result.out.substr(0, 200);
+    Pages pages;
+    pages.count = out["pages"].size();
+    for (const JsonValue& page : out["pages"].items) {
+        std::u32string words;
+        for (const JsonValue& word : page["words"].items) {
+            words += decodeText(encoding, word.text) + U"|";
+        }
+        pages.words.push_back(words);
+    }
+    return pages;
+}
+
+// A copy of the book with a state file that chose charsetCode for it.
+std::string withChosenCharset(const TempFolder& folder, const std::string& book,
+                              int16_t charsetCode) {
+    const std::string copy = folder.write("book.pdb", readFileBytes(book));
+    auto state = makeReaderState();
+    EXPECT_TRUE(statePathFor(*state, copy, state->statePath));
+    state->charsetCode = charsetCode;
+    state->bookPath.assign(copy);
+    EXPECT_TRUE(writeStateFile(*state, state->statePath.view()));
+    setModificationTime(copy, 100);
+    setModificationTime(std::string(state->statePath.view()), 200);
+    return copy;
+}
+
+} // namespace
+
+TEST(CliCharset, UnicodeBooksAreTakenForUtf8AndNoOtherBook) {
+    const std::vector<std::pair<std::string, std::string>> books = {
+        {"charset/apropos_es_utf8.pdb", "UTF-8 (detected)"},
+        {"charset/apropos_it_utf8.pdb", "UTF-8 (detected)"},
+        {"charset/apropos_tr_utf8.pdb", "UTF-8 (detected)"},
+        {"charset/apropos_zh_cn_utf8.pdb", "UTF-8 (detected)"},
+        {"charset/apropos_es_cp1252.pdb", "Windows-1252 (default)"},
+        {"charset/apropos_it_cp1252.pdb", "Windows-1252 (default)"},
+        {"charset/apropos_tr_cp1254.pdb", "Windows-1252 (default)"},
+    };
+    for (const auto& [book, encoding] : books) {
+        EXPECT_EQ(encodingOf(dataPath(book)), encoding) << book;
+    }
+    for (const JsonValue& book : manifestBooks().items) {
+        const std::string& file = book["file"].text;
+        const bool utf8 = file == "html/gzip_conv.prc" || file == "html/ed_conv_stored.prc";
+        EXPECT_EQ(encodingOf(dataPath(file)), utf8 ? "UTF-8 (detected)" : "Windows-1252 (default)")
+            << file;
+    }
+}
+
+TEST(CliCharset, TwinsReadAsTheSameWordsAndPages) {
+    TempFolder folder;
+    struct Twin {
+        std::string utf8;
+        std::string eightBit;
+        TextEncoding encoding;
+        int16_t chosen; // charsetCode to choose for the 8-bit twin, 0 for none
+    };
+    const std::vector<Twin> twins = {
+        {"charset/apropos_es_utf8.pdb", "charset/apropos_es_cp1252.pdb", TextEncoding::Windows1252,
+         0},
+        {"charset/apropos_it_utf8.pdb", "charset/apropos_it_cp1252.pdb", TextEncoding::Windows1252,
+         0},
+        {"charset/apropos_tr_utf8.pdb", "charset/apropos_tr_cp1254.pdb", TextEncoding::Windows1254,
+         charsetCodeFor(TextEncoding::Windows1254)},
+    };
+    for (const Twin& twin : twins) {
+        SCOPED_TRACE(twin.eightBit);
+        const std::string utf8 = dataPath(twin.utf8);
+        const std::string eightBit =
+            twin.chosen ? withChosenCharset(folder, dataPath(twin.eightBit), twin.chosen)
+                        : dataPath(twin.eightBit);
+        if (twin.chosen) {
+            EXPECT_EQ(encodingOf(eightBit), "Windows-1254 (chosen)");
+        }
+        // Tokens of the 8-bit twin in JSON are its bytes; of the UTF-8 one,
+        // its characters.
+        const std::vector<std::u32string> tokens = tokenTexts(utf8, TextEncoding::Utf8);
+        ASSERT_GT(tokens.size(), 100u);
+        if (twin.encoding != TextEncoding::Windows1252) {
+            // A chosen code page's JSON holds characters, as UTF-8's does.
+            EXPECT_EQ(tokens, tokenTexts(eightBit, TextEncoding::Utf8));
+        } else {
+            EXPECT_EQ(tokens, tokenTexts(eightBit, TextEncoding::Windows1252));
+            const Pages pages = pagesOf(utf8, TextEncoding::Utf8);
+            EXPECT_GT(pages.count, 3u);
+            EXPECT_EQ(pages.words, pagesOf(eightBit, TextEncoding::Windows1252).words);
+        }
+        // The text of either, as UTF-8, is the UTF-8 book's own.
+        const std::string sidecar =
+            readWholeFile(dataPath(twin.utf8.substr(0, twin.utf8.size() - 4) + ".txt"));
+        EXPECT_TRUE(runCli({"text", "--utf8", utf8}).out == sidecar);
+        EXPECT_TRUE(runCli({"text", "--utf8", eightBit}).out == sidecar);
+        EXPECT_TRUE(
+            runCli({"text", eightBit}).out ==
+            readWholeFile(dataPath(twin.eightBit.substr(0, twin.eightBit.size() - 4) + ".txt")));
+    }
+    // Read without the choice, the Turkish twin is not its text.
+    EXPECT_FALSE(runCli({"text", "--utf8", dataPath("charset/apropos_tr_cp1254.pdb")}).out ==
+                 readWholeFile(dataPath("charset/apropos_tr_utf8.txt")));
+}
+
+TEST(CliCharset, JsonTextsAreCharactersOrWithRawBytesTheBytes) {
+    const std::string book = dataPath("charset/apropos_es_utf8.pdb");
+    const CommandResult characters = runCli({"tokens", "--json", book});
+    const CommandResult bytes = runCli({"tokens", "--json", "--raw-bytes", book});
+    ASSERT_EQ(characters.exitCode, 0);
+    ASSERT_EQ(bytes.exitCode, 0);
+    EXPECT_NE(characters.out.find("p\xC3\xA1ginas"), std::string::npos);
+    EXPECT_EQ(characters.out.find("\\u00"), std::string::npos);
+    EXPECT_NE(bytes.out.find("p\\u00c3\\u00a1ginas"), std::string::npos);
+    // Read back, both give the book's bytes.
+    std::istringstream a(characters.out);
+    std::istringstream b(bytes.out);
+    for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
+        JsonValue first;
+        JsonValue second;
+        ASSERT_TRUE(parseJson(x, first));
+        ASSERT_TRUE(parseJson(y, second));
+        EXPECT_EQ(first["text"].text, second["text"].text);
+    }
+    // An 8-bit book's JSON is as it always was.
+    const std::string twin = dataPath("charset/apropos_es_cp1252.pdb");
+    EXPECT_EQ(runCli({"tokens", "--json", twin}).out,
+              runCli({"tokens", "--json", "--raw-bytes", twin}).out);
+    const CommandResult info = runCli({"info", dataPath("charset/apropos_zh_cn_utf8.pdb")});
+    EXPECT_NE(info.out.find("encoding:        UTF-8 (detected)\n"), std::string::npos) << info.out;
+}
