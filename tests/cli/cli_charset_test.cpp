@@ -121,8 +121,14 @@ TEST(CliCharset, TwinsReadAsTheSameWordsAndPages) {
         {"charset/apropos_tr_utf8.pdb", "charset/apropos_tr_cp1254.pdb", TextEncoding::Windows1254,
          charsetCodeFor(TextEncoding::Windows1254)},
     };
+    // Chosen code pages are read through Qt's converters; a command line
+    // built without Qt reads them as Windows-1252.
+    const bool converters = runCli({"render", "--help"}).exitCode == 0;
     for (const Twin& twin : twins) {
         SCOPED_TRACE(twin.eightBit);
+        if (twin.chosen && !converters) {
+            continue;
+        }
         const std::string utf8 = dataPath(twin.utf8);
         const std::string eightBit =
             twin.chosen ? withChosenCharset(folder, dataPath(twin.eightBit), twin.chosen)
