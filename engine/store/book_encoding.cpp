@@ -61,8 +61,10 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     check.feed(first);
     // The starts of the next records, looked at without giving up the
     // first, which the reading begins with.
-    for (int32_t record = 1;
-         record < detectionSampleRecords && record < state.textRecordCount && !check.settled();
+    // A MOBI book's records need more than a PalmDOC decode: its first one
+    // is the sample.
+    for (int32_t record = 1; record < detectionSampleRecords && record < state.textRecordCount &&
+                             !check.settled() && !state.isMobi;
          ++record) {
         const std::span<uint8_t> area(state.decodeArea.data(),
                                       static_cast<std::size_t>(detectionSampleStart));

@@ -30,9 +30,9 @@ TEST(CliMobi, InfoPrintsTheMobiFacts) {
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     for (const char* line :
          {"type:            BOOK", "creator:         MOBI", "format:          MOBI 6",
-          "encoding:        UTF-8 (65001)", "compression:     2 (PalmDOC)", "firstImageRecord: 42",
-          "extraRecordDataFlags: 1", "author:          Mark Adler", "language:        en",
-          "kf8Boundary:     15"}) {
+          "encoding:        UTF-8 (declared)", "textEncoding:    65001",
+          "compression:     2 (PalmDOC)", "firstImageRecord: 42", "extraRecordDataFlags: 1",
+          "author:          Mark Adler", "language:        en", "kf8Boundary:     15"}) {
         EXPECT_NE(plain.out.find(line), std::string::npos) << line << "\n" << plain.out;
     }
     const CommandResult json = runCli({"info", "--json", dataPath("mobi/pictures_kf7.mobi")});
@@ -42,7 +42,7 @@ TEST(CliMobi, InfoPrintsTheMobiFacts) {
     EXPECT_EQ(info["type"].text, "BOOK");
     EXPECT_EQ(info["creator"].text, "MOBI");
     EXPECT_EQ(info["format"].text, "MOBI 6");
-    EXPECT_EQ(info["encoding"].text, "UTF-8");
+    EXPECT_EQ(info["encoding"].text, "UTF-8 (declared)");
     EXPECT_EQ(info["compressionName"].text, "PalmDOC");
     EXPECT_EQ(info["firstImageRecord"].integer(), 3);
     EXPECT_EQ(info["extraRecordDataFlags"].integer(), 1);

@@ -99,6 +99,9 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     if (state.isMobi) {
         out += ", \"type\": \"BOOK\", \"creator\": \"MOBI\"";
         for (const MobiFact& fact : mobiFacts(state)) {
+            if (std::string_view(fact.key) == "encoding") {
+                continue; // the book's encoding is given above, as the reader decides it
+            }
             out += std::string(", \"") + fact.key + "\": ";
             if (fact.isNumber) {
                 out += std::to_string(fact.number);
@@ -163,15 +166,13 @@ void printInfo(const ReaderState& state, const OpeningState& opening) {
         std::printf("compression:     %d (%s)\n", state.compression,
                     std::string(mobiCompressionName(state.mobi.compression)).c_str());
         for (const MobiFact& fact : mobiFacts(state)) {
-            if (std::string_view(fact.key) == "compressionName") {
-                continue;
+            if (std::string_view(fact.key) == "compressionName" ||
+                std::string_view(fact.key) == "encoding") {
+                continue; // the encoding line above says it, as the reader decides it
             }
             const std::string key = std::string(fact.key) + ":";
             if (fact.isNumber) {
                 std::printf("%-16s %lld\n", key.c_str(), static_cast<long long>(fact.number));
-            } else if (std::string_view(fact.key) == "encoding") {
-                std::printf("%-16s %s (%u)\n", key.c_str(), fact.text.c_str(),
-                            state.mobi.textEncoding);
             } else {
                 std::printf("%-16s %s\n", key.c_str(), fact.text.c_str());
             }
