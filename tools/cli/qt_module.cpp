@@ -5,6 +5,7 @@
 
 #include "cli/qt_module.hpp"
 
+#include "cli/code_pages.hpp"
 #include "cli/page_session.hpp"
 
 #include <cstdio>
@@ -72,6 +73,12 @@ int run(const Arguments& arguments) {
 const CommandRegistration registration({"render", "draw one page of a book into a PNG image", run});
 
 } // namespace
+
+bool moduleCodePageCharacters(TextEncoding encoding, std::array<char32_t, 256>& characters) {
+    auto* get = reinterpret_cast<decltype(&palmleafCliCodePageCharacters)>(
+        entryPoint("palmleafCliCodePageCharacters"));
+    return get && get(static_cast<int>(encoding), characters.data());
+}
 
 std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics) {
     auto* make =

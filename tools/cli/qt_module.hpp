@@ -13,6 +13,9 @@ class PageCanvas;
 
 // The module's entry points, looked up by these names once it is loaded.
 extern "C" {
+// The characters of an 8-bit code page's 256 bytes (TextEncoding as a
+// number), from Qt's converters; false when Qt has none.
+bool palmleafCliCodePageCharacters(int encoding, char32_t* characters);
 // Runs `render` with the arguments after the command name.
 int palmleafCliRender(const palmleaf::cli::Arguments* arguments);
 // A new image canvas (see makeImageCanvas), owned by the caller.

@@ -4,10 +4,13 @@
 
 #include "cli/page_session.hpp"
 #include "cli/qt_module.hpp"
+#include "qt/book_text_encoding.hpp"
 #include "qt/qt_surface.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -149,6 +152,16 @@ std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics) {
 }
 
 } // namespace palmleaf::cli
+
+bool palmleafCliCodePageCharacters(int encoding, char32_t* characters) {
+    const auto e = static_cast<palmleaf::TextEncoding>(encoding);
+    if (encoding < 0 || encoding >= palmleaf::textEncodingCount || !palmleaf::hasBookTextCodec(e)) {
+        return false;
+    }
+    const std::array<char32_t, 256> table = palmleaf::codePageCharacters(e);
+    std::copy(table.begin(), table.end(), characters);
+    return true;
+}
 
 palmleaf::cli::PageCanvas* palmleafCliImageCanvas(int32_t width, int32_t height,
                                                   bool fixedMetrics) {
