@@ -138,6 +138,17 @@ bool openBook(ReaderState& state, std::string_view path) {
     return true;
 }
 
+void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {
+    state.charsetCode = charsetCode;
+    applyBookEncoding(state, decideBookEncoding(state));
+    // Where the pages after and before this one begin depends on how its
+    // text reads: found again when they are wanted.
+    state.pageEnd = noPosition();
+    resetSnapshot(state.pageEndState);
+    state.previousPageStart = noPosition();
+    resetSnapshot(state.previousPageStartState);
+}
+
 bool closeBook(ReaderState& state) {
     if (!state.bookOpen) {
         return true;

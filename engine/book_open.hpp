@@ -39,6 +39,12 @@ struct OpenState {
 // as it was); the book is closed all the same.
 bool closeBook(ReaderState& state);
 
+// The reader's choice of character set for the open book (charsetCode: 0
+// automatic, or an encoding's code): decided again, kept in the state and
+// so saved with the book's state file; the page shown is laid out again
+// from where it starts, its neighbours forgotten.
+void chooseCharacterSet(ReaderState& state, int16_t charsetCode);
+
 // Sets `documentKind` for a known extension ("PRC", "PDB", "MOBI", "AZW",
 // "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known. The extension is the
 // last non-empty piece of the path cut at every "." (the whole path when it

@@ -10,6 +10,7 @@
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
+#include "book_open.hpp"
 #include "layout/paging.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
@@ -68,6 +69,15 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
         const auto index = static_cast<std::size_t>(number - command::firstTypeface);
         if (number != command::keptTypeface && index < facts.typefaces.size()) {
             state.fontName.assign(facts.typefaces[index].name);
+            requestRedraw(state, view);
+        }
+        return true;
+    }
+    if (number >= command::firstCharacterSet &&
+        number <= command::firstCharacterSet + textEncodingCount) {
+        const auto code = static_cast<int16_t>(number - command::firstCharacterSet);
+        if (state.bookOpen && state.charsetCode != code) {
+            chooseCharacterSet(state, code);
             requestRedraw(state, view);
         }
         return true;

@@ -149,6 +149,16 @@ std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const She
             setFlag(items, number, menuDimmed, !state.bookOpen);
         }
         break;
+    case paneCharacterSet:
+        // The choice in force: a saved one, else Automatic (the high-byte
+        // rule and unknown codes read as no choice made here).
+        for (int32_t code = 0; code <= textEncodingCount; ++code) {
+            const int32_t number = command::firstCharacterSet + code;
+            const bool chosen = chosenEncoding(state.charsetCode).has_value();
+            setFlag(items, number, menuMarked, code == 0 ? !chosen : state.charsetCode == code);
+            setFlag(items, number, menuDimmed, !state.bookOpen);
+        }
+        break;
     default:
         break;
     }

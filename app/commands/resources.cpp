@@ -47,6 +47,7 @@ constexpr MenuItemResource viewItems[] = {
     {0, "&Columns", "", 0, paneColumns},
     {0, "T&ypeface", "", 0, paneTypeface},
     {0, "C&olours", "", 0, paneColours},
+    {0, "C&haracter set", "", 0, paneCharacterSet},
 };
 
 constexpr MenuItemResource columnItems[] = {
@@ -61,17 +62,32 @@ constexpr MenuItemResource colourItems[] = {
     {command::firstColourScheme + 2, colourSchemes[2].menuText, ""},
 };
 
+// Automatic, then the encodings in the order of encodingTable, whose
+// charset codes are their places here.
+constexpr MenuItemResource characterSetItems[] = {
+    {command::firstCharacterSet + 0, "&Automatic", "", menuSeparatorAfter},
+    {command::firstCharacterSet + 1, "&Unicode (UTF-8)", ""},
+    {command::firstCharacterSet + 2, "&Western (Windows-1252)", ""},
+    {command::firstCharacterSet + 3, "Central &European (Windows-1250)", ""},
+    {command::firstCharacterSet + 4, "&Cyrillic (Windows-1251)", ""},
+    {command::firstCharacterSet + 5, "&Greek (Windows-1253)", ""},
+    {command::firstCharacterSet + 6, "&Turkish (Windows-1254)", ""},
+    {command::firstCharacterSet + 7, "&Baltic (Windows-1257)", ""},
+    {command::firstCharacterSet + 8, "Cyrillic (&KOI8-R)", ""},
+};
+
 constexpr MenuItemResource helpItems[] = {
     {command::help, "&Help", "F1"},
 };
 
-constexpr std::array<MenuPaneResource, 7> panes{{
+constexpr std::array<MenuPaneResource, 8> panes{{
     {paneFile, "&File", fileItems},
     {paneGo, "&Go", goItems},
     {paneView, "&View", viewItems},
     {paneColumns, "&Columns", columnItems},
     {paneTypeface, "T&ypeface", {}},
     {paneColours, "C&olours", colourItems},
+    {paneCharacterSet, "C&haracter set", characterSetItems},
     {paneHelp, "&Help", helpItems},
 }};
 

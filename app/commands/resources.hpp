@@ -49,6 +49,7 @@ inline constexpr int32_t firstGuideReference = 4352; // + reference index, 0..25
 inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
 inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change
 inline constexpr int32_t firstColourScheme = 5376;   // + colour scheme index, 0..2
+inline constexpr int32_t firstCharacterSet = 5632;   // + charsetCode, 0 (automatic) to 8
 } // namespace command
 
 // Toolbar controls.
@@ -64,6 +65,7 @@ inline constexpr int paneColumns = 14;
 inline constexpr int paneTypeface = 15;
 inline constexpr int paneHelp = 16;
 inline constexpr int paneColours = 17;
+inline constexpr int paneCharacterSet = 18;
 
 // Menu item flags.
 inline constexpr uint32_t menuDimmed = 1;

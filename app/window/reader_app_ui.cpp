@@ -133,6 +133,8 @@ void ReaderAppUi::buildMenus() {
             action->setCheckable(
                 item.command == command::toggleToolbar ||
                 (item.command >= command::oneColumn && item.command <= command::threeColumns) ||
+                (item.command >= command::firstCharacterSet &&
+                 item.command <= command::firstCharacterSet + textEncodingCount) ||
                 (item.command >= command::firstColourScheme &&
                  item.command <
                      command::firstColourScheme + static_cast<int32_t>(colourSchemes.size())));
