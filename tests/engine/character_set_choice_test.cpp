@@ -28,8 +28,12 @@ namespace {
 std::string book(int paragraphs) {
     std::string text = "<html><body>";
     for (int i = 0; i < paragraphs; ++i) {
-        text += "<p>Caf\xC3\xA9 \xE2\x80\x9C" "au lait\xE2\x80\x9D, cr\xC3\xA8me br\xC3\xBB" "l\xC3\xA9" "e et "
-                "\xC5\x93" "uvres compl\xC3\xA8tes.</p>\n";
+        text += "<p>Caf\xC3\xA9 \xE2\x80\x9C"
+                "au lait\xE2\x80\x9D, cr\xC3\xA8me br\xC3\xBB"
+                "l\xC3\xA9"
+                "e et "
+                "\xC5\x93"
+                "uvres compl\xC3\xA8tes.</p>\n";
     }
     return text + "</body></html>";
 }
@@ -56,7 +60,8 @@ class CyrillicCodePages : public CodePageSource {
             return false;
         }
         for (int b = 0; b < 256; ++b) {
-            characters[static_cast<std::size_t>(b)] = b < 0xC0 ? char32_t(b) : char32_t(0x0410 + b - 0xC0);
+            characters[static_cast<std::size_t>(b)] =
+                b < 0xC0 ? char32_t(b) : char32_t(0x0410 + b - 0xC0);
         }
         characters[0x9C] = 0x045A;
         characters[0x85] = 0x2026;
@@ -123,8 +128,8 @@ TEST(CharacterSetChoice, RelaysThePageAndIsSavedForTheNextOpen) {
 TEST(CharacterSetChoice, AChosenCodePageReadsByItsCharacters) {
     TempFolder folder;
     // Cyrillic bytes with the byte Windows-1252 takes for the oe ligature.
-    const std::string path =
-        folder.write("cyr.pdb", BookBuilder().text("<html><body><p>\xDD\xF2\xEE \x9C\xE5\x85 x</p>").build());
+    const std::string path = folder.write(
+        "cyr.pdb", BookBuilder().text("<html><body><p>\xDD\xF2\xEE \x9C\xE5\x85 x</p>").build());
     CyrillicCodePages codePages;
     auto state = makeReaderState();
     state->codePages = &codePages;
