@@ -1,9 +1,12 @@
 // The markup pieces of the Refined typesetting that stand alone: a
 // desktop browser's font sizes, and whether a table fits the grid.
 
+#include "base/layout_snapshot.hpp"
 #include "markup/font_sizes.hpp"
+#include "markup/refined_style.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_fit.hpp"
+#include "markup/tag.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
@@ -87,4 +90,86 @@ TEST(TableFit, ALongTableStopsTheLookAhead) {
     Token token;
     ASSERT_TRUE(scanForward(*state, token));
     EXPECT_FALSE(tableFitsGrid(*state));
+}
+
+namespace {
+
+TagRecord tagOf(const ReaderState& state, std::string_view text) {
+    Token token;
+    token.isText = 0;
+    token.length = static_cast<int16_t>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        token.text[static_cast<std::ptrdiff_t>(i)] = text[i];
+    }
+    TagRecord tag;
+    parseTag(state, token, tag);
+    return tag;
+}
+
+} // namespace
+
+TEST(RefinedStyle, FontSizesNestAndComeOffAgain) {
+    auto state = makeReaderState();
+    state->fontSize = 12;
+    LayoutSnapshot style;
+    struct Step {
+        std::string_view tag;
+        bool changed;
+        int32_t sizeChange;
+    };
+    const Step steps[] = {
+        {"<font size=\"7\">", true, 24}, // 36 points
+        {"<font size=+1>", true, 26},    // 14 points inside: 24 + 2
+        {"<font color=red>", false, 26}, // no size: not counted
+        {"</font>", true, 24},
+        {"</font>", true, 0},
+        {"</font>", false, 0},       // closes no sized FONT
+        {"<font size=3>", false, 0}, // the base size adds nothing
+        {"</font>", false, 0},
+        {"<font size=1>", true, -4},    // 8 points
+        {"<font size=big>", false, -4}, // not a size
+        {"</font>", true, 0},
+        {"<b>", false, 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(applyRefinedTagStyle(*state, tagOf(*state, step.tag), style), step.changed)
+            << step.tag;
+        EXPECT_EQ(style.sizeChange, step.sizeChange) << step.tag;
+    }
+    // Deeper than the stack keeps: counted, and the sizes it kept come off.
+    LayoutSnapshot deep;
+    for (int i = 0; i < 6; ++i) {
+        (void)applyRefinedTagStyle(*state, tagOf(*state, "<font size=4>"), deep);
+    }
+    for (int i = 0; i < 8; ++i) {
+        (void)applyRefinedTagStyle(*state, tagOf(*state, "</font>"), deep);
+    }
+    EXPECT_EQ(deep.sizeChange, 2 * 2); // two sizes beyond the stack stay added
+    EXPECT_EQ(deep.spareWords[5], 0);
+}
+
+TEST(RefinedStyle, OrderedListsNumberTheirItems) {
+    auto state = makeReaderState();
+    LayoutSnapshot style;
+    struct Step {
+        std::string_view tag;
+        int32_t number; // what an LI takes; -1 for list tags
+    };
+    const Step steps[] = {
+        {"<li>", 0}, // outside any list
+        {"<ol start=3>", -1},  {"<li>", 3},   {"<li value=10>", 10}, {"<li>", 11},  {"<ul>", -1},
+        {"<li>", 0},           {"<ol>", -1},  {"<li>", 1},           {"</ol>", -1}, {"</ul>", -1},
+        {"<li value=x>", 12},  {"</ol>", -1}, {"<li>", 0},           {"</ol>", -1}, {"<li>", 0},
+        {"<ol start=-5>", -1}, {"<li>", 1},
+    };
+    for (const auto& step : steps) {
+        const TagRecord tag = tagOf(*state, step.tag);
+        if (step.number < 0) {
+            EXPECT_FALSE(applyRefinedTagStyle(*state, tag, style)) << step.tag;
+        } else {
+            EXPECT_EQ(takeListNumber(*state, tag, style), step.number) << step.tag;
+        }
+    }
+    EXPECT_EQ(listNumberLabel(12).view(), "12.");
+    EXPECT_EQ(listNumberLabel(999999).view(), "999999.");
 }

@@ -1,0 +1,137 @@
+#include "markup/refined_style.hpp"
+
+#include "base/layout_snapshot.hpp"
+#include "base/text_helpers.hpp"
+#include "markup/font_sizes.hpp"
+#include "markup/tag.hpp"
+#include "reader_state.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace palmleaf {
+
+namespace {
+
+constexpr int listDepthWord = 0;
+constexpr int listFirstWord = 1;
+constexpr int fontDepthWord = 5;
+constexpr int fontFirstWord = 6;
+// Numbers stay well inside what a label and the arithmetic hold.
+constexpr int32_t largestListNumber = 999999;
+
+int32_t depthOf(const LayoutSnapshot& style, int word) {
+    return std::clamp<int32_t>(style.spareWords[word], 0, 1000);
+}
+
+// The slot of the innermost entry, or -1 when it is not kept.
+int innermost(const LayoutSnapshot& style, int depthWord, int firstWord) {
+    const int32_t depth = depthOf(style, depthWord);
+    return depth >= 1 && depth <= refinedStackDepth ? firstWord + depth - 1 : -1;
+}
+
+void push(LayoutSnapshot& style, int depthWord, int firstWord, int32_t value) {
+    const int32_t depth = depthOf(style, depthWord) + 1;
+    style.spareWords[depthWord] = depth;
+    if (depth <= refinedStackDepth) {
+        style.spareWords[firstWord + depth - 1] = value;
+    }
+}
+
+// The value the innermost entry held (0 when none is kept), taken off.
+int32_t pop(LayoutSnapshot& style, int depthWord, int firstWord) {
+    const int slot = innermost(style, depthWord, firstWord);
+    const int32_t value = slot >= 0 ? style.spareWords[slot] : 0;
+    if (slot >= 0) {
+        style.spareWords[slot] = 0;
+    }
+    style.spareWords[depthWord] = std::max(0, depthOf(style, depthWord) - 1);
+    return value;
+}
+
+std::optional<int32_t> numberAttribute(const ReaderState& state, const TagRecord& tag,
+                                       std::string_view name) {
+    const TagAttribute* attribute = findAttributeEntry(state, tag, name);
+    if (attribute == nullptr) {
+        return std::nullopt;
+    }
+    std::string_view text = attribute->value.view();
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) {
+        return std::nullopt;
+    }
+    return std::clamp(value, 1, largestListNumber);
+}
+
+bool applyFontSize(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+    if (tag.isOpening) {
+        const TagAttribute* size = findAttributeEntry(state, tag, "size");
+        if (size == nullptr) {
+            return false;
+        }
+        const std::optional<int32_t> htmlSize = htmlFontSize(size->value.view());
+        if (!htmlSize) {
+            return false;
+        }
+        // The points added to the size in force, which is the base size
+        // and what enclosing tags added.
+        const int32_t base = std::clamp<int32_t>(state.fontSize, 1, 1000);
+        const int32_t change = htmlFontPoints(*htmlSize, base) - base;
+        push(style, fontDepthWord, fontFirstWord, change);
+        style.sizeChange = std::clamp<int32_t>(style.sizeChange + change, -1000, 1000);
+        return change != 0;
+    }
+    if (depthOf(style, fontDepthWord) == 0) {
+        return false; // a closing FONT that closes no sized one
+    }
+    const int32_t change = pop(style, fontDepthWord, fontFirstWord);
+    style.sizeChange = std::clamp<int32_t>(style.sizeChange - change, -1000, 1000);
+    return change != 0;
+}
+
+} // namespace
+
+bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+    const std::string_view name = tag.name.view();
+    if (equalsIgnoreCase(name, "FONT")) {
+        return applyFontSize(state, tag, style);
+    }
+    const bool ordered = equalsIgnoreCase(name, "OL");
+    if (!ordered && !equalsIgnoreCase(name, "UL")) {
+        return false;
+    }
+    if (tag.isOpening) {
+        push(style, listDepthWord, listFirstWord,
+             ordered ? numberAttribute(state, tag, "start").value_or(1) : 0);
+    } else if (depthOf(style, listDepthWord) > 0) {
+        (void)pop(style, listDepthWord, listFirstWord);
+    }
+    return false;
+}
+
+int32_t takeListNumber(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+    const int slot = innermost(style, listDepthWord, listFirstWord);
+    if (slot < 0 || style.spareWords[slot] <= 0) {
+        return 0;
+    }
+    const int32_t number = numberAttribute(state, tag, "value")
+                               .value_or(std::min(style.spareWords[slot], largestListNumber));
+    style.spareWords[slot] = std::min(number + 1, largestListNumber);
+    return number;
+}
+
+FixedText<12> listNumberLabel(int32_t number) {
+    std::array<char, 12> digits{};
+    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size() - 1, number);
+    FixedText<12> label;
+    if (error == std::errc()) {
+        label.assign(
+            std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    }
+    label.push('.');
+    return label;
+}
+
+} // namespace palmleaf

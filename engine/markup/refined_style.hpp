@@ -1,0 +1,47 @@
+#pragma once
+// The style rules the Refined typesetting adds to the design's: FONT tags
+// with a "size" set the sizes a desktop browser gives, and ordered lists
+// number their items. Both need to know what an opening tag did when its
+// closing tag comes, so they keep small stacks in the spare words of the
+// LayoutSnapshot (which the design carries through every copy and the
+// state file, and reads nowhere): a page start knows the sizes and list
+// numbers in force there.
+//
+//   spareWords[0]     open lists (0..4)
+//   spareWords[1..4]  per open list, innermost last: 0 a bullet list, else
+//                     the number its next item takes
+//   spareWords[5]     open sized FONT tags (0..4)
+//   spareWords[6..9]  per open sized FONT tag: the points it added
+//
+// Deeper nesting is counted but not kept (the innermost four are). The
+// backward run meets closing tags first and cannot know what they undo, so
+// these rules run forward only; the backward run keeps the snapshot's words
+// as they are.
+//
+// Owns nothing in ReaderState; reads the tag and the base font size.
+
+#include "base/fixed_text.hpp"
+
+#include <cstdint>
+
+namespace palmleaf {
+
+struct ReaderState;
+struct LayoutSnapshot;
+struct TagRecord;
+
+inline constexpr int refinedStackDepth = 4;
+
+// FONT size and OL/UL numbering for tag, met forward. True when the
+// snapshot's size changed (the font must be selected again).
+bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style);
+
+// The number an opening LI takes in the innermost list (its "value"
+// attribute, else the list's next number), which then counts on; 0 in a
+// bullet list or outside any list.
+int32_t takeListNumber(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style);
+
+// "12." for 12.
+FixedText<12> listNumberLabel(int32_t number);
+
+} // namespace palmleaf
