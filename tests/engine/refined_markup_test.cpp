@@ -2,6 +2,7 @@
 // desktop browser's font sizes, and whether a table fits the grid.
 
 #include "base/layout_snapshot.hpp"
+#include "markup/book_language.hpp"
 #include "markup/font_sizes.hpp"
 #include "markup/refined_style.hpp"
 #include "markup/scanner.hpp"
@@ -172,4 +173,33 @@ TEST(RefinedStyle, OrderedListsNumberTheirItems) {
     }
     EXPECT_EQ(listNumberLabel(12).view(), "12.");
     EXPECT_EQ(listNumberLabel(999999).view(), "999999.");
+}
+
+TEST(BookLanguage, WhatTheFirstTokensDeclare) {
+    struct Case {
+        std::string text;
+        std::string_view language;
+    };
+    const Case cases[] = {
+        {"<html lang=\"en-US\"><body>Words", "en-US"},
+        {"<html xml:lang='de_AT'><body>W\xf6rter", "de-AT"},
+        {"<html><head><title>A title</title><meta name=\"language\" content=\"fr\"></head>", "fr"},
+        {"<html><head><meta http-equiv=Content-Language content=nl></head><body>", "nl"},
+        {"<html><head><metadata><dc:Language>eng</dc:Language></metadata></head>", "en"},
+        {"<html><body lang=sv><p>Ord", "sv"},
+        {"<html><body><p>Words and <span lang=de>W\xf6rter</span>", ""},
+        {"<html lang=\"und\"><body>Words", ""},
+        {"Just words, no markup at all", ""},
+    };
+    for (const auto& c : cases) {
+        test::TempBook book(test::BookBuilder().text(c.text));
+        auto state = makeReaderState();
+        ASSERT_TRUE(test::openContainerAt(*state, book.path()));
+        state->documentKind = DocumentKind::Html;
+        setCursor(*state, BookPosition{0, 5});
+        EXPECT_EQ(findDeclaredLanguage(*state).view(), c.language) << c.text;
+        EXPECT_EQ(getCursor(*state), (BookPosition{0, 5}));
+        state->documentKind = DocumentKind::PalmDoc;
+        EXPECT_TRUE(findDeclaredLanguage(*state).empty());
+    }
 }
