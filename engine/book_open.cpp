@@ -126,6 +126,7 @@ bool openBook(ReaderState& state, std::string_view path) {
     applyBookEncoding(state, decideBookEncoding(state));
 
     setLowerBound(state, scanGuide(state));
+    noteBookLanguage(state);
     rewindToLowerBound(state);
     if (isNoPosition(state.pageStart)) {
         state.pageStart = getCursor(state);

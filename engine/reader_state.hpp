@@ -20,6 +20,7 @@
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
+#include "markup/typesetting_state.hpp"
 #include "store/book_container.hpp"
 #include "store/bookmarks.hpp"
 #include "store/images.hpp"
@@ -52,7 +53,8 @@ struct ReaderState : ContainerState,
                      TableDisplayState,
                      TapState,
                      SearchState,
-                     TextEncodingState {};
+                     TextEncodingState,
+                     TypesettingState {};
 
 // Puts state into its start-up form: every field cleared, then the engine
 // defaults (one column, 20-pixel margins, "Arial", white background, lines

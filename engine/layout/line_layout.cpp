@@ -9,6 +9,7 @@
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
+#include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -175,7 +176,7 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
     const Token removed = state.lineTokens[last];
     const LayoutSnapshot styleAfter = endState;
     const bool isWord = removed.isText != 0;
-    computeBreakPoints(state, removed, state.lineWords == 1 && run.gap <= 0);
+    computeDivisionBreakPoints(state, removed, state.lineWords == 1 && run.gap <= 0);
     removeToken(state, removed);
     setCursor(state, run.before);
     endState = run.styleBefore;

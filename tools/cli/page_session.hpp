@@ -7,6 +7,7 @@
 #include "base/layout_snapshot.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
+#include "hyphen/pattern_dictionary.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
@@ -16,6 +17,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,16 @@ struct LayoutOptions {
     std::string font;     // empty: likewise
     bool fixedMetrics = false;
     bool fromStart = false; // read no saved state: the defaults, from the body start
+    Typesetting typesetting = Typesetting::Classic;
+    HyphenationMode hyphenationMode = HyphenationMode::FromBook;
+    std::string hyphenationLanguage; // the chosen language; empty: en-US
 };
+
+// The system's hyphenation patterns, loaded as languages are asked for.
+inline HyphenationDictionary& systemPatterns() {
+    static PatternDictionary patterns;
+    return patterns;
+}
 
 inline constexpr const char* layoutOptionsHelp =
     "  --size WxH       the view in pixels, progress bar included (default 800x600)\n"
@@ -37,7 +48,13 @@ inline constexpr const char* layoutOptionsHelp =
     "  --columns C      1 to 3 columns\n"
     "  --metrics M      qt (fonts through Qt, the default where Qt is built) or\n"
     "                   fixed (every byte (H + 1) / 2 pixels wide for a font H\n"
-    "                   pixels high: the same lines on every machine)\n";
+    "                   pixels high: the same lines on every machine)\n"
+    "  --typesetting T  classic (the design, the default) or refined (dictionary\n"
+    "                   hyphenation, no invented spaces, even justification,\n"
+    "                   typographic characters, tables as grids, numbered lists\n"
+    "                   and desktop font sizes, pictures as a desktop shows them)\n"
+    "  --hyphenation H  refined word division: book (the book's language, the\n"
+    "                   default), off, or a language such as en-GB or de\n";
 
 inline bool parseInt(std::string_view text, int32_t& value) {
     const char* end = text.data() + text.size();
@@ -79,6 +96,19 @@ inline OptionResult parseLayoutOption(const Arguments& arguments, std::size_t& k
     } else if (option == "--font") {
         good = good && !value.empty() && value.size() <= typefaceNameLimit;
         options.font = std::string(value);
+    } else if (option == "--typesetting") {
+        const std::optional<Typesetting> typesetting = typesettingForName(value);
+        good = good && typesetting.has_value();
+        options.typesetting = typesetting.value_or(Typesetting::Classic);
+    } else if (option == "--hyphenation") {
+        good = good && !value.empty() &&
+               (value == "book" || value == "off" || !normaliseLanguageTag(value).empty());
+        options.hyphenationMode = value == "book"  ? HyphenationMode::FromBook
+                                  : value == "off" ? HyphenationMode::Off
+                                                   : HyphenationMode::Chosen;
+        if (options.hyphenationMode == HyphenationMode::Chosen) {
+            options.hyphenationLanguage = std::string(value);
+        }
     } else if (option == "--metrics") {
         good = good && (value == "fixed" || value == "qt");
         options.fixedMetrics = value == "fixed";
@@ -110,6 +140,12 @@ inline bool openWithOptions(ReaderState& state, const std::string& path,
         return false;
     }
     state.codePages = codePages();
+    state.hyphenation.dictionary = &systemPatterns();
+    state.hyphenationMode = options.hyphenationMode;
+    if (!options.hyphenationLanguage.empty()) {
+        state.chosenLanguage = normaliseLanguageTag(options.hyphenationLanguage);
+    }
+    setTypesetting(state, flagsFor(options.typesetting));
     if (!openBook(state, path)) {
         reason = state.bookFileReached ? "not a readable Palm e-book (damaged, or not TEXt/REAd)"
                                        : "cannot be opened for reading";

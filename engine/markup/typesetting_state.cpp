@@ -1,0 +1,53 @@
+#include "markup/typesetting_state.hpp"
+
+#include "markup/book_language.hpp"
+#include "markup/hyphenation.hpp"
+#include "markup/token.hpp"
+#include "reader_state.hpp"
+
+namespace palmleaf {
+
+namespace {
+
+// The encoding division reads a token's bytes in. Books are read as
+// Windows-1252, the design's set, until the engine knows another one.
+TextEncoding divisionEncoding(const ReaderState&) {
+    return TextEncoding::Windows1252;
+}
+
+} // namespace
+
+void setTypesetting(ReaderState& state, const TypesettingFlags& flags) {
+    const bool divisionOn = flags.dictionaryHyphenation && !state.typesetting.dictionaryHyphenation;
+    state.typesetting = flags;
+    if (divisionOn && state.bookOpen) {
+        noteBookLanguage(state);
+    } else {
+        chooseHyphenationLanguage(state);
+    }
+}
+
+void chooseHyphenationLanguage(ReaderState& state) {
+    state.hyphenation.language = hyphenationLanguage(
+        state.hyphenationMode, state.chosenLanguage.view(), state.bookLanguage.view(),
+        describeEncoding(divisionEncoding(state)).name);
+}
+
+void noteBookLanguage(ReaderState& state) {
+    state.bookLanguage.clear();
+    if (state.typesetting.dictionaryHyphenation) {
+        state.bookLanguage = findDeclaredLanguage(state);
+    }
+    chooseHyphenationLanguage(state);
+}
+
+void computeDivisionBreakPoints(ReaderState& state, const Token& word, bool allPositions) {
+    if (state.typesetting.dictionaryHyphenation && !allPositions &&
+        dictionaryBreakPoints(state.hyphenation, divisionEncoding(state), word.view(),
+                              state.breakPoints) == DictionaryBreaks::Found) {
+        return;
+    }
+    computeBreakPoints(state, word, allPositions);
+}
+
+} // namespace palmleaf

@@ -1,0 +1,44 @@
+#pragma once
+// The typesetting settings of the engine: which Refined flags are on (all
+// off is Classic, the design) and what word division by dictionary needs
+// (the platform's dictionary, the reader's choice of language, the
+// language the book declares). Owns `typesetting`, `hyphenation`,
+// `hyphenationMode`, `chosenLanguage` and `bookLanguage`; none of them is
+// saved in the reading-state file.
+
+#include "base/typesetting.hpp"
+#include "markup/dictionary_break_points.hpp"
+#include "markup/hyphenation_language.hpp"
+
+namespace palmleaf {
+
+struct ReaderState;
+struct Token;
+
+struct TypesettingState {
+    TypesettingFlags typesetting;   // Classic unless the shell or a test turns flags on
+    DictionarySettings hyphenation; // the dictionary and the language it divides in
+    HyphenationMode hyphenationMode = HyphenationMode::FromBook;
+    LanguageTag chosenLanguage{"en-US"}; // used when the book says nothing, or when chosen
+    LanguageTag bookLanguage;            // what the open book declares
+};
+
+// Turns the flags on or off; the language of division is worked out again
+// (from the open book when division by dictionary comes on).
+void setTypesetting(ReaderState& state, const TypesettingFlags& flags);
+
+// Works out hyphenation.language from the mode, the chosen language, the
+// book's declared language and its character set.
+void chooseHyphenationLanguage(ReaderState& state);
+
+// Reads the open book's declared language (when division by dictionary is
+// on) and works out the language of division; called when a book opens.
+void noteBookLanguage(ReaderState& state);
+
+// Fills breakPoints for a word that does not fit: by the dictionary when
+// that flag is on and it has patterns for the language (never for
+// allPositions, a word alone and wider than its line, which may be cut
+// anywhere), else by the design's rules.
+void computeDivisionBreakPoints(ReaderState& state, const Token& word, bool allPositions);
+
+} // namespace palmleaf
