@@ -14,6 +14,8 @@
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
+#include <algorithm>
+
 namespace palmleaf {
 
 namespace {
@@ -69,6 +71,40 @@ int32_t currentGap(const ReaderState& state) {
     const int16_t spare = static_cast<int16_t>(state.columnWidth - state.lineWidth);
     return state.lineWords > 1 ? spare / (state.lineWords - 1) : spare;
 }
+
+// The width of a space in the font selected on the surface.
+int32_t spaceWidth(ReaderState& state, DrawingSurface& surface) {
+    int16_t height = 0;
+    int16_t width = 0;
+    measureText(state, surface, " ", height, width);
+    return std::max<int32_t>(width, 1);
+}
+
+// The least gap per word a line must keep: the design's 3 pixels, or with
+// natural spaces a whole space of the font for lines that are not
+// stretched, so that a large heading does not run its words together.
+int32_t fittingGap(ReaderState& state, DrawingSurface& surface) {
+    if (!state.typesetting.evenJustification || state.lineAlignment == alignJustified) {
+        return plainGap;
+    }
+    return std::max<int32_t>(plainGap, spaceWidth(state, surface) - 1);
+}
+
+// The gaps drawLine puts after words: the line's gap, and for the Refined
+// even justification one pixel more in each of the first `extra` gaps, so
+// that the remainder of the gap division is spread over the line.
+struct LineGaps {
+    int32_t gap = plainGap;
+    int32_t extra = 0;
+    int32_t given = 0;
+    int32_t last = plainGap; // the gap after the word before the current one
+
+    int32_t next() {
+        last = gap + (given < extra ? 1 : 0);
+        ++given;
+        return last;
+    }
+};
 
 void placeToken(ReaderState& state, const Token& token) {
     state.lineWidth += token.width;
@@ -307,7 +343,7 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
         placeToken(state, token);
         run.previousGap = run.gap;
         run.gap = currentGap(state);
-        if (run.gap <= plainGap) {
+        if (run.gap <= fittingGap(state, surface)) {
             return finishOverfullLine(state, surface, run, endState);
         }
         if (!more) {
@@ -368,6 +404,27 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
     const bool flushRight =
         (last.isText && state.lineAlignment == alignJustified && state.lineWords > 1) ||
         state.lineAlignment == alignRight;
+    LineGaps gaps;
+    gaps.gap = state.gapWidth;
+    gaps.last = state.gapWidth;
+    if (state.typesetting.evenJustification) {
+        if (flushRight && state.lineAlignment == alignJustified) {
+            const int32_t spare = state.columnWidth - state.lineWidth;
+            gaps.extra = std::max<int32_t>(0, spare - state.gapWidth * (state.lineWords - 1));
+        } else if (state.gapWidth == plainGap) {
+            // Not stretched: the font's own space, and the line placed by
+            // the extent it then has.
+            gaps.gap = spaceWidth(state, surface);
+            const int32_t extent = state.lineExtent - slotSpacing * state.lineCount +
+                                   gaps.gap * std::max<int32_t>(0, state.lineWords - 1);
+            x = lineState.indent + columnLeft;
+            if (state.lineAlignment == alignCentre) {
+                x += (state.columnWidth - extent) / 2;
+            } else if (state.lineAlignment == alignRight) {
+                x += state.columnWidth - extent;
+            }
+        }
+    }
     for (int i = 0; i < count; ++i) {
         const Token& token = state.lineTokens[i];
         if (!token.isText) {
@@ -386,7 +443,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
                 // Blanks in the word's style, so that underline and strike-
                 // through run under the gap before it too. Without either
                 // they would paint nothing, and are left out.
-                drawTextAt(state, surface, "     ", x - state.gapWidth, y);
+                drawTextAt(state, surface, "     ", x - gaps.last, y);
             }
             drawTextAt(state, surface, token.view(), x, y);
         }
@@ -394,7 +451,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
         if (lastTwo && flushRight) {
             x = columnLeft + state.columnWidth - last.width;
         } else if (lastTwo && state.lineAlignment != alignJustified) {
-            x += token.width + state.gapWidth;
+            x += token.width + gaps.next();
         } else if (lastTwo) {
             // A justified line that is not flush right (its last token is
             // markup, or it holds one word): the last tokens follow each
@@ -404,7 +461,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             // is kept.
             x += token.width;
         } else {
-            x += token.width + (token.isText ? state.gapWidth : 0);
+            x += token.width + (token.isText ? gaps.next() : 0);
         }
     }
 }

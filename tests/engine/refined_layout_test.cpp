@@ -117,3 +117,88 @@ TEST(RefinedLayout, DictionaryDivisionCutsWhereThePatternsSay) {
     EXPECT_EQ(firstLine("the circumvention of it", 60, flags, nullptr),
               (std::vector<std::string>{"the", "circu-"}));
 }
+
+namespace {
+
+// The x of each word of the first line, drawn at column left 0.
+std::vector<int32_t> drawnXs(std::string_view text, int32_t width, const TypesettingFlags& flags,
+                             std::vector<std::string>* words = nullptr) {
+    LineFixture line;
+    setTypesetting(*line.state, flags);
+    EXPECT_TRUE(line.open(text, width));
+    // The first line that holds words (a block tag may end one before).
+    for (int n = 0; n < 3; ++n) {
+        line.surface.clearLog();
+        (void)line.layOut();
+        line.draw(0, 0);
+        if (!line.words().empty()) {
+            break;
+        }
+        line.advance();
+    }
+    std::vector<int32_t> xs;
+    for (const auto& drawn : line.drawnWords()) {
+        xs.push_back(drawn.x);
+        if (words) {
+            words->push_back(drawn.text);
+        }
+    }
+    return xs;
+}
+
+} // namespace
+
+TEST(RefinedLayout, EvenJustificationSpreadsTheRemainderOverTheGaps) {
+    const auto flags = only(&TypesettingFlags::evenJustification);
+    struct Case {
+        std::string text;
+        int32_t width;
+        std::vector<int32_t> classic;
+        std::vector<int32_t> refined;
+    };
+    const Case cases[] = {
+        // Five words of 24 pixels and 17 to spare over four gaps: the gap is
+        // 4, and the remaining pixel goes before the last word, or (Refined)
+        // into the first gap.
+        {"aaaa aaaa aaaa aaaa aaaa bbbbbbbbbb", 137, {0, 28, 56, 84, 113}, {0, 29, 57, 85, 113}},
+        // 23 to spare: gap 5, three pixels more.
+        {"aaaa aaaa aaaa aaaa aaaa bbbbbbbbbb", 143, {0, 29, 58, 87, 119}, {0, 30, 60, 90, 119}},
+        // Nothing left over: both the same.
+        {"aaaa aaaa aaaa aaaa aaaa bbbbbbbbbb", 136, {0, 28, 56, 84, 112}, {0, 28, 56, 84, 112}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(drawnXs(c.text, c.width, TypesettingFlags{}), c.classic) << c.width;
+        EXPECT_EQ(drawnXs(c.text, c.width, flags), c.refined) << c.width;
+    }
+}
+
+TEST(RefinedLayout, LinesNotStretchedUseTheFontsSpace) {
+    const auto flags = only(&TypesettingFlags::evenJustification);
+    // A space of the fixed metrics is 6 pixels at 12 points.
+    struct Case {
+        std::string text;
+        int32_t width;
+        std::vector<int32_t> classic;
+        std::vector<int32_t> refined;
+    };
+    const Case cases[] = {
+        // The last line of a paragraph.
+        {"ab cd ef</p>", 200, {0, 15, 30}, {0, 18, 36}},
+        // A centred line, placed by its extent: Classic counts 3 pixels
+        // after each of its four tokens (the closing tag too), Refined a
+        // space between words; both 48 in 200.
+        {"<center>ab cd ef</center>", 200, {76, 91, 106}, {76, 94, 112}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(drawnXs(c.text, c.width, TypesettingFlags{}), c.classic) << c.text;
+        EXPECT_EQ(drawnXs(c.text, c.width, flags), c.refined) << c.text;
+    }
+    // A left-aligned line keeps a whole space per gap: four words of 12
+    // pixels fit 60 with 4-pixel gaps, not with 6-pixel spaces.
+    std::vector<std::string> classicWords;
+    std::vector<std::string> refinedWords;
+    (void)drawnXs("<p align=left>ab cd ef gh ij</p>", 60, TypesettingFlags{}, &classicWords);
+    (void)drawnXs("<p align=left>ab cd ef gh ij</p>", 60, flags, &refinedWords);
+    EXPECT_EQ(classicWords, (std::vector<std::string>{"ab", "cd", "ef", "gh"}));
+    EXPECT_EQ(refinedWords, (std::vector<std::string>{"ab", "cd", "ef"}));
+}
