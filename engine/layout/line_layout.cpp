@@ -7,6 +7,7 @@
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
 #include "markup/style.hpp"
+#include "markup/table_fit.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "markup/typesetting_state.hpp"
@@ -153,8 +154,10 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
     }
     if (run.forward && tag.isOpening && equalsIgnoreCase(tag.name.view(), "TABLE")) {
         FixedText<attributeValueLimit> value;
+        // Refined draws every table that the grid holds whole as a grid.
         const bool inlineTable =
-            findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true");
+            (findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true")) ||
+            (state.typesetting.tablesAsGrids && tableFitsGrid(state));
         state.tablePending = inlineTable ? 1 : 0;
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
         return LineEnd::Line;

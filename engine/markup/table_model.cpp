@@ -100,6 +100,12 @@ bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag
     return true;
 }
 
+// TD begins a cell; so does TH (a heading cell) in the Refined tables.
+bool isCellTag(const ReaderState& state, const TagRecord& tag) {
+    return tag.name == std::string_view("TD") ||
+           (state.typesetting.tablesAsGrids && tag.name == std::string_view("TH"));
+}
+
 } // namespace
 
 void resetTable(ReaderState& state) {
@@ -161,7 +167,7 @@ void scanTable(ReaderState& state, DrawingSurface& surface) {
             !beginRow(state, surface, tag, at)) {
             break;
         }
-        if (tag.isOpening && tag.name == std::string_view("TD") &&
+        if (tag.isOpening && isCellTag(state, tag) &&
             !beginCell(state, surface, tag, at)) {
             break;
         }

@@ -202,3 +202,56 @@ TEST(RefinedLayout, LinesNotStretchedUseTheFontsSpace) {
     EXPECT_EQ(classicWords, (std::vector<std::string>{"ab", "cd", "ef", "gh"}));
     EXPECT_EQ(refinedWords, (std::vector<std::string>{"ab", "cd", "ef"}));
 }
+
+TEST(RefinedLayout, TablesTheGridHoldsAreReadAsGrids) {
+    const auto flags = only(&TypesettingFlags::tablesAsGrids);
+    const std::string converterTable = "<p>Before</p><table border=\"1\" valign=\"top\"><tr><th><b>"
+                                       "Section</b></th><th><b>Words</b></th></tr><tr><td>"
+                                       "Overview</td><td>844</td></tr></table>after";
+    const std::string wideTable =
+        "<p>Before</p><table><tr><td>a<td>b<td>c<td>d<td>e<td>f<td>g</table>after";
+    struct Case {
+        const std::string* text;
+        TypesettingFlags flags;
+        bool grid;
+    };
+    const Case cases[] = {
+        {&converterTable, TypesettingFlags{}, false},
+        {&converterTable, flags, true},
+        {&wideTable, flags, false}, // seven cells: stays text, as designed
+    };
+    for (const auto& c : cases) {
+        LineFixture line;
+        setTypesetting(*line.state, c.flags);
+        ASSERT_TRUE(line.open(*c.text, 300));
+        std::vector<std::string> words;
+        bool grid = false;
+        for (int n = 0; n < 12; ++n) {
+            const bool more = line.layOut();
+            if (line.state->tableReady) {
+                grid = true;
+                break;
+            }
+            for (const auto& word : line.words()) {
+                words.push_back(word);
+            }
+            line.advance();
+            if (!more && !line.state->tablePending) {
+                break;
+            }
+        }
+        EXPECT_EQ(grid, c.grid) << *c.text;
+        if (grid) {
+            const ReaderState& s = *line.state;
+            EXPECT_EQ(s.tableColumnCount, 2);
+            EXPECT_EQ(s.tableRowCount, 2);
+            EXPECT_EQ(s.tableCells[0][0].text.view(), "Section ");
+            EXPECT_EQ(s.tableCells[1][0].text.view(), "Words ");
+            EXPECT_EQ(s.tableCells[0][1].text.view(), "Overview ");
+            EXPECT_EQ(s.tableCells[1][1].text.view(), "844 ");
+            EXPECT_EQ(words, std::vector<std::string>{"Before"});
+        } else {
+            EXPECT_GT(words.size(), 3u) << "the cells are laid out as text";
+        }
+    }
+}
