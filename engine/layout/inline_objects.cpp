@@ -68,7 +68,8 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     default:
         break; // links show only through their style
     }
-    if (tokenEquals(state, token, "<LI>")) {
+    // The Refined lists draw their own markers (line_layout.cpp).
+    if (tokenEquals(state, token, "<LI>") && !state.typesetting.listsAndSizes) {
         // The disc takes the pen in force, the colour of the item's text.
         fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset,
                  bulletRadius);

@@ -4,6 +4,7 @@
 #include "layout/inline_objects.hpp"
 #include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/refined_style.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
 #include "markup/style.hpp"
@@ -54,9 +55,20 @@ void setTokenText(Token& token, std::string_view text) {
 // A list item, or the end of a list, that is not the first token of a line
 // ends the line before it: the token becomes a closing LI (a line break)
 // and the cursor goes back so that the tag begins the next line.
+// In the Refined lists any list item tag does, attributes and all, as
+// converters write them (<li value="2">).
+bool isListItemTag(const ReaderState& state, const Token& token) {
+    if (token.isText || !state.typesetting.listsAndSizes) {
+        return false;
+    }
+    TagRecord tag;
+    parseTag(state, token, tag);
+    return tag.isOpening && tag.name == std::string_view("LI");
+}
+
 void endLineBeforeListTag(ReaderState& state, Token& token, BookPosition tokenStart) {
     if (tokenEquals(state, token, "<LI>") || tokenEquals(state, token, "</OL>") ||
-        tokenEquals(state, token, "</UL>")) {
+        tokenEquals(state, token, "</UL>") || isListItemTag(state, token)) {
         setTokenText(token, "</LI>");
         setCursor(state, tokenStart);
     }
@@ -106,6 +118,25 @@ struct LineGaps {
         return last;
     }
 };
+
+// The Refined list marker of an item that begins at x: its number and a
+// full stop ending 4 pixels before it, or the design's disc in a bullet
+// list.
+void drawListMarker(ReaderState& state, DrawingSurface& surface, int32_t number, int32_t x,
+                    int32_t top) {
+    constexpr int32_t bulletOffset = 10; // as the design's disc
+    constexpr int32_t bulletRadius = 5;
+    if (number <= 0) {
+        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset,
+                 bulletRadius);
+        return;
+    }
+    const FixedText<12> label = listNumberLabel(number);
+    int16_t height = 0;
+    int16_t width = 0;
+    measureText(state, surface, label.view(), height, width);
+    drawTextAt(state, surface, label.view(), x - width - 4, top + state.lineHeight - height);
+}
 
 void placeToken(ReaderState& state, const Token& token) {
     state.lineWidth += token.width;
@@ -438,6 +469,9 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             }
             if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
                 surface.setPenColour(styleColour(state, lineState.colour));
+            }
+            if (isListItemTag(state, token)) {
+                drawListMarker(state, surface, currentListNumber(lineState), x, top);
             }
         } else {
             const int32_t y = top + state.lineHeight - token.height;

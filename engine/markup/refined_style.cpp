@@ -98,6 +98,12 @@ bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, Layout
     if (equalsIgnoreCase(name, "FONT")) {
         return applyFontSize(state, tag, style);
     }
+    if (equalsIgnoreCase(name, "LI")) {
+        if (tag.isOpening) {
+            (void)takeListNumber(state, tag, style);
+        }
+        return false;
+    }
     const bool ordered = equalsIgnoreCase(name, "OL");
     if (!ordered && !equalsIgnoreCase(name, "UL")) {
         return false;
@@ -120,6 +126,20 @@ int32_t takeListNumber(const ReaderState& state, const TagRecord& tag, LayoutSna
                                .value_or(std::min(style.spareWords[slot], largestListNumber));
     style.spareWords[slot] = std::min(number + 1, largestListNumber);
     return number;
+}
+
+int32_t currentListNumber(const LayoutSnapshot& style) {
+    const int slot = innermost(style, listDepthWord, listFirstWord);
+    return slot >= 0 && style.spareWords[slot] > 1 ? style.spareWords[slot] - 1 : 0;
+}
+
+int32_t fontSizeChange(const LayoutSnapshot& style) {
+    const int32_t kept = std::min(depthOf(style, fontDepthWord), refinedStackDepth);
+    int32_t sum = 0;
+    for (int32_t i = 0; i < kept; ++i) {
+        sum = std::clamp<int32_t>(sum + style.spareWords[fontFirstWord + i], -1000, 1000);
+    }
+    return sum;
 }
 
 FixedText<12> listNumberLabel(int32_t number) {

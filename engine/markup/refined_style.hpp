@@ -32,9 +32,18 @@ struct TagRecord;
 
 inline constexpr int refinedStackDepth = 4;
 
-// FONT size and OL/UL numbering for tag, met forward. True when the
-// snapshot's size changed (the font must be selected again).
+// FONT size and OL/UL/LI numbering for tag, met forward (an opening LI
+// takes its number, takeListNumber). True when the snapshot's size changed
+// (the font must be selected again).
 bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style);
+
+// The number of the list item last begun in the innermost list; 0 in a
+// bullet list or outside any list.
+int32_t currentListNumber(const LayoutSnapshot& style);
+
+// The points the open sized FONT tags have added to sizeChange (those the
+// stack keeps).
+int32_t fontSizeChange(const LayoutSnapshot& style);
 
 // The number an opening LI takes in the innermost list (its "value"
 // attribute, else the list's next number), which then counts on; 0 in a

@@ -2,6 +2,7 @@
 
 #include "base/clamp.hpp"
 #include "base/layout_snapshot.hpp"
+#include "markup/refined_style.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
@@ -58,14 +59,17 @@ void enterStyleTag(const ReaderState& state, const TagRecord& tag, const StyleTa
     }
 }
 
-void leaveStyleTag(const StyleTagRow& row, LayoutSnapshot& style) {
+// floor: the size change that tags of this table did not make (0 as
+// designed; the open sized FONT tags' in the Refined typesetting), which
+// the clamp of stray closing tags goes back to.
+void leaveStyleTag(const StyleTagRow& row, LayoutSnapshot& style, int32_t floor) {
     style.italic = 0;
     style.strikethrough = 0;
     style.underline = 0;
     style.weight = saturatingAdd(style.weight, -row.weight);
     style.sizeChange = saturatingAdd(style.sizeChange, -row.size);
-    if (style.sizeChange < smallestSizeChange) {
-        style.sizeChange = 0;
+    if (int64_t{style.sizeChange} - floor < smallestSizeChange) {
+        style.sizeChange = floor;
     }
     style.colour = 0;
 }
@@ -86,8 +90,10 @@ const StyleTagRow* findStyleTag(std::string_view name) {
     return nullptr;
 }
 
-bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
-                   bool forward) {
+namespace {
+
+bool applyDesignTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
+                         bool forward) {
     const bool entering = (tag.isOpening != 0) == forward;
     if (isListOrQuote(tag.name.view())) {
         style.indent = saturatingAdd(style.indent, entering ? listIndent : -listIndent);
@@ -100,7 +106,7 @@ bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapsho
         if (entering) {
             enterStyleTag(state, tag, *row, style);
         } else {
-            leaveStyleTag(*row, style);
+            leaveStyleTag(*row, style, state.typesetting.listsAndSizes ? fontSizeChange(style) : 0);
         }
         return true;
     }
@@ -114,6 +120,17 @@ bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapsho
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
+                   bool forward) {
+    // The Refined sizes and list numbers run forward only (see
+    // refined_style.hpp); the design's rules run in both directions.
+    const bool refined =
+        state.typesetting.listsAndSizes && forward && applyRefinedTagStyle(state, tag, style);
+    return applyDesignTagStyle(state, tag, style, forward) || refined;
 }
 
 bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag) {

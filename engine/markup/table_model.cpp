@@ -167,8 +167,7 @@ void scanTable(ReaderState& state, DrawingSurface& surface) {
             !beginRow(state, surface, tag, at)) {
             break;
         }
-        if (tag.isOpening && isCellTag(state, tag) &&
-            !beginCell(state, surface, tag, at)) {
+        if (tag.isOpening && isCellTag(state, tag) && !beginCell(state, surface, tag, at)) {
             break;
         }
     }

@@ -255,3 +255,83 @@ TEST(RefinedLayout, TablesTheGridHoldsAreReadAsGrids) {
         }
     }
 }
+
+namespace {
+
+// Every text drawn for the first lines of text, line by line.
+std::vector<std::vector<test::FakeSurface::DrawnText>>
+drawnLines(std::string_view text, const TypesettingFlags& flags, int lines) {
+    LineFixture line;
+    setTypesetting(*line.state, flags);
+    EXPECT_TRUE(line.open(text, 300));
+    std::vector<std::vector<test::FakeSurface::DrawnText>> out;
+    for (int n = 0; n < lines; ++n) {
+        line.surface.clearLog();
+        const bool more = line.layOut();
+        line.draw(0, 0);
+        if (!line.words().empty()) {
+            out.push_back(line.drawnWords());
+        }
+        line.advance();
+        if (!more) {
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> textsOf(const std::vector<test::FakeSurface::DrawnText>& drawn) {
+    std::vector<std::string> texts;
+    for (const auto& d : drawn) {
+        texts.push_back(d.text);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(RefinedLayout, OrderedListsAreNumberedAndEachItemBeginsALine) {
+    const auto flags = only(&TypesettingFlags::listsAndSizes);
+    const std::string list = "<ol><li value=\"1\" height=\"0pt\">Overview</li><li value=\"2\">"
+                             "Sample</li></ol><ol start=\"7\"><li>Seven</li><li>Eight</li></ol>"
+                             "<ul><li>Bullet</li></ul>";
+    const auto classic = drawnLines(list, TypesettingFlags{}, 12);
+    ASSERT_FALSE(classic.empty());
+    // As designed, an item with attributes shows no mark (its closing tag
+    // ends the line).
+    EXPECT_EQ(textsOf(classic[0]), std::vector<std::string>{"Overview"});
+    const auto refined = drawnLines(list, flags, 12);
+    std::vector<std::vector<std::string>> lines;
+    for (const auto& drawn : refined) {
+        lines.push_back(textsOf(drawn));
+    }
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::vector<std::string>>{
+            {"1.", "Overview"}, {"2.", "Sample"}, {"7.", "Seven"}, {"8.", "Eight"}, {"Bullet"}}));
+    // The number ends 4 pixels before the item's text.
+    ASSERT_EQ(refined[0].size(), 2u);
+    EXPECT_EQ(refined[0][0].x + 2 * LineFixture::byteWidth + 4, refined[0][1].x);
+}
+
+TEST(RefinedLayout, FontSizesAsADesktopBrowserGivesThem) {
+    const auto flags = only(&TypesettingFlags::listsAndSizes);
+    const std::string text = "<font size=\"7\">Big</font> <font size=\"2\">small <b>bold</b> "
+                             "still</font> plain";
+    const auto heights = [](const std::vector<std::vector<test::FakeSurface::DrawnText>>& lines) {
+        std::vector<int> out;
+        for (const auto& line : lines) {
+            for (const auto& drawn : line) {
+                out.push_back(drawn.fontHeight);
+            }
+        }
+        return out;
+    };
+    const auto classic = heights(drawnLines(text, TypesettingFlags{}, 4));
+    const auto refined = heights(drawnLines(text, flags, 4));
+    // Base 12 points: size 7 is 36, size 2 is 10; the closing B inside the
+    // small text keeps it small (the design's clamp goes back to the FONT's
+    // size, not to the base).
+    EXPECT_EQ(classic, (std::vector<int>{12, 12, 12, 12, 12}));
+    EXPECT_EQ(refined, (std::vector<int>{36, 10, 10, 10, 12}));
+}
