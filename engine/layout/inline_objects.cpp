@@ -6,6 +6,7 @@
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
@@ -28,13 +29,21 @@ void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRec
         return;
     }
     (void)findAttribute(state, tag, "SRC", source);
-    if (!state.isMobi && !containsText(source, "BMP")) {
+    if (!usesEncodedPictures(state) && !containsText(source, "BMP")) {
         return;
     }
     const int32_t record = pictureRecordValue(state, decimalValue(recordIndex));
-    // A record that cannot be read draws nothing; the line keeps its space.
-    (void)drawImage(state, record, surface, x, top);
+    // A record that cannot be read draws nothing; the line keeps its space
+    // (with the Refined pictures, its ALT text in a frame, as measured).
+    if (!drawImage(state, record, surface, x, top) && state.typesetting.desktopPictures) {
+        FixedText<attributeValueLimit> alt;
+        if (findAttribute(state, tag, "ALT", alt) && beginsWithLetter(alt.view())) {
+            drawAltFrame(state, surface, alt.view(), x, top);
+        }
+    }
 }
+
+constexpr int32_t altFramePadding = 3;
 
 } // namespace
 
@@ -47,6 +56,10 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
         !findAttribute(state, parsed, "recindex", recordIndex) &&
         imageAltText(state, token, altText)) {
+        if (state.typesetting.desktopPictures) {
+            drawAltFrame(state, surface, altText.view(), x, top);
+            return true;
+        }
         drawIcon(state, surface, altText, x, top);
         return false;
     }
@@ -76,6 +89,25 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     }
     drawStoredPicture(state, surface, parsed, x, top);
     return penChanged;
+}
+
+Size altFrameSize(ReaderState& state, DrawingSurface& surface, std::string_view alt) {
+    int16_t height = 0;
+    int16_t width = 0;
+    measureText(state, surface, alt, height, width);
+    return Size{width + 2 * altFramePadding, height + 2 * altFramePadding};
+}
+
+void drawAltFrame(ReaderState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+                  int32_t top) {
+    const Size frame = altFrameSize(state, surface, alt);
+    const int32_t frameTop = top + state.lineHeight - frame.height;
+    surface.setPenColour(packRgb(128, 128, 128));
+    surface.setPenStyle(PaintStyle::Solid);
+    surface.setBrushStyle(PaintStyle::None);
+    surface.drawRectangle(Rect{x, frameTop, x + frame.width, frameTop + frame.height});
+    surface.setPenColour(packRgb(0, 0, 0));
+    drawTextAt(state, surface, alt, x + altFramePadding, frameTop + altFramePadding);
 }
 
 void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {

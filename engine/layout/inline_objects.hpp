@@ -10,7 +10,10 @@
 // left of the item) and the note marker (a few pixels at the end of a
 // titled span, whose closing tag takes no room) lie outside it.
 
+#include "surface/drawing_surface.hpp"
+
 #include <cstdint>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -39,5 +42,13 @@ void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int3
 // Remembers the bookmark on the page shown (-1 for none) and, when there is
 // one, draws a 6 by 6 red square near the view's top right corner.
 void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t index);
+
+// The Refined stand-in for a picture that cannot be shown: its ALT text in
+// a thin frame, 3 pixels inside it. altFrameSize measures it in the font
+// selected on the surface; drawAltFrame draws it with its bottom on the
+// line's bottom. The pen is left changed.
+Size altFrameSize(ReaderState& state, DrawingSurface& surface, std::string_view alt);
+void drawAltFrame(ReaderState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+                  int32_t top);
 
 } // namespace palmleaf

@@ -46,7 +46,7 @@ bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
         return false;
     }
     ImageRecordScope scope(state);
-    if (state.isMobi) {
+    if (usesEncodedPictures(state)) {
         return drawEncodedRecord(state, recordValue, surface, x, y);
     }
     BmpLayout layout;

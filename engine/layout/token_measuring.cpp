@@ -2,6 +2,7 @@
 
 #include "base/clamp.hpp"
 #include "base/text_helpers.hpp"
+#include "layout/inline_objects.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
@@ -50,10 +51,14 @@ void setIconSize(ReaderState& state, Token& token, int16_t side) {
 // (SRC containing "BMP" in capitals) or the book is a MOBI book (whose
 // pictures are named by recindex alone), else a 17-pixel square for its ALT
 // text, else no size.
-void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
+// With the Refined pictures every IMG with a recindex is a stored picture
+// (converter-made books name no source), and one that cannot be shown
+// takes the size of its ALT text in a thin frame.
+void measureImage(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
     const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
     const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
-    bool bitmap = state.isMobi || (source != nullptr && containsText(source->value, "BMP"));
+    bool bitmap =
+        usesEncodedPictures(state) || (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
         int32_t width = 0;
         int32_t height = 0;
@@ -67,6 +72,13 @@ void measureImage(ReaderState& state, const TagRecord& tag, Token& token) {
     }
     FixedText<50> alt;
     if (imageAltText(state, token, alt)) {
+        if (state.typesetting.desktopPictures) {
+            const Size frame = altFrameSize(state, surface, alt.view());
+            token.width = toTokenSize(frame.width);
+            token.height = toTokenSize(frame.height);
+            state.pageHasObject = 1;
+            return;
+        }
         setIconSize(state, token, 17);
         return;
     }
@@ -169,7 +181,7 @@ void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& 
         return;
     }
     if (tag.name == std::string_view("IMG")) {
-        measureImage(state, tag, token);
+        measureImage(state, surface, tag, token);
     } else if (tag.name == std::string_view("SOUND")) {
         setIconSize(state, token, 17);
     } else if (tag.name == std::string_view("RECORD")) {

@@ -201,12 +201,16 @@ std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t&
     return bytes;
 }
 
+bool usesEncodedPictures(const ReaderState& state) {
+    return state.isMobi || state.typesetting.desktopPictures;
+}
+
 bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width, int32_t& height) {
     if (!openImageRecord(state, recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
-    if (state.isMobi) {
+    if (usesEncodedPictures(state)) {
         return encodedPictureSize(state, width, height);
     }
     BmpLayout layout;

@@ -98,6 +98,11 @@ class ImageRecordScope {
 // Room for count bytes, zeroed; empty when the memory cannot be had.
 std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
 
+// Whether pictures are read as encoded records drawn by the surface, in
+// colour and scaled to the column: in MOBI books, and in every book with
+// the Refined pictures.
+[[nodiscard]] bool usesEncodedPictures(const ReaderState& state);
+
 // The size of the picture in recordValue, limited to the text column
 // (columnWidth - 10 by columnBottom - 10), for measuring an image tag. A
 // MOBI book's pictures (JPEG, GIF, PNG, BMP, sized from their headers) are

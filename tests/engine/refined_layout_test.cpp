@@ -5,6 +5,7 @@
 #include "base/typesetting.hpp"
 #include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
+#include "support/bmp_builder.hpp"
 #include "support/line_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,56 @@ TEST(RefinedLayout, FontSizesAsADesktopBrowserGivesThem) {
     // size, not to the base).
     EXPECT_EQ(classic, (std::vector<int>{12, 12, 12, 12, 12}));
     EXPECT_EQ(refined, (std::vector<int>{36, 10, 10, 10, 12}));
+}
+
+TEST(RefinedLayout, PicturesOfEveryDepthAndTheWideOneScaledToTheColumn) {
+    const auto flags = only(&TypesettingFlags::desktopPictures);
+    test::BookBuilder builder;
+    // Converter-made books name their pictures by recindex alone.
+    builder.text("<p><img recindex=\"1\"> <img recindex=\"2\"> <img recindex=\"3\"></p>"
+                 "<p><img recindex=\"4\"></p><p><img recindex=\"9\" alt=\"Figure one\"></p>"
+                 "<p><img src=\"x.png\" alt=\"Lost\"></p>");
+    builder.extraRecord(test::makeBmp(test::bmpSpec(40, 30, 24)));
+    builder.extraRecord(test::makeBmp(test::bmpSpec(20, 10, 4)));
+    builder.extraRecord(test::makeBmp(test::bmpSpec(30, 20, 8)));
+    builder.extraRecord(test::makeBmp(test::bmpSpec(580, 100, 24))); // twice the column
+    const auto drawn = [&](const TypesettingFlags& typesetting) {
+        LineFixture line;
+        setTypesetting(*line.state, typesetting);
+        EXPECT_TRUE(line.open(builder, 300));
+        line.state->columnBottom = 400;
+        for (int n = 0; n < 12; ++n) {
+            const bool more = line.layOut();
+            line.draw(0, 0);
+            line.advance();
+            if (!more) {
+                break;
+            }
+        }
+        std::vector<std::string> out = line.surface.logOf("drawEncodedPicture");
+        for (const auto& entry : line.surface.logOf("drawGreyBitmap")) {
+            out.push_back(entry);
+        }
+        for (const auto& entry : line.surface.logOf("drawText")) {
+            if (entry.find("Figure") != std::string::npos ||
+                entry.find("Lost") != std::string::npos) {
+                out.push_back(entry.substr(0, entry.find(' ')) + " alt");
+            }
+        }
+        return out;
+    };
+    // As designed, pictures without a BMP source are not shown at all.
+    EXPECT_EQ(drawn(TypesettingFlags{}), std::vector<std::string>{});
+    const auto refined = drawn(flags);
+    ASSERT_EQ(refined.size(), 6u) << ::testing::PrintToString(refined);
+    // Every depth through the surface's picture call, at its size (left,
+    // top, right, bottom, after the paragraph's 12-pixel indent); the wide
+    // one scaled to the column less 10 (290), keeping its shape.
+    EXPECT_EQ(refined[0], "drawEncodedPicture 12 0 52 30 3654 bytes");  // 24 bits
+    EXPECT_EQ(refined[1], "drawEncodedPicture 52 0 72 10 174 bytes");   // 4 bits
+    EXPECT_EQ(refined[2], "drawEncodedPicture 72 0 102 20 1718 bytes"); // 8 bits
+    EXPECT_EQ(refined[3], "drawEncodedPicture 0 0 290 50 174054 bytes");
+    // The missing and the unreadable picture show their ALT text.
+    EXPECT_EQ(refined[4], "drawText alt");
+    EXPECT_EQ(refined[5], "drawText alt");
 }
