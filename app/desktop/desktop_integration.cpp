@@ -6,6 +6,7 @@
 #include "app/core/reader_document.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_settings.hpp"
+#include "app/desktop/typesetting_menu.hpp"
 #include "app/desktop/xdg_recent_files.hpp"
 #include "app/window/full_screen.hpp"
 #include "app/window/reader_app_ui.hpp"
@@ -31,6 +32,7 @@ DesktopIntegration::DesktopIntegration(ReaderAppUi& window)
     taskList_ = new TaskList(&window);
     connect(taskList_, &TaskList::bookChosen, &window, &ReaderAppUi::openFile);
     fullScreen_ = new FullScreen(window);
+    typesetting_ = new TypesettingMenu(window, settings_);
     addMenus();
 }
 
@@ -49,6 +51,8 @@ void DesktopIntegration::addMenus() {
     if (QMenu* view = window_.menuOfPane(paneView)) {
         connect(view, &QMenu::aboutToShow, this, [this, view] {
             view->addSeparator();
+            view->addMenu(typesetting_->typesettingMenu());
+            view->addMenu(typesetting_->hyphenationMenu());
             view->addAction(fullScreen_->toggleAction());
         });
     }

@@ -5,7 +5,8 @@
 // second-phase construction, it
 // - restores the window's geometry and the toolbar's visibility from the
 //   settings, and saves them when the window asks (as it closes or goes);
-// - adds File > Recent books and View > Full screen (F11; Escape leaves);
+// - adds File > Recent books, View > Full screen (F11; Escape leaves) and
+//   View > Typesetting and Hyphenation language (typesetting_menu.hpp);
 // - after each open that got the book open: puts it first among the
 //   recent books and into the desktop's recently-used file, and says once
 //   per folder when the book's folder cannot be written (its reading state
@@ -24,6 +25,7 @@ namespace palmleaf::app {
 class FullScreen;
 class ReaderAppUi;
 class TaskList;
+class TypesettingMenu;
 struct CommandLine;
 
 class DesktopIntegration : public QObject {
@@ -43,6 +45,7 @@ class DesktopIntegration : public QObject {
     FullScreen& fullScreen() { return *fullScreen_; }
     TaskList& taskList() { return *taskList_; }
     RecentBooksMenu& recentBooksMenu() { return *recentMenu_; }
+    TypesettingMenu& typesettingMenu() { return *typesetting_; }
 
     // Where the desktop's recently-used list is kept; tests point it
     // elsewhere. Empty: not written.
@@ -61,6 +64,7 @@ class DesktopIntegration : public QObject {
     RecentBooksMenu* recentMenu_ = nullptr;
     TaskList* taskList_ = nullptr;
     FullScreen* fullScreen_ = nullptr;
+    TypesettingMenu* typesetting_ = nullptr;
     UnwritableFolderNotice notice_;
     QString xdgRecentFilesPath_;
 };

@@ -1,0 +1,107 @@
+#include "app/desktop/typesetting_menu.hpp"
+
+#include "app/core/reader_module.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "base/typesetting.hpp"
+#include "markup/hyphenation_language.hpp"
+#include "reader_state.hpp"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QSettings>
+
+namespace palmleaf::app {
+
+namespace {
+
+QAction* addChoice(QMenu* menu, QActionGroup* group, const QString& text, const QString& value) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setData(value);
+    group->addAction(action);
+    return action;
+}
+
+void checkValue(QActionGroup* group, const QString& value) {
+    for (QAction* action : group->actions()) {
+        action->setChecked(action->data().toString() == value);
+    }
+}
+
+} // namespace
+
+TypesettingMenu::TypesettingMenu(ReaderAppUi& window, QSettings& settings)
+    : QObject(&window), window_(window), settings_(settings) {
+    setObjectName(QStringLiteral("typesettingMenu"));
+    typesettingMenu_ = new QMenu(tr("&Typesetting"), &window);
+    typesettingMenu_->setObjectName(QStringLiteral("typesettingMenu"));
+    typesettingGroup_ = new QActionGroup(this);
+    addChoice(typesettingMenu_, typesettingGroup_, tr("&Classic"), QStringLiteral("classic"));
+    addChoice(typesettingMenu_, typesettingGroup_, tr("&Refined"), QStringLiteral("refined"));
+    connect(typesettingGroup_, &QActionGroup::triggered, this,
+            [this](QAction* action) { chooseTypesetting(action->data().toString()); });
+
+    hyphenationMenu_ = new QMenu(tr("&Hyphenation language"), &window);
+    hyphenationMenu_->setObjectName(QStringLiteral("hyphenationMenu"));
+    hyphenationGroup_ = new QActionGroup(this);
+    addChoice(hyphenationMenu_, hyphenationGroup_, tr("From the &book"), QStringLiteral("book"));
+    addChoice(hyphenationMenu_, hyphenationGroup_, tr("&Off"), QStringLiteral("off"));
+    hyphenationMenu_->addSeparator();
+    for (const std::string& language : patterns_.availableLanguages()) {
+        const QString tag = QString::fromStdString(language);
+        addChoice(hyphenationMenu_, hyphenationGroup_, tag, tag);
+    }
+    connect(hyphenationGroup_, &QActionGroup::triggered, this,
+            [this](QAction* action) { chooseHyphenation(action->data().toString()); });
+
+    checkValue(typesettingGroup_, settings_.value(typesettingKey, "classic").toString());
+    checkValue(hyphenationGroup_, settings_.value(hyphenationKey, "book").toString());
+    applyToEngine();
+}
+
+void TypesettingMenu::chooseTypesetting(const QString& name) {
+    if (!typesettingForName(name.toStdString())) {
+        return;
+    }
+    settings_.setValue(typesettingKey, name);
+    checkValue(typesettingGroup_, name);
+    applyToEngine();
+}
+
+void TypesettingMenu::chooseHyphenation(const QString& value) {
+    settings_.setValue(hyphenationKey, value);
+    checkValue(hyphenationGroup_, value);
+    applyToEngine();
+}
+
+void TypesettingMenu::applyToEngine() {
+    ReaderState& state = readerState();
+    const QString typesetting = settings_.value(typesettingKey, "classic").toString();
+    const QString hyphenation = settings_.value(hyphenationKey, "book").toString();
+    state.hyphenation.dictionary = &patterns_;
+    if (hyphenation == QLatin1String("off")) {
+        state.hyphenationMode = HyphenationMode::Off;
+    } else if (hyphenation == QLatin1String("book")) {
+        state.hyphenationMode = HyphenationMode::FromBook;
+    } else {
+        state.hyphenationMode = HyphenationMode::Chosen;
+        state.chosenLanguage = normaliseLanguageTag(hyphenation.toStdString());
+    }
+    const TypesettingFlags flags =
+        flagsFor(typesettingForName(typesetting.toStdString()).value_or(Typesetting::Classic));
+    setTypesetting(state, flags);
+    if (!state.bookOpen) {
+        return;
+    }
+    // Lines break elsewhere now: the page is composed again from its start,
+    // and the page before it is found again when it is wanted.
+    state.previousPageStart = noPosition();
+    state.needsBackwardPass = 0;
+    if (ReaderView* view = window_.view()) {
+        view->redrawNow();
+    }
+}
+
+} // namespace palmleaf::app
