@@ -1,10 +1,12 @@
 #include "markup/entities.hpp"
 
+#include "markup/standard_entities.hpp"
 #include "markup/utf8_scan_steps.hpp"
 #include "reader_state.hpp"
 #include "store/book_container.hpp"
 #include "store/text_cursor.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace palmleaf {
@@ -151,8 +153,16 @@ bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
         }
     }
     std::array<uint8_t, 3> replacement{};
-    const int length =
-        lookUpEntity({collected.data(), static_cast<std::size_t>(count)}, replacement);
+    const std::string_view entity(collected.data(), static_cast<std::size_t>(count));
+    int length = 0;
+    // Refined keeps typographic characters: entities give the standard ones.
+    if (const std::optional<uint8_t> standard =
+            state.typesetting.typographicCharacters ? standardEntityByte(entity) : std::nullopt) {
+        replacement[0] = *standard;
+        length = 1;
+    } else {
+        length = lookUpEntity(entity, replacement);
+    }
     if (state.bookEncoding.encoding == TextEncoding::Windows1252) {
         storeReplacement(state, index, replacement, length, direction);
         return true;
@@ -164,6 +174,9 @@ bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
 }
 
 void normaliseCharacter(ReaderState& state, int& index, ScanDirection direction) {
+    if (state.typesetting.typographicCharacters) {
+        return; // Refined draws the characters as themselves
+    }
     if (hasCodePage(state)) {
         // By character: in other code pages these bytes are letters.
         const std::string_view replacement =

@@ -388,3 +388,58 @@ TEST(RefinedLayout, PicturesOfEveryDepthAndTheWideOneScaledToTheColumn) {
     EXPECT_EQ(refined[4], "drawText alt");
     EXPECT_EQ(refined[5], "drawText alt");
 }
+
+TEST(RefinedLayout, TypographicCharactersAreKept) {
+    const auto flags = only(&TypesettingFlags::typographicCharacters);
+    struct Case {
+        std::string text;
+        std::string classic;
+        std::string refined;
+    };
+    const Case cases[] = {
+        {"&ldquo;Quoted&rdquo;", "\"Quoted\"", "\x93Quoted\x94"},
+        {"\x93Quoted\x94", "'Quoted'", "\x93Quoted\x94"},
+        {"it&#8217;s", "it\xb4s", "it\x92s"},
+        {"it&rsquo;s", "it's", "it\x92s"},
+        {"and&hellip;", "and...", "and\x85"},
+        {"and\x85", "and.", "and\x85"},
+        {"man&oelig;uvre", "manoeuvre", "man\x9cuvre"},
+        {"man\x9cuvre", "manoeuvre", "man\x9cuvre"},
+        {"a&mdash;b", "a--b",
+         "a\x97"
+         "b"},
+        {"a&#x2014;b", "a b",
+         "a\x97"
+         "b"},
+        {"a&ndash;b", "a-b",
+         "a\x96"
+         "b"},
+        {"&#8364;5", " 5",
+         "\x80"
+         "5"},
+        {"&#151;", "-", "\x97"},
+        {"&iexcl;Hola!", "\xadHola!", "\xa1Hola!"},
+        {"\x8a"
+         "koda",
+         "." // the design maps byte 138 to a full stop
+         "koda",
+         "\x8a"
+         "koda"},
+        // Not in Windows-1252: the design's blank.
+        {"x&#x4e00;y", "x y", "x y"},
+        {"caf&eacute;", "caf\xe9", "caf\xe9"},
+    };
+    for (const auto& c : cases) {
+        for (bool refined : {false, true}) {
+            LineFixture line;
+            setTypesetting(*line.state, refined ? flags : TypesettingFlags{});
+            ASSERT_TRUE(line.open(c.text, 300));
+            (void)line.layOut();
+            std::string joined;
+            for (const auto& word : line.words()) {
+                joined += (joined.empty() ? "" : " ") + word;
+            }
+            EXPECT_EQ(joined, refined ? c.refined : c.classic) << c.text;
+        }
+    }
+}
