@@ -37,6 +37,13 @@ struct LineRun {
     LayoutSnapshot styleBefore;
     int32_t gap = startGap;
     int32_t previousGap = startGap;
+    // Refined, words drawn touching: whether white space came since the
+    // last word, and where the run of touching words that the last word
+    // belongs to begins (its slot, the cursor and the style before it).
+    bool spaceSinceWord = true;
+    int groupSlot = -1;
+    BookPosition groupBefore;
+    LayoutSnapshot groupStyle;
 };
 
 bool readToken(ReaderState& state, bool forward, Token& token) {
@@ -82,7 +89,9 @@ void measureWord(ReaderState& state, DrawingSurface& surface, Token& token) {
 // the line's width is taken as a signed 16-bit value.
 int32_t currentGap(const ReaderState& state) {
     const int16_t spare = static_cast<int16_t>(state.columnWidth - state.lineWidth);
-    return state.lineWords > 1 ? spare / (state.lineWords - 1) : spare;
+    // Touching words share no gap (none in Classic).
+    const int32_t gaps = state.lineWords - 1 - state.lineTouches;
+    return gaps > 0 ? spare / gaps : spare;
 }
 
 // The width of a space in the font selected on the surface.
@@ -119,6 +128,17 @@ struct LineGaps {
     }
 };
 
+// Whether the next word of the line after slot i touches the one before
+// it (then no gap follows slot i's word).
+bool nextWordTouches(const ReaderState& state, int i) {
+    for (int j = i + 1; j < state.lineCount; ++j) {
+        if (state.lineTokens[j].isText) {
+            return state.lineTokens[j].touches != 0;
+        }
+    }
+    return false;
+}
+
 // The Refined list marker of an item that begins at x: its number and a
 // full stop ending 4 pixels before it, or the design's disc in a bullet
 // list.
@@ -139,6 +159,7 @@ void drawListMarker(ReaderState& state, DrawingSurface& surface, int32_t number,
 }
 
 void placeToken(ReaderState& state, const Token& token) {
+    state.lineTouches += token.touches ? 1 : 0;
     state.lineWidth += token.width;
     state.lineExtent += token.width + slotSpacing;
     if (token.isText) {
@@ -149,6 +170,7 @@ void placeToken(ReaderState& state, const Token& token) {
 }
 
 void removeToken(ReaderState& state, const Token& token) {
+    state.lineTouches -= token.touches ? 1 : 0;
     state.lineExtent -= token.width + slotSpacing;
     state.lineWidth -= token.width;
     if (token.isText) {
@@ -212,8 +234,8 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
     Token& slot = state.lineTokens[state.lineCount];
     if (run.forward) {
         int32_t quotient = -1;
-        if (!scanHtmlHyphenated(state, surface, slot, state.lineWords, state.lineWidth,
-                                state.columnWidth, quotient)) {
+        if (!scanHtmlHyphenated(state, surface, slot, state.lineWords - state.lineTouches,
+                                state.lineWidth, state.columnWidth, quotient)) {
             setCursor(state, run.before);
             return false;
         }
@@ -235,6 +257,48 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
 // The last token placed does not fit (or the buffer is full): it goes back
 // to the text, unless the line would be left empty; a loose line may keep
 // the front part of it. Always returns true: more lines follow.
+// Refined: a word the book writes right after the word before it, with
+// only markup between them, touches it; the run of touching words it
+// belongs to moves to the next line whole.
+void noteTouching(const ReaderState& state, LineRun& run, Token& token,
+                  const LayoutSnapshot& styleBefore) {
+    if (state.spaceBefore) {
+        run.spaceSinceWord = true;
+    }
+    if (!token.isText) {
+        return;
+    }
+    token.touches = state.lineWords > 0 && !run.spaceSinceWord ? 1 : 0;
+    run.spaceSinceWord = false;
+    if (!token.touches) {
+        run.groupSlot = state.lineCount - 1;
+        run.groupBefore = run.before;
+        copySnapshot(run.groupStyle, styleBefore);
+    }
+}
+
+// The last word placed touches the one before it: the line never breaks
+// inside their run, which goes to the next line whole (it stays, and the
+// line overflows, when it is all the line holds).
+bool sendTouchingRunBack(ReaderState& state, LineRun& run, LayoutSnapshot& endState) {
+    if (run.groupSlot <= 0 || run.groupSlot >= state.lineCount) {
+        state.gapWidth = plainGap;
+        return true;
+    }
+    while (state.lineCount > run.groupSlot) {
+        removeToken(state, state.lineTokens[state.lineCount - 1]);
+    }
+    setCursor(state, run.groupBefore);
+    copySnapshot(endState, run.groupStyle);
+    if (!state.joinLines) {
+        state.lineAlignment = alignLeft;
+    }
+    state.gapWidth = static_cast<int16_t>(state.lineAlignment == alignJustified
+                                              ? std::max<int32_t>(plainGap, currentGap(state))
+                                              : plainGap);
+    return true;
+}
+
 bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& run,
                         LayoutSnapshot& endState) {
     const int last = state.lineCount - 1;
@@ -242,6 +306,9 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
         // One markup token alone, such as a wide picture: it stays and overflows.
         state.gapWidth = plainGap;
         return true;
+    }
+    if (state.lineTokens[last].touches) {
+        return sendTouchingRunBack(state, run, endState);
     }
     const Token removed = state.lineTokens[last];
     const LayoutSnapshot styleAfter = endState;
@@ -301,6 +368,7 @@ bool isPageBreak(const ReaderState& state, const TagRecord& tag) {
 
 void resetLine(ReaderState& state) {
     state.lineCount = 0;
+    state.lineTouches = 0;
     state.gapWidth = plainGap;
     state.lineAlignment = state.nextAlignment;
     state.lineHeight = 0;
@@ -342,6 +410,10 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
             endLineBeforeListTag(state, token, run.after);
         }
         run.before = run.after;
+        token.touches = 0;
+        if (forward && state.typesetting.noInventedSpaces) {
+            noteTouching(state, run, token, endState);
+        }
         // A word parses to an empty tag: it is special to nothing, changes
         // no style and breaks nothing, so only its measure is taken.
         parseTag(state, token, state.currentTag);
@@ -435,22 +507,26 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
     const Token& last = state.lineTokens[count - 1];
     // The last token ends exactly at the column's right edge: the remainder
     // of the gap division goes into the space before it.
-    const bool flushRight =
-        (last.isText && state.lineAlignment == alignJustified && state.lineWords > 1) ||
-        state.lineAlignment == alignRight;
+    // (A last word that touches the one before it is not moved apart from
+    // it: the line is then placed by its gaps alone.)
+    const bool stretched =
+        last.isText && state.lineAlignment == alignJustified && state.lineWords > 1;
+    const bool flushRight = (stretched && !last.touches) || state.lineAlignment == alignRight;
     LineGaps gaps;
     gaps.gap = state.gapWidth;
     gaps.last = state.gapWidth;
     if (state.typesetting.evenJustification) {
-        if (flushRight && state.lineAlignment == alignJustified) {
+        if (stretched) {
             const int32_t spare = state.columnWidth - state.lineWidth;
-            gaps.extra = std::max<int32_t>(0, spare - state.gapWidth * (state.lineWords - 1));
+            gaps.extra = std::max<int32_t>(
+                0, spare - state.gapWidth * (state.lineWords - 1 - state.lineTouches));
         } else if (state.gapWidth == plainGap) {
             // Not stretched: the font's own space, and the line placed by
             // the extent it then has.
             gaps.gap = spaceWidth(state, surface);
-            const int32_t extent = state.lineExtent - slotSpacing * state.lineCount +
-                                   gaps.gap * std::max<int32_t>(0, state.lineWords - 1);
+            const int32_t extent =
+                state.lineExtent - slotSpacing * state.lineCount +
+                gaps.gap * std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
             x = lineState.indent + columnLeft;
             if (state.lineAlignment == alignCentre) {
                 x += (state.columnWidth - extent) / 2;
@@ -475,7 +551,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             }
         } else {
             const int32_t y = top + state.lineHeight - token.height;
-            if (i > 0 && state.lineTokens[i - 1].isText &&
+            if (i > 0 && state.lineTokens[i - 1].isText && !token.touches &&
                 (lineState.underline || lineState.strikethrough)) {
                 // Blanks in the word's style, so that underline and strike-
                 // through run under the gap before it too. Without either
@@ -488,7 +564,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
         if (lastTwo && flushRight) {
             x = columnLeft + state.columnWidth - last.width;
         } else if (lastTwo && state.lineAlignment != alignJustified) {
-            x += token.width + gaps.next();
+            x += token.width + (token.isText && nextWordTouches(state, i) ? 0 : gaps.next());
         } else if (lastTwo) {
             // A justified line that is not flush right (its last token is
             // markup, or it holds one word): the last tokens follow each
@@ -498,7 +574,7 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
             // is kept.
             x += token.width;
         } else {
-            x += token.width + (token.isText ? gaps.next() : 0);
+            x += token.width + (token.isText && !nextWordTouches(state, i) ? gaps.next() : 0);
         }
     }
 }

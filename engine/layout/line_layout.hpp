@@ -42,10 +42,11 @@ inline constexpr int16_t alignJustified = 2;
 
 struct LineState {
     FixedArray<Token, lineTokenSlots> lineTokens;
-    int16_t lineCount = 0;  // tokens placed, 0..49
-    int32_t lineWords = 0;  // words among them
-    int32_t lineWidth = 0;  // start indent plus the widths of the tokens
-    int32_t lineExtent = 0; // sum of (width + 3), for centring and right alignment
+    int16_t lineCount = 0;   // tokens placed, 0..49
+    int32_t lineWords = 0;   // words among them
+    int16_t lineTouches = 0; // Refined: words among them drawn touching the word before
+    int32_t lineWidth = 0;   // start indent plus the widths of the tokens
+    int32_t lineExtent = 0;  // sum of (width + 3), for centring and right alignment
     int16_t lineHeight = 0;
     int16_t gapWidth = 0; // pixels between two words when drawn
     int16_t lineAlignment = alignJustified;

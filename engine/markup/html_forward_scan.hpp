@@ -92,6 +92,7 @@ inline ForwardScanEnd collectHtmlForward(ReaderState& state, Token& token, Probe
     const bool utf8 = isMultiByte(state.bookEncoding.encoding);
     int i = -1;
     bool entityBefore = false; // the character at i was made by an entity
+    state.spaceBefore = 0;
     for (;;) {
         i = nextIndex(i);
         if (i == 0) {
@@ -108,6 +109,7 @@ inline ForwardScanEnd collectHtmlForward(ReaderState& state, Token& token, Probe
             return ForwardScanEnd::HighByte;
         }
         if (i == 0 && isWhiteSpace(c)) {
+            state.spaceBefore = 1;
             i = -1;
             continue;
         }

@@ -13,6 +13,7 @@
 namespace palmleaf {
 
 bool scanForward(ReaderState& state, Token& token) {
+    state.spaceBefore = 1; // the HTML scan notes what it meets
     switch (state.documentKind) {
     case DocumentKind::PalmDoc:
         return scanPalmDocForward(state, token);

@@ -37,6 +37,7 @@ struct Token {
     int16_t height = 0;                   // set by token measuring, never by a scanner
     uint8_t isText = 0;                   // 1 a word, 0 markup
     uint8_t inComment = 0;                // 1 an HTML comment ("<!->")
+    uint8_t touches = 0; // Refined: a word the book writes right after the word before it
 
     std::string_view view() const {
         return {text.data(), static_cast<std::size_t>(clampTo<int>(length, 0, tokenCapacity))};
@@ -51,6 +52,9 @@ struct ScanState {
     BookPosition tokenStart;
     uint8_t joinLines = 1;   // PalmDOC: a line end inside a paragraph is a blank
     int16_t charsetCode = 0; // >= 100: every byte above 127 closes its token
+    // Whether white space came before the token last scanned forward (HTML;
+    // always 1 for the other scans, whose words white space separates).
+    uint8_t spaceBefore = 1;
 };
 
 } // namespace palmleaf

@@ -443,3 +443,45 @@ TEST(RefinedLayout, TypographicCharactersAreKept) {
         }
     }
 }
+
+TEST(RefinedLayout, WordsWrittenTouchingAreDrawnTouchingAndKeptTogether) {
+    const auto flags = only(&TypesettingFlags::noInventedSpaces);
+    // Drawn positions of the first line: "Bold" (bold bytes 7 wide) and its
+    // comma touch; so do "(", "x" and ")".
+    {
+        std::vector<std::string> words;
+        const auto xs =
+            drawnXs("<p align=left>A <b>Bold</b>, (<i>x</i>) z</p>", 300, flags, &words);
+        EXPECT_EQ(words, (std::vector<std::string>{"A", "Bold", ",", "(", "x", ")", "z"}));
+        ASSERT_EQ(xs.size(), 7u);
+        EXPECT_EQ(xs[2], xs[1] + 4 * 7); // the comma right after "Bold"
+        EXPECT_EQ(xs[4], xs[3] + 6);     // "x" right after "("
+        EXPECT_EQ(xs[5], xs[4] + 6);     // ")" right after "x"
+        EXPECT_EQ(xs[3], xs[2] + 6 + 3); // a gap where the book has white space
+        const auto classic =
+            drawnXs("<p align=left>A <b>Bold</b>, (<i>x</i>) z</p>", 300, TypesettingFlags{});
+        EXPECT_EQ(classic[2], classic[1] + 4 * 7 + 3); // the design's invented gap
+    }
+    // The line never breaks between touching words: "Bold," goes to the
+    // next line whole. "aaaa " is 24 pixels and a gap; "Bold" 28, "," 6.
+    const auto lines = [](const TypesettingFlags& typesetting) {
+        LineFixture line;
+        setTypesetting(*line.state, typesetting);
+        EXPECT_TRUE(line.open("aaaa aaaa <b>Bold</b>, end", 85));
+        std::vector<std::vector<std::string>> out;
+        for (int n = 0; n < 4; ++n) {
+            const bool more = line.layOut();
+            out.push_back(line.words());
+            line.advance();
+            if (!more) {
+                break;
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(TypesettingFlags{})[0], (std::vector<std::string>{"aaaa", "aaaa", "Bold"}));
+    const auto refined = lines(flags);
+    ASSERT_GE(refined.size(), 2u);
+    EXPECT_EQ(refined[0], (std::vector<std::string>{"aaaa", "aaaa"}));
+    EXPECT_EQ(refined[1], (std::vector<std::string>{"Bold", ",", "end"}));
+}

@@ -210,6 +210,7 @@ int run(const Arguments& arguments) {
         return 1; // the Qt module could not be loaded: the reason is told
     }
     WordRecorder recorder(canvas->surface());
+    recorder.setJoinTouching(options.layout.typesetting == Typesetting::Refined);
     // Every page ends after its start, so a book has at most one page per
     // byte of text (and one more); going beyond would mean paging is stuck.
     const int64_t pageLimit = int64_t{state->textRecordCount} * state->recordSize + 2;

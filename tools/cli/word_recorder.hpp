@@ -17,6 +17,10 @@ class WordRecorder : public DrawingSurface {
     explicit WordRecorder(DrawingSurface& inner) : inner_(inner) {}
 
     std::vector<std::string>& words() { return words_; }
+    // With the Refined typesetting, a word drawn where the one before it
+    // ends (on the same baseline) is the same word: "Bold" and "," drawn
+    // touching make "Bold,".
+    void setJoinTouching(bool join) { joinTouching_ = join; }
 
     Font findNearestFont(const FontRequest& request) override {
         return inner_.findNearestFont(request);
@@ -25,7 +29,10 @@ class WordRecorder : public DrawingSurface {
     int32_t textWidth(const Font& font, std::string_view bytes) override {
         return inner_.textWidth(font, bytes);
     }
-    void useFont(const Font& font) override { inner_.useFont(font); }
+    void useFont(const Font& font) override {
+        font_ = font;
+        inner_.useFont(font);
+    }
     void discardFont() override { inner_.discardFont(); }
     void setUnderline(bool on) override { inner_.setUnderline(on); }
     void setStrikethrough(bool on) override { inner_.setStrikethrough(on); }
@@ -34,7 +41,7 @@ class WordRecorder : public DrawingSurface {
     void setBrushColour(uint32_t colour) override { inner_.setBrushColour(colour); }
     void setBrushStyle(PaintStyle style) override { inner_.setBrushStyle(style); }
     void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override {
-        keep(bytes);
+        keepAt(x, baselineY, bytes);
         inner_.drawText(x, baselineY, bytes);
     }
     void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override {
@@ -64,6 +71,22 @@ class WordRecorder : public DrawingSurface {
     void textEncodingChanged() override { inner_.setTextEncoding(textEncoding()); }
 
   private:
+    void keepAt(int32_t x, int32_t baselineY, std::string_view bytes) {
+        if (bytes.find_first_not_of(' ') == std::string_view::npos) {
+            return; // the filler under a gap
+        }
+        const bool touching = joinTouching_ && !words_.empty() && x == lastEnd_ &&
+                              baselineY == lastBaseline_ && bytes.front() != ' ';
+        const std::size_t before = words_.size();
+        keep(bytes);
+        if (touching && words_.size() > before) {
+            words_[before - 1] += words_[before];
+            words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(before));
+        }
+        lastEnd_ = x + inner_.textWidth(font_, bytes);
+        lastBaseline_ = baselineY;
+    }
+
     void keep(std::string_view bytes) {
         std::size_t k = 0;
         while (k < bytes.size()) {
@@ -82,6 +105,10 @@ class WordRecorder : public DrawingSurface {
 
     DrawingSurface& inner_;
     std::vector<std::string> words_;
+    bool joinTouching_ = false;
+    Font font_{};
+    int32_t lastEnd_ = 0;
+    int32_t lastBaseline_ = 0;
 };
 
 } // namespace palmleaf::cli
