@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,4 +197,52 @@ TEST(CliPages, UsageAndErrors) {
         {{"pages", notABook}, 1},
         {{"pages", folder.file("missing.pdb")}, 1},
     });
+}
+
+TEST(CliPages, EveryBookPagesUnderTheRefinedTypesettingToo) {
+    // Refined draws other words (numbers, kept characters, tables as grids,
+    // touching words as one), so only the pages are checked: they follow
+    // each other from the body start to the end, each shows words, and
+    // turning back from the last reaches page one.
+    for (const JsonValue& book : manifestBooks().items) {
+        SCOPED_TRACE(book["file"].text);
+        const CommandResult result =
+            runCli({"pages", "--json", "--words", "--backward", "--typesetting", "refined",
+                    dataPath(book["file"].text)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        JsonValue out;
+        ASSERT_TRUE(parseJson(result.out, out)) << result.out.substr(0, 200);
+        const JsonValue& pages = out["pages"];
+        ASSERT_GE(pages.size(), 1u);
+        const JsonValue& bodyStart = book["html"]["body_start_offset"];
+        EXPECT_EQ(linear(pages[0]["start"]), bodyStart.isNull() ? 0 : bodyStart.integer());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_GT(linear(pages[i]["end"]), linear(pages[i]["start"])) << "page " << i + 1;
+            if (i > 0) {
+                EXPECT_EQ(linear(pages[i]["start"]), linear(pages[i - 1]["end"]));
+            }
+        }
+        const JsonValue& backward = out["backward"];
+        if (pages.size() > 1) {
+            ASSERT_GE(backward.size(), 1u);
+            EXPECT_EQ(linear(backward[backward.size() - 1]["start"]), linear(pages[0]["start"]));
+        }
+    }
+}
+
+TEST(CliPages, RefinedWordsWrittenTouchingAreOneWord) {
+    TempFolder folder;
+    const std::string html = "<html><body><p>This is <b>Bold</b>, and (<i>x</i>) "
+                             "<a filepos=0000000001>link</a>.</p></body></html>";
+    const std::string source = folder.write(
+        "touch.html", std::span(reinterpret_cast<const uint8_t*>(html.data()), html.size()));
+    const std::string book = folder.file("touch.prc");
+    ASSERT_EQ(runCli({"pack", source, book}).exitCode, 0);
+    const CommandResult classic = runCli({"pages", "--metrics", "fixed", "--words", book});
+    const CommandResult refined =
+        runCli({"pages", "--metrics", "fixed", "--words", "--typesetting", "refined", book});
+    EXPECT_NE(classic.out.find("This is Bold , and ( x ) link ."), std::string::npos)
+        << classic.out;
+    EXPECT_NE(refined.out.find("This is Bold, and (x) link."), std::string::npos) << refined.out;
+    EXPECT_EQ(runCli({"pages", "--typesetting", "fancy", book}).exitCode, 2);
 }
