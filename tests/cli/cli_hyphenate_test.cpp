@@ -33,3 +33,20 @@ TEST(CliHyphenate, UsageAndErrors) {
     EXPECT_NE(tooLong.err.find("longer than 150"), std::string::npos);
     EXPECT_EQ(runCli({"hyphenate", std::string(150, 'a')}).exitCode, 0);
 }
+
+TEST(CliHyphenate, TheRefinedDivisionByTheSystemsPatterns) {
+    // The design's letter rules divide these words wrongly.
+    auto design = runCli({"hyphenate", "terms", "works", "copyright", "circumvention"});
+    EXPECT_EQ(design.out, "te-rms\nwo-rks\nco-py-ri-ght\nci-r-cu-m-ven-tion\n");
+    auto refined = runCli({"hyphenate", "--language", "en-US", "terms", "works", "copyright",
+                           "circumvention", "paper", "letter", "teacher", "banana", "well-known",
+                           "example", "hyphenation", "www.gutenberg.org", "1234567"});
+    EXPECT_EQ(refined.exitCode, 0) << refined.err;
+    EXPECT_EQ(refined.out, "terms\nworks\ncopy-right\ncir-cum-ven-tion\npa-per\nlet-ter\nteacher\n"
+                           "ba-nana\nwell-known\nex-am-ple\nhy-phen-ation\nwww.gutenberg.org\n"
+                           "1234567\n");
+    // A language without patterns divides by the letter rules.
+    EXPECT_EQ(runCli({"hyphenate", "--language", "xq", "paper"}).out, "pa-per\n");
+    EXPECT_EQ(runCli({"hyphenate", "--language", "x-none", "paper"}).exitCode, 2);
+    EXPECT_EQ(runCli({"hyphenate", "paper", "--language"}).exitCode, 2);
+}

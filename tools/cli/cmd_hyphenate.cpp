@@ -1,10 +1,13 @@
 // palmleaf-cli hyphenate WORD...: each word with the places where the
 // reader may divide it at the end of a line marked by "-" (pa-per), by the
-// same rules the line layout uses.
+// same rules the line layout uses: the design's letter rules, or with
+// --language the Refined division by the system's patterns.
 
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
+#include "hyphen/pattern_dictionary.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 
 #include <cstdio>
@@ -15,11 +18,14 @@ namespace palmleaf::cli {
 namespace {
 
 void printHelp() {
-    std::printf("Usage: palmleaf-cli hyphenate [--json] WORD...\n"
+    std::printf("Usage: palmleaf-cli hyphenate [--json] [--language L] WORD...\n"
                 "Prints each word with its break points marked by \"-\" (pa-per), one\n"
                 "word a line. A break after the word's own hyphen adds no second one.\n"
-                "Words are bytes, at most 150 of them.\n\n"
-                "  --json   one JSON object a line: {\"word\", \"breakPoints\", \"marked\"}\n");
+                "Words are bytes (Windows-1252), at most 150 of them.\n\n"
+                "  --json        one JSON object a line: {\"word\", \"breakPoints\", \"marked\"}\n"
+                "  --language L  divide as the Refined typesetting does, by the system's\n"
+                "                hyphenation patterns for L (en-US, de, fr, ...); without\n"
+                "                patterns for L, by the letter rules\n");
 }
 
 Token wordToken(std::string_view word) {
@@ -34,6 +40,8 @@ Token wordToken(std::string_view word) {
 
 int run(const Arguments& arguments) {
     bool json = false;
+    bool expectLanguage = false;
+    LanguageTag language;
     Arguments words;
     for (std::string_view argument : arguments) {
         if (argument == "--help" || argument == "-h") {
@@ -42,6 +50,16 @@ int run(const Arguments& arguments) {
         }
         if (argument == "--json") {
             json = true;
+        } else if (argument == "--language") {
+            expectLanguage = true;
+        } else if (expectLanguage) {
+            language = normaliseLanguageTag(argument);
+            expectLanguage = false;
+            if (language.empty()) {
+                std::fprintf(stderr, "palmleaf-cli hyphenate: '%.*s' names no language\n",
+                             static_cast<int>(argument.size()), argument.data());
+                return 2;
+            }
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
             std::fprintf(stderr, "palmleaf-cli hyphenate: unknown option '%.*s'\n",
                          static_cast<int>(argument.size()), argument.data());
@@ -50,18 +68,27 @@ int run(const Arguments& arguments) {
             words.push_back(argument);
         }
     }
-    if (words.empty()) {
+    if (words.empty() || expectLanguage) {
         std::fprintf(stderr, "Usage: palmleaf-cli hyphenate [--json] WORD...\n");
         return 2;
     }
     auto state = makeReaderState();
+    PatternDictionary patterns;
+    if (!language.empty()) {
+        TypesettingFlags flags;
+        flags.dictionaryHyphenation = true;
+        state->hyphenation.dictionary = &patterns;
+        state->hyphenationMode = HyphenationMode::Chosen;
+        state->chosenLanguage = language;
+        setTypesetting(*state, flags);
+    }
     for (std::string_view word : words) {
         if (word.size() > static_cast<std::size_t>(tokenCapacity)) {
             std::fprintf(stderr, "palmleaf-cli hyphenate: '%.20s...': longer than %d bytes\n",
                          std::string(word).c_str(), tokenCapacity);
             return 1;
         }
-        computeBreakPoints(*state, wordToken(word), false);
+        computeDivisionBreakPoints(*state, wordToken(word), false);
         std::string marked;
         for (std::size_t i = 0; i < word.size(); ++i) {
             marked += word[i];
