@@ -4,14 +4,18 @@
 #include "markup/hyphenation.hpp"
 #include "markup/token.hpp"
 #include "reader_state.hpp"
+#include "store/mobi_book.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-// The encoding division reads a token's bytes in. Books are read as
-// Windows-1252, the design's set, until the engine knows another one.
-TextEncoding divisionEncoding(const ReaderState&) {
+// The encoding division reads a token's bytes in: the one a MOBI header
+// names, else Windows-1252, the design's set.
+TextEncoding divisionEncoding(const ReaderState& state) {
+    if (state.isMobi) {
+        return mobiTextEncoding(state.mobi).value_or(TextEncoding::Windows1252);
+    }
     return TextEncoding::Windows1252;
 }
 
@@ -37,6 +41,10 @@ void noteBookLanguage(ReaderState& state) {
     state.bookLanguage.clear();
     if (state.typesetting.dictionaryHyphenation) {
         state.bookLanguage = findDeclaredLanguage(state);
+        // A MOBI book's metadata names its language too.
+        if (state.bookLanguage.empty() && state.isMobi) {
+            state.bookLanguage = normaliseLanguageTag(state.mobi.metadata.language.view());
+        }
     }
     chooseHyphenationLanguage(state);
 }

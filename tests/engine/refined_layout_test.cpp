@@ -3,6 +3,7 @@
 // flag off, and stays the design.
 
 #include "base/typesetting.hpp"
+#include "book_open.hpp"
 #include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "support/bmp_builder.hpp"
@@ -484,4 +485,29 @@ TEST(RefinedLayout, WordsWrittenTouchingAreDrawnTouchingAndKeptTogether) {
     ASSERT_GE(refined.size(), 2u);
     EXPECT_EQ(refined[0], (std::vector<std::string>{"aaaa", "aaaa"}));
     EXPECT_EQ(refined[1], (std::vector<std::string>{"Bold", ",", "end"}));
+}
+
+TEST(RefinedLayout, TheBooksLanguageChoosesThePatterns) {
+    struct Case {
+        const char* book;
+        std::string_view declared; // what the book says
+    };
+    const Case cases[] = {
+        {"/mobi/pictures_kf7.mobi", "en"}, // the EXTH language of a MOBI book
+        {"/html/gzip_conv.prc", ""},       // says nothing
+    };
+    for (const auto& c : cases) {
+        auto state = makeReaderState();
+        state->chosenLanguage.assign("de");
+        setTypesetting(*state, only(&TypesettingFlags::dictionaryHyphenation));
+        ASSERT_TRUE(openBook(*state, std::string(PALMLEAF_TEST_DATA) + c.book)) << c.book;
+        EXPECT_EQ(state->bookLanguage.view(), c.declared) << c.book;
+        // Without a declaration the chosen language divides.
+        EXPECT_EQ(state->hyphenation.language.view(), c.declared.empty() ? "de" : c.declared);
+        // Classic reads no language at all.
+        auto classic = makeReaderState();
+        ASSERT_TRUE(openBook(*classic, std::string(PALMLEAF_TEST_DATA) + c.book));
+        EXPECT_TRUE(classic->bookLanguage.empty());
+        // Not closed: closing would write a state file into the test data.
+    }
 }
