@@ -31,8 +31,10 @@ namespace palmleaf {
         index = moved;
     }
     if (isMultiByte(state.bookEncoding.encoding)) {
-        return state.scanBuffer[index] > 127 ? normaliseUtf8(state.scanBuffer, index, direction)
-                                             : index;
+        // Refined keeps typographic characters as they are.
+        return state.scanBuffer[index] > 127 && !state.typesetting.typographicCharacters
+                   ? normaliseUtf8(state.scanBuffer, index, direction)
+                   : index;
     }
     if (state.scanBuffer[index] > 127) {
         int moved = index;

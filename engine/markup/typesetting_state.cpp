@@ -4,19 +4,14 @@
 #include "markup/hyphenation.hpp"
 #include "markup/token.hpp"
 #include "reader_state.hpp"
-#include "store/mobi_book.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-// The encoding division reads a token's bytes in: the one a MOBI header
-// names, else Windows-1252, the design's set.
+// The encoding division reads a token's bytes in: the book's.
 TextEncoding divisionEncoding(const ReaderState& state) {
-    if (state.isMobi) {
-        return mobiTextEncoding(state.mobi).value_or(TextEncoding::Windows1252);
-    }
-    return TextEncoding::Windows1252;
+    return state.bookEncoding.encoding;
 }
 
 } // namespace
