@@ -9,8 +9,8 @@
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_data.hpp"
 #include "support/twin_text.hpp"
-#include "test_data.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>

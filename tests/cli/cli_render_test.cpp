@@ -3,7 +3,7 @@
 
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
-#include "test_data.hpp"
+#include "support/test_data.hpp"
 #include "usage_cases.hpp"
 
 #include <filesystem>

@@ -3,6 +3,7 @@
 // phrases, backward searches and the usage.
 
 #include "support/run_command.hpp"
+#include "support/test_data.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,10 +12,6 @@
 using namespace palmleaf::test;
 
 namespace {
-
-std::string dataPath(const std::string& relative) {
-    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

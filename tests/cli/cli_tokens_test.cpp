@@ -5,7 +5,7 @@
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
-#include "test_data.hpp"
+#include "support/test_data.hpp"
 
 #include <chrono>
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_data.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
 #include <algorithm>
@@ -24,18 +25,8 @@ namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) {
-    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
-}
-
-const JsonValue& manifestBooks() {
-    static const JsonValue manifest = [] {
-        JsonValue value;
-        test::parseJson(test::readWholeFile(dataPath("MANIFEST.json")), value);
-        return value;
-    }();
-    return manifest["books"];
-}
+using test::dataPath;
+using test::manifestBooks;
 
 struct Layout {
     Size view;

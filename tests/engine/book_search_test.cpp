@@ -13,6 +13,7 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
+#include "support/test_data.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -26,18 +27,8 @@ namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) {
-    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
-}
-
-const JsonValue& manifestBooks() {
-    static const JsonValue manifest = [] {
-        JsonValue value;
-        test::parseJson(test::readWholeFile(dataPath("MANIFEST.json")), value);
-        return value;
-    }();
-    return manifest["books"];
-}
+using test::dataPath;
+using test::manifestBooks;
 
 std::string text(BookPosition p) {
     return std::to_string(p.record) + ":" + std::to_string(p.offset);

@@ -13,6 +13,7 @@
 #include "store/text_cursor.hpp"
 #include "support/fake_surface.hpp"
 #include "support/json_reader.hpp"
+#include "support/test_data.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -24,18 +25,8 @@ namespace {
 
 using test::JsonValue;
 
-std::string dataPath(const std::string& relative) {
-    return std::string(PALMLEAF_TEST_DATA) + "/" + relative;
-}
-
-const JsonValue& manifestBooks() {
-    static const JsonValue manifest = [] {
-        JsonValue value;
-        test::parseJson(test::readWholeFile(dataPath("MANIFEST.json")), value);
-        return value;
-    }();
-    return manifest["books"];
-}
+using test::dataPath;
+using test::manifestBooks;
 
 struct Layout {
     Size view;

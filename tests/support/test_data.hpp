@@ -1,6 +1,6 @@
 #pragma once
-// The real books of tests/data as the CLI tests use them: their paths and
-// the facts of MANIFEST.json.
+// The real books of tests/data as the tests use them: their paths and the
+// facts of MANIFEST.json. Each test program defines PALMLEAF_TEST_DATA.
 
 #include "support/json_reader.hpp"
 
