@@ -1,6 +1,7 @@
 #include "markup/dictionary_break_points.hpp"
 #include "markup/dictionary_division.hpp"
 #include "markup/hyphenation_language.hpp"
+#include "support/table_dictionary.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -11,47 +12,7 @@ using namespace palmleaf;
 
 namespace {
 
-// Patterns for one language ("xx"), written as the cut words they give
-// ("ex-am-ple"); records the runs it was asked about.
-class TableDictionary final : public HyphenationDictionary {
-  public:
-    explicit TableDictionary(std::vector<std::u32string> divided) {
-        for (const auto& marked : divided) {
-            std::u32string word;
-            std::vector<int16_t> cuts;
-            for (char32_t c : marked) {
-                if (c == '=') {
-                    cuts.push_back(static_cast<int16_t>(word.size() - 1));
-                } else {
-                    word.push_back(c);
-                }
-            }
-            table_[word] = cuts;
-        }
-    }
-
-    bool hasPatterns(std::string_view language) override { return language == "xx"; }
-
-    bool findCuts(std::string_view language, std::u32string_view word, WordCuts& cuts) override {
-        cuts.clear();
-        if (!hasPatterns(language)) {
-            return false;
-        }
-        asked.emplace_back(word);
-        auto found = table_.find(std::u32string(word));
-        if (found != table_.end()) {
-            for (int16_t cut : found->second) {
-                cuts.push(cut);
-            }
-        }
-        return true;
-    }
-
-    std::vector<std::u32string> asked;
-
-  private:
-    std::map<std::u32string, std::vector<int16_t>> table_;
-};
+using palmleaf::test::TableDictionary;
 
 std::vector<int> cutsOf(HyphenationDictionary& dictionary, std::u32string_view word,
                         DictionaryDivision expected = DictionaryDivision::Divided,

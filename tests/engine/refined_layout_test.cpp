@@ -8,6 +8,7 @@
 #include "reader_state.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/line_fixture.hpp"
+#include "support/table_dictionary.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -16,44 +17,9 @@
 
 using namespace palmleaf;
 using palmleaf::test::LineFixture;
+using palmleaf::test::TableDictionary;
 
 namespace {
-
-// Patterns for "xx" given as cut words ("cir=cum=ven=tion").
-class TableDictionary final : public HyphenationDictionary {
-  public:
-    explicit TableDictionary(std::vector<std::u32string> divided) {
-        for (const auto& marked : divided) {
-            std::u32string word;
-            std::vector<int16_t> cuts;
-            for (char32_t c : marked) {
-                if (c == '=') {
-                    cuts.push_back(static_cast<int16_t>(word.size() - 1));
-                } else {
-                    word.push_back(c);
-                }
-            }
-            table_[word] = cuts;
-        }
-    }
-    bool hasPatterns(std::string_view language) override { return language == "xx"; }
-    bool findCuts(std::string_view language, std::u32string_view word, WordCuts& cuts) override {
-        cuts.clear();
-        if (!hasPatterns(language)) {
-            return false;
-        }
-        auto found = table_.find(std::u32string(word));
-        if (found != table_.end()) {
-            for (int16_t cut : found->second) {
-                cuts.push(cut);
-            }
-        }
-        return true;
-    }
-
-  private:
-    std::map<std::u32string, std::vector<int16_t>> table_;
-};
 
 TypesettingFlags only(bool TypesettingFlags::*flag) {
     TypesettingFlags flags;
