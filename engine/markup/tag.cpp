@@ -1,5 +1,6 @@
 #include "markup/tag.hpp"
 
+#include "base/text_encoding.hpp"
 #include "base/text_helpers.hpp"
 #include "reader_state.hpp"
 
@@ -17,6 +18,27 @@ char characterAt(const Token& token, int position) {
     return atEnd(token, position) ? '>' : token.text[position];
 }
 
+// A word or value as collected: up to its limit and, in a multi-byte
+// encoding, the rest of a character the limit falls inside, so that the
+// cut can be made before that character rather than through it.
+using Collected = FixedText<attributeValueLimit + longestUtf8Sequence - 1>;
+
+int collectionLimit(const ReaderState& state, int limit) {
+    return isMultiByte(state.bookEncoding.encoding) ? limit + longestUtf8Sequence - 1 : limit;
+}
+
+// The collected bytes, cut to at most limit between two characters of the
+// book's encoding (in an 8-bit book simply the first limit bytes).
+template <std::size_t N>
+void keepWhole(const ReaderState& state, const Collected& collected, int limit,
+               FixedText<N>& result) {
+    const std::string_view text = collected.view();
+    const std::size_t kept = cutLength(state.bookEncoding.encoding,
+                                       {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                       static_cast<std::size_t>(limit));
+    result.assign(text.substr(0, kept));
+}
+
 } // namespace
 
 void clearTag(const ReaderState&, TagRecord& record) {
@@ -25,22 +47,25 @@ void clearTag(const ReaderState&, TagRecord& record) {
     record.attributeCount = 0;
 }
 
-bool collectWord(const ReaderState&, int& position, const Token& token, char stop,
+bool collectWord(const ReaderState& state, int& position, const Token& token, char stop,
                  FixedText<attributeValueLimit>& result, int limit) {
     enum class Phase { Before, In, After } phase = Phase::Before;
-    result.clear();
+    Collected collected;
+    const int collecting = collectionLimit(state, limit);
+    bool stopped = false;
     for (;; ++position) {
         if (atEnd(token, position)) {
-            return false;
+            break;
         }
         const char c = token.text[position];
         if (c == stop) {
             ++position;
-            return true;
+            stopped = true;
+            break;
         }
         if (c == '>') {
             ++position;
-            return false;
+            break;
         }
         if (c == ' ') {
             if (phase == Phase::In) {
@@ -48,11 +73,13 @@ bool collectWord(const ReaderState&, int& position, const Token& token, char sto
             }
         } else if (phase != Phase::After) {
             phase = Phase::In;
-            if (static_cast<int>(result.size()) < limit) {
-                result.push(c);
+            if (static_cast<int>(collected.size()) < collecting) {
+                collected.push(c);
             }
         }
     }
+    keepWhole(state, collected, limit, result);
+    return stopped;
 }
 
 bool parseAttribute(const ReaderState& state, int& position, const Token& token,
@@ -65,6 +92,8 @@ bool parseAttribute(const ReaderState& state, int& position, const Token& token,
     bool more = false;
     const char quote = atEnd(token, position) ? '\0' : characterAt(token, position);
     if (quote == '"' || quote == '\'') {
+        Collected collected;
+        const int collecting = collectionLimit(state, quotedValueLimit);
         ++position;
         for (;; ++position) {
             const char c = characterAt(token, position);
@@ -77,10 +106,11 @@ bool parseAttribute(const ReaderState& state, int& position, const Token& token,
                 ++position;
                 break;
             }
-            if (static_cast<int>(value.size()) < quotedValueLimit) {
-                value.push(c);
+            if (static_cast<int>(collected.size()) < collecting) {
+                collected.push(c);
             }
         }
+        keepWhole(state, collected, quotedValueLimit, value);
     } else {
         more = collectWord(state, position, token, ' ', value, attributeValueLimit);
     }
@@ -88,8 +118,7 @@ bool parseAttribute(const ReaderState& state, int& position, const Token& token,
         TagAttribute& attribute = record.attributes[record.attributeCount];
         attribute.name.assign(name.view());
         upperCaseInPlace(attribute.name);
-        // Values are kept as written, up to a character the limit would cut.
-        assignWhole(attribute.value, value.view(), state.bookEncoding.encoding);
+        attribute.value.assign(value.view()); // as written, cut between characters
         ++record.attributeCount;
     }
     return more;

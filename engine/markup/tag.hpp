@@ -7,7 +7,9 @@
 // reads past them: a tag cut short (no ">") ends where the token ends.
 // Names are cut to 15 (tag) and 10 (attribute) characters, values to 50
 // (49 when quoted); attributes past the sixth are parsed and dropped; a
-// last attribute without "=" is dropped. Names compare ignoring case.
+// last attribute without "=" is dropped. Names compare ignoring case. The
+// limits count bytes; in a UTF-8 book a cut falls before the character
+// that the limit would split, so no name or value ends in half of one.
 
 #include "base/fixed_text.hpp"
 #include "markup/token.hpp"

@@ -83,6 +83,64 @@ TEST(TagParser, Cases) {
     }
 }
 
+// The limits count bytes. In a UTF-8 book a character that the limit
+// would split is left out whole; an 8-bit book keeps every byte up to the
+// limit, as it always has. Bytes that are no character's (a stray
+// continuation, a lead byte without its continuations) are each a
+// character of their own and are kept like one.
+TEST(TagParser, LimitsCutBetweenCharactersInAUtf8Book) {
+    struct Case {
+        const char* what;
+        std::string token;
+        std::string utf8;
+        std::string eightBit;
+    };
+    const std::string e = "\xC3\xA9";             // U+00E9, two bytes
+    const std::string euro = "\xE2\x82\xAC";      // U+20AC, three bytes
+    const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600, four bytes
+    const std::vector<Case> cases = {
+        {"two bytes across the limit", "<p k=" + s('v', 49) + e + ">", "P K=" + s('v', 49),
+         "P K=" + s('v', 49) + "\xC3"},
+        {"two bytes just inside", "<p k=" + s('v', 48) + e + "w>", "P K=" + s('v', 48) + e,
+         "P K=" + s('v', 48) + e},
+        {"three bytes, two inside", "<p k=" + s('v', 48) + euro + ">", "P K=" + s('v', 48),
+         "P K=" + s('v', 48) + "\xE2\x82"},
+        {"three bytes, one inside", "<p k=" + s('v', 49) + euro + ">", "P K=" + s('v', 49),
+         "P K=" + s('v', 49) + "\xE2"},
+        {"three bytes, ending at the limit", "<p k=" + s('v', 47) + euro + euro + ">",
+         "P K=" + s('v', 47) + euro, "P K=" + s('v', 47) + euro},
+        {"four bytes, three inside", "<p k=" + s('v', 47) + emoji + ">", "P K=" + s('v', 47),
+         "P K=" + s('v', 47) + "\xF0\x9F\x98"},
+        {"quoted, across its limit of 49", "<p k=\"" + s('v', 48) + e + "\">", "P K=" + s('v', 48),
+         "P K=" + s('v', 48) + "\xC3"},
+        {"quoted, four bytes", "<p k='" + s('v', 46) + emoji + "'>", "P K=" + s('v', 46),
+         "P K=" + s('v', 46) + "\xF0\x9F\x98"},
+        {"a stray continuation at the limit", "<p k=" + s('v', 49) + "\x80\x80>",
+         "P K=" + s('v', 49) + "\x80", "P K=" + s('v', 49) + "\x80"},
+        {"a lead byte without its continuation", "<p k=" + s('v', 49) + "\xC3x>",
+         "P K=" + s('v', 49) + "\xC3", "P K=" + s('v', 49) + "\xC3"},
+        {"an overlong form is one bad character per byte", "<p k=" + s('v', 49) + "\xC0\xAF>",
+         "P K=" + s('v', 49) + "\xC0", "P K=" + s('v', 49) + "\xC0"},
+        {"a value that ends in a cut sequence keeps it", "<p k=" + s('v', 10) + "\xE2\x82>",
+         "P K=" + s('v', 10) + "\xE2\x82", "P K=" + s('v', 10) + "\xE2\x82"},
+        {"an attribute name", "<p " + s('k', 9) + e + "=v>", "P " + s('K', 9) + "=v",
+         "P " + s('K', 9) + "\xC3=v"},
+        {"a tag name", "<" + s('n', 14) + e + " x=1>", s('N', 14) + " X=1",
+         s('N', 14) + "\xC3 X=1"},
+    };
+    auto state = makeReaderState();
+    for (const Case& c : cases) {
+        for (const TextEncoding encoding :
+             {TextEncoding::Utf8, TextEncoding::Windows1252, TextEncoding::Windows1251}) {
+            state->bookEncoding.encoding = encoding;
+            TagRecord tag;
+            parseTag(*state, makeToken(c.token), tag);
+            EXPECT_EQ(describe(tag), encoding == TextEncoding::Utf8 ? c.utf8 : c.eightBit)
+                << c.what << " in " << describeEncoding(encoding).name;
+        }
+    }
+}
+
 TEST(TagParser, TextTokensAndNonTagsLeaveTheRecordCleared) {
     auto state = makeReaderState();
     TagRecord& tag = state->currentTag;
