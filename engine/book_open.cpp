@@ -80,6 +80,17 @@ void forgetPositionsOutsideTheText(ReaderState& state) {
     }
 }
 
+// What opening reads from the text in the book's encoding: the guide, whose
+// titles are the book's text (entities and all, cut between characters),
+// where the body begins, and the declared language, from which hyphenation
+// chooses with the encoding. Read again when the encoding changes, so that
+// nothing read in the old one stays.
+void readEncodedHead(ReaderState& state) {
+    setLowerBound(state, scanGuide(state));
+    noteBookLanguage(state);
+    rewindToLowerBound(state);
+}
+
 bool failOpen(ReaderState& state) {
     state.bookOpen = false;
     return false;
@@ -124,10 +135,7 @@ bool openBook(ReaderState& state, std::string_view path) {
     forgetPositionsOutsideTheText(state);
     // Before the guide scan: its tokens are read in the book's encoding.
     applyBookEncoding(state, decideBookEncoding(state));
-
-    setLowerBound(state, scanGuide(state));
-    noteBookLanguage(state);
-    rewindToLowerBound(state);
+    readEncodedHead(state);
     if (isNoPosition(state.pageStart)) {
         state.pageStart = getCursor(state);
     }
@@ -142,6 +150,14 @@ bool openBook(ReaderState& state, std::string_view path) {
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {
     state.charsetCode = charsetCode;
     applyBookEncoding(state, decideBookEncoding(state));
+    // The guide scan forgets the Back position, which a new reading of the
+    // same bytes leaves where it was.
+    const BookPosition back = state.backPosition;
+    const LayoutSnapshot backState = state.backState;
+    setLowerBound(state, {0, 0}); // the guide scan starts where the text does
+    readEncodedHead(state);
+    state.backPosition = back;
+    state.backState = backState;
     // Where the pages after and before this one begin depends on how its
     // text reads: found again when they are wanted.
     state.pageEnd = noPosition();

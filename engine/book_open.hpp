@@ -41,8 +41,11 @@ bool closeBook(ReaderState& state);
 
 // The reader's choice of character set for the open book (charsetCode: 0
 // automatic, or an encoding's code): decided again, kept in the state and
-// so saved with the book's state file; the page shown is laid out again
-// from where it starts, its neighbours forgotten.
+// so saved with the book's state file; what opening read in the book's
+// encoding (the guide and its titles, the body start, the declared language
+// and so the hyphenation language) is read again as the next open would;
+// the page shown is laid out again from where it starts, its neighbours
+// forgotten, the Back position kept.
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode);
 
 // Sets `documentKind` for a known extension ("PRC", "PDB", "MOBI", "AZW",

@@ -125,6 +125,88 @@ TEST(CharacterSetChoice, RelaysThePageAndIsSavedForTheNextOpen) {
     closeBookFile(*old);
 }
 
+// What opening read in the book's encoding is read again in the new one:
+// the guide's titles (an entity gives the encoding's bytes; a curly quote
+// read byte by byte has its 0x9C normalised) and the hyphenation language
+// that the encoding suggests; the state after the choice is what the next
+// open with that choice gives. The Back position stays.
+TEST(CharacterSetChoice, TheGuideAndTheHyphenationLanguageAreReadAgain) {
+    TempFolder folder;
+    std::string text = "<html><head><guide>"
+                       "<reference type=\"toc\" title=\"Caf&eacute; \xE2\x80\x9C"
+                       "cr\xC3\xA8me\xE2\x80\x9D\" filepos=0000000300 />"
+                       "<reference type=\"text\" title=\"Na&iuml;ve &amp; co\" "
+                       "filepos=0000000400 /></guide></head><body>";
+    text += book(200).substr(std::string_view("<html><body>").size());
+    const std::string path = folder.write("guide.pdb", BookBuilder().text(text).build());
+    struct Reading {
+        std::string toc;
+        std::string second;
+        BookPosition lowerBound;
+        std::string hyphenationLanguage;
+    };
+    auto reading = [](const ReaderState& state) {
+        EXPECT_EQ(state.guideReferences.count(), 2);
+        return Reading{escapeBytes(state.guideReferences[0].title.view()),
+                       escapeBytes(state.guideReferences[1].title.view()), state.lowerBound,
+                       std::string(state.hyphenation.language.view())};
+    };
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, path));
+    const Reading utf8 = reading(*state);
+    // Read as UTF-8, the curly quotes are characters that normalisation
+    // makes "'".
+    EXPECT_EQ(utf8.toc, "Caf\\xC3\\xA9 'cr\\xC3\\xA8me'");
+    EXPECT_EQ(utf8.second, "Na\\xC3\\xAFve & co");
+    state->backPosition = {1, 17};
+    state->backState.weight = 7;
+
+    struct Choice {
+        TextEncoding encoding;
+        std::string toc;
+        std::string second;
+        std::string hyphenationLanguage;
+    };
+    const Choice choices[] = {
+        {TextEncoding::Windows1252, "Caf\\xE9 \\xE2\\x80oecr\\xC3\\xA8me\\xE2\\x80\\x9D",
+         "Na\\xEFve & co", utf8.hyphenationLanguage},
+        // Without the platform's code page the bytes read as Windows-1252;
+        // the language still follows the encoding's name.
+        {TextEncoding::Windows1251, "Caf\\xE9 \\xE2\\x80oecr\\xC3\\xA8me\\xE2\\x80\\x9D",
+         "Na\\xEFve & co", "ru"},
+        {TextEncoding::Utf8, utf8.toc, utf8.second, utf8.hyphenationLanguage},
+    };
+    for (const Choice& choice : choices) {
+        const std::string_view name = describeEncoding(choice.encoding).name;
+        chooseCharacterSet(*state, charsetCodeFor(choice.encoding));
+        const Reading chosen = reading(*state);
+        EXPECT_EQ(chosen.toc, choice.toc) << name;
+        EXPECT_EQ(chosen.second, choice.second) << name;
+        EXPECT_EQ(chosen.hyphenationLanguage, choice.hyphenationLanguage) << name;
+        EXPECT_EQ(chosen.lowerBound, utf8.lowerBound) << name;
+        EXPECT_EQ(state->backPosition, (BookPosition{1, 17})) << name;
+        EXPECT_EQ(state->backState.weight, 7) << name;
+
+        // The next open with this choice reads the same.
+        ASSERT_TRUE(closeBook(*state));
+        auto reopened = makeReaderState();
+        ASSERT_TRUE(openBook(*reopened, path));
+        const Reading again = reading(*reopened);
+        EXPECT_EQ(again.toc, chosen.toc) << name;
+        EXPECT_EQ(again.second, chosen.second) << name;
+        EXPECT_EQ(again.hyphenationLanguage, chosen.hyphenationLanguage) << name;
+        EXPECT_EQ(again.lowerBound, chosen.lowerBound) << name;
+        state = std::move(reopened);
+        state->backPosition = {1, 17};
+        state->backState.weight = 7;
+    }
+    chooseCharacterSet(*state, automaticCharsetCode);
+    const Reading automatic = reading(*state);
+    EXPECT_EQ(automatic.toc, utf8.toc);
+    EXPECT_EQ(automatic.hyphenationLanguage, utf8.hyphenationLanguage);
+    closeBook(*state);
+}
+
 TEST(CharacterSetChoice, AChosenCodePageReadsByItsCharacters) {
     TempFolder folder;
     // Cyrillic bytes with the byte Windows-1252 takes for the oe ligature.
