@@ -336,6 +336,10 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     appUi.view()->withSurface([&](DrawingSurface& surface) {
         (void)runReaderCommand(readerState(), surface, number, facts);
     });
+    if (number >= command::firstCharacterSet &&
+        number <= command::firstCharacterSet + textEncodingCount) {
+        appUi.showBookTitle(); // the title reads in the book's 8-bit encoding
+    }
 }
 
 void addToolbarButtons(ReaderAppUi& appUi, QToolBar& toolbar) {

@@ -65,7 +65,7 @@ void DesktopIntegration::afterOpen(const QString& path) {
     if (!state.bookOpen || state.bookPath.view() != enginePath(path)) {
         return;
     }
-    recent_.add(path, fromBookText(state.title.view()));
+    recent_.add(path, bookTitle(state));
     if (!xdgRecentFilesPath_.isEmpty()) {
         (void)addToXdgRecentFiles(xdgRecentFilesPath_, path);
     }

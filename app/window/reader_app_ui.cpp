@@ -294,8 +294,12 @@ void ReaderAppUi::openFile(const QString& path) {
 }
 
 void ReaderAppUi::refreshAfterOpen() {
-    const ReaderState& state = readerState();
     view_->redrawNow();
+    showBookTitle();
+}
+
+void ReaderAppUi::showBookTitle() {
+    const ReaderState& state = readerState();
     const QString title = bookTitle(state);
     setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf")
                                   : QStringLiteral("palmleaf"));

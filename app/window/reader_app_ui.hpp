@@ -42,6 +42,9 @@ class ReaderAppUi : public QMainWindow {
     // After an open: the page or start-up screen at once, the window title
     // and the title label.
     void refreshAfterOpen();
+    // The window title and the title label: the book's title as its
+    // encoding reads it now (again after a character-set choice).
+    void showBookTitle();
     // The command handler; numbers it does not know are ignored.
     void executeCommand(int32_t command);
     // The key handler: page keys on key presses only.

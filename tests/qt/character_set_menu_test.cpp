@@ -1,0 +1,286 @@
+// View > Character set on the window: the menu lists Automatic and the
+// encodings, ticks the choice in force, lays the page shown out again from
+// where it starts when an entry is triggered, and keeps the choice in the
+// book's state file (charsetCode) for the next open; Automatic goes back
+// to 0. What the open read in the old encoding (the guide's titles in the
+// Go menu, the window title) is read in the new one.
+
+#include "app/commands/resources.hpp"
+#include "app/window/reader_app_ui.hpp"
+#include "app/window/reader_view.hpp"
+#include "harness/reader_harness.hpp"
+#include "reader_state.hpp"
+#include "store/state_file.hpp"
+#include "support/book_builder.hpp"
+#include "support/temp_folder.hpp"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariantMap>
+
+using namespace palmleaf;
+using namespace palmleaf::app;
+using palmleaf::qttest::Reader;
+using palmleaf::qttest::testDataPath;
+
+namespace {
+
+const QStringList menuLabels = {
+    "Automatic",
+    "Unicode (UTF-8)",
+    "Western (Windows-1252)",
+    "Central European (Windows-1250)",
+    "Cyrillic (Windows-1251)",
+    "Greek (Windows-1253)",
+    "Turkish (Windows-1254)",
+    "Baltic (Windows-1257)",
+    "Cyrillic (KOI8-R)",
+};
+
+// The menu as a user opens it: filled on aboutToShow.
+QMenu& openedMenu(Reader& reader, int pane) {
+    QMenu* menu = reader.appUi().menuOfPane(pane);
+    Q_ASSERT(menu != nullptr);
+    emit menu->aboutToShow();
+    return *menu;
+}
+
+QString shown(const QAction* action) {
+    return action->text().remove('&');
+}
+
+QStringList entries(QMenu& menu) {
+    QStringList out;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            out << shown(action);
+        }
+    }
+    return out;
+}
+
+QStringList ticked(QMenu& menu) {
+    QStringList out;
+    for (const QAction* action : menu.actions()) {
+        if (action->isCheckable() && action->isChecked()) {
+            out << shown(action);
+        }
+    }
+    return out;
+}
+
+QAction* entry(QMenu& menu, const QString& label) {
+    for (QAction* action : menu.actions()) {
+        if (shown(action) == label) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Triggers the entry of the Character set menu named label.
+void choose(Reader& reader, const QString& label) {
+    QAction* action = entry(openedMenu(reader, paneCharacterSet), label);
+    QVERIFY2(action != nullptr, qPrintable(label));
+    QVERIFY(action->isEnabled());
+    action->trigger();
+}
+
+// The charsetCode of the state file at path, as the engine reads it.
+int16_t savedCharsetCode(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    auto state = makeReaderState();
+    setStateDefaults(*state);
+    state->charsetCode = -1;
+    StateLoadReport report;
+    if (!decodeStateFile(*state,
+                         {reinterpret_cast<const uint8_t*>(bytes.constData()),
+                          static_cast<std::size_t>(bytes.size())},
+                         report)) {
+        return -1;
+    }
+    return state->charsetCode;
+}
+
+} // namespace
+
+class CharacterSetMenuTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void theMenuIsInTheViewMenuWithEveryEncoding() {
+        Reader reader;
+        reader.start(reader.copy(testDataPath("charset/apropos_es_utf8.pdb")));
+        QMenu& view = openedMenu(reader, paneView);
+        QMenu* characterSet = reader.appUi().menuOfPane(paneCharacterSet);
+        bool cascaded = false;
+        for (const QAction* action : view.actions()) {
+            cascaded = cascaded || action->menu() == characterSet;
+        }
+        QVERIFY(cascaded);
+        QCOMPARE(entries(openedMenu(reader, paneCharacterSet)), menuLabels);
+    }
+
+    // For a book of each kind: Automatic is ticked at first; choosing an
+    // encoding ticks it, keeps the page start, changes the page where the
+    // text reads otherwise, and is saved and restored; Automatic saves 0.
+    void aChoiceRelaysThePageAndIsKeptForTheBook_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("charsetCode");
+        QTest::addColumn<QString>("automaticReads");
+        QTest::addColumn<QString>("chosenReads");
+        QTest::addColumn<bool>("pageChanges");
+        QTest::newRow("cp1254 book, Turkish")
+            << "charset/apropos_tr_cp1254.pdb"
+            << "Turkish (Windows-1254)" << 6 << "Windows-1252 (default)"
+            << "Windows-1254 (chosen)" << true;
+        QTest::newRow("UTF-8 book, Western") << "charset/apropos_tr_utf8.pdb"
+                                             << "Western (Windows-1252)" << 2 << "UTF-8 (detected)"
+                                             << "Windows-1252 (chosen)" << true;
+        // The same reading chosen: the page is as it was, the choice kept.
+        QTest::newRow("UTF-8 book, Unicode") << "charset/apropos_es_utf8.pdb"
+                                             << "Unicode (UTF-8)" << 1 << "UTF-8 (detected)"
+                                             << "UTF-8 (chosen)" << false;
+        QTest::newRow("cp1252 book, Western")
+            << "charset/apropos_es_cp1252.pdb"
+            << "Western (Windows-1252)" << 2 << "Windows-1252 (default)"
+            << "Windows-1252 (chosen)" << false;
+    }
+    void aChoiceRelaysThePageAndIsKeptForTheBook() {
+        QFETCH(QString, book);
+        QFETCH(QString, choice);
+        QFETCH(int, charsetCode);
+        QFETCH(QString, automaticReads);
+        QFETCH(QString, chosenReads);
+        QFETCH(bool, pageChanges);
+        auto reads = [](Reader& reader) {
+            return QString::fromUtf8(describeBookEncoding(reader.state().bookEncoding).c_str());
+        };
+        QTemporaryDir folder;
+        BookPosition shownStart;
+        QImage automaticPage;
+        QImage chosenPage;
+        {
+            Reader reader(folder);
+            reader.start(reader.copy(testDataPath(qPrintable(book)), "book.pdb"));
+            QVERIFY(reader.state().bookOpen);
+            QCOMPARE(reads(reader), automaticReads);
+            QCOMPARE(ticked(openedMenu(reader, paneCharacterSet)), QStringList{"Automatic"});
+            // A page inside the book, not its start.
+            reader.key(Qt::Key_PageDown);
+            shownStart = reader.state().pageStart;
+            QVERIFY(shownStart != reader.state().lowerBound);
+            automaticPage = reader.view().pageImage().copy();
+
+            choose(reader, choice);
+            QCOMPARE(reader.state().charsetCode, int16_t(charsetCode));
+            QCOMPARE(reads(reader), chosenReads);
+            QCOMPARE(reader.state().pageStart, shownStart);
+            chosenPage = reader.view().pageImage().copy();
+            QCOMPARE(chosenPage != automaticPage, pageChanges);
+            QCOMPARE(ticked(openedMenu(reader, paneCharacterSet)), QStringList{choice});
+            reader.exit();
+        }
+        QCOMPARE(savedCharsetCode(folder.filePath("book.qvn")), int16_t(charsetCode));
+        {
+            Reader reader(folder);
+            reader.start(folder.filePath("book.pdb"));
+            QCOMPARE(reader.state().charsetCode, int16_t(charsetCode));
+            QCOMPARE(reads(reader), chosenReads);
+            QCOMPARE(reader.state().pageStart, shownStart);
+            QCOMPARE(reader.view().pageImage(), chosenPage);
+            QCOMPARE(ticked(openedMenu(reader, paneCharacterSet)), QStringList{choice});
+
+            choose(reader, "Automatic");
+            QCOMPARE(reader.state().charsetCode, int16_t(0));
+            QCOMPARE(reads(reader), automaticReads);
+            QCOMPARE(reader.state().pageStart, shownStart);
+            QCOMPARE(reader.view().pageImage(), automaticPage);
+            QCOMPARE(ticked(openedMenu(reader, paneCharacterSet)), QStringList{"Automatic"});
+            reader.exit();
+        }
+        QCOMPARE(savedCharsetCode(folder.filePath("book.qvn")), int16_t(0));
+    }
+
+    // A UTF-8 book whose title (the database name) is Turkish in
+    // Windows-1254 and whose guide names a reference with an entity: the
+    // Go menu and the window title read right in each encoding chosen.
+    void theGuideTitlesAndTheBookTitleFollowTheChoice() {
+        std::string text = "<html><head><guide><reference type=\"toc\" "
+                           "title=\"Caf&eacute; cr&egrave;me\" filepos=0000000200 />"
+                           "</guide></head><body>";
+        for (int i = 0; i < 40; ++i) {
+            text += "<p>Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                    "e.</p>";
+        }
+        test::TempFolder folder;
+        const std::string path = folder.write(
+            "cafe.pdb", test::BookBuilder().title("\xDD\xE7 Kahve").text(text + "</body>").build());
+        Reader reader;
+        reader.start(reader.copy(QString::fromStdString(path)));
+        QVERIFY(reader.state().bookOpen);
+        struct Expected {
+            QString choice;
+            QString windowTitle;
+        };
+        // The title is no UTF-8: it reads in the book's 8-bit encoding, or
+        // in Windows-1252 while the book reads as UTF-8.
+        const Expected steps[] = {
+            {"Automatic", QString::fromUtf8("\xC3\x9D\xC3\xA7 Kahve - palmleaf")},
+            {"Turkish (Windows-1254)", QString::fromUtf8("\xC4\xB0\xC3\xA7 Kahve - palmleaf")},
+            {"Western (Windows-1252)", QString::fromUtf8("\xC3\x9D\xC3\xA7 Kahve - palmleaf")},
+            {"Unicode (UTF-8)", QString::fromUtf8("\xC3\x9D\xC3\xA7 Kahve - palmleaf")},
+        };
+        for (const Expected& step : steps) {
+            if (step.choice != "Automatic") {
+                choose(reader, step.choice);
+            }
+            QCOMPARE(reader.appUi().windowTitle(), step.windowTitle);
+            QCOMPARE(reader.label(controlTitleLabel), step.windowTitle.chopped(11));
+            // The guide's title shows as the book wrote it, whichever way
+            // its bytes are read (the entity gives the encoding's bytes).
+            QVERIFY2(entry(openedMenu(reader, paneGo),
+                           QString::fromUtf8("Caf\xC3\xA9 cr\xC3\xA8me")) != nullptr,
+                     qPrintable(entries(openedMenu(reader, paneGo)).join(" | ")));
+        }
+    }
+
+    // A title written in UTF-8 reads so whatever the book's encoding, in
+    // the window and in the recent books' titles alike.
+    void aUtf8TitleReadsAsUtf8Everywhere() {
+        test::TempFolder folder;
+        const std::string path = folder.write(
+            "title.pdb",
+            test::BookBuilder().title("Caf\xC3\xA9 cr\xC3\xA8me").text("Plain words.").build());
+        Reader reader;
+        const QString copy = reader.copy(QString::fromStdString(path));
+        reader.start(copy);
+        QVERIFY(reader.state().bookOpen);
+        const QString title = QString::fromUtf8("Caf\xC3\xA9 cr\xC3\xA8me");
+        for (const char* choice : {"Automatic", "Cyrillic (Windows-1251)"}) {
+            choose(reader, choice);
+            QCOMPARE(reader.appUi().windowTitle(), title + " - palmleaf");
+        }
+        const QVariantMap titles = QSettings().value("recent/titles").toMap();
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(titles.first().toString(), title);
+    }
+};
+
+QTEST_MAIN(CharacterSetMenuTest)
+#include "character_set_menu_test.moc"
