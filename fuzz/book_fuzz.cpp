@@ -4,7 +4,10 @@
 // up to eight pages forward, three back (kept pages first, then backward
 // passes), the table of contents from the guide, a progress-bar jump near
 // the end, and the close that writes the reading state. The input's length
-// picks the font size (10 to 22) and the columns (1 to 3).
+// picks the font size (10 to 22), the columns (1 to 3) and the character
+// set: as opening decided it (half the inputs), or UTF-8 or Windows-1252
+// chosen once the book is open, so that every book is also read in the
+// encoding it was not written in.
 //
 // What must hold, whatever the bytes: nothing reads or writes outside
 // memory, every step ends, a composed page that has text at its start ends
@@ -169,6 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(state->guideReferences.count() <= guideReferenceCapacity);
     state->fontSize = static_cast<int32_t>(10 + size / 3 % 13);
     state->columnCount = static_cast<int32_t>(1 + size % 3);
+    switch (size / 39 % 4) {
+    case 2:
+        chooseCharacterSet(*state, charsetCodeFor(TextEncoding::Utf8));
+        break;
+    case 3:
+        chooseCharacterSet(*state, charsetCodeFor(TextEncoding::Windows1252));
+        break;
+    default:
+        break;
+    }
+    require(state->guideReferences.count() <= guideReferenceCapacity);
 
     exportText(*state);
     test::FakeSurface surface({320, 240});

@@ -3,8 +3,9 @@
 // so that short inputs still cross many record seams), bit 2 compressed
 // records. The text is then scanned as HTML forward (each tag parsed, each
 // table read with scanTable, each word divided with scanHtmlHyphenated) and
-// backward, with the plain and the single-byte character set, and as
-// PalmDOC text both ways.
+// backward, with the plain and the single-byte character set and, when the
+// text has bytes above 127, as a UTF-8 book (whatever its bytes: invalid
+// sequences are the point), and as PalmDOC text both ways.
 //
 // What must hold: every scan ends (each delivered token moves the cursor,
 // so the count of tokens is bounded by the text's length), tokens, tags and
@@ -16,6 +17,7 @@
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
@@ -159,16 +161,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool highBytes =
         std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) > 127; });
-    for (const int16_t charset : {int16_t{0}, int16_t{100}}) {
-        if (charset != 0 && !highBytes) {
+    struct Reading {
+        int16_t charsetCode;
+        TextEncoding encoding;
+    };
+    // The high-byte rule is an 8-bit reading, as opening decides it.
+    for (const Reading reading :
+         {Reading{0, TextEncoding::Windows1252}, Reading{100, TextEncoding::Windows1252},
+          Reading{0, TextEncoding::Utf8}}) {
+        if ((reading.charsetCode != 0 || reading.encoding != TextEncoding::Windows1252) &&
+            !highBytes) {
             continue;
         }
-        state->charsetCode = charset;
+        state->charsetCode = reading.charsetCode;
+        applyBookEncoding(*state, {reading.encoding, EncodingSource::Chosen});
         state->documentKind = DocumentKind::Html;
         scanHtmlForwardWhole(*state, surface, text.size());
         scanBackwardWhole(*state, text.size());
     }
     state->charsetCode = 0;
+    applyBookEncoding(*state, {});
     state->documentKind = DocumentKind::PalmDoc;
     for (const uint8_t join : {uint8_t{1}, uint8_t{0}}) {
         state->joinLines = join;

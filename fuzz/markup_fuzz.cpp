@@ -1,13 +1,17 @@
 // Book text as outside input for the markup: the first byte chooses the
 // scanner settings (kind, joinLines, charsetCode, record size, where the
-// lower bound lies), the rest is the text. Every token is scanned forward
-// and parsed as a tag, then backward from the end, then the guide scan runs.
-// Scans must keep their limits and end: each one consumes text.
+// lower bound lies), the rest is the text. The encoding is then decided
+// from the text as opening a book decides it (a declaration in its head,
+// or a sample that reads as UTF-8), so UTF-8 texts are scanned as UTF-8.
+// Every token is scanned forward and parsed as a tag, then backward from
+// the end, then the guide scan runs. Scans must keep their limits and end:
+// each one consumes text.
 
 #include "markup/guide.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 
@@ -56,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state->documentKind = (settings & 1) ? DocumentKind::Html : DocumentKind::PalmDoc;
     state->joinLines = (settings & 2) ? 1 : 0;
     state->charsetCode = (settings & 4) ? 100 : 0;
+    applyBookEncoding(*state, decideBookEncoding(*state));
     if (settings & 8) {
         setLowerBound(*state, {0, static_cast<int32_t>((settings >> 6) + 1)});
     }
