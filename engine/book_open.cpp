@@ -141,6 +141,8 @@ bool openBook(ReaderState& state, std::string_view path) {
     }
     state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart));
     state.bookOpen = true;
+    clearMark(state);
+    state.drawnWords.clear();
     state.needsBackwardPass = 0;
     state.lineAlignment = alignJustified;
     state.nextAlignment = alignJustified;
@@ -164,6 +166,7 @@ void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {
     resetSnapshot(state.pageEndState);
     state.previousPageStart = noPosition();
     resetSnapshot(state.previousPageStartState);
+    clearMark(state);
 }
 
 bool closeBook(ReaderState& state) {
@@ -174,6 +177,8 @@ bool closeBook(ReaderState& state) {
     closeBookFile(state);
     state.statePath.clear();
     state.bookOpen = false;
+    clearMark(state);
+    state.drawnWords.clear();
     return written;
 }
 

@@ -12,6 +12,7 @@
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_state.hpp"
+#include "layout/page_text.hpp"
 #include "layout/table_display.hpp"
 #include "layout/tap_areas.hpp"
 #include "layout/text_search.hpp"
@@ -52,6 +53,7 @@ struct ReaderState : ContainerState,
                      InlineObjectState,
                      TableDisplayState,
                      TapState,
+                     PageTextState,
                      SearchState,
                      TextEncodingState,
                      TypesettingState {};

@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.hpp"
 #include "layout/inline_objects.hpp"
+#include "layout/page_text.hpp"
 #include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/refined_style.hpp"
@@ -245,6 +246,10 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
         return false;
     }
     measureWord(state, surface, slot);
+    // The front part keeps the word's start; it ends where division left
+    // the cursor.
+    state.lineTokenEnd[state.lineCount] = getCursor(state);
+    state.lineEndDivided = 1;
     state.lineCount += 1;
     state.lineWords += 1;
     // The part placed counts toward the line's width, so that a centred or
@@ -368,6 +373,7 @@ bool isPageBreak(const ReaderState& state, const TagRecord& tag) {
 
 void resetLine(ReaderState& state) {
     state.lineCount = 0;
+    state.lineEndDivided = 0;
     state.lineTouches = 0;
     state.gapWidth = plainGap;
     state.lineAlignment = state.nextAlignment;
@@ -424,6 +430,10 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
         // A skipped script moves the cursor past its end: the line goes on
         // from there, and a token sent back is read again from there.
         run.after = getCursor(state);
+        if (forward && token.isText) {
+            state.lineTokenStart[state.lineCount - 1] = state.tokenStart;
+            state.lineTokenEnd[state.lineCount - 1] = run.after;
+        }
         measureToken(state, surface, state.currentTag, token);
         if (state.lineCount == 1 && (tokenEquals(state, token, "<P>") || spacedParagraph(state))) {
             state.lineHeight = paragraphHeight;
@@ -559,6 +569,10 @@ void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t 
                 drawTextAt(state, surface, "     ", x - gaps.last, y);
             }
             drawTextAt(state, surface, token.view(), x, y);
+            const bool front = i == count - 1 && state.lineEndDivided;
+            recordDrawnWord(state, DrawnWord{state.lineTokenStart[i], state.lineTokenEnd[i],
+                                             Rect{x, y, x + token.width, top + state.lineHeight},
+                                             top, columnLeft, front});
         }
         const bool lastTwo = i >= count - 2;
         if (lastTwo && flushRight) {

@@ -42,6 +42,13 @@ inline constexpr int16_t alignJustified = 2;
 
 struct LineState {
     FixedArray<Token, lineTokenSlots> lineTokens;
+    // Forward layout: where each word of the line begins in the text (its
+    // token's first character) and where the scan of it ended (for a word
+    // divided at the line's end, where its front part ends).
+    FixedArray<BookPosition, lineTokenSlots> lineTokenStart;
+    FixedArray<BookPosition, lineTokenSlots> lineTokenEnd;
+    // Whether the line's last word is the front part of a divided word.
+    uint8_t lineEndDivided = 0;
     int16_t lineCount = 0;   // tokens placed, 0..49
     int32_t lineWords = 0;   // words among them
     int16_t lineTouches = 0; // Refined: words among them drawn touching the word before

@@ -2,6 +2,7 @@
 
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
+#include "layout/page_text.hpp"
 #include "layout/table_display.hpp"
 #include "layout/word_start.hpp"
 #include "markup/scanner.hpp"
@@ -272,6 +273,7 @@ bool pageReaches(ReaderState& state, DrawingSurface& surface, const ForwardLine&
     }
     state.tapAreas.clear();
     state.tapAreaOpen = false;
+    state.drawnWords.clear();
     state.pageWords = 0;
     state.pageBreakMet = 0;
     state.tableReady = 0;
@@ -412,6 +414,7 @@ void composePage(ReaderState& state, DrawingSurface& surface) {
         }
     }
     state.pageHasObject = 0;
+    beginPageText(state);
     BookPosition columnStart = state.pageStart;
     setCursor(state, state.pageStart);
     LayoutSnapshot style;
