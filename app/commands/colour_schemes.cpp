@@ -23,4 +23,15 @@ bool applyColourScheme(ReaderState& state, int index) {
     return true;
 }
 
+MarkColour markColourOn(uint32_t background, bool selection) {
+    const uint32_t red = background & 0xff;
+    const uint32_t green = (background >> 8) & 0xff;
+    const uint32_t blue = (background >> 16) & 0xff;
+    const bool dark = 299 * red + 587 * green + 114 * blue < 128 * 1000;
+    if (selection) {
+        return {dark ? 0xff9650u : 0xd77800u, dark ? 110 : 80};
+    }
+    return {0x00aaffu, dark ? 100 : 110};
+}
+
 } // namespace palmleaf::app

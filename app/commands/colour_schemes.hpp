@@ -35,4 +35,13 @@ int colourSchemeOf(const ReaderState& state);
 // Sets the state's colours to scheme index; false for an index of none.
 bool applyColourScheme(ReaderState& state, int index);
 
+// A translucent colour laid over marked words: amber for a search find,
+// blue for a selection, each stronger on a dark page so that it shows
+// there and the ink stays readable on it.
+struct MarkColour {
+    uint32_t rgb; // packed, red in the low byte
+    int alpha;    // 0 (clear) to 255 (opaque)
+};
+MarkColour markColourOn(uint32_t background, bool selection);
+
 } // namespace palmleaf::app

@@ -106,6 +106,8 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
         styleAt(state, state.pageStart, state.pageStartState, hit.before, style);
     }
     (void)goToPosition(state, view, hit.before, style);
+    // The find is highlighted on the page it leads to.
+    setMark(state, hit.first, hit.end, MarkKind::Found);
     return SearchOutcome::Found;
 }
 

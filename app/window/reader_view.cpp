@@ -4,6 +4,7 @@
 #include "app/core/reader_module.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
+#include "app/window/page_selection.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
@@ -95,6 +96,9 @@ void ReaderView::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(0, 0, page_);
+    if (readerModule().state) {
+        paintPageMark(painter, readerState());
+    }
 }
 
 void ReaderView::resizeEvent(QResizeEvent*) {
