@@ -10,6 +10,7 @@
 #include "app/desktop/help_window.hpp"
 #include "app/window/background_pagination.hpp"
 #include "app/window/ctovelin_ct_label.hpp"
+#include "app/window/page_selection.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
@@ -107,6 +108,12 @@ void ReaderAppUi::setUpWindow() {
     typefaces_ = readerTypefaces(families);
     buildMenus();
     buildToolbar();
+    // Ctrl+C copies the page's marked words, with the menus closed too.
+    auto* copy = new QAction(QStringLiteral("&Copy"), this);
+    copy->setObjectName(QStringLiteral("copyMarkedText"));
+    copy->setShortcuts(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [] { (void)copyMarkedText(readerState()); });
+    addAction(copy);
     view_ = new ReaderView(this);
     setCentralWidget(view_);
     readerModule().view = view_;

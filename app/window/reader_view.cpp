@@ -110,13 +110,23 @@ void ReaderView::resizeEvent(QResizeEvent*) {
 void ReaderView::mousePressEvent(QMouseEvent* event) {
     // Only the left button is the pen: the right one opens the context menu.
     if (event->button() == Qt::LeftButton) {
+        drag_.press(event->position().toPoint());
         pointer(static_cast<int>(PointerType::PenDown), event->position().toPoint());
     }
     event->accept();
 }
 
+void ReaderView::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) && readerModule().state &&
+        drag_.move(readerState(), event->position().toPoint())) {
+        update();
+    }
+    event->accept();
+}
+
 void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    // A drag has selected: its release is no tap.
+    if (event->button() == Qt::LeftButton && drag_.release()) {
         pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
     }
     event->accept();
@@ -151,9 +161,10 @@ void ReaderView::contextMenuEvent(QContextMenuEvent* event) {
             menu.addAction(action);
         }
     }
-    // Copy needs a selection, which the view does not make yet.
-    QAction* copy = menu.addAction(QStringLiteral("&Copy"));
-    copy->setEnabled(false);
+    // Copy takes the marked words: a selection, or a search find.
+    QAction* copy = menu.addAction(QStringLiteral("&Copy\tCtrl+C"));
+    copy->setEnabled(readerState().markKind != MarkKind::None);
+    connect(copy, &QAction::triggered, this, [] { (void)copyMarkedText(readerState()); });
     appUi->initMenuPane(paneGo); // the commands' dimming, as the Go menu has it
     menu.exec(event->globalPos());
     event->accept();

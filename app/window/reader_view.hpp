@@ -3,14 +3,18 @@
 // current page with its progress bar, or the start-up screen with no book
 // open, through a DrawingSurface over its own page image; after each
 // drawing it has the window update the page label. Mouse press and release
-// are pen down and pen up. It takes no keyboard focus: keys go to the
-// window's key handler.
+// are pen down and pen up, unless the pointer moves far enough between
+// them to select words (page_selection.hpp); the page's mark is laid over
+// the page image. It takes no keyboard focus: keys go to the window's key
+// handler.
 //
 // Drawing at once (the engine's redraw) composes the page into the page
 // image right away, through the surface the caller holds when there is
 // one, and shows the image at the next paint; painting for any other
 // reason (exposure) shows the image as it is, and a change of size draws
 // it afresh, so the page follows the window.
+
+#include "app/window/page_selection.hpp"
 
 #include <QImage>
 #include <QWidget>
@@ -55,6 +59,7 @@ class ReaderView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -64,6 +69,7 @@ class ReaderView : public QWidget {
     void pointer(int type, QPoint position);
 
     QImage page_;
+    PageDrag drag_; // the left button's press: a tap, or a drag that selects
     DrawingSurface* activeSurface_ = nullptr;
     bool stale_ = false;
     int drawCount_ = 0;

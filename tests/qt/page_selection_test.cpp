@@ -1,6 +1,9 @@
 // The marked words on the offscreen view: a search find highlighted over
-// the page image until the page changes; the mark's colour keeps the ink
-// readable in every colour scheme.
+// the page image until the page changes; a drag selects words (highlighted,
+// no page turned, no link followed) and Ctrl+C or the context menu's Copy
+// puts them on the clipboard in Unicode; a click, even one that wobbles a
+// little, is still a tap that turns the page or follows a link; the mark's
+// colour keeps the ink readable in every colour scheme.
 
 #include "app/commands/colour_schemes.hpp"
 #include "app/window/page_selection.hpp"
@@ -13,11 +16,18 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 using namespace palmleaf;
@@ -62,11 +72,63 @@ QPoint centre(const DrawnWord& word) {
     return {(word.box.left + word.box.right) / 2, (word.box.top + word.box.bottom) / 2};
 }
 
+void sendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// A press at the first point, moves in a few steps through the others, a
+// release at the last.
+void drag(QWidget& widget, std::initializer_list<QPoint> points) {
+    QPoint at = *points.begin();
+    sendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (QPoint next : points) {
+        const QPoint from = at;
+        for (int k = 1; k <= 4; ++k) {
+            at = from + (next - from) * k / 4;
+            sendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        }
+    }
+    sendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
 // The view as it shows on screen, and whether it shows the page image
 // unchanged at a point.
 bool showsPageAt(ReaderView& view, QPoint at) {
     const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     return shown.pixel(at) == view.pageImage().pixel(at);
+}
+
+// Opens the view's context menu and chooses Copy when it is enabled;
+// whether it was.
+bool contextMenuCopy(ReaderView& view) {
+    bool enabled = false;
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu) {
+            return;
+        }
+        shown = true;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Copy"))) {
+                enabled = action->isEnabled();
+                if (enabled) {
+                    action->trigger();
+                }
+            }
+        }
+        menu->close();
+    });
+    const QPoint at(10, 10);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &context);
+    if (!shown) {
+        QTest::qFail("no context menu", __FILE__, __LINE__);
+    }
+    return enabled;
 }
 
 double luminance(uint32_t rgb) {
@@ -128,6 +190,123 @@ class PageSelectionTest : public QObject {
         QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
         QCOMPARE(state.markKind, MarkKind::None);
         QVERIFY(showsPageAt(view, where));
+    }
+
+    void aDragSelectsWordsAndCopiesThemAsUnicode() {
+        QTemporaryDir folder;
+        Reader reader;
+        // Windows-1252, with an entity and a typographic byte the reader
+        // keeps under Refined; the first words of a page turned to.
+        reader.start(
+            writeBook(folder, QStringLiteral("cafe.pdb"),
+                      "<html><head><title>t</title></head><body><p>Un caf&eacute; cr\xE8me, "
+                      "s'il vous pla\xEEt.</p><p>Merci beaucoup.</p>" +
+                          equalWords(2000) + "</body></html>"));
+        reader.activate();
+        ReaderState& state = reader.state();
+        ReaderView& view = reader.view();
+        const DrawnWord* from = drawnWord(state, "caf\xE9");
+        const DrawnWord* to = drawnWord(state, "beaucoup.");
+        QVERIFY(from && to);
+        const BookPosition page = state.pageStart;
+        // Released on the right half, right of the line "Merci beaucoup.":
+        // a tap there would turn the page; the nearest word ends the drag.
+        const QPoint end(view.width() * 3 / 4, centre(*to).y());
+        QVERIFY(end.x() > to->box.right);
+        drag(view, {centre(*from), end});
+        QCOMPARE(state.pageStart, page);
+        QCOMPARE(state.markKind, MarkKind::Selected);
+        QVERIFY(!showsPageAt(view, centre(*from)));
+        QVERIFY(!showsPageAt(view, centre(*to)));
+        const QString expected =
+            QStringLiteral("caf\u00e9 cr\u00e8me, s'il vous pla\u00eet.\nMerci beaucoup.");
+        QCOMPARE(markedPlainText(state), expected);
+
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&reader.appUi(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+
+        // The context menu's Copy does the same.
+        QApplication::clipboard()->clear();
+        QCOMPARE(contextMenuCopy(view), true);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+
+        // A page change clears the selection, and Copy is dimmed then.
+        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QCOMPARE(state.markKind, MarkKind::None);
+        QVERIFY(showsPageAt(view, centre(*state.drawnWords.begin())));
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        QCOMPARE(contextMenuCopy(view), false);
+        QTest::keyClick(&reader.appUi(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
+    void aUtf8BookIsCopiedAsItsCharacters() {
+        QTemporaryDir folder;
+        Reader reader;
+        reader.start(
+            writeBook(folder, QStringLiteral("utf8.pdb"),
+                      "<html><head><title>t</title></head><body><p>\xD0\x9C\xD0\xB8\xD1\x80 "
+                      "caf\xC3\xA9 &eacute;t&eacute; \xE4\xB8\xAD</p></body></html>"));
+        reader.activate();
+        ReaderState& state = reader.state();
+        const DrawnWord* from = drawnWord(state, "\xD0\x9C\xD0\xB8\xD1\x80");
+        const DrawnWord* to = drawnWord(state, "\xC3\xA9t\xC3\xA9");
+        QVERIFY(from && to);
+        drag(reader.view(), {centre(*from), centre(*to)});
+        QCOMPARE(markedPlainText(state),
+                 QStringLiteral("\u041c\u0438\u0440 caf\u00e9 \u00e9t\u00e9"));
+    }
+
+    void aClickIsStillATap() {
+        QTemporaryDir folder;
+        Reader reader;
+        reader.start(writeBook(folder, QStringLiteral("words.pdb"), equalWords(2000)));
+        reader.activate();
+        ReaderState& state = reader.state();
+        ReaderView& view = reader.view();
+        // A press and release that wobbles less than the drag distance, on
+        // the right half: the page turns and nothing is selected.
+        const BookPosition first = state.pageStart;
+        const QPoint at(view.width() * 3 / 4, view.height() / 2);
+        const int wobble = std::max(1, QApplication::startDragDistance() / 2);
+        drag(view, {at, at + QPoint(wobble, 0)});
+        QVERIFY(state.pageStart != first);
+        QCOMPARE(state.markKind, MarkKind::None);
+        // A drag over the same place selects and turns nothing.
+        const BookPosition second = state.pageStart;
+        drag(view, {at, at + QPoint(0, 3 * QApplication::startDragDistance())});
+        QCOMPARE(state.pageStart, second);
+        QCOMPARE(state.markKind, MarkKind::Selected);
+        // A plain click on the left half turns back and clears the selection.
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 4, view.height() / 2));
+        QCOMPARE(state.pageStart, first);
+        QCOMPARE(state.markKind, MarkKind::None);
+    }
+
+    void aClickOnALinkFollowsItAndADragOverItDoesNot() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        ReaderState& state = reader.state();
+        ReaderView& view = reader.view();
+        QVERIFY(state.bookOpen);
+        const TapArea* link = nullptr;
+        for (const TapArea& area : state.tapAreas) {
+            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
+                link = &area;
+                break;
+            }
+        }
+        QVERIFY2(link, "the first page of the help book shows a link");
+        const QPoint on((link->left + link->right) / 2, link->top + link->firstHeight / 2);
+        const BookPosition page = state.pageStart;
+        // Away and back to the link: released on it, but a drag.
+        drag(view, {on, on + QPoint(0, 3 * QApplication::startDragDistance()), on});
+        QCOMPARE(state.pageStart, page);
+        QCOMPARE(state.markKind, MarkKind::Selected);
+        drag(view, {on, on + QPoint(1, 0)});
+        QVERIFY(state.pageStart != page);
     }
 
     void theMarkColourKeepsTheInkReadableInEveryScheme() {
