@@ -8,6 +8,7 @@
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
+#include "base/text_encoding.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
@@ -145,7 +146,9 @@ bool SearchDialog::okToExit(int) {
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
     ReaderState& state = readerState();
-    state.searchText.assign(bytes);
+    // The field counts characters, the engine's text bytes: a UTF-8 text
+    // too long for it ends at the last whole character that fits.
+    assignWhole(state.searchText, bytes, state.bookEncoding.encoding);
     state.searchMatchCase = matchCase;
     state.searchWholeWord = wholeWord;
     if (state.searchText.empty()) {

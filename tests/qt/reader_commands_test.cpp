@@ -240,6 +240,43 @@ class ReaderCommandsTest : public QObject {
         QVERIFY(QString::fromLatin1(state.searchText.c_str()) == QStringLiteral("free software"));
     }
 
+    // The field takes 149 characters, the engine's search text 149 bytes:
+    // a text longer in the book's encoding keeps only the characters that
+    // fit whole, never the first bytes of a UTF-8 character.
+    void aLongSearchTextIsCutBetweenCharacters_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray e = QByteArray("\xC3\xA9");
+        QTest::newRow("UTF-8, two-byte letters")
+            << "charset/apropos_es_utf8.pdb" << QString(149, QChar(0xE9)) << e.repeated(74);
+        QTest::newRow("UTF-8, the last letter fits")
+            << "charset/apropos_es_utf8.pdb" << QString(QChar('a')) + QString(148, QChar(0xE9))
+            << QByteArray("a") + e.repeated(74);
+        QTest::newRow("UTF-8, three-byte letters")
+            << "charset/apropos_es_utf8.pdb" << QString(60, QChar(0x20AC))
+            << QByteArray("\xE2\x82\xAC").repeated(49);
+        QTest::newRow("Windows-1252, a byte each")
+            << "charset/apropos_es_cp1252.pdb" << QString(149, QChar(0xE9))
+            << QByteArray(149, '\xE9');
+    }
+    void aLongSearchTextIsCutBetweenCharacters() {
+        QFETCH(QString, book);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, kept);
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath(qPrintable(book)));
+        ReaderState& state = reader.state();
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+            control<QLineEdit>(dialog, controlSearchText).setText(typed);
+            press(dialog, buttonOk);
+            press(dialog, buttonCancel);
+        });
+        QCOMPARE(QByteArray(state.searchText.c_str()), kept);
+    }
+
     void bookmarksAreAddedListedJumpedToAndDeletedDownToAnEmptyList() {
         Reader reader;
         reader.start();
