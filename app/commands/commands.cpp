@@ -220,6 +220,15 @@ void runBookSearch(ReaderAppUi& appUi, bool forward) {
         appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         return;
     }
+    const std::string_view notFound = stringResource(stringNotFound);
+    const QString said =
+        QString::fromUtf8(notFound.data(), static_cast<qsizetype>(notFound.size()));
+    // The characters typed, in the encoding the book reads in now: it may
+    // be another book, or another choice, than when they were typed.
+    if (!appUi.searchEntry().encode(state)) {
+        appUi.view()->showInformation(said); // a letter the book cannot hold
+        return;
+    }
     const QByteArray text(state.searchText.c_str());
     const int direction = forward ? 1 : -1;
     const bool fromEdge = appUi.searchWrapOffered(text, direction);
@@ -245,9 +254,6 @@ void runBookSearch(ReaderAppUi& appUi, bool forward) {
     if (outcome == SearchOutcome::Cancelled) {
         appUi.view()->showInformation(QStringLiteral("Search cancelled"));
     } else if (outcome == SearchOutcome::NotFound) {
-        const std::string_view notFound = stringResource(stringNotFound);
-        const QString said =
-            QString::fromUtf8(notFound.data(), static_cast<qsizetype>(notFound.size()));
         appUi.view()->showInformation(
             fromEdge
                 ? said
@@ -262,7 +268,8 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
     case command::searchNext:
     case command::searchPrevious:
-        if (readerState().bookOpen && readerState().searchText.empty()) {
+        if (readerState().bookOpen && readerState().searchText.empty() &&
+            appUi.searchEntry().text().isEmpty()) {
             SearchDialog(*appUi.view(), &appUi).run();
         } else {
             runBookSearch(appUi, number == command::searchNext);

@@ -8,7 +8,6 @@
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
-#include "base/text_encoding.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
@@ -134,21 +133,23 @@ SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
 void SearchDialog::initialise() {
     const ReaderState& state = readerState();
     text_->clear();
-    text_->setText(fromBookText(state, state.searchText.view()));
+    // As typed, whichever encoding the book read in then.
+    ReaderAppUi* appUi = readerModule().appUi;
+    text_->setText(appUi ? appUi->searchEntry().shown(state)
+                         : fromBookText(state, state.searchText.view()));
     text_->selectAll();
     matchCase_->setChecked(state.searchMatchCase);
     wholeWord_->setChecked(state.searchWholeWord);
 }
 
 bool SearchDialog::okToExit(int) {
-    std::string bytes;
-    const bool representable = toBookText(readerState(), text_->text(), bytes);
+    ReaderAppUi* appUi = readerModule().appUi;
+    SearchEntry unkept;
+    SearchEntry& entry = appUi ? appUi->searchEntry() : unkept;
+    ReaderState& state = readerState();
+    const bool representable = entry.enter(state, text_->text());
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
-    ReaderState& state = readerState();
-    // The field counts characters, the engine's text bytes: a UTF-8 text
-    // too long for it ends at the last whole character that fits.
-    assignWhole(state.searchText, bytes, state.bookEncoding.encoding);
     state.searchMatchCase = matchCase;
     state.searchWholeWord = wholeWord;
     if (state.searchText.empty()) {
@@ -158,7 +159,7 @@ bool SearchDialog::okToExit(int) {
         view().showInformation(QString::fromUtf8(stringResource(stringNotFound).data()));
         return false;
     }
-    if (ReaderAppUi* appUi = readerModule().appUi) {
+    if (appUi) {
         runBookSearch(*appUi, true);
     }
     return false; // stays open: Find again finds the next

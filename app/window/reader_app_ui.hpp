@@ -8,6 +8,7 @@
 // drop) and remembers its size between runs.
 
 #include "app/commands/menu_panes.hpp"
+#include "app/dialogs/search_entry.hpp"
 
 #include <QMainWindow>
 #include <QString>
@@ -61,6 +62,8 @@ class ReaderAppUi : public QMainWindow {
     bool searchWrapOffered(const QByteArray& text, int direction) const {
         return !text.isEmpty() && text == wrapText_ && direction == wrapDirection_;
     }
+    // What the user typed to search for, for every book of the run.
+    SearchEntry& searchEntry() { return searchEntry_; }
 
     // The custom-control factory: a CTovelinCtLabel for type 256, else none.
     QWidget* createCustomControl(int type);
@@ -120,6 +123,7 @@ class ReaderAppUi : public QMainWindow {
     BackgroundPagination* pagination_ = nullptr;
     QByteArray wrapText_;
     int wrapDirection_ = 0;
+    SearchEntry searchEntry_;
 };
 
 } // namespace palmleaf::app

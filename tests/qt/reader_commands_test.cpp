@@ -277,6 +277,109 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(QByteArray(state.searchText.c_str()), kept);
     }
 
+    // What was typed is searched for again as characters: after a
+    // character-set choice or in another book, F3 looks for the same
+    // letters in the encoding the book reads in now ("Not found" at once
+    // when it cannot hold one), and the Search dialog shows them as typed.
+    // Each scenario types its text into the dialog of its first book; the
+    // steps after it open a book or choose a character set, then search
+    // with F3 from the start of the book.
+    void theSearchTextFollowsTheBooksEncoding() {
+        enum class Outcome { Found, NotFound, CannotHold };
+        struct Step {
+            const char* open; // a book of tests/data/charset to open, or null
+            int charsetCode;  // the Character set entry to choose, or -1
+            Outcome outcome;
+            int at = 0; // Found: where the first match begins in the text
+        };
+        struct Scenario {
+            QString typed;
+            std::vector<Step> steps;
+        };
+        constexpr int automatic = 0;
+        constexpr int unicode = 1;
+        constexpr int western = 2;
+        constexpr int turkish = 6;
+        const Scenario scenarios[] = {
+            {QString::fromUtf8("descripci\xC3\xB3n"),
+             {{"apropos_es_cp1252", -1, Outcome::Found, 356},
+              {"apropos_es_utf8", -1, Outcome::Found, 359},
+              {nullptr, western, Outcome::NotFound},
+              {nullptr, automatic, Outcome::Found, 359},
+              {"apropos_es_cp1252", -1, Outcome::Found, 356}}},
+            {QString::fromUtf8("a\xC3\xA7\xC4\xB1klama"),
+             {{"apropos_tr_utf8", -1, Outcome::Found, 136},
+              {nullptr, western, Outcome::CannotHold},
+              {nullptr, turkish, Outcome::NotFound},
+              {nullptr, unicode, Outcome::Found, 136},
+              {"apropos_tr_cp1254", -1, Outcome::CannotHold},
+              {nullptr, turkish, Outcome::Found, 128},
+              {"apropos_es_cp1252", -1, Outcome::CannotHold}}},
+        };
+        for (const Scenario& scenario : scenarios) {
+            Reader reader;
+            reader.start();
+            reader.activate();
+            QByteArray text; // the decoded text of the book open
+            for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+                const Step& step = scenario.steps[i];
+                const QString where = QStringLiteral("%1, step %2").arg(scenario.typed).arg(i);
+                if (step.open) {
+                    const QString book = QStringLiteral("charset/%1").arg(step.open);
+                    reader.open(testDataPath(qPrintable(book + ".pdb")));
+                    QFile decoded(testDataPath(qPrintable(book + ".txt")));
+                    QVERIFY(decoded.open(QIODevice::ReadOnly));
+                    text = decoded.readAll();
+                }
+                if (step.charsetCode >= 0) {
+                    reader.command(command::firstCharacterSet + step.charsetCode);
+                    QCOMPARE(reader.state().charsetCode, int16_t(step.charsetCode));
+                }
+                reader.command(command::startOfBook);
+                reader.hideMessage();
+                auto outcomeShown = [&] {
+                    const int start = pageStartOffset(reader);
+                    switch (step.outcome) {
+                    case Outcome::Found:
+                        QVERIFY2(reader.message().isEmpty(), qPrintable(where));
+                        // The page begins just before the word found.
+                        QVERIFY2(start <= step.at &&
+                                     text.mid(start, step.at - start).trimmed().isEmpty(),
+                                 qPrintable(where + ": " + QString::number(start)));
+                        break;
+                    case Outcome::NotFound:
+                        QVERIFY2(reader.message().startsWith("Not found after this page"),
+                                 qPrintable(where + ": " + reader.message()));
+                        QCOMPARE(start, 0);
+                        break;
+                    case Outcome::CannotHold:
+                        QCOMPARE(reader.message(), QStringLiteral("Not found"));
+                        QCOMPARE(start, 0);
+                        break;
+                    }
+                };
+                if (i == 0) {
+                    withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+                        control<QLineEdit>(dialog, controlSearchText).setText(scenario.typed);
+                        press(dialog, buttonOk);
+                        outcomeShown();
+                        press(dialog, buttonCancel);
+                    });
+                } else {
+                    reader.command(command::searchNext);
+                    outcomeShown();
+                }
+                if (QTest::currentTestFailed()) {
+                    return;
+                }
+                withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+                    QCOMPARE(control<QLineEdit>(dialog, controlSearchText).text(), scenario.typed);
+                    press(dialog, buttonCancel);
+                });
+            }
+        }
+    }
+
     void bookmarksAreAddedListedJumpedToAndDeletedDownToAnEmptyList() {
         Reader reader;
         reader.start();
