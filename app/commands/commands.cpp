@@ -346,6 +346,9 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     if (number >= command::firstCharacterSet &&
         number <= command::firstCharacterSet + textEncodingCount) {
         appUi.showBookTitle(); // the title reads in the book's 8-bit encoding
+        if (DesktopIntegration* desktop = appUi.desktop()) {
+            desktop->afterCharacterSetChoice();
+        }
     }
 }
 

@@ -76,6 +76,13 @@ void DesktopIntegration::afterOpen(const QString& path) {
     }
 }
 
+void DesktopIntegration::afterCharacterSetChoice() {
+    const ReaderState& state = readerState();
+    if (state.bookOpen && readerModule().document) {
+        recent_.retitle(readerModule().document->openedBookPath(), bookTitle(state));
+    }
+}
+
 void DesktopIntegration::showTaskList() {
     const ReaderState& state = readerState();
     const QString open = state.bookOpen && readerModule().document

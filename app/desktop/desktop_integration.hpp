@@ -10,7 +10,8 @@
 // - after each open that got the book open: puts it first among the
 //   recent books and into the desktop's recently-used file, and says once
 //   per folder when the book's folder cannot be written (its reading state
-//   would be lost at close);
+//   would be lost at close); after a character-set choice, keeps the title
+//   as it reads now;
 // - shows the task list for command 4097 and the title label.
 
 #include "app/desktop/recent_books_list.hpp"
@@ -35,6 +36,9 @@ class DesktopIntegration : public QObject {
 
     // After the open-file operation for path.
     void afterOpen(const QString& path);
+    // After a character-set choice: the open book's title as it reads now
+    // among the recent books.
+    void afterCharacterSetChoice();
     // The task list, under the title label (or at the view's top-right
     // corner when the toolbar is hidden).
     void showTaskList();

@@ -73,6 +73,21 @@ void RecentBooks::add(const QString& path, const QString& title) {
     settings_.setValue(recentTitlesKey, titles);
 }
 
+void RecentBooks::retitle(const QString& path, const QString& title) {
+    const QString key = recentBookKey(path);
+    if (key.isEmpty() || !paths().contains(key)) {
+        return;
+    }
+    QVariantMap titles = settings_.value(recentTitlesKey).toMap();
+    const QString given = title.simplified();
+    if (given.isEmpty()) {
+        titles.remove(key);
+    } else {
+        titles.insert(key, given);
+    }
+    settings_.setValue(recentTitlesKey, titles);
+}
+
 QString RecentBooks::title(const QString& path) const {
     return settings_.value(recentTitlesKey).toMap().value(recentBookKey(path)).toString();
 }

@@ -44,6 +44,9 @@ class RecentBooks {
     // Puts path (made absolute) first and keeps the newest ten, with its
     // title when one is given.
     void add(const QString& path, const QString& title = {});
+    // Keeps title for path (none when empty) where the list holds it, in
+    // its place: the title read again, as after a character-set choice.
+    void retitle(const QString& path, const QString& title);
     // The title kept for path; empty when none is.
     QString title(const QString& path) const;
     // Forgets every book.

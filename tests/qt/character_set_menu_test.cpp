@@ -3,9 +3,11 @@
 // where it starts when an entry is triggered, and keeps the choice in the
 // book's state file (charsetCode) for the next open; Automatic goes back
 // to 0. What the open read in the old encoding (the guide's titles in the
-// Go menu, the window title) is read in the new one.
+// Go menu, the window title, the title among the recent books) is read in
+// the new one.
 
 #include "app/commands/resources.hpp"
+#include "app/desktop/desktop_integration.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
@@ -232,7 +234,8 @@ class CharacterSetMenuTest : public QObject {
         const std::string path = folder.write(
             "cafe.pdb", test::BookBuilder().title("\xDD\xE7 Kahve").text(text + "</body>").build());
         Reader reader;
-        reader.start(reader.copy(QString::fromStdString(path)));
+        const QString copy = reader.copy(QString::fromStdString(path));
+        reader.start(copy);
         QVERIFY(reader.state().bookOpen);
         struct Expected {
             QString choice;
@@ -252,6 +255,8 @@ class CharacterSetMenuTest : public QObject {
             }
             QCOMPARE(reader.appUi().windowTitle(), step.windowTitle);
             QCOMPARE(reader.label(controlTitleLabel), step.windowTitle.chopped(11));
+            // The recent books name it so too.
+            QCOMPARE(reader.desktop().recentBooks().title(copy), step.windowTitle.chopped(11));
             // The guide's title shows as the book wrote it, whichever way
             // its bytes are read (the entity gives the encoding's bytes).
             QVERIFY2(entry(openedMenu(reader, paneGo),

@@ -175,6 +175,27 @@ class RecentBooksTest : public QObject {
         QCOMPARE(actionTexts(menu), QStringList{"No recent books"});
     }
 
+    // A title read again (after a character-set choice) replaces the one
+    // kept without moving the book; a book not in the list gets none.
+    void aTitleReadAgainReplacesTheOneKeptInItsPlace() {
+        RecentBooks recent(*settings_);
+        const QString older = book("older.pdb");
+        const QString newer = book("newer.pdb");
+        recent.add(older, QStringLiteral("\u00DD\u00E7 Kahve"));
+        recent.add(newer, QStringLiteral("Newer"));
+        recent.retitle(older, QStringLiteral(" \u0130\u00E7\nKahve "));
+        QCOMPARE(recent.paths(), (QStringList{newer, older}));
+        QCOMPARE(recent.title(older), QStringLiteral("\u0130\u00E7 Kahve"));
+        QCOMPARE(recent.title(newer), QStringLiteral("Newer"));
+        recent.retitle(older, QString()); // no title now: the file name names it
+        QCOMPARE(recent.title(older), QString());
+        QCOMPARE(recent.books()[1].title, QString());
+        const QString outside = book("outside.pdb");
+        recent.retitle(outside, QStringLiteral("Outside"));
+        QCOMPARE(recent.title(outside), QString());
+        QCOMPARE(recent.paths(), (QStringList{newer, older}));
+    }
+
     void menuNumbersTenBooks() {
         RecentBooks recent(*settings_);
         for (int i = 0; i < recentBooksLimit; ++i) {
