@@ -6,6 +6,7 @@
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
+#include "store/record_window.hpp"
 #include "store/text_cursor.hpp"
 
 #include <algorithm>
@@ -19,12 +20,28 @@ constexpr uint8_t firstByte = 1; // may begin the needle
 constexpr uint8_t runEnd = 2;    // ends a run of word bytes
 constexpr uint8_t trigger = 4;   // may stand for a character of the search text in a token
 constexpr uint8_t ampersand = 8; // may begin an entity that stands for one
+constexpr uint8_t anchor = 16;   // the needle's rarest byte, in either case unless asked
 
 // An HTML run of word bytes longer than the 146 characters a token keeps
 // loses its middle; a PalmDOC token is cut at 150 characters, which only
 // splits a run.
 constexpr int32_t longRun = 140;
 constexpr uint8_t del = 127;
+
+// How common a byte is in prose, roughly: the quick pass looks for the
+// needle's least common byte, which stops it least often.
+constexpr int commonness(uint8_t c) {
+    constexpr std::string_view letters = "zqjxkvbpygfwmucldrhsnioate"; // rarest first
+    const uint8_t lower = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+    const std::size_t at = letters.find(static_cast<char>(lower));
+    if (at != std::string_view::npos) {
+        return 10 + static_cast<int>(at);
+    }
+    if (c >= '0' && c <= '9') {
+        return 8;
+    }
+    return c < 128 ? 12 : 0; // punctuation about as common as a rare letter
+}
 
 constexpr bool isBefore(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);
@@ -122,12 +139,23 @@ struct BookSearchPass {
                 }
             }
         }
+        search.anchor_ = 0;
+        for (std::size_t j = 1; j < search.needle_.size(); ++j) {
+            if (commonness(static_cast<uint8_t>(search.needle_[j])) <
+                commonness(static_cast<uint8_t>(search.needle_[search.anchor_]))) {
+                search.anchor_ = static_cast<int32_t>(j);
+            }
+        }
         const auto first = static_cast<uint8_t>(search.needle_[0]);
+        const auto rarest = static_cast<uint8_t>(search.needle_[search.anchor_]);
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<uint8_t>(b);
             uint8_t cls = 0;
             if (!search.needle_.empty() && (query.matchCase ? c == first : fold(c) == first)) {
                 cls |= firstByte;
+            }
+            if (!search.needle_.empty() && (query.matchCase ? c == rarest : fold(c) == rarest)) {
+                cls |= anchor;
             }
             if (c == ' ' || c == '\n' || c == '\r') {
                 cls |= runEnd;
@@ -175,17 +203,76 @@ struct BookSearchPass {
         return true;
     }
 
-    // The places in record `record` (its bytes in bytes_) where a match may
-    // lie, in text order.
-    template <typename Visit> bool eachCandidate(int32_t record, int32_t length, Visit visit) {
-        const uint8_t* bytes = search.bytes_.data();
-        const auto& cls = search.byteClass_;
-        if (length > 0 && !(cls[bytes[0]] & runEnd) && record > state.lowerBound.record) {
-            // A word that began in the record before.
-            if (!visit(BookPosition{record, 0})) {
+    // Whether an HTML run of word bytes long enough to lose its middle fills
+    // the block of bytes[i, i + longRun / 2).
+    bool fullBlock(const uint8_t* bytes, int32_t i) const {
+        const uint8_t* cls = search.byteClass_.data();
+        for (int32_t k = i; k < i + longRun / 2; ++k) {
+            if (cls[bytes[k]] & runEnd) {
                 return false;
             }
         }
+        return true;
+    }
+
+    // The quick pass: whether the record (length bytes) may hold a place
+    // that eachCandidate gives. Eight bytes at a time for any byte of the
+    // needle's rarest kind, a trigger or an ampersand; only there is the
+    // needle or an entity tested.
+    bool mayHoldCandidate(const uint8_t* bytes, int32_t length) const {
+        const uint8_t* cls = search.byteClass_.data();
+        const int32_t rarest = search.anchor_;
+        const auto placeAt = [&](int32_t i) {
+            const uint8_t c = cls[bytes[i]];
+            if (c & trigger) {
+                return true;
+            }
+            if ((c & ampersand) && entityAt(bytes, length, i)) {
+                return true;
+            }
+            const int32_t start = i - rarest;
+            return (c & anchor) && start >= 0 && (cls[bytes[start]] & firstByte) &&
+                   needleAt(bytes, length, start);
+        };
+        constexpr uint8_t stops = anchor | trigger | ampersand;
+        int32_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            const uint8_t* b = bytes + i;
+            if (((cls[b[0]] | cls[b[1]] | cls[b[2]] | cls[b[3]] | cls[b[4]] | cls[b[5]] |
+                  cls[b[6]] | cls[b[7]]) &
+                 stops) == 0) [[likely]] {
+                continue;
+            }
+            for (int32_t k = i; k < i + 8; ++k) {
+                if ((cls[bytes[k]] & stops) && placeAt(k)) {
+                    return true;
+                }
+            }
+        }
+        for (; i < length; ++i) {
+            if ((cls[bytes[i]] & stops) && placeAt(i)) {
+                return true;
+            }
+        }
+        if (state.documentKind == DocumentKind::Html) {
+            constexpr int32_t block = longRun / 2;
+            for (int32_t k = 0; k + block <= length; k += block) {
+                if (fullBlock(bytes, k)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The places in record `record` (its bytes in bytes_) where a match may
+    // lie, in text order, but for its first word (lookAt sees to that).
+    template <typename Visit> bool eachCandidate(int32_t record, int32_t length, Visit visit) {
+        const uint8_t* bytes = search.bytes_.data();
+        if (!mayHoldCandidate(bytes, length)) [[likely]] {
+            return true;
+        }
+        const uint8_t* cls = search.byteClass_.data();
         // An HTML run longer than a token keeps only its first characters
         // and its last, which then follow each other in the token: every
         // such run (it fills at least one whole block of half its length)
@@ -196,17 +283,12 @@ struct BookSearchPass {
         for (int32_t i = 0; i < length; ++i) {
             if (i == nextBlock) {
                 nextBlock += block;
-                const int32_t stop = std::min(length, i + block);
-                int32_t k = i;
-                while (k < stop && !(cls[bytes[k]] & runEnd)) {
-                    ++k;
-                }
-                if (k == stop && stop - i == block && !visit(BookPosition{record, i})) {
+                if (i + block <= length && fullBlock(bytes, i) && !visit(BookPosition{record, i})) {
                     return false;
                 }
             }
             const uint8_t c = cls[bytes[i]];
-            if ((c & ~runEnd) == 0) [[likely]] {
+            if ((c & (firstByte | trigger | ampersand)) == 0) [[likely]] {
                 continue;
             }
             if (((c & firstByte) && needleAt(bytes, length, i)) || (c & trigger) ||
@@ -217,6 +299,44 @@ struct BookSearchPass {
             }
         }
         return true;
+    }
+
+    // Whether a match may hold the word across the seam between a record
+    // whose last bytes are `before` and one whose first bytes are `after`,
+    // as far as the places in either record alone do not show it: the
+    // needle or an entity across the seam, or an HTML run across it long
+    // enough to be cut. Each side holds seam_'s capacity of bytes when its
+    // record is that long; a shorter side cannot tell, and says yes.
+    bool seamMayMatch(const uint8_t* before, int32_t beforeLength, const uint8_t* after,
+                      int32_t afterLength) const {
+        constexpr int32_t reach = static_cast<int32_t>(searchTextLimit);
+        if (beforeLength < reach || afterLength < reach) {
+            return true;
+        }
+        uint8_t joined[2 * reach];
+        std::memcpy(joined, before + beforeLength - reach, reach);
+        std::memcpy(joined + reach, after, reach);
+        const uint8_t* cls = search.byteClass_.data();
+        for (int32_t i = 0; i < reach; ++i) {
+            const uint8_t c = cls[joined[i]];
+            if (((c & firstByte) && needleAt(joined, 2 * reach, i)) ||
+                ((c & ampersand) && entityAt(joined, 2 * reach, i))) {
+                return true;
+            }
+        }
+        if (state.documentKind == DocumentKind::Html) {
+            int32_t run = 0;
+            for (int32_t i = reach - 1; i >= 0 && !(cls[joined[i]] & runEnd); --i) {
+                ++run;
+            }
+            for (int32_t i = reach; i < 2 * reach && !(cls[joined[i]] & runEnd); ++i) {
+                ++run;
+            }
+            if (run >= longRun / 2) {
+                return true;
+            }
+        }
+        return false;
     }
 
     bool matches(const WindowWord* window, int count) const {
@@ -330,31 +450,84 @@ struct BookSearchPass {
         }
     }
 
-    // Looks at one record; true when it holds the match.
+    // Keeps the edge of the record just looked at that meets the next one
+    // in the search's direction: its end going forward, its start backward.
+    void keepEdge(int32_t record, int32_t length, bool forward) {
+        const int32_t n = std::min(length, static_cast<int32_t>(searchTextLimit));
+        std::memcpy(search.seam_.data(), search.bytes_.data() + (forward ? length - n : 0),
+                    static_cast<std::size_t>(std::max(n, 0)));
+        search.seamLength_ = std::max(n, 0);
+        search.seamRecord_ = record;
+    }
+
+    // Looks at one record; true when it holds the match. The word across
+    // the seam before it (its first word, begun in the record before) is
+    // read by the scanner first, as a place of its own, when the seam may
+    // make a match or places lie near; going backward, that is known only
+    // once the record before is read, so the look is left to that record
+    // (the match it may give is the last of both records, as a place of
+    // this record would have given it).
     bool lookAt(int32_t record) {
-        if (!loadTextRecord(state, record)) {
-            state.loadedRecord = -1;
-            return false;
-        }
-        state.loadedRecord = record; // the cursor's cache now holds it
-        const int32_t length = std::clamp(state.recordLength, 0, maxRecordText);
-        std::memcpy(search.bytes_.data(), state.recordBuffer.data(),
-                    static_cast<std::size_t>(length));
+        const bool forward = search.direction_ == SearchDirection::Forward;
+        const int32_t length = readTextRecord(
+            state, search.window_, record, forward ? ReadingOrder::Forward : ReadingOrder::Backward,
+            {search.bytes_.data(), static_cast<std::size_t>(maxRecordText)});
         BookPosition lastWord = noPosition();
         BookPosition covered = noPosition();
         SearchHit best;
         bool found = false;
-        if (search.direction_ == SearchDirection::Forward) {
-            eachCandidate(record, length, [&](BookPosition c) {
-                verify(c, lastWord, covered, best, found);
-                return !found;
-            });
+        // Forward, the first match ends the look; backward, every place is
+        // looked at and the last match kept.
+        const auto look = [&](BookPosition c) {
+            verify(c, lastWord, covered, best, found);
+            return !forward || !found;
+        };
+        const int32_t left = search.seamLeft_; // the record after, going backward
+        search.seamLeft_ = -1;
+        if (length < 0) {
+            search.seamRecord_ = -1;
+            if (left >= 0) {
+                (void)look(BookPosition{left, 0}); // nothing to tell by
+            }
         } else {
-            // Every candidate, the last match kept.
-            eachCandidate(record, length, [&](BookPosition c) {
-                verify(c, lastWord, covered, best, found);
-                return true;
-            });
+            const uint8_t* bytes = search.bytes_.data();
+            const bool firstWord = length > 0 && !(search.byteClass_[bytes[0]] & runEnd) &&
+                                   record > state.lowerBound.record;
+            const bool placesNear =
+                search.placeRecord_ >= 0 &&
+                (forward ? search.placeRecord_ >= record - 2 : search.placeRecord_ <= record + 2);
+            bool places = false;
+            const auto place = [&](BookPosition c) {
+                places = true;
+                return look(c);
+            };
+            if (forward) {
+                const bool seamKnown = search.seamRecord_ == record - 1;
+                if (!firstWord ||
+                    (seamKnown && !placesNear &&
+                     !seamMayMatch(search.seam_.data(), search.seamLength_, bytes, length)) ||
+                    look(BookPosition{record, 0})) {
+                    eachCandidate(record, length, place);
+                }
+            } else {
+                eachCandidate(record, length, place);
+                if (left >= 0 &&
+                    (search.seamRecord_ != left ||
+                     seamMayMatch(bytes, length, search.seam_.data(), search.seamLength_))) {
+                    (void)look(BookPosition{left, 0});
+                }
+                if (firstWord) {
+                    if (places || placesNear || search.recordsLeft_ <= 0) {
+                        (void)look(BookPosition{record, 0});
+                    } else {
+                        search.seamLeft_ = record;
+                    }
+                }
+            }
+            if (places) {
+                search.placeRecord_ = record;
+            }
+            keepEdge(record, length, forward);
         }
         if (found) {
             search.hit_ = best;
@@ -379,6 +552,11 @@ bool startBookSearch(ReaderState& state, BookSearch& search, const SearchQuery& 
     search.status_ = SearchStatus::NotFound;
     search.recordsLeft_ = 0;
     search.recordsTotal_ = 0;
+    search.window_.clear();
+    search.seamLength_ = 0;
+    search.seamRecord_ = -1;
+    search.seamLeft_ = -1;
+    search.placeRecord_ = -1;
     BookSearchPass pass{state, search};
     pass.prepare();
     if (!state.bookOpen || search.words_.empty() || state.textRecordCount <= 0) {

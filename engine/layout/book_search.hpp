@@ -16,20 +16,30 @@
 // longer than the scanner keeps is cut; the byte pass also stops at every
 // such place that could make a matching character (the entities and bytes
 // whose replacement holds a character of the search text, every DEL, every
-// run of bytes long enough to be cut, and each record's first and last
-// words), so no match is missed, and the scanner decides every match, so
+// run of bytes long enough to be cut, and the word across each record
+// seam), so no match is missed, and the scanner decides every match, so
 // none is invented.
+//
+// Most records hold no such place: a quick pass over each record's bytes
+// (eight at a time, for the needle's rarest byte and the few others that
+// matter) says so, and only a record that may hold one is looked at byte by
+// byte in text order. A word across a record seam is read by the scanner
+// only when the bytes around the seam could make a match (the needle or an
+// entity across it, an HTML run long enough to be cut, a record too short
+// to tell) or a place was found near it.
 //
 // The search goes in steps of a few records, with its progress and a cancel
 // flag, so that the shell can show a progress bar and stay responsive. It
-// reads the text through the state's record cache and cursor (both are
-// changed); it keeps its own copy of the record it looks at.
+// reads the records through a window of its own (store/record_window.hpp),
+// a few large reads for many records; the scanner reads the text around a
+// place through the state's record cache and cursor (both are changed).
 
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
 #include "layout/text_search.hpp"
 #include "store/book_container.hpp"
+#include "store/record_window.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -82,6 +92,7 @@ class BookSearch {
     FixedList<SearchWord, maxPhraseWords> words_;
     int32_t needleWord_ = 0; // the longest word: the one looked for as bytes
     FixedText<searchTextLimit> needle_;
+    int32_t anchor_ = 0; // the needle's rarest byte, where the quick pass looks
     FixedArray<uint8_t, 256> byteClass_;
     // Entities whose replacement holds a character of the search text.
     FixedList<int16_t, 128> entityRows_;
@@ -90,11 +101,18 @@ class BookSearch {
     int32_t nextRecord_ = 0;
     int32_t recordsLeft_ = 0;
     int32_t recordsTotal_ = 0;
-    // The record looked at, with the neighbour's bytes that a match across
-    // the seam needs: before it going forward, after it going backward.
-    FixedArray<uint8_t, maxRecordText + 2 * searchTextLimit> bytes_;
+    RecordWindow window_;                      // about 65 KB of stored bytes, read ahead
+    FixedArray<uint8_t, maxRecordText> bytes_; // the record looked at
+    // The edge of the record looked at before, for a match across the seam:
+    // its last bytes going forward, its first going backward.
     FixedArray<uint8_t, searchTextLimit> seam_;
     int32_t seamLength_ = 0;
+    int32_t seamRecord_ = -1; // whose edge seam_ holds
+    // Going backward, the record whose first word (begun in the record
+    // before) is left for the look at that record; -1 when none is.
+    int32_t seamLeft_ = -1;
+    // The last record in which a place was looked at; -1 when none was.
+    int32_t placeRecord_ = -1;
     SearchStatus status_ = SearchStatus::Idle;
     SearchHit hit_;
 };

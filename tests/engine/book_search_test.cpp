@@ -263,6 +263,88 @@ TEST(BookSearch, PhrasesAreFoundAcrossLineEndsMarkupAndRecords) {
     expectSameMatches(*plain.state, plainWords, queryOf("free software"));
 }
 
+// Filler words up to `length` bytes, ending in a blank.
+std::string filler(std::size_t length) {
+    std::string text;
+    while (text.size() < length) {
+        text += "lorem ipsum dolor ";
+    }
+    text.resize(length);
+    if (length > 0) {
+        text.back() = ' ';
+    }
+    return text;
+}
+
+TEST(BookSearch, AWordAcrossARecordSeamIsFoundWhereverTheSeamCutsIt) {
+    // Each piece is cut by the seam after each of its bytes: a word, an
+    // entity, a phrase, and an HTML run long enough to lose its middle;
+    // around the seam, prose without a place of its own.
+    const std::string longRun = std::string(150, 'k') + "needle" + std::string(20, 'k');
+    // A token keeps the first 146 characters of a longer run: "needl" ends
+    // the token, "lxe" lies in bytes the token loses.
+    const std::string cutRun = std::string(141, 'k') + "needl" + "xe";
+    struct Row {
+        bool html;
+        std::string piece;
+        std::vector<std::string> queries;
+    };
+    const std::vector<Row> rows = {
+        {false, "needlework", {"needle", "edlewo", "needlework", "lework"}},
+        {true, "needlework", {"needle", "edlewo", "needlework"}},
+        {true, "caf&eacute;s", {"caf\xe9", "\xe9s", "f\xe9"}},
+        {false, "a needle in hay", {"a needle in", "dle in", "needle in ha"}},
+        {true, "a <b>needle</b> in hay", {"a needle in", "needle in"}},
+        {true, longRun, {"kneedle", "needle", "kkkk"}},
+        {true, cutRun, {"kneedl", "needl", "lxe"}},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t cut = 1; cut < row.piece.size(); ++cut) {
+            // Stride through the long run: every cut of the short pieces.
+            if (row.piece.size() > 40 && cut % 7 != 0) {
+                continue;
+            }
+            SCOPED_TRACE(row.piece.substr(0, 20) + " cut after " + std::to_string(cut));
+            const std::string head = row.html ? "<html><body>" : "";
+            const std::string tail = row.html ? "</body></html>" : "";
+            std::string text = head + filler(4096 - head.size() - cut) + row.piece + " " +
+                               filler(600) + row.piece.substr(0, cut) + tail;
+            ASSERT_EQ(text.substr(4096 - cut, row.piece.size()), row.piece);
+            for (bool compressed : {false, true}) {
+                SmallBook book(test::BookBuilder().text(text).compressed(compressed));
+                const std::vector<WordToken> words = wordTokens(*book.state);
+                for (const std::string& q : row.queries) {
+                    for (int mode = 0; mode < 4; ++mode) {
+                        expectSameMatches(*book.state, words, queryOf(q, mode & 1, mode & 2));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(BookSearch, AWordAcrossRecordsShorterThanItIsFound) {
+    // Records of a few bytes: the needle runs through three of them, and a
+    // phrase through five.
+    for (bool html : {false, true}) {
+        SCOPED_TRACE(html ? "html" : "plain");
+        test::BookBuilder builder;
+        builder.textRecord((html ? "<html><body>" : "") + filler(4000) + "nee")
+            .textRecord("dl")
+            .textRecord("ework and a ha")
+            .textRecord("y")
+            .textRecord("stack " + filler(4000) + (html ? "</body></html>" : ""));
+        SmallBook book(builder);
+        const std::vector<WordToken> words = wordTokens(*book.state);
+        ASSERT_EQ(plainMatches(words, queryOf("needlework")).size(), 1u);
+        for (const char* q : {"needlework", "edlew", "a haystack", "and a hay", "dl"}) {
+            for (int mode = 0; mode < 4; ++mode) {
+                expectSameMatches(*book.state, words, queryOf(q, mode & 1, mode & 2));
+            }
+        }
+    }
+}
+
 TEST(BookSearch, StepsReportProgressAndACancelStopsUntilTheNextStep) {
     std::string text;
     for (int i = 0; i < 3000; ++i) {
