@@ -408,6 +408,26 @@ TEST(PageText, DividedWordIsCopiedWholeWithoutItsHyphen) {
     }
 }
 
+TEST(PageText, APageOfMoreWordsThanTheListHoldsListsItsFirstOnes) {
+    // A view so large that one page shows 6000 words.
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        text += "x" + std::to_string(10000 + i) + " ";
+    }
+    Book book(text, {4000, 4000});
+    const auto drawn = book.drawn();
+    ASSERT_GT(drawn.size(), static_cast<std::size_t>(maxDrawnWords));
+    ASSERT_EQ(book.s().drawnWords.count(), maxDrawnWords);
+    const std::string lastListed = drawn[maxDrawnWords - 1].text;
+    EXPECT_EQ(Book::boxOf(drawn[maxDrawnWords - 1]).left,
+              book.s().drawnWords[maxDrawnWords - 1].box.left);
+    // A drag to the page's last word ends at the last word listed.
+    const std::string all = book.selectedText(drawn.front().text, drawn.back().text);
+    EXPECT_EQ(all.substr(0, 7), "x10000 ");
+    EXPECT_EQ(all.substr(all.size() - lastListed.size()), lastListed);
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(maxDrawnWords) * 7 - 1);
+}
+
 TEST(PageText, RefinedAndClassicGiveTheSameText) {
     const std::string text = html("<p>The &ldquo;quick&rdquo; brown fox</p><p>jumps over<br>the "
                                   "<i>lazy</i> dog.</p>");
