@@ -1,6 +1,7 @@
 #include "book_open.hpp"
 
 #include "base/text_helpers.hpp"
+#include "layout/search_landing.hpp"
 #include "reader_state.hpp"
 #include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
@@ -179,6 +180,7 @@ bool closeBook(ReaderState& state) {
     state.bookOpen = false;
     clearMark(state);
     state.drawnWords.clear();
+    forgetFind(state);
     return written;
 }
 

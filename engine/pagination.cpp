@@ -92,6 +92,8 @@ bool startPagination(Pagination& pagination, std::string_view path,
                      const PaginationSettings& settings) {
     ReaderState& state = *pagination.measuring_;
     resetReaderState(state);
+    // This state lays the exact pages out: its own jumps never look them up.
+    state.exactPages = nullptr;
     pagination.markCount_ = 0;
     pagination.stride_ = 1;
     pagination.pageCount_ = 0;

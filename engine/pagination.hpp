@@ -28,6 +28,7 @@
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
+#include "layout/exact_pages.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <atomic>
@@ -51,16 +52,6 @@ struct PaginationSettings {
 
 // The settings of the reader's state, for a view of this size.
 PaginationSettings paginationSettingsOf(const ReaderState& reader, Size view);
-
-// A page start and what its composition carries in.
-struct PageMark {
-    BookPosition start;
-    LayoutSnapshot startState;
-    int16_t lineAlignment = 2;
-    int16_t nextAlignment = 2;
-    uint8_t tableAtStart = 0; // an inline table begins right at the start
-    uint8_t fontDirty = 1;
-};
 
 inline constexpr int32_t pageMarkCapacity = 16384;
 

@@ -3,7 +3,8 @@
 namespace palmleaf {
 
 void resetReaderState(ReaderState& state) {
-    CodePageSource* const codePages = state.codePages; // the platform's, for the program's life
+    CodePageSource* const codePages = state.codePages;   // the platform's, for the program's life
+    ExactPageIndex* const exactPages = state.exactPages; // the shell's, likewise
     state.~ReaderState();
     new (&state) ReaderState{};
     state.columnCount = 1;
@@ -19,6 +20,7 @@ void resetReaderState(ReaderState& state) {
     state.backPosition = noPosition();
     state.charsetCode = 0;
     state.codePages = codePages;
+    state.exactPages = exactPages;
 }
 
 std::unique_ptr<ReaderState> makeReaderState() {

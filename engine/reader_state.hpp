@@ -9,10 +9,12 @@
 #include "base/layout_snapshot.hpp"
 #include "base/text_encoding.hpp"
 #include "book_open.hpp"
+#include "layout/exact_pages.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_state.hpp"
 #include "layout/page_text.hpp"
+#include "layout/search_landing.hpp"
 #include "layout/table_display.hpp"
 #include "layout/tap_areas.hpp"
 #include "layout/text_search.hpp"
@@ -47,6 +49,7 @@ struct ReaderState : ContainerState,
                      HyphenationState,
                      TableModelState,
                      PageState,
+                     ExactPageState,
                      GeometryState,
                      LineState,
                      SurfaceState,
@@ -55,6 +58,7 @@ struct ReaderState : ContainerState,
                      TapState,
                      PageTextState,
                      SearchState,
+                     FoundState,
                      TextEncodingState,
                      TypesettingState {};
 

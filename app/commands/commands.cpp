@@ -40,12 +40,13 @@ constexpr std::string_view noBookText = "No book is open";
 constexpr int32_t resetFontSize = 14;
 constexpr int32_t fontSizeStep = 2;
 
-// Goes to position with a fresh style, the page left becoming the Back
-// pair, and redraws.
+// Jumps to position (its exact page once the exact pages are known, else
+// the page that starts there in a fresh style), the page left becoming the
+// Back pair, and redraws.
 void goTo(ReaderState& state, DrawingSurface& view, BookPosition position) {
     LayoutSnapshot fresh;
     resetSnapshot(fresh);
-    (void)goToPosition(state, view, position, fresh);
+    (void)jumpToPosition(state, view, position, fresh);
     requestRedraw(state, view);
 }
 

@@ -3,6 +3,7 @@
 #include "app/commands/resources.hpp"
 #include "layout/book_search.hpp"
 #include "layout/paging.hpp"
+#include "layout/search_landing.hpp"
 #include "layout/text_search.hpp"
 #include "markup/page_words.hpp"
 #include "pagination.hpp"
@@ -60,18 +61,6 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
     return true;
 }
 
-namespace {
-
-// How far the style is read forward from the page start to a find; a find
-// further away begins its page in the plain style, as a jump does.
-constexpr int64_t styleReach = 65536;
-
-int64_t linear(const ReaderState& state, BookPosition p) {
-    return linearOffset(state, p.record, p.offset);
-}
-
-} // namespace
-
 SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward, bool fromEdge,
                          const std::function<bool(int)>& step) {
     if (!state.bookOpen || state.searchText.empty()) {
@@ -81,12 +70,12 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
     query.text = state.searchText;
     query.matchCase = state.searchMatchCase;
     query.wholeWord = state.searchWholeWord;
-    const BookPosition origin = fromEdge  ? noPosition()
-                                : forward ? firstTokenStart(state, state.pageStart)
-                                          : state.pageStart;
+    const SearchDirection direction =
+        forward ? SearchDirection::Forward : SearchDirection::Backward;
+    const BookPosition origin = fromEdge ? noPosition() : searchOrigin(state, direction);
     BookSearch search;
-    if (!startBookSearch(state, search, query, origin,
-                         forward ? SearchDirection::Forward : SearchDirection::Backward)) {
+    if (!startBookSearch(state, search, query, origin, direction)) {
+        forgetFind(state);
         return SearchOutcome::NotFound;
     }
     constexpr int32_t recordsPerStep = 32;
@@ -97,15 +86,11 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
         }
     }
     if (status != SearchStatus::Found) {
+        forgetFind(state);
         return SearchOutcome::NotFound;
     }
     const SearchHit& hit = search.hit();
-    LayoutSnapshot style;
-    const int64_t distance = linear(state, hit.before) - linear(state, state.pageStart);
-    if (distance >= 0 && distance <= styleReach) {
-        styleAt(state, state.pageStart, state.pageStartState, hit.before, style);
-    }
-    (void)goToPosition(state, view, hit.before, style);
+    (void)goToSearchHit(state, view, hit);
     // The find is highlighted on the page it leads to.
     setMark(state, hit.first, hit.end, MarkKind::Found);
     return SearchOutcome::Found;
@@ -138,8 +123,12 @@ std::vector<std::string> bookmarkNames(const ReaderState& state) {
 std::vector<std::string> bookmarkListItems(const ReaderState& state) {
     std::vector<std::string> items;
     for (const Bookmark& bookmark : state.bookmarks) {
-        items.emplace_back(std::string(bookmark.name.view()) + "   page " +
-                           std::to_string(estimatePageNumber(state, bookmark.position)));
+        // The exact page that holds the mark once the exact pages are known.
+        ExactPage exact;
+        const bool known = state.exactPages && !isNoPosition(bookmark.position) &&
+                           state.exactPages->pageHolding(bookmark.position, exact);
+        const int32_t page = known ? exact.number : estimatePageNumber(state, bookmark.position);
+        items.emplace_back(std::string(bookmark.name.view()) + "   page " + std::to_string(page));
     }
     return items;
 }
@@ -165,7 +154,7 @@ bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current) {
     if (current >= 0 && current < state.bookmarks.count()) {
         LayoutSnapshot style;
         copySnapshot(style, state.bookmarks[current].state);
-        (void)goToPosition(state, view, state.bookmarks[current].position, style);
+        (void)jumpToPosition(state, view, state.bookmarks[current].position, style);
         requestRedraw(state, view);
     }
     return true;

@@ -45,12 +45,13 @@ bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::strin
                       bool representable, bool matchCase, bool wholeWord);
 
 // The book search the reader runs (dialog, F3, Shift+F3): the fast search
-// for the search settings, a word or a phrase, forward from after the
-// first token of the page shown or backward from before it (or from the
-// start or the end of the book with fromEdge). `step` is called between
-// steps with the share done (0 to 100) and cancels the search when it
-// returns false. A find goes to the page that begins just before the
-// match (the Back pair is the page left), in the style in force there.
+// for the search settings, a word or a phrase, forward or backward from
+// searchOrigin (after or before the last find while its page is shown,
+// else from the page shown), or from the start or the end of the book with
+// fromEdge. `step` is called between steps with the share done (0 to 100)
+// and cancels the search when it returns false. A find is shown as
+// goToSearchHit shows it (the Back pair is the page left) and kept as the
+// last find; a search that finds nothing forgets it.
 enum class SearchOutcome { Found, NotFound, Cancelled };
 SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward, bool fromEdge,
                          const std::function<bool(int)>& step);
@@ -58,12 +59,14 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
 // Bookmark list. The names, in list order.
 std::vector<std::string> bookmarkNames(const ReaderState& state);
 // The list's items: each name with the number of the page it marks
-// ("Name   page 12"), in list order.
+// ("Name   page 12": the exact page when the exact pages are known, else
+// the estimate), in list order.
 std::vector<std::string> bookmarkListItems(const ReaderState& state);
 // Delete: removes item `current` (-1 for none). The dialog stays open.
 bool deleteFromBookmarkList(ReaderState& state, int32_t current);
-// Any other button: shows bookmark `current`'s page in its saved style (-1
-// for none: nothing). The dialog closes.
+// Any other button: shows bookmark `current`'s page in its saved style, or
+// the exact page that holds it once the exact pages are known (-1 for
+// none: nothing). The dialog closes.
 bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current);
 
 // Add bookmark. False, with the message shown that says why, when the list

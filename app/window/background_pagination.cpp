@@ -131,6 +131,14 @@ Pagination* BackgroundPagination::result() {
     return current_->pagination.get();
 }
 
+Pagination* BackgroundPagination::resultFor(const QString& bookPath,
+                                            const PaginationSettings& settings) {
+    Pagination* done = result();
+    return done && current_->bookPath == bookPath && sameSettings(current_->settings, settings)
+               ? done
+               : nullptr;
+}
+
 int BackgroundPagination::percent() const {
     return current_ ? current_->percent.load() : 0;
 }
@@ -149,6 +157,28 @@ DrawingSurface& BackgroundPagination::measure() {
     }
     measureQt_->setViewSize(size);
     return *measure_;
+}
+
+ExactPagesShown::ExactPagesShown(BackgroundPagination& pagination, Shown shown)
+    : pagination_(pagination), shown_(std::move(shown)) {}
+
+bool ExactPagesShown::pageHolding(BookPosition p, ExactPage& page) {
+    QString bookPath;
+    PaginationSettings settings;
+    if (!shown_ || !shown_(bookPath, settings)) {
+        return false;
+    }
+    Pagination* exact = pagination_.resultFor(bookPath, settings);
+    if (!exact) {
+        return false;
+    }
+    DrawingSurface& measure = pagination_.measure();
+    const int32_t number = palmleaf::pageHolding(*exact, measure, p);
+    if (number < 1 || !pageMarkOf(*exact, measure, number, page.mark)) {
+        return false;
+    }
+    page.number = number;
+    return true;
 }
 
 QString pageLabelWithCount(int32_t page, int32_t pages, bool exact, int percent) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,9 @@ class BackgroundPagination : public QObject {
     // The finished pagination of the book and settings last followed; null
     // while it runs or when it failed.
     Pagination* result();
+    // The same, and only for this book and these settings: null as well
+    // when they changed since they were last followed.
+    Pagination* resultFor(const QString& bookPath, const PaginationSettings& settings);
     // How far the run for the settings last followed has got, 0 to 100.
     int percent() const;
     // A surface that measures as the worker did, for the result's lookups
@@ -67,6 +71,24 @@ class BackgroundPagination : public QObject {
     std::unique_ptr<QImage> measureImage_;
     std::unique_ptr<QtSurface> measureQt_;
     std::unique_ptr<MeasuringSurface> measure_;
+};
+
+// The exact pages the reader's jumps land on (see layout/exact_pages.hpp):
+// those of the finished pagination, looked up on the GUI thread once its
+// worker has ended, and only while it was made for the book and the view
+// shown now (`shown` says which); none otherwise, so that until a run for
+// what is shown is done, jumps land as without exact pages.
+class ExactPagesShown final : public ExactPageIndex {
+  public:
+    // Gives the book shown and the settings of the view shown; false when
+    // no book is shown.
+    using Shown = std::function<bool(QString& bookPath, PaginationSettings& settings)>;
+    ExactPagesShown(BackgroundPagination& pagination, Shown shown);
+    bool pageHolding(BookPosition p, ExactPage& page) override;
+
+  private:
+    BackgroundPagination& pagination_;
+    Shown shown_;
 };
 
 // The page label: "Pg. 12 of 340" with the exact numbers, "Pg. ~12" with

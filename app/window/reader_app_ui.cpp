@@ -89,6 +89,9 @@ ReaderAppUi::ReaderAppUi() {
 
 ReaderAppUi::~ReaderAppUi() {
     saveWindowSize();
+    if (readerModule().state && readerState().exactPages == exactPages_.get()) {
+        readerState().exactPages = nullptr;
+    }
     if (readerModule().view == view_) {
         readerModule().view = nullptr;
     }
@@ -126,6 +129,17 @@ void ReaderAppUi::setUpWindow() {
     desktop_ = new DesktopIntegration(*this);
     pagination_ = new BackgroundPagination(this);
     connect(pagination_, &BackgroundPagination::finished, this, [this] { updatePageLabel(); });
+    exactPages_ = std::make_unique<ExactPagesShown>(
+        *pagination_, [this](QString& bookPath, PaginationSettings& settings) {
+            const ReaderState& state = readerState();
+            if (!state.bookOpen || !readerModule().document) {
+                return false;
+            }
+            bookPath = readerModule().document->openedBookPath();
+            settings = paginationSettingsOf(state, Size{view_->width(), view_->height()});
+            return true;
+        });
+    readerState().exactPages = exactPages_.get();
     updatePageLabel();
 }
 

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <map>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -22,6 +23,7 @@ class QToolBar;
 namespace palmleaf::app {
 
 class BackgroundPagination;
+class ExactPagesShown;
 
 class ReaderView;
 class CTovelinCtLabel;
@@ -121,6 +123,8 @@ class ReaderAppUi : public QMainWindow {
     HelpWindow* helpWindow_ = nullptr;
     DesktopIntegration* desktop_ = nullptr;
     BackgroundPagination* pagination_ = nullptr;
+    // What the engine state's jumps ask for the exact pages.
+    std::unique_ptr<ExactPagesShown> exactPages_;
     QByteArray wrapText_;
     int wrapDirection_ = 0;
     SearchEntry searchEntry_;

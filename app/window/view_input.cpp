@@ -42,7 +42,7 @@ bool actOnTapArea(ReaderState& state, DrawingSurface& view, const TapArea& area)
         const int32_t offset = decimalValue(area.text.view());
         const BookPosition target =
             offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
-        (void)goToPosition(state, view, target, freshSnapshot());
+        (void)jumpToPosition(state, view, target, freshSnapshot());
         requestRedraw(state, view);
         return true;
     }

@@ -494,4 +494,78 @@ void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
     fitPageBefore(state, surface, oldStart, oldStyle, oldLength, area);
 }
 
+bool lineStartAbove(ReaderState& state, DrawingSurface& surface, BookPosition from,
+                    const LayoutSnapshot& fromStyle, BookPosition target, int32_t above,
+                    LineStart& start) {
+    if (!isBefore(from, target)) {
+        return false;
+    }
+    const TextArea area = measureTextArea(state, surface);
+    const int16_t savedLine = state.lineAlignment;
+    const int16_t savedNext = state.nextAlignment;
+    // As a jump to `from` begins its page.
+    state.lineAlignment = alignJustified;
+    state.nextAlignment = alignJustified;
+    MeasuringSurface measure(surface);
+    FixedList<ForwardLine, maxCheckedLines> lines;
+    // Up to the line that holds target: the first that ends after it.
+    const BookPosition pastTarget{target.record, target.offset + 1};
+    const bool told = forwardLines(state, measure, from, fromStyle, pastTarget, lines);
+    state.lineAlignment = savedLine;
+    state.nextAlignment = savedNext;
+    state.fontDirty = 1;
+    if (!told) {
+        return false;
+    }
+    // The lines with words above target's that begin cleanly, nearest
+    // first, while they end no column and fit with target's line: up to
+    // `above` of them, or on to the first clean one when target's line
+    // begins inside a word.
+    const int held = lines.count() - 1;
+    const bool heldClean = beginsCleanly(state, lines[held].start);
+    FixedList<int, 8> candidates;
+    int32_t height = lines[held].height;
+    int32_t wordLines = 0;
+    for (int i = held - 1; i >= 0; --i) {
+        height += lines[i].height;
+        if (height > area.bottom - area.top || lines[i].endsColumn) {
+            break;
+        }
+        if (!lines[i].hasTokens) {
+            continue;
+        }
+        wordLines += 1;
+        if (wordLines > above && (heldClean || !candidates.empty())) {
+            break;
+        }
+        if (beginsCleanly(state, lines[i].start) && !candidates.push(i)) {
+            break;
+        }
+    }
+    // The farthest of them from which the page still reaches past target
+    // (a block tag may end a column early once it holds words).
+    int chosen = heldClean ? held : -1;
+    for (int k = candidates.count() - 1; k >= 0; --k) {
+        if (pageReaches(state, surface, lines[candidates[k]], pastTarget, area)) {
+            chosen = candidates[k];
+            break;
+        }
+    }
+    if (chosen < 0) {
+        state.lineAlignment = savedLine;
+        state.nextAlignment = savedNext;
+        state.fontDirty = 1;
+        return false;
+    }
+    state.lineAlignment = savedLine;
+    state.nextAlignment = savedNext;
+    state.fontDirty = 1;
+    const ForwardLine& line = lines[chosen];
+    start.start = line.start;
+    copySnapshot(start.style, line.style);
+    start.lineAlignment = line.lineAlignment;
+    start.nextAlignment = line.nextAlignment;
+    return true;
+}
+
 } // namespace palmleaf

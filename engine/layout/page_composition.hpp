@@ -25,6 +25,9 @@
 // - the backward pass finds a start before the current one, or the lower
 //   bound (then pageNumber is 1) when no token lies between them.
 
+#include "base/book_position.hpp"
+#include "base/layout_snapshot.hpp"
+
 #include <cstdint>
 
 namespace palmleaf {
@@ -48,5 +51,30 @@ void composePage(ReaderState& state, DrawingSurface& surface);
 // Replaces pageStart and pageStartState by the start of the page that ends
 // where the current page starts. Draws nothing.
 void findPreviousPageStart(ReaderState& state, DrawingSurface& surface);
+
+// Where a line of the forward layout begins: a page may begin there, in
+// that style and with that alignment, and shows the same lines.
+struct LineStart {
+    BookPosition start;
+    LayoutSnapshot style;
+    int16_t lineAlignment = 2;
+    int16_t nextAlignment = 2;
+};
+
+// The start of the line `above` lines with words above the line that holds
+// target, among the lines laid out forward (measuring only) from `from` in
+// fromStyle, justified, as a page begun there by a jump lays them out; so
+// that a page begun there shows target with the lines that lead to it.
+// Only a line that begins at a word or tag start is taken (not the tail
+// of a divided word): fewer lines above when fewer lie between or when
+// those lines and target's would not all fit in one column; more when
+// target's own line begins inside a word and the nearest clean one lies
+// further up. False, with start untouched, when target does not lie after
+// from, no clean line start fits, or the lines cannot be told without
+// drawing (a table) or are too many. Draws nothing; the page fields are
+// left as they were (the tap areas are emptied, as after a jump).
+[[nodiscard]] bool lineStartAbove(ReaderState& state, DrawingSurface& surface, BookPosition from,
+                                  const LayoutSnapshot& fromStyle, BookPosition target,
+                                  int32_t above, LineStart& start);
 
 } // namespace palmleaf

@@ -42,6 +42,35 @@ BookPosition wholeWordLanding(ReaderState& state, BookPosition position) {
     return isNoPosition(start) ? position : start;
 }
 
+// The page starts where exact page `page` starts, as the exact layout
+// reached it by turning forward: style, line alignment, a pending table,
+// and its number.
+void beginAt(ReaderState& state, const ExactPage& page) {
+    state.pageStart = page.mark.start;
+    copySnapshot(state.pageStartState, page.mark.startState);
+    state.previousPageStart = noPosition();
+    resetSnapshot(state.previousPageStartState);
+    state.needsBackwardPass = 0;
+    state.lineAlignment = page.mark.lineAlignment;
+    state.nextAlignment = page.mark.nextAlignment;
+    state.tablePending = page.mark.tableAtStart;
+    state.tableStart = page.mark.tableAtStart ? page.mark.start : noPosition();
+    state.pageNumber = page.number;
+}
+
+// The exact page before the page shown, when the page shown begins where
+// an exact page does (a jump landed on it) and the exact pages are known.
+bool exactPageBefore(ReaderState& state, ExactPage& before) {
+    ExactPage shown;
+    if (!state.exactPages || isAtOrBeforeLowerBound(state, state.pageStart) ||
+        !state.exactPages->pageHolding(state.pageStart, shown) || shown.number < 2 ||
+        shown.mark.start != state.pageStart) {
+        return false;
+    }
+    const BookPosition justBefore = positionFromLinear(state, linear(state, state.pageStart) - 1);
+    return state.exactPages->pageHolding(justBefore, before) && before.number == shown.number - 1;
+}
+
 void goToPlainPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
     position = wholeWordLanding(state, position);
     LayoutSnapshot plain;
@@ -93,6 +122,14 @@ bool previousPage(ReaderState& state, DrawingSurface& surface) {
     }
     bool moved = false;
     dropPageEndLimit(state);
+    ExactPage before;
+    if (isNoPosition(state.previousPageStart) && exactPageBefore(state, before)) {
+        // The page shown is an exact page (a jump landed there): the one
+        // before it is the exact page that ends where it begins.
+        beginAt(state, before);
+        turned(state, surface);
+        return true;
+    }
     if (!isNoPosition(state.previousPageStart)) {
         state.pageStart = state.previousPageStart;
         state.previousPageStart = noPosition();
@@ -140,14 +177,36 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
     }
     copySnapshot(state.pageStartState, target);
     resetSnapshot(state.previousPageStartState);
+    // The page of the last find is left: a search goes on from the page
+    // shown now (a search that lands here takes it again).
+    state.foundPageStart = noPosition();
     state.turnPending = 1;
     return true;
+}
+
+bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target) {
+    ExactPage page;
+    if (state.turnPending || !state.exactPages || isNoPosition(target) ||
+        !state.exactPages->pageHolding(target, page) || page.number < 1 ||
+        !goToPosition(state, surface, page.mark.start, page.mark.startState)) {
+        return false;
+    }
+    beginAt(state, page);
+    return true;
+}
+
+bool jumpToPosition(ReaderState& state, DrawingSurface& surface, BookPosition target,
+                    const LayoutSnapshot& pageState) {
+    return goToExactPage(state, surface, target) || goToPosition(state, surface, target, pageState);
 }
 
 bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
     if (state.turnPending || position.record < 0 || position.offset < 0 ||
         isPastLastRecord(state, position.record)) {
         return false;
+    }
+    if (goToExactPage(state, surface, notBeforeLowerBound(state, position))) {
+        return true;
     }
     if (linear(state, position) <= linear(state, state.lowerBound)) {
         goToPlainPosition(state, surface, state.lowerBound);

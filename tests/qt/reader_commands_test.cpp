@@ -47,6 +47,24 @@ int pageStartOffset(Reader& reader) {
     return linearOffset(state, state.pageStart.record, state.pageStart.offset);
 }
 
+// The offset of the last find's first word in the book's text.
+int foundOffset(Reader& reader) {
+    ReaderState& state = reader.state();
+    return linearOffset(state, state.foundFirst.record, state.foundFirst.offset);
+}
+
+// Whether the page shown, drawn now, begins at or before the last find and
+// holds it: the find is shown, whichever page it was shown on (a line or
+// two above it, or the exact page that holds it once the exact pages are
+// known).
+bool findShown(Reader& reader) {
+    reader.view().redrawNow();
+    ReaderState& state = reader.state();
+    const int found = foundOffset(reader);
+    return !isNoPosition(state.foundFirst) && pageStartOffset(reader) <= found &&
+           found < linearOffset(state, state.pageEnd.record, state.pageEnd.offset);
+}
+
 // Runs command, and once its dialog is up, work on it; the dialog must
 // have closed by the end of work (work presses cancel if it must).
 void withDialog(Reader& reader, int32_t number, const std::function<void(ReaderDialog&)>& work) {
@@ -157,16 +175,19 @@ class ReaderCommandsTest : public QObject {
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("preservation"));
             press(dialog, buttonOk);
             QVERIFY(dialog.isVisible());
+            QCOMPARE(foundOffset(reader), 19114);
+            QVERIFY(findShown(reader));
             found = pageStartOffset(reader);
-            QVERIFY2(found > 19000 && found <= 19114, qPrintable(QString::number(found)));
             press(dialog, buttonOk); // once more: it occurs once
             QCOMPARE(
                 reader.message(),
                 QStringLiteral("Not found after this page: search again to go on from the start"));
             QCOMPARE(pageStartOffset(reader), found);
+            QVERIFY(isNoPosition(state.foundFirst)); // nothing found: no find to show
             reader.hideMessage();
             press(dialog, buttonOk); // the offer taken: from the start, the same word
-            QCOMPARE(pageStartOffset(reader), found);
+            QCOMPARE(foundOffset(reader), 19114);
+            QVERIFY(findShown(reader));
             QCOMPARE(reader.message(), QString());
             press(dialog, buttonCancel);
         });
@@ -179,12 +200,12 @@ class ReaderCommandsTest : public QObject {
                      QStringLiteral("preservation"));
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("copy"));
             press(dialog, buttonOk); // part of a word, any case: "Copyright"
-            QVERIFY2(pageStartOffset(reader) < 96 && pageStartOffset(reader) > 80,
-                     qPrintable(QString::number(pageStartOffset(reader))));
+            QCOMPARE(foundOffset(reader), 96);
+            QVERIFY(findShown(reader));
             control<QCheckBox>(dialog, controlWholeWord).setChecked(true);
-            press(dialog, buttonOk);
-            QVERIFY2(pageStartOffset(reader) <= 191 && pageStartOffset(reader) > 150,
-                     qPrintable(QString::number(pageStartOffset(reader))));
+            press(dialog, buttonOk); // on from that find, though it is on the page
+            QCOMPARE(foundOffset(reader), 191);
+            QVERIFY(findShown(reader));
             press(dialog, buttonCancel);
         });
         QVERIFY(state.searchWholeWord);
@@ -194,11 +215,13 @@ class ReaderCommandsTest : public QObject {
             QVERIFY(control<QCheckBox>(dialog, controlWholeWord).isChecked());
             typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("everyone"));
             press(dialog, buttonOk); // any case: "Everyone" near the start
-            QVERIFY(pageStartOffset(reader) < 166);
+            QCOMPARE(foundOffset(reader), 166);
+            QVERIFY(findShown(reader));
             reader.command(command::startOfBook);
             control<QCheckBox>(dialog, controlMatchCase).setChecked(true);
             press(dialog, buttonOk); // only the small-letter one, near the end
-            QVERIFY(pageStartOffset(reader) > 32000);
+            QCOMPARE(foundOffset(reader), 7 * 4096 + 4022);
+            QVERIFY(findShown(reader));
             control<QLineEdit>(dialog, controlSearchText)
                 .setText(QStringLiteral("caf\u00e9\u4e2d"));
             const int here = pageStartOffset(reader);
@@ -224,18 +247,21 @@ class ReaderCommandsTest : public QObject {
             press(dialog, buttonCancel);
         });
         reader.activate(); // the window again, now the dialog is gone
-        const int first = pageStartOffset(reader);
+        const int first = foundOffset(reader);
         QVERIFY(first > 0);
+        QVERIFY(findShown(reader));
         std::vector<int> found{first};
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(&reader.appUi(), Qt::Key_F3);
-            QVERIFY(pageStartOffset(reader) > found.back());
-            found.push_back(pageStartOffset(reader));
+            QVERIFY(foundOffset(reader) > found.back());
+            QVERIFY(findShown(reader));
+            found.push_back(foundOffset(reader));
         }
         // Shift+F3 goes back through the same finds.
         for (int i = 2; i >= 0; --i) {
             QTest::keyClick(&reader.appUi(), Qt::Key_F3, Qt::ShiftModifier);
-            QCOMPARE(pageStartOffset(reader), found[static_cast<std::size_t>(i)]);
+            QCOMPARE(foundOffset(reader), found[static_cast<std::size_t>(i)]);
+            QVERIFY(findShown(reader));
         }
         QVERIFY(QString::fromLatin1(state.searchText.c_str()) == QStringLiteral("free software"));
     }
