@@ -132,7 +132,9 @@ void ReaderAppUi::setUpWindow() {
     exactPages_ = std::make_unique<ExactPagesShown>(
         *pagination_, [this](QString& bookPath, PaginationSettings& settings) {
             const ReaderState& state = readerState();
-            if (!state.bookOpen || !readerModule().document) {
+            // The pagination lays pages out in the Classic typesetting only.
+            if (!state.bookOpen || !readerModule().document ||
+                typesettingOf(state.typesetting) != Typesetting::Classic) {
                 return false;
             }
             bookPath = readerModule().document->openedBookPath();

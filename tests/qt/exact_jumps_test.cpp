@@ -2,8 +2,9 @@
 // progress bar, a link, a bookmark and a search each land on the start of
 // the page of `palmleaf-cli pages` (for the same view and font) that holds
 // their target, the label names that page, the bookmark list numbers it,
-// and turning forward and back from there walks the same pages. Without
-// the exact pages a find is shown below the text that leads to it.
+// and turning forward and back from there walks the same pages. The
+// window's exact pages answer only for the book and view shown. Without
+// them a find is shown below the text that leads to it.
 
 #include "app/commands/resources.hpp"
 #include "app/dialogs/reader_dialog.hpp"
@@ -223,6 +224,45 @@ class ExactJumpsTest : public QObject {
             QCOMPARE(state.pageStart, pages[static_cast<std::size_t>(back - 1)]);
             QTRY_VERIFY(reader.label(4096).startsWith(exactLabel(back, pages.size())));
         }
+    }
+
+    void theExactPagesAnswerOnlyForTheBookAndViewShown() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString path = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
+        reader.start(path);
+        reader.activate();
+        ReaderState& state = reader.state();
+        const QSize view = reader.appUi().view()->size();
+        const std::vector<BookPosition> pages = cliPageStarts(path, state, view);
+        QVERIFY(pages.size() > 20);
+        QVERIFY(state.exactPages);
+        const BookPosition inside{pages[20].record, pages[20].offset + 7};
+        ExactPage page;
+        QTRY_VERIFY_WITH_TIMEOUT(state.exactPages->pageHolding(inside, page), 20000);
+        QCOMPARE(page.number, 21);
+        QCOMPARE(page.mark.start, pages[20]);
+
+        // Settings changed but not yet followed: no answer, then one again.
+        state.fontSize += 2;
+        QVERIFY(!state.exactPages->pageHolding(inside, page));
+        state.fontSize -= 2;
+        QVERIFY(state.exactPages->pageHolding(inside, page));
+        // The pagination lays pages out Classic: none in Refined.
+        setTypesetting(state, flagsFor(Typesetting::Refined));
+        QVERIFY(!state.exactPages->pageHolding(inside, page));
+        setTypesetting(state, flagsFor(Typesetting::Classic));
+        QVERIFY(state.exactPages->pageHolding(inside, page));
+
+        // Larger text: none while the new run goes, then its pages.
+        reader.command(command::largerText);
+        reader.view().redrawNow();
+        QVERIFY(!state.exactPages->pageHolding(inside, page));
+        const std::vector<BookPosition> larger = cliPageStarts(path, state, view);
+        QVERIFY(larger.size() > pages.size());
+        QTRY_VERIFY_WITH_TIMEOUT(state.exactPages->pageHolding(inside, page), 20000);
+        QCOMPARE(page.number, pageHolding(larger, inside));
+        QCOMPARE(page.mark.start, larger[static_cast<std::size_t>(page.number - 1)]);
     }
 
     void withoutExactPagesAFindIsShownBelowTheTextBeforeIt() {
