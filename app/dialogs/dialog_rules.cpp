@@ -44,13 +44,10 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
     if (page == state.pageNumber) {
         return true;
     }
-    PageMark mark;
-    if (exact && measure && pageMarkOf(*exact, *measure, page, mark)) {
-        (void)goToPosition(state, view, mark.start, mark.startState);
+    ExactPage exactPage{page, {}};
+    if (exact && measure && pageMarkOf(*exact, *measure, page, exactPage.mark)) {
         // The page begins as the exact layout reached it.
-        state.lineAlignment = mark.lineAlignment;
-        state.nextAlignment = mark.nextAlignment;
-        state.pageNumber = page;
+        (void)goToExactPageStart(state, view, exactPage);
         requestRedraw(state, view);
         return true;
     }

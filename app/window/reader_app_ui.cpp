@@ -393,11 +393,9 @@ void ReaderAppUi::goToLastPage() {
     }
     Pagination* exact = pagination_->result();
     view_->withSurface([&](DrawingSurface& surface) {
-        PageMark mark;
-        if (exact && pageMarkOf(*exact, pagination_->measure(), exact->pageCount(), mark)) {
-            (void)goToPosition(state, surface, mark.start, mark.startState);
-            state.lineAlignment = mark.lineAlignment;
-            state.nextAlignment = mark.nextAlignment;
+        ExactPage last{exact ? exact->pageCount() : 0, {}};
+        if (exact && pageMarkOf(*exact, pagination_->measure(), last.number, last.mark)) {
+            (void)goToExactPageStart(state, surface, last);
         } else {
             // Without the exact pages: near the start of the last record,
             // then forward page by page to the last.

@@ -184,15 +184,18 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
     return true;
 }
 
-bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target) {
-    ExactPage page;
-    if (state.turnPending || !state.exactPages || isNoPosition(target) ||
-        !state.exactPages->pageHolding(target, page) || page.number < 1 ||
-        !goToPosition(state, surface, page.mark.start, page.mark.startState)) {
+bool goToExactPageStart(ReaderState& state, DrawingSurface& surface, const ExactPage& page) {
+    if (page.number < 1 || !goToPosition(state, surface, page.mark.start, page.mark.startState)) {
         return false;
     }
     beginAt(state, page);
     return true;
+}
+
+bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target) {
+    ExactPage page;
+    return !state.turnPending && state.exactPages && !isNoPosition(target) &&
+           state.exactPages->pageHolding(target, page) && goToExactPageStart(state, surface, page);
 }
 
 bool jumpToPosition(ReaderState& state, DrawingSurface& surface, BookPosition target,

@@ -17,6 +17,7 @@
 
 #include "base/book_position.hpp"
 #include "base/layout_snapshot.hpp"
+#include "layout/exact_pages.hpp"
 
 #include <cstdint>
 
@@ -60,11 +61,16 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
 // a change waits to be drawn. Does not redraw.
 bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position);
 
+// A jump to exact page `page`: goToPosition to its start and style, then
+// the line alignment and pending table it begins with, and its number.
+// False (nothing changed) for a page without a number, or while a change
+// waits to be drawn. Does not redraw.
+bool goToExactPageStart(ReaderState& state, DrawingSurface& surface, const ExactPage& page);
+
 // A jump to the exact page that holds target, when the state's exact page
-// index knows one: goToPosition to its start and style, then the line
-// alignment and pending table it begins with, and its number. False
-// (nothing changed) without an index, when the index does not answer, or
-// while a change waits to be drawn. Does not redraw.
+// index knows one (goToExactPageStart). False (nothing changed) without an
+// index, when the index does not answer, or while a change waits to be
+// drawn. Does not redraw.
 bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target);
 
 // A jump to target: the exact page that holds it when the exact pages are
