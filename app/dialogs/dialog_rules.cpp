@@ -86,10 +86,7 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
         forgetFind(state);
         return SearchOutcome::NotFound;
     }
-    const SearchHit& hit = search.hit();
-    (void)goToSearchHit(state, view, hit);
-    // The find is highlighted on the page it leads to.
-    setMark(state, hit.first, hit.end, MarkKind::Found);
+    (void)goToSearchHit(state, view, search.hit());
     return SearchOutcome::Found;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/clamp.hpp"
 #include "layout/page_composition.hpp"
+#include "layout/page_text.hpp"
 #include "layout/paging.hpp"
 #include "layout/word_start.hpp"
 #include "reader_state.hpp"
@@ -75,15 +76,15 @@ bool goToSearchHit(ReaderState& state, DrawingSurface& surface, const SearchHit&
             shown = goToPosition(state, surface, hit.before, style);
         }
     }
+    // The find is highlighted on the page it leads to.
+    setMark(state, hit.first, hit.end, MarkKind::Found);
     state.foundFirst = hit.first;
-    state.foundEnd = hit.end;
     state.foundPageStart = state.pageStart;
     return shown;
 }
 
 void forgetFind(ReaderState& state) {
     state.foundFirst = noPosition();
-    state.foundEnd = noPosition();
     state.foundPageStart = noPosition();
 }
 

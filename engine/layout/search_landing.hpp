@@ -1,8 +1,11 @@
 #pragma once
 // Where the reader shows a find of its book search, and where the next
-// search goes on from. Owns the last find in ReaderState (FoundState): the
-// find's first and end positions for the page that shows it (a highlight
-// may read them) and the page start it was shown at.
+// search goes on from. The find is marked for the highlight as the page's
+// mark (page_text.hpp), which goes with the next page change or a
+// selection; the search keeps its own small record (FoundState): where the
+// find's first word begins and the page start it was shown at, so that it
+// goes on from the find as long as that page is shown, turning away and
+// back included.
 //
 // A find is shown on the exact page that holds its first word when the
 // exact pages are known (exact_pages.hpp); otherwise on a page that begins
@@ -22,12 +25,10 @@ struct ReaderState;
 class DrawingSurface;
 
 struct FoundState {
-    // The last find: where its first word begins and where the scan of its
-    // last word ended; and the page start it was shown at. No position
-    // before a find, after a search that found nothing and once the book
-    // is closed.
+    // Where the last find's first word begins, and the page start it was
+    // shown at. No position before a find, after a search that found
+    // nothing and once the book is closed; a jump forgets the page.
     BookPosition foundFirst;
-    BookPosition foundEnd;
     BookPosition foundPageStart;
 };
 
@@ -46,9 +47,10 @@ inline constexpr int64_t findStyleReach = 65536;
 // hit.before, as the design's search gives it, when those lines cannot be
 // told. The style: read forward from the page shown to where the lines
 // begin when that lies within findStyleReach after its start; otherwise
-// the plain style, as a jump begins. Keeps hit as the last find. The page
-// left becomes the Back pair. Does not redraw. False (nothing changed)
-// while a change waits to be drawn.
+// the plain style, as a jump begins. Marks the find (hit.first to hit.end)
+// for the page it leads to and keeps it as the last find. The page left
+// becomes the Back pair. Does not redraw. False (nothing changed) while a
+// change waits to be drawn.
 bool goToSearchHit(ReaderState& state, DrawingSurface& surface, const SearchHit& hit);
 
 // Forgets the last find (a search found nothing, or the book closes).

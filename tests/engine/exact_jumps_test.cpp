@@ -8,6 +8,7 @@
 
 #include "layout/book_search.hpp"
 #include "layout/page_composition.hpp"
+#include "layout/page_text.hpp"
 #include "layout/paging.hpp"
 #include "layout/search_landing.hpp"
 #include "layout/word_start.hpp"
@@ -324,8 +325,11 @@ TEST(SearchLanding, WithoutExactPagesAFindIsShownBelowALineOrTwoOfTheTextBeforeI
             const SearchHit hit = findWord(state, c.word);
             ASSERT_TRUE(goToSearchHit(state, book.surface, hit));
             EXPECT_EQ(state.foundFirst, hit.first);
-            EXPECT_EQ(state.foundEnd, hit.end);
             EXPECT_EQ(state.foundPageStart, state.pageStart);
+            // Marked for the highlight.
+            EXPECT_EQ(state.markKind, MarkKind::Found);
+            EXPECT_EQ(state.markStart, hit.first);
+            EXPECT_EQ(state.markEnd, hit.end);
             book.surface.clearLog();
             book.compose();
             EXPECT_FALSE(isBefore(hit.first, state.pageStart));
@@ -388,11 +392,10 @@ TEST(SearchLanding, WithExactPagesAFindIsShownOnItsPageAndTheNextSearchGoesOnFro
     // A jump leaves the find: the search goes on from the page shown.
     ASSERT_TRUE(jumpToPosition(state, book.surface, state.lowerBound, LayoutSnapshot{}));
     EXPECT_EQ(searchOrigin(state, SearchDirection::Backward), state.lowerBound);
-    EXPECT_EQ(state.foundFirst, finds[2]); // still there for a highlight
-    // Closing the book forgets it.
+    // Closing the book forgets the find.
     ASSERT_TRUE(closeBook(state));
     EXPECT_TRUE(isNoPosition(state.foundFirst));
-    EXPECT_TRUE(isNoPosition(state.foundEnd));
+    EXPECT_TRUE(isNoPosition(state.foundPageStart));
 }
 
 } // namespace

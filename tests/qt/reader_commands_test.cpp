@@ -183,7 +183,7 @@ class ReaderCommandsTest : public QObject {
                 reader.message(),
                 QStringLiteral("Not found after this page: search again to go on from the start"));
             QCOMPARE(pageStartOffset(reader), found);
-            QVERIFY(isNoPosition(state.foundFirst)); // nothing found: no find to show
+            QVERIFY(isNoPosition(state.foundFirst)); // nothing found: no find to go on from
             reader.hideMessage();
             press(dialog, buttonOk); // the offer taken: from the start, the same word
             QCOMPARE(foundOffset(reader), 19114);
