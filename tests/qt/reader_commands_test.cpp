@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -346,16 +345,12 @@ class ReaderCommandsTest : public QObject {
             Reader reader;
             reader.start();
             reader.activate();
-            QByteArray text; // the decoded text of the book open
             for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
                 const Step& step = scenario.steps[i];
                 const QString where = QStringLiteral("%1, step %2").arg(scenario.typed).arg(i);
                 if (step.open) {
                     const QString book = QStringLiteral("charset/%1").arg(step.open);
                     reader.open(testDataPath(qPrintable(book + ".pdb")));
-                    QFile decoded(testDataPath(qPrintable(book + ".txt")));
-                    QVERIFY(decoded.open(QIODevice::ReadOnly));
-                    text = decoded.readAll();
                 }
                 if (step.charsetCode >= 0) {
                     reader.command(command::firstCharacterSet + step.charsetCode);
@@ -368,10 +363,10 @@ class ReaderCommandsTest : public QObject {
                     switch (step.outcome) {
                     case Outcome::Found:
                         QVERIFY2(reader.message().isEmpty(), qPrintable(where));
-                        // The page begins just before the word found.
-                        QVERIFY2(start <= step.at &&
-                                     text.mid(start, step.at - start).trimmed().isEmpty(),
-                                 qPrintable(where + ": " + QString::number(start)));
+                        // The word found there, on the page shown.
+                        QVERIFY2(foundOffset(reader) == step.at && findShown(reader),
+                                 qPrintable(where + ": " + QString::number(foundOffset(reader)) +
+                                            " on the page from " + QString::number(start)));
                         break;
                     case Outcome::NotFound:
                         QVERIFY2(reader.message().startsWith("Not found after this page"),
