@@ -346,7 +346,8 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     });
     if (number >= command::firstCharacterSet &&
         number <= command::firstCharacterSet + textEncodingCount) {
-        appUi.showBookTitle(); // the title reads in the book's 8-bit encoding
+        appUi.showBookTitle();        // the title reads in the book's 8-bit encoding
+        appUi.offerSearchWrap({}, 0); // the text may match where it did not
         if (DesktopIntegration* desktop = appUi.desktop()) {
             desktop->afterCharacterSetChoice();
         }

@@ -90,22 +90,6 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
     return SearchOutcome::Found;
 }
 
-bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
-                      bool representable, bool matchCase, bool wholeWord) {
-    assignWhole(state.searchText, text, state.bookEncoding.encoding);
-    state.searchMatchCase = matchCase;
-    state.searchWholeWord = wholeWord;
-    if (state.searchText.empty()) {
-        return false;
-    }
-    if (representable && searchForward(state, view)) {
-        requestRedraw(state, view);
-    } else {
-        showInfoMessage(state, view, stringResource(stringNotFound));
-    }
-    return false;
-}
-
 std::vector<std::string> bookmarkNames(const ReaderState& state) {
     std::vector<std::string> names;
     for (const Bookmark& bookmark : state.bookmarks) {

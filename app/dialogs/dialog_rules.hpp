@@ -36,14 +36,6 @@ std::string pageRangeRefusal(int32_t pages);
 bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page,
                     Pagination* exact = nullptr, DrawingSurface* measure = nullptr);
 
-// Search. Sets the search settings from the dialog and searches; text is
-// already in the book's bytes, and representable is false when the typed
-// text held a character the book's character set lacks (it cannot match).
-// A found page is drawn at once; not found shows string resource 5.
-// Returns false: the dialog stays open, whatever happened.
-bool searchFromDialog(ReaderState& state, DrawingSurface& view, const std::string& text,
-                      bool representable, bool matchCase, bool wholeWord);
-
 // The book search the reader runs (dialog, F3, Shift+F3): the fast search
 // for the search settings, a word or a phrase, forward or backward from
 // searchOrigin (after or before the last find while its page is shown,

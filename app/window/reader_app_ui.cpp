@@ -317,6 +317,9 @@ void ReaderAppUi::openFile(const QString& path) {
 }
 
 void ReaderAppUi::refreshAfterOpen() {
+    // An offer to go on from the other end was made for the book searched
+    // then, not for this one.
+    offerSearchWrap({}, 0);
     view_->redrawNow();
     showBookTitle();
 }

@@ -231,6 +231,33 @@ class ReaderCommandsTest : public QObject {
         QVERIFY(state.searchMatchCase);
     }
 
+    void theOfferToGoOnFromTheStartIsForTheBookSearchedThen() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+            typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("preservation"));
+            press(dialog, buttonOk);
+            QCOMPARE(foundOffset(reader), 19114);
+            press(dialog, buttonOk); // it occurs once: the offer is made
+            QVERIFY(reader.message().startsWith(QStringLiteral("Not found after this page")));
+            press(dialog, buttonCancel);
+        });
+        reader.hideMessage();
+        reader.key(Qt::Key_PageDown); // past the find, which the next F3 must not see
+        const int past = pageStartOffset(reader);
+        QVERIFY(past > 19114);
+        // The book opened again (as from Recent books) is another reading:
+        // F3 searches on from its page and makes the offer anew.
+        reader.appUi().openFile(reader.bookPath());
+        QCOMPARE(pageStartOffset(reader), past);
+        reader.command(command::searchNext);
+        QCOMPARE(pageStartOffset(reader), past);
+        QCOMPARE(reader.message(),
+                 QStringLiteral("Not found after this page: search again to go on from the start"));
+    }
+
     void f3AndShiftF3SearchOnAndBackAndPhrasesCrossLineEnds() {
         Reader reader;
         reader.start();
