@@ -32,6 +32,7 @@
 
 using namespace palmleaf;
 using namespace palmleaf::app;
+using palmleaf::qttest::firstOneLineLink;
 using palmleaf::qttest::Reader;
 
 namespace {
@@ -291,13 +292,7 @@ class PageSelectionTest : public QObject {
         ReaderState& state = reader.state();
         ReaderView& view = reader.view();
         QVERIFY(state.bookOpen);
-        const TapArea* link = nullptr;
-        for (const TapArea& area : state.tapAreas) {
-            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
-                link = &area;
-                break;
-            }
-        }
+        const TapArea* link = firstOneLineLink(state);
         QVERIFY2(link, "the first page of the help book shows a link");
         const QPoint on((link->left + link->right) / 2, link->top + link->firstHeight / 2);
         const BookPosition page = state.pageStart;

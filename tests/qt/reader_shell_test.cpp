@@ -40,6 +40,7 @@
 
 using namespace palmleaf;
 using namespace palmleaf::app;
+using palmleaf::qttest::firstOneLineLink;
 using palmleaf::qttest::Reader;
 using palmleaf::qttest::testDataPath;
 
@@ -260,13 +261,7 @@ class ReaderShellTest : public QObject {
         reader.start(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
-        const TapArea* link = nullptr;
-        for (const TapArea& area : state.tapAreas) {
-            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
-                link = &area;
-                break;
-            }
-        }
+        const TapArea* link = firstOneLineLink(state);
         QVERIFY2(link, "the first page of the help book shows a link");
         const BookPosition target = positionFromLinear(state, decimalValue(link->text.view()));
         const BookPosition before = state.pageStart;
@@ -430,13 +425,7 @@ class ReaderShellTest : public QObject {
         QTest::keyClick(help, Qt::Key_Space, Qt::ShiftModifier);
         QCOMPARE(helpState.pageStart, first);
         QCOMPARE(state.pageStart, page);
-        const TapArea* link = nullptr;
-        for (const TapArea& area : helpState.tapAreas) {
-            if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
-                link = &area;
-                break;
-            }
-        }
+        const TapArea* link = firstOneLineLink(helpState);
         QVERIFY2(link, "the first page of the help shows a link");
         const BookPosition target = positionFromLinear(helpState, decimalValue(link->text.view()));
         QTest::mouseClick(

@@ -16,6 +16,15 @@ QString testDataPath(const char* name) {
     return QStringLiteral(PALMLEAF_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
+const TapArea* firstOneLineLink(const ReaderState& state) {
+    for (const TapArea& area : state.tapAreas) {
+        if (area.kind == TapKind::Link && area.top == area.bottom - area.lastHeight) {
+            return &area;
+        }
+    }
+    return nullptr;
+}
+
 Reader::Reader() : ownFolder_(std::in_place), folder_(*ownFolder_) {}
 
 Reader::Reader(const QTemporaryDir& folder) : folder_(folder) {}

@@ -16,7 +16,8 @@
 
 namespace palmleaf {
 struct ReaderState;
-}
+struct TapArea;
+} // namespace palmleaf
 
 namespace palmleaf::app {
 class DesktopIntegration;
@@ -28,6 +29,10 @@ namespace palmleaf::qttest {
 
 // A file of tests/data, by its path there ("plain/gpl3_t2p.pdb").
 QString testDataPath(const char* name);
+
+// The first link of the page shown that lies on one line (a tap in its
+// middle hits it), or null.
+const TapArea* firstOneLineLink(const ReaderState& state);
 
 class Reader {
   public:
