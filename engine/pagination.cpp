@@ -58,6 +58,9 @@ PaginationSettings paginationSettingsOf(const ReaderState& reader, Size view) {
     settings.columnCount = reader.columnCount;
     settings.joinLines = reader.joinLines;
     settings.charsetCode = reader.charsetCode;
+    settings.typesetting = reader.typesetting;
+    settings.hyphenationMode = reader.hyphenationMode;
+    settings.chosenLanguage = reader.chosenLanguage;
     return settings;
 }
 
@@ -89,7 +92,7 @@ void Pagination::keep(const PageMark& mark) {
 }
 
 bool startPagination(Pagination& pagination, std::string_view path,
-                     const PaginationSettings& settings) {
+                     const PaginationSettings& settings, HyphenationDictionary* dictionary) {
     ReaderState& state = *pagination.measuring_;
     resetReaderState(state);
     // This state lays the exact pages out: its own jumps never look them up.
@@ -103,6 +106,11 @@ bool startPagination(Pagination& pagination, std::string_view path,
     // The page estimates made while opening are made for this view.
     state.pageWidth = settings.view.width;
     state.pageBottom = settings.view.height - 5;
+    // Before the open, which reads the language the book declares.
+    state.hyphenation.dictionary = dictionary;
+    state.hyphenationMode = settings.hyphenationMode;
+    state.chosenLanguage = settings.chosenLanguage;
+    setTypesetting(state, settings.typesetting);
     if (!openBook(state, path)) {
         return false;
     }

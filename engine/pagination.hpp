@@ -20,15 +20,22 @@
 // starts is found by laying out at most `stride - 1` pages from the kept
 // start before it.
 //
+// The typesetting is part of the settings: a Refined page start carries
+// what Classic's does, as Refined keeps its own style (FONT sizes, list
+// numbers) in the snapshot's spare words (markup/refined_style.hpp), and
+// its runs of touching words never cross a line.
+//
 // The work goes in steps (paginate lays out at most a given number of
 // pages), and stops early when the cancel flag is set (tested before every
 // page), so that a worker thread can run it, report progress and give up
-// when the view, the font, the columns or the book change.
+// when the view, the font, the columns, the typesetting or the book change.
 
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
+#include "base/typesetting.hpp"
 #include "layout/exact_pages.hpp"
+#include "markup/hyphenation_language.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <atomic>
@@ -48,6 +55,13 @@ struct PaginationSettings {
     int32_t columnCount = 1;
     uint8_t joinLines = 1;
     int16_t charsetCode = 0;
+    // The typesetting, and how its division by dictionary chooses a
+    // language.
+    TypesettingFlags typesetting;
+    HyphenationMode hyphenationMode = HyphenationMode::FromBook;
+    LanguageTag chosenLanguage{"en-US"};
+
+    friend bool operator==(const PaginationSettings&, const PaginationSettings&) = default;
 };
 
 // The settings of the reader's state, for a view of this size.
@@ -77,7 +91,8 @@ class Pagination {
     ReaderState& measuring() { return *measuring_; }
 
   private:
-    friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&);
+    friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&,
+                                HyphenationDictionary*);
     friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t,
                                      const std::atomic<bool>*);
     friend bool pageMarkOf(Pagination&, DrawingSurface&, int32_t, PageMark&);
@@ -97,10 +112,13 @@ class Pagination {
 };
 
 // Opens the book at path on the pagination's own state, from the body start
-// in these settings, and forgets any earlier result. False (status Failed)
-// when the book does not open.
+// in these settings, and forgets any earlier result. Division by dictionary
+// asks `dictionary` (none: the design's rules), which only this pagination
+// may use while it runs and which must outlive its lookups. False (status
+// Failed) when the book does not open.
 [[nodiscard]] bool startPagination(Pagination& pagination, std::string_view path,
-                                   const PaginationSettings& settings);
+                                   const PaginationSettings& settings,
+                                   HyphenationDictionary* dictionary = nullptr);
 
 // Lays out up to pageBudget more pages on surface, whose view must be the
 // settings' view. Gives Running while pages remain, Done at the last page,

@@ -1,10 +1,12 @@
 // Exact pagination over the real books of tests/data: the page starts it
 // finds are those `palmleaf-cli pages` prints for the same view and font
-// (fixed metrics), in one pass or in small steps, with every start kept or
+// (fixed metrics) in the Classic and the Refined typesetting, in one pass
+// or in small steps, with every start kept or
 // only some (the halving of a full list); each page start is held by its
 // own page; a cancel stops between pages and the run can go on; the book's
 // reading-state file is never written.
 
+#include "hyphen/pattern_dictionary.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
@@ -32,13 +34,23 @@ struct Layout {
     Size view;
     int32_t fontSize;
     int32_t columns;
+    Typesetting typesetting = Typesetting::Classic;
 };
 
 constexpr Layout layouts[] = {
     {{800, 600}, 10, 1},
     {{300, 200}, 22, 2},
     {{640, 480}, 14, 3},
+    {{800, 600}, 10, 1, Typesetting::Refined},
+    {{300, 200}, 22, 2, Typesetting::Refined},
+    {{640, 480}, 14, 3, Typesetting::Refined},
 };
+
+// The system's patterns, as palmleaf-cli divides words with them.
+PatternDictionary& patterns() {
+    static PatternDictionary dictionary;
+    return dictionary;
+}
 
 struct CliPage {
     BookPosition start;
@@ -54,7 +66,8 @@ std::vector<CliPage> cliPages(const std::string& book, const Layout& layout) {
         test::runCli({"pages", "--json", "--metrics", "fixed", "--size",
                       std::to_string(layout.view.width) + "x" + std::to_string(layout.view.height),
                       "--font-size", std::to_string(layout.fontSize), "--columns",
-                      std::to_string(layout.columns), book});
+                      std::to_string(layout.columns), "--typesetting",
+                      std::string(typesettingName(layout.typesetting)), book});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     JsonValue out;
     EXPECT_TRUE(test::parseJson(result.out, out));
@@ -70,6 +83,7 @@ PaginationSettings settingsFor(const Layout& layout) {
     settings.view = layout.view;
     settings.fontSize = layout.fontSize;
     settings.columnCount = layout.columns;
+    settings.typesetting = flagsFor(layout.typesetting);
     return settings;
 }
 
@@ -89,7 +103,7 @@ void checkAgainstCli(const std::string& book, const Layout& layout, int32_t divi
         divisor > 0 ? std::max<int32_t>(1, static_cast<int32_t>(expected.size()) / divisor)
                     : pageMarkCapacity;
     Pagination pagination(capacity);
-    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout)));
+    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns()));
     FixedMetricsSurface surface(layout.view);
     int32_t steps = 0;
     PaginationStatus status = PaginationStatus::Running;
@@ -127,7 +141,8 @@ TEST(Pagination, EveryBookGivesThePagesTheCliPrints) {
             SCOPED_TRACE(book["file"].text + " " + std::to_string(layout.view.width) + "x" +
                          std::to_string(layout.view.height) + " size " +
                          std::to_string(layout.fontSize) + " columns " +
-                         std::to_string(layout.columns));
+                         std::to_string(layout.columns) + " " +
+                         std::string(typesettingName(layout.typesetting)));
             checkAgainstCli(dataPath(book["file"].text), layout, 0, 1000);
         }
     }
@@ -150,7 +165,7 @@ TEST(Pagination, AFullListKeepsEverySecondStartAndStillFindsEveryPage) {
     for (const Case& c : cases) {
         for (const Layout& layout : layouts) {
             SCOPED_TRACE(std::string(c.file) + " one start kept for " + std::to_string(c.divisor) +
-                         " pages");
+                         " pages, " + std::string(typesettingName(layout.typesetting)));
             checkAgainstCli(dataPath(c.file), layout, c.divisor, c.budget);
         }
     }
@@ -178,7 +193,7 @@ TEST(Pagination, ACancelStopsBetweenPagesAndTheRunCanGoOn) {
     const std::vector<CliPage> expected = cliPages(book, layout);
     ASSERT_GT(expected.size(), 20u);
     Pagination pagination;
-    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout)));
+    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns()));
     FixedMetricsSurface surface(layout.view);
     std::atomic<bool> cancel{false};
     EXPECT_EQ(paginate(pagination, surface, 10, &cancel), PaginationStatus::Running);
@@ -229,6 +244,9 @@ TEST(Pagination, SettingsComeFromTheReadersState) {
     reader->columnCount = 2;
     reader->joinLines = 0;
     reader->charsetCode = 100;
+    setTypesetting(*reader, flagsFor(Typesetting::Refined));
+    reader->hyphenationMode = HyphenationMode::Chosen;
+    reader->chosenLanguage.assign("de");
     const PaginationSettings settings = paginationSettingsOf(*reader, Size{500, 400});
     EXPECT_EQ(settings.view.width, 500);
     EXPECT_EQ(settings.view.height, 400);
@@ -237,6 +255,9 @@ TEST(Pagination, SettingsComeFromTheReadersState) {
     EXPECT_EQ(settings.columnCount, 2);
     EXPECT_EQ(settings.joinLines, 0);
     EXPECT_EQ(settings.charsetCode, 100);
+    EXPECT_EQ(settings.typesetting, flagsFor(Typesetting::Refined));
+    EXPECT_EQ(settings.hyphenationMode, HyphenationMode::Chosen);
+    EXPECT_EQ(settings.chosenLanguage.view(), "de");
 }
 
 } // namespace
