@@ -1,5 +1,6 @@
 #include "app/window/background_pagination.hpp"
 
+#include "hyphen/pattern_dictionary.hpp"
 #include "qt/qt_surface.hpp"
 #include "surface/measuring_surface.hpp"
 
@@ -14,18 +15,16 @@ namespace {
 constexpr int pagesPerStep = 16;
 constexpr int pollMilliseconds = 100;
 
-bool sameSettings(const PaginationSettings& a, const PaginationSettings& b) {
-    return a.view == b.view && a.fontName == b.fontName && a.fontSize == b.fontSize &&
-           a.columnCount == b.columnCount && a.joinLines == b.joinLines &&
-           a.charsetCode == b.charsetCode;
-}
-
 } // namespace
 
 struct BackgroundPagination::Job {
     QString bookPath;
     PaginationSettings settings;
     std::unique_ptr<Pagination> pagination = std::make_unique<Pagination>();
+    // The job's own patterns: the reader's are not for another thread.
+    // Loaded on the worker, as its words ask for them; the result's lookups
+    // use them afterwards on the GUI thread.
+    std::unique_ptr<PatternDictionary> patterns = std::make_unique<PatternDictionary>();
     std::atomic<bool> cancel{false};
     std::atomic<bool> ended{false};
     std::atomic<int> percent{0};
@@ -41,7 +40,8 @@ struct BackgroundPagination::Job {
             qt.setViewSize(QSize(settings.view.width, settings.view.height));
             MeasuringSurface measure(qt);
             PaginationStatus status = PaginationStatus::Failed;
-            if (startPagination(*pagination, QFile::encodeName(bookPath).toStdString(), settings)) {
+            if (startPagination(*pagination, QFile::encodeName(bookPath).toStdString(), settings,
+                                patterns.get())) {
                 do {
                     status = paginate(*pagination, measure, pagesPerStep, &cancel);
                     percent = pagination->percentDone();
@@ -70,7 +70,7 @@ BackgroundPagination::~BackgroundPagination() {
 }
 
 void BackgroundPagination::follow(const QString& bookPath, const PaginationSettings& settings) {
-    if (current_ && current_->bookPath == bookPath && sameSettings(current_->settings, settings)) {
+    if (current_ && current_->bookPath == bookPath && current_->settings == settings) {
         return;
     }
     startJob(bookPath, settings);
@@ -134,9 +134,8 @@ Pagination* BackgroundPagination::result() {
 Pagination* BackgroundPagination::resultFor(const QString& bookPath,
                                             const PaginationSettings& settings) {
     Pagination* done = result();
-    return done && current_->bookPath == bookPath && sameSettings(current_->settings, settings)
-               ? done
-               : nullptr;
+    return done && current_->bookPath == bookPath && current_->settings == settings ? done
+                                                                                    : nullptr;
 }
 
 int BackgroundPagination::percent() const {

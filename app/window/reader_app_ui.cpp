@@ -132,9 +132,7 @@ void ReaderAppUi::setUpWindow() {
     exactPages_ = std::make_unique<ExactPagesShown>(
         *pagination_, [this](QString& bookPath, PaginationSettings& settings) {
             const ReaderState& state = readerState();
-            // The pagination lays pages out in the Classic typesetting only.
-            if (!state.bookOpen || !readerModule().document ||
-                typesettingOf(state.typesetting) != Typesetting::Classic) {
+            if (!state.bookOpen || !readerModule().document) {
                 return false;
             }
             bookPath = readerModule().document->openedBookPath();

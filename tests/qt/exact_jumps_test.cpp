@@ -1,18 +1,23 @@
 // Jumps in the window once the background pagination is done: a tap on the
 // progress bar, a link, a bookmark and a search each land on the start of
-// the page of `palmleaf-cli pages` (for the same view and font) that holds
-// their target, the label names that page, the bookmark list numbers it,
-// and turning forward and back from there walks the same pages. The
-// window's exact pages answer only for the book and view shown. Without
-// them a find is shown below the text that leads to it.
+// the page of `palmleaf-cli pages` (for the same view, font and
+// typesetting) that holds their target, the label names that page, the
+// bookmark list numbers it, and turning forward and back from there walks
+// the same pages, in the Classic and the Refined typesetting. The window's
+// exact pages answer only for the book, view and typesetting shown, and a
+// change of typesetting lays the pages out again. Without them a find is
+// shown below the text that leads to it.
 
 #include "app/commands/resources.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/typesetting_menu.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
 #include "base/text_helpers.hpp"
+#include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/book_search.hpp"
 #include "layout/tap_areas.hpp"
@@ -30,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace palmleaf;
@@ -46,13 +52,20 @@ BookPosition positionOf(const test::JsonValue& pair) {
     return {static_cast<int32_t>(pair[0].integer()), static_cast<int32_t>(pair[1].integer())};
 }
 
-// The page starts `palmleaf-cli pages` gives for the reader's view and font.
+// The page starts `palmleaf-cli pages` gives for the reader's view, font
+// and typesetting.
 std::vector<BookPosition> cliPageStarts(const QString& book, const ReaderState& state, QSize view) {
+    const std::optional<Typesetting> typesetting = typesettingOf(state.typesetting);
+    if (!typesetting) {
+        qWarning("the reader's typesetting is neither Classic nor Refined");
+        return {};
+    }
     const test::CommandResult result = test::runCli(
         {"pages", "--json", "--size",
          std::to_string(view.width()) + "x" + std::to_string(view.height()), "--font-size",
          std::to_string(state.fontSize), "--font", std::string(state.fontName.view()), "--columns",
-         std::to_string(state.columnCount), book.toStdString()});
+         std::to_string(state.columnCount), "--typesetting",
+         std::string(typesettingName(*typesetting)), book.toStdString()});
     std::vector<BookPosition> starts;
     test::JsonValue out;
     if (result.exitCode != 0 || !test::parseJson(result.out, out)) {
@@ -135,15 +148,23 @@ class ExactJumpsTest : public QObject {
     void everyJumpLandsOnTheExactPageThatHoldsItsTarget_data() {
         QTest::addColumn<QString>("book");
         QTest::addColumn<JumpKind>("kind");
-        QTest::newRow("progress bar") << "plain/grep_sed_t2p.pdb" << JumpKind::ProgressBar;
-        QTest::newRow("link") << "html/ed_conv_stored.prc" << JumpKind::Link;
-        QTest::newRow("bookmark") << "plain/grep_sed_t2p.pdb" << JumpKind::Bookmark;
-        QTest::newRow("search") << "plain/grep_sed_t2p.pdb" << JumpKind::Search;
+        QTest::addColumn<QString>("typesetting");
+        for (const char* typesetting : {"classic", "refined"}) {
+            const auto row = [typesetting](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", name, typesetting);
+            };
+            row("progress bar") << "plain/grep_sed_t2p.pdb" << JumpKind::ProgressBar << typesetting;
+            row("link") << "html/ed_conv_stored.prc" << JumpKind::Link << typesetting;
+            row("bookmark") << "plain/grep_sed_t2p.pdb" << JumpKind::Bookmark << typesetting;
+            row("search") << "plain/grep_sed_t2p.pdb" << JumpKind::Search << typesetting;
+        }
     }
 
     void everyJumpLandsOnTheExactPageThatHoldsItsTarget() {
         QFETCH(QString, book);
         QFETCH(JumpKind, kind);
+        QFETCH(QString, typesetting);
+        QSettings().setValue(typesettingKey, typesetting);
         QTemporaryDir folder;
         Reader reader(folder);
         const QString path = reader.copy(testDataPath(book.toUtf8().constData()));
@@ -151,6 +172,7 @@ class ExactJumpsTest : public QObject {
         reader.activate();
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
+        QCOMPARE(typesettingOf(state.typesetting), typesettingForName(typesetting.toStdString()));
         const QSize view = reader.appUi().view()->size();
         const std::vector<BookPosition> pages = cliPageStarts(path, state, view);
         QVERIFY(pages.size() > 10);
@@ -226,7 +248,7 @@ class ExactJumpsTest : public QObject {
         }
     }
 
-    void theExactPagesAnswerOnlyForTheBookAndViewShown() {
+    void theExactPagesAnswerOnlyForTheBookViewAndTypesettingShown() {
         QTemporaryDir folder;
         Reader reader(folder);
         const QString path = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
@@ -248,11 +270,29 @@ class ExactJumpsTest : public QObject {
         QVERIFY(!state.exactPages->pageHolding(inside, page));
         state.fontSize -= 2;
         QVERIFY(state.exactPages->pageHolding(inside, page));
-        // The pagination lays pages out Classic: none in Refined.
         setTypesetting(state, flagsFor(Typesetting::Refined));
         QVERIFY(!state.exactPages->pageHolding(inside, page));
         setTypesetting(state, flagsFor(Typesetting::Classic));
         QVERIFY(state.exactPages->pageHolding(inside, page));
+
+        // Refined chosen: none while the new run goes, then Refined's pages
+        // (which are not Classic's); back to Classic, its pages again.
+        TypesettingMenu& menu = reader.desktop().typesettingMenu();
+        menu.chooseTypesetting(QStringLiteral("refined"));
+        QVERIFY(!state.exactPages->pageHolding(inside, page));
+        const std::vector<BookPosition> refined = cliPageStarts(path, state, view);
+        QVERIFY(refined.size() > 20);
+        QVERIFY(refined != pages);
+        QTRY_VERIFY_WITH_TIMEOUT(state.exactPages->pageHolding(inside, page), 20000);
+        QCOMPARE(page.number, pageHolding(refined, inside));
+        QCOMPARE(page.mark.start, refined[static_cast<std::size_t>(page.number - 1)]);
+        QCOMPARE(reader.appUi().pagination().result()->pageCount(),
+                 static_cast<int32_t>(refined.size()));
+        menu.chooseTypesetting(QStringLiteral("classic"));
+        QVERIFY(!state.exactPages->pageHolding(inside, page));
+        QTRY_VERIFY_WITH_TIMEOUT(state.exactPages->pageHolding(inside, page), 20000);
+        QCOMPARE(page.number, 21);
+        QCOMPARE(page.mark.start, pages[20]);
 
         // Larger text: none while the new run goes, then its pages.
         reader.command(command::largerText);
