@@ -2,7 +2,8 @@
 // start of the exact page that holds its target, in the state that page
 // begins in, and turning forward and back from there walks the exact pages;
 // without an index, or with one that does not answer, every jump lands as
-// it always did. A find shows the lines above it: a line or two before its
+// it always did. In the Refined typesetting a page reached by a jump is
+// drawn as turning onto it drew it. A find shows the lines above it: a line or two before its
 // own without the exact pages, its exact page with them; the next search
 // goes on from the find while its page is shown.
 
@@ -12,6 +13,8 @@
 #include "layout/paging.hpp"
 #include "layout/search_landing.hpp"
 #include "layout/word_start.hpp"
+#include "markup/refined_style.hpp"
+#include "markup/typesetting_state.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -95,8 +98,9 @@ struct Book {
     FakeSurface surface{view};
     std::unique_ptr<FakeIndex> index;
 
-    explicit Book(const std::string& html) {
+    explicit Book(const std::string& html, const TypesettingFlags& typesetting = {}) {
         path = folder.write("book.pdb", BookBuilder().text("<html><body>" + html).build());
+        setTypesetting(*state, typesetting);
         EXPECT_TRUE(openBook(*state, path));
         composePage(*state, surface);
         // The exact pages, laid out on a surface that measures as the view.
@@ -207,6 +211,77 @@ TEST(ExactJumps, EveryJumpLandsOnTheExactPageThatHoldsItsTargetAndTurnsWalkThem)
                 book.compose();
                 EXPECT_EQ(state.pageEnd, index.mark(n).start);
             }
+        }
+    }
+}
+
+// A long numbered list in a larger font, then in a smaller one, with words
+// written touching: Refined pages begin with list numbers and sizes in
+// force that only the text before them sets.
+std::string refinedText() {
+    std::string t = "<font size=\"+2\"><ol>";
+    for (int i = 0; i < 240; ++i) {
+        if (i == 120) {
+            t += "</font><font size=\"-1\">";
+        }
+        t += "<li>item " + std::to_string(i) + " <b>w" + std::to_string(i) +
+             "</b>, and some words after it";
+    }
+    return t + "</ol></font> the end";
+}
+
+// What a page draws: each text with its place and size.
+std::vector<std::string> drawnTexts(const FakeSurface& surface) {
+    std::vector<std::string> texts;
+    for (const FakeSurface::DrawnText& text : surface.texts()) {
+        texts.push_back(std::to_string(text.x) + "," + std::to_string(text.baselineY) + " " +
+                        std::to_string(text.fontHeight) + " " + text.text);
+    }
+    return texts;
+}
+
+TEST(ExactJumps, InRefinedAJumpDrawsThePageAsTurningOntoItDid) {
+    Book book(refinedText(), flagsFor(Typesetting::Refined));
+    ReaderState& state = book.s();
+    const FakeIndex& index = *book.index;
+    ASSERT_GT(index.count(), 8);
+    // Turning from the start meets the exact pages; what each draws.
+    std::vector<std::vector<std::string>> turned(1);
+    book.surface.clearLog();
+    book.compose();
+    turned.push_back(drawnTexts(book.surface));
+    for (int32_t n = 2; n <= index.count(); ++n) {
+        ASSERT_TRUE(nextPage(state, book.surface));
+        book.surface.clearLog();
+        book.compose();
+        ASSERT_EQ(state.pageStart, index.mark(n).start) << "page " << n;
+        turned.push_back(drawnTexts(book.surface));
+    }
+    // Pages begin with a list number past the first and in either size.
+    std::set<int32_t> sizes;
+    int32_t numbered = 0;
+    for (int32_t n = 2; n <= index.count(); ++n) {
+        numbered += currentListNumber(index.mark(n).startState) > 1 ? 1 : 0;
+        sizes.insert(fontSizeChange(index.mark(n).startState));
+    }
+    EXPECT_GT(numbered, 4);
+    EXPECT_LT(*sizes.begin(), 0);
+    EXPECT_GT(*sizes.rbegin(), 0);
+
+    state.exactPages = book.index.get();
+    for (int32_t n = 2; n <= index.count(); ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        const int32_t start = book.linear(index.mark(n).start);
+        const int32_t end = n < index.count() ? book.linear(index.mark(n + 1).start) : start + 40;
+        state.pageStart = state.lowerBound; // from page 1
+        book.compose();
+        ASSERT_TRUE(jumpToPosition(state, book.surface, book.at((start + end) / 2), italicStyle()));
+        expectOnExactPage(book, state, n);
+        book.surface.clearLog();
+        book.compose();
+        EXPECT_EQ(drawnTexts(book.surface), turned[static_cast<std::size_t>(n)]);
+        if (n < index.count()) {
+            EXPECT_EQ(state.pageEnd, index.mark(n + 1).start);
         }
     }
 }
