@@ -74,6 +74,9 @@ class CyrillicCodePages : public CodePageSource {
 TEST(CharacterSetChoice, RelaysThePageAndIsSavedForTheNextOpen) {
     TempFolder folder;
     const std::string path = folder.write("cafe.pdb", BookBuilder().text(book(300)).build());
+    // A state file counts only when it is newer than its book; a book
+    // written in the same clock tick as the state would make it stale.
+    setModificationTime(path, 0);
     FixedMetricsSurface surface({320, 240});
     auto state = makeReaderState();
     ASSERT_TRUE(openBook(*state, path));
@@ -139,6 +142,7 @@ TEST(CharacterSetChoice, TheGuideAndTheHyphenationLanguageAreReadAgain) {
                        "filepos=0000000400 /></guide></head><body>";
     text += book(200).substr(std::string_view("<html><body>").size());
     const std::string path = folder.write("guide.pdb", BookBuilder().text(text).build());
+    setModificationTime(path, 0);
     struct Reading {
         std::string toc;
         std::string second;

@@ -5,6 +5,7 @@
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,14 @@ QString Reader::copy(const QString& source, const QString& name) const {
     QFile::remove(target);
     QFile::copy(source, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    // A state file counts only when it is newer than its book: a copy made
+    // in the same clock tick as a state written soon after would make it
+    // stale, so the copy is dated an hour back.
+    QFile copied(target);
+    if (copied.open(QIODevice::ReadWrite)) {
+        copied.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                           QFileDevice::FileModificationTime);
+    }
     return target;
 }
 
