@@ -15,10 +15,14 @@ class MeasuringSurface : public DrawingSurface {
     explicit MeasuringSurface(DrawingSurface& measure) : measure_(measure) {}
 
     Font findNearestFont(const FontRequest& request) override {
+        measure_.setTextEncoding(textEncoding());
         return measure_.findNearestFont(request);
     }
     void releaseFont(const Font& font) override { measure_.releaseFont(font); }
+    // The bytes are measured in the encoding this surface was told, which
+    // the surface wrapped may not have been told (a worker's own).
     int32_t textWidth(const Font& font, std::string_view bytes) override {
+        measure_.setTextEncoding(textEncoding());
         return measure_.textWidth(font, bytes);
     }
 
