@@ -1,5 +1,6 @@
 #include "pagination.hpp"
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
@@ -92,9 +93,11 @@ void Pagination::keep(const PageMark& mark) {
 }
 
 bool startPagination(Pagination& pagination, std::string_view path,
-                     const PaginationSettings& settings, HyphenationDictionary* dictionary) {
+                     const PaginationSettings& settings, HyphenationDictionary* dictionary,
+                     CodePageSource* codePages) {
     ReaderState& state = *pagination.measuring_;
     resetReaderState(state);
+    state.codePages = codePages;
     // This state lays the exact pages out: its own jumps never look them up.
     state.exactPages = nullptr;
     pagination.markCount_ = 0;
@@ -117,6 +120,10 @@ bool startPagination(Pagination& pagination, std::string_view path,
     // From the body start in the given settings, whatever the book's saved
     // state says; the state file is never written from here.
     setStateDefaults(state);
+    // The encoding decided again for the charsetCode given, as a choice in
+    // the reader decides it before it is saved: the open decided it for
+    // the one in the state file.
+    chooseCharacterSet(state, settings.charsetCode);
     state.pageStart = rewindToLowerBound(state);
     resetSnapshot(state.pageStartState);
     state.pageNumber = 1;
@@ -124,7 +131,6 @@ bool startPagination(Pagination& pagination, std::string_view path,
     state.columnCount = settings.columnCount;
     state.fontName = settings.fontName;
     state.joinLines = settings.joinLines;
-    state.charsetCode = settings.charsetCode;
     // Every page ends after its start, so a book has at most one page per
     // byte of text (and one more).
     pagination.pageLimit_ = int64_t{state.textRecordCount} * state.recordSize + 2;

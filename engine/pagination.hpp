@@ -92,7 +92,7 @@ class Pagination {
 
   private:
     friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&,
-                                HyphenationDictionary*);
+                                HyphenationDictionary*, CodePageSource*);
     friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t,
                                      const std::atomic<bool>*);
     friend bool pageMarkOf(Pagination&, DrawingSurface&, int32_t, PageMark&);
@@ -112,13 +112,17 @@ class Pagination {
 };
 
 // Opens the book at path on the pagination's own state, from the body start
-// in these settings, and forgets any earlier result. Division by dictionary
-// asks `dictionary` (none: the design's rules), which only this pagination
-// may use while it runs and which must outlive its lookups. False (status
-// Failed) when the book does not open.
+// in these settings, and forgets any earlier result. The book reads in the
+// settings' charsetCode as the reader's choice of character set reads it,
+// whatever its state file saved, with a chosen code page's characters from
+// `codePages` (none: such bytes read as Windows-1252 where a character is
+// needed). Division by dictionary asks `dictionary` (none: the design's
+// rules). Only this pagination may use either while it runs, and both must
+// outlive its lookups. False (status Failed) when the book does not open.
 [[nodiscard]] bool startPagination(Pagination& pagination, std::string_view path,
                                    const PaginationSettings& settings,
-                                   HyphenationDictionary* dictionary = nullptr);
+                                   HyphenationDictionary* dictionary = nullptr,
+                                   CodePageSource* codePages = nullptr);
 
 // Lays out up to pageBudget more pages on surface, whose view must be the
 // settings' view. Gives Running while pages remain, Done at the last page,

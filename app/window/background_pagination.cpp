@@ -1,6 +1,7 @@
 #include "app/window/background_pagination.hpp"
 
 #include "hyphen/pattern_dictionary.hpp"
+#include "qt/book_text_encoding.hpp"
 #include "qt/qt_surface.hpp"
 #include "surface/measuring_surface.hpp"
 
@@ -25,6 +26,9 @@ struct BackgroundPagination::Job {
     // Loaded on the worker, as its words ask for them; the result's lookups
     // use them afterwards on the GUI thread.
     std::unique_ptr<PatternDictionary> patterns = std::make_unique<PatternDictionary>();
+    // The job's own way to Qt's converters (for a chosen code page): it
+    // keeps nothing, and Qt's decoders are reentrant.
+    QtCodePageSource codePages;
     std::atomic<bool> cancel{false};
     std::atomic<bool> ended{false};
     std::atomic<int> percent{0};
@@ -41,7 +45,7 @@ struct BackgroundPagination::Job {
             MeasuringSurface measure(qt);
             PaginationStatus status = PaginationStatus::Failed;
             if (startPagination(*pagination, QFile::encodeName(bookPath).toStdString(), settings,
-                                patterns.get())) {
+                                patterns.get(), &codePages)) {
                 do {
                     status = paginate(*pagination, measure, pagesPerStep, &cancel);
                     percent = pagination->percentDone();

@@ -4,8 +4,8 @@
 // measuring surface, so the reader's state is never touched) and keeps the
 // page starts; once it is done the page label reads "Pg. 12 of 340" and go
 // to page uses true page starts. A change of the view's size, the font,
-// the columns, the typesetting (or its hyphenation language) or the book
-// cancels the run and starts another; until one is
+// the columns, the typesetting (or its hyphenation language), the
+// character set or the book cancels the run and starts another; until one is
 // done for what is shown, the label keeps the estimate ("Pg. ~12").
 //
 // The result is read only on the GUI thread and only once its run has

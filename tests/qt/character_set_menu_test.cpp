@@ -4,13 +4,18 @@
 // book's state file (charsetCode) for the next open; Automatic goes back
 // to 0. What the open read in the old encoding (the guide's titles in the
 // Go menu, the window title, the title among the recent books) is read in
-// the new one.
+// the new one. The exact pages counted in the background after a choice
+// are the pages the reader shows in it.
 
 #include "app/commands/resources.hpp"
 #include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/typesetting_menu.hpp"
+#include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
+#include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
+#include "pagination.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "support/book_builder.hpp"
@@ -26,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
+#include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::app;
@@ -113,6 +120,67 @@ int16_t savedCharsetCode(const QString& path) {
         return -1;
     }
     return state->charsetCode;
+}
+
+// Waits for the background pagination of the book shown in its charsetCode
+// and gives its page starts; none when it does not finish.
+std::vector<BookPosition> exactPageStarts(Reader& reader) {
+    BackgroundPagination& background = reader.appUi().pagination();
+    const int16_t charsetCode = reader.state().charsetCode;
+    std::vector<BookPosition> starts;
+    const auto finished = [&] {
+        const Pagination* done = background.result();
+        return done && done->settings().charsetCode == charsetCode;
+    };
+    if (!QTest::qWaitFor(finished, 20000)) {
+        qWarning("the pagination for charsetCode %d did not finish", charsetCode);
+        return starts;
+    }
+    Pagination& exact = *background.result();
+    for (int32_t n = 1; n <= exact.pageCount(); ++n) {
+        PageMark mark;
+        if (!pageMarkOf(exact, background.measure(), n, mark)) {
+            qWarning("no start for page %d", n);
+            return {};
+        }
+        starts.push_back(mark.start);
+    }
+    return starts;
+}
+
+// The page starts the reader shows turning forward from the page shown
+// to the last.
+std::vector<BookPosition> turnedPageStarts(Reader& reader) {
+    ReaderState& state = reader.state();
+    std::vector<BookPosition> starts;
+    reader.view().redrawNow();
+    starts.push_back(state.pageStart);
+    for (int turns = 0; turns < 1000; ++turns) {
+        reader.key(Qt::Key_PageDown);
+        reader.view().redrawNow();
+        if (state.pageStart == starts.back()) {
+            break;
+        }
+        starts.push_back(state.pageStart);
+    }
+    return starts;
+}
+
+// Words whose letters are Turkish in Windows-1254 (dotless i, s and g with
+// their marks), and so another width in each reading.
+std::string turkishWords(bool utf8) {
+    const std::string dotlessI = utf8 ? "\xC4\xB1" : "\xFD";
+    const std::string sCedilla = utf8 ? "\xC5\x9F" : "\xFE";
+    const std::string gBreve = utf8 ? "\xC4\x9F" : "\xF0";
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+        text += "k" + dotlessI + sCedilla + dotlessI + "l" + dotlessI + gBreve + dotlessI + " a" +
+                sCedilla + dotlessI + "r" + dotlessI + " " + std::to_string(i) + " ";
+        if (i % 12 == 11) {
+            text += "\n";
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -217,6 +285,58 @@ class CharacterSetMenuTest : public QObject {
             reader.exit();
         }
         QCOMPARE(savedCharsetCode(folder.filePath("book.qvn")), int16_t(0));
+    }
+
+    // A choice not yet saved in the book's state file: the pagination in
+    // the background reads the book as the reader now does, and its pages
+    // are those shown turning forward (which the old reading's are not).
+    void theExactPagesAfterAChoiceAreThePagesShown_data() {
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("typesetting");
+        // A code page of the platform's converters.
+        QTest::newRow("cp1254 book, Turkish") << false << "Turkish (Windows-1254)"
+                                              << "classic";
+        QTest::newRow("cp1254 book, Turkish, Refined") << false << "Turkish (Windows-1254)"
+                                                       << "refined";
+        QTest::newRow("cp1254 book, Cyrillic") << false << "Cyrillic (Windows-1251)"
+                                               << "classic";
+        // Another reading of the same bytes, without a converter.
+        QTest::newRow("UTF-8 book, Western") << true << "Western (Windows-1252)"
+                                             << "classic";
+        QTest::newRow("cp1254 book, Unicode") << false << "Unicode (UTF-8)"
+                                              << "classic";
+    }
+    void theExactPagesAfterAChoiceAreThePagesShown() {
+        QFETCH(bool, utf8);
+        QFETCH(QString, choice);
+        QFETCH(QString, typesetting);
+        QSettings().setValue(typesettingKey, typesetting);
+        test::TempFolder folder;
+        const std::string path =
+            folder.write("words.pdb", test::BookBuilder().text(turkishWords(utf8)).build());
+        Reader reader;
+        reader.start(reader.copy(QString::fromStdString(path)));
+        reader.activate();
+        ReaderState& state = reader.state();
+        QVERIFY(state.bookOpen);
+        QCOMPARE(typesettingOf(state.typesetting), typesettingForName(typesetting.toStdString()));
+        const std::vector<BookPosition> automatic = exactPageStarts(reader);
+        QVERIFY(automatic.size() > 3);
+        QCOMPARE(turnedPageStarts(reader), automatic);
+
+        reader.command(command::startOfBook);
+        choose(reader, choice);
+        QCOMPARE(state.pageStart, automatic.front());
+        const std::vector<BookPosition> chosen = exactPageStarts(reader);
+        QVERIFY(chosen.size() > 3);
+        QVERIFY(chosen != automatic);
+        QCOMPARE(turnedPageStarts(reader), chosen);
+        // Where the engine needs a character, its bytes are the reader's.
+        const ReaderState& measuring = reader.appUi().pagination().result()->measuring();
+        QCOMPARE(measuring.bookEncoding, state.bookEncoding);
+        QCOMPARE(measuring.codePageOf, state.codePageOf);
+        QVERIFY(measuring.codePage == state.codePage);
     }
 
     // A UTF-8 book whose title (the database name) is Turkish in
