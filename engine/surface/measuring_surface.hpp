@@ -12,7 +12,11 @@ namespace palmleaf {
 
 class MeasuringSurface : public DrawingSurface {
   public:
-    explicit MeasuringSurface(DrawingSurface& measure) : measure_(measure) {}
+    // In the wrapped surface's encoding until told another, so that a
+    // width asked before any font changes nothing there.
+    explicit MeasuringSurface(DrawingSurface& measure) : measure_(measure) {
+        setTextEncoding(measure.textEncoding());
+    }
 
     Font findNearestFont(const FontRequest& request) override {
         measure_.setTextEncoding(textEncoding());
