@@ -74,7 +74,7 @@ BackgroundPagination::~BackgroundPagination() {
 }
 
 void BackgroundPagination::follow(const QString& bookPath, const PaginationSettings& settings) {
-    if (current_ && current_->bookPath == bookPath && current_->settings == settings) {
+    if (paused_ || (current_ && current_->bookPath == bookPath && current_->settings == settings)) {
         return;
     }
     startJob(bookPath, settings);
@@ -85,6 +85,13 @@ void BackgroundPagination::stop() {
         current_->cancel = true;
     }
     current_.reset();
+}
+
+void BackgroundPagination::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) {
+        stop();
+    }
 }
 
 void BackgroundPagination::startJob(const QString& bookPath, const PaginationSettings& settings) {

@@ -43,6 +43,10 @@ class BackgroundPagination : public QObject {
     void follow(const QString& bookPath, const PaginationSettings& settings);
     // Cancels everything: no book is open.
     void stop();
+    // Paused, it cancels what runs, starts nothing and has no result, so
+    // that the reader numbers its pages by the estimate alone; the next
+    // follow after resuming starts the run. Tests of the estimate use it.
+    void setPaused(bool paused);
 
     // The finished pagination of the book and settings last followed; null
     // while it runs or when it failed.
@@ -67,6 +71,7 @@ class BackgroundPagination : public QObject {
     void poll();
 
     std::shared_ptr<Job> current_;
+    bool paused_ = false;
     std::vector<std::pair<std::shared_ptr<Job>, QThread*>> running_;
     QTimer poll_;
     std::unique_ptr<QImage> measureImage_;

@@ -75,6 +75,7 @@ class BackgroundPaginationTest : public QObject {
         Reader reader(folder);
         const QString book = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
         reader.start(book);
+        reader.runPagination();
         reader.activate();
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);

@@ -125,6 +125,7 @@ int16_t savedCharsetCode(const QString& path) {
 // Waits for the background pagination of the book shown in its charsetCode
 // and gives its page starts; none when it does not finish.
 std::vector<BookPosition> exactPageStarts(Reader& reader) {
+    reader.runPagination();
     BackgroundPagination& background = reader.appUi().pagination();
     const int16_t charsetCode = reader.state().charsetCode;
     std::vector<BookPosition> starts;

@@ -169,6 +169,7 @@ class ExactJumpsTest : public QObject {
         Reader reader(folder);
         const QString path = reader.copy(testDataPath(book.toUtf8().constData()));
         reader.start(path);
+        reader.runPagination();
         reader.activate();
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
@@ -253,6 +254,7 @@ class ExactJumpsTest : public QObject {
         Reader reader(folder);
         const QString path = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
         reader.start(path);
+        reader.runPagination();
         reader.activate();
         ReaderState& state = reader.state();
         const QSize view = reader.appUi().view()->size();
@@ -309,6 +311,7 @@ class ExactJumpsTest : public QObject {
         QTemporaryDir folder;
         Reader reader(folder);
         reader.start(reader.copy(testDataPath("plain/grep_sed_t2p.pdb")));
+        reader.runPagination();
         reader.activate();
         ReaderState& state = reader.state();
         // The window as before its pagination is done: no exact pages.

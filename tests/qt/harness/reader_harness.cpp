@@ -1,6 +1,7 @@
 #include "reader_harness.hpp"
 
 #include "app/desktop/desktop_integration.hpp"
+#include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
@@ -55,8 +56,16 @@ QString Reader::inFolder(const QString& name) const {
 void Reader::start(const QString& book) {
     framework_ = std::make_unique<app::ReaderFramework>();
     framework_->start(book);
+    // Whether the exact pages arrive before a tap or after is up to the
+    // worker thread: held, the pages are numbered by the estimate alone.
+    appUi().pagination().setPaused(true);
     desktop().setXdgRecentFilesPath(inFolder(QStringLiteral("share/recently-used.xbel")));
     QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
+}
+
+void Reader::runPagination() {
+    appUi().pagination().setPaused(false);
+    appUi().updatePageLabel(); // follows the book shown
 }
 
 void Reader::activate() {

@@ -54,6 +54,10 @@ class Reader {
     // empty) and waits for the window. The desktop's recently-used list is
     // kept in the folder from then on.
     void start(const QString& book = {});
+    // The background pagination is held from the start, so that page
+    // numbers and jumps follow the estimate whatever the worker's timing;
+    // this lets it run (and start for the book shown).
+    void runPagination();
     // Makes the window the active one and waits for it: shortcuts reach
     // only the active window.
     void activate();
