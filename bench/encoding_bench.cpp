@@ -1,13 +1,13 @@
 // The cost of the book's encoding. Opening: the encoding decided from the
-// first records, next to the whole open it is part of (the sample check
-// alone, and openBook). Reading: the same prose as a UTF-8 book and as its
-// Windows-1252 twin, side by side, on the fixed metrics (the engine's own
-// cost) and on QtSurface painting an offscreen image: lines laid out and
-// drawn, and pages turned forward.
+// first records, next to the whole open it is part of (the decision alone,
+// openBook, and openBook with the decision and without it). Reading: the same prose as a UTF-8 book
+// and as its Windows-1252 twin, side by side, on the fixed metrics (the engine's own cost) and on
+// QtSurface painting an offscreen image: lines laid out and drawn, and pages turned forward.
 //
 //   build/bench/encoding_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// Targets: deciding costs under 5% of an open; a UTF-8 page at most 1.3
+// Targets: deciding costs under 5% of an open (OpenBookSaved detect:1
+// against detect:0); a UTF-8 page at most 1.3
 // times its twin on QtSurface.
 
 #include "book_open.hpp"
@@ -19,13 +19,14 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/large_book.hpp"
+#include "support/temp_folder.hpp"
 #include "support/twin_text.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,33 +112,37 @@ std::string prose() {
     return text + "</body></html>";
 }
 
+// The books, as files in a folder of this run's own (the state files
+// beside them are this run's too).
+const test::TempFolder& benchFolder() {
+    static const test::TempFolder folder;
+    return folder;
+}
+
 // The twins as files, written once.
 const std::string& twinPath(bool utf8) {
     static const std::array<std::string, 2> paths = [] {
         const test::TwinBooks books = test::twinBooks(prose(), true);
-        const auto folder = std::filesystem::temp_directory_path();
-        const std::string cp = (folder / "palmleaf-encoding-bench-cp1252.pdb").string();
-        const std::string u8 = (folder / "palmleaf-encoding-bench-utf8.pdb").string();
-        for (const auto& [path, builder] :
-             {std::pair{cp, *books.windows1252}, std::pair{u8, books.utf8}}) {
-            const std::vector<uint8_t> bytes = builder.build();
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        }
+        const std::string cp = benchFolder().write("cp1252.pdb", books.windows1252->build());
+        const std::string u8 = benchFolder().write("utf8.pdb", books.utf8.build());
         return std::array<std::string, 2>{cp, u8};
     }();
     return paths[utf8 ? 1 : 0];
 }
 
+// All-ASCII books of generated prose: every byte of the sample is looked
+// at, and nothing settles the check early. Four records are the fewest
+// that make the whole sample.
+constexpr std::array<int32_t, 3> largeBookRecords{1, test::largestTextRecordCount, 4};
+
 const std::string& largeBookPath(int32_t records) {
-    static std::string one;
-    static std::string largest;
-    std::string& path = records == 1 ? one : largest;
+    static std::array<std::string, largeBookRecords.size()> paths;
+    const auto slot = static_cast<std::size_t>(
+        std::find(largeBookRecords.begin(), largeBookRecords.end(), records) -
+        largeBookRecords.begin());
+    std::string& path = paths[slot];
     if (path.empty()) {
-        path = (std::filesystem::temp_directory_path() /
-                ("palmleaf-encoding-bench-" + std::to_string(records) + ".pdb"))
-                   .string();
+        path = benchFolder().file(std::to_string(records) + ".pdb");
         test::LargeBookFacts facts;
         (void)test::writeLargeBook(path, records, facts);
     }
@@ -146,15 +151,17 @@ const std::string& largeBookPath(int32_t records) {
 
 const std::string& bookOf(int64_t which) {
     return which < 2 ? twinPath(which == 1)
-                     : largeBookPath(which == 2 ? 1 : test::largestTextRecordCount);
+                     : largeBookPath(largeBookRecords[static_cast<std::size_t>(which - 2)]);
 }
 
 std::string bookLabel(int64_t which) {
-    static const char* labels[] = {"cp1252 twin", "UTF-8 twin", "1 record", "65534 records"};
+    static const char* labels[] = {"cp1252 twin", "UTF-8 twin", "1 record", "65534 records",
+                                   "4 records"};
     return labels[which];
 }
 
-// openBook whole, the encoding decided inside it.
+// openBook whole, the encoding decided inside it, as a book opens the
+// first time (no state file beside it).
 void OpenBook(benchmark::State& run) {
     const std::string& path = bookOf(run.range(0));
     auto state = makeReaderState();
@@ -168,7 +175,53 @@ void OpenBook(benchmark::State& run) {
     }
     run.SetLabel(bookLabel(run.range(0)));
 }
-BENCHMARK(OpenBook)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenBook)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The same book under a second name (a hard link: the same file, so the
+// same cached pages), with a state file beside it that saves charsetCode.
+std::string bookWithSavedChoice(int64_t which, int16_t charsetCode) {
+    const std::string path = benchFolder().file(std::to_string(which) + "-charset-" +
+                                                std::to_string(charsetCode) + ".pdb");
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::filesystem::create_hard_link(bookOf(which), path, error);
+    auto state = makeReaderState();
+    if (error || !openBook(*state, path)) {
+        return {};
+    }
+    state->charsetCode = charsetCode;
+    return closeBook(*state) ? path : std::string{};
+}
+
+// openBook with and without the decision, everything else alike: both
+// books have a state file (one read is part of both opens); detect:1
+// saves "automatic", so the encoding is decided from the text, detect:0
+// saves the default encoding as the reader's choice, which is taken as it
+// is. Their difference is what deciding adds to an open.
+void OpenBookSaved(benchmark::State& run) {
+    const bool detect = run.range(1) == 1;
+    const std::string path = bookWithSavedChoice(
+        run.range(0), detect ? int16_t{0} : charsetCodeFor(TextEncoding::Windows1252));
+    auto state = makeReaderState();
+    if (path.empty()) {
+        run.SkipWithError("the book with its state file could not be made");
+        return;
+    }
+    for (auto _ : run) {
+        if (!openBook(*state, path) ||
+            (state->bookEncoding.source == EncodingSource::Chosen) == detect) {
+            run.SkipWithError("the book did not open as wanted");
+            break;
+        }
+        state->bookOpen = false; // no state file is written between rounds
+        closeBookFile(*state);
+    }
+    run.SetLabel(bookLabel(run.range(0)) + (detect ? ", decided" : ", chosen"));
+}
+BENCHMARK(OpenBookSaved)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"book", "detect"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The decision alone, on the opened container, the record cache emptied
 // first as an open finds it.
@@ -185,7 +238,7 @@ void DecideEncoding(benchmark::State& run) {
     }
     run.SetLabel(bookLabel(run.range(0)));
 }
-BENCHMARK(DecideEncoding)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecideEncoding)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<ReaderState> openedTwin(benchmark::State& run, bool utf8) {
     auto state = makeReaderState();
