@@ -15,6 +15,12 @@ bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int6
     if (record < 0 || record > state.lastRecordIndex) {
         return false;
     }
+    const FixedList<uint32_t, heldRecordOffsets>& held = state.leadingOffsets;
+    if (record + 1 < held.count() || (record == state.lastRecordIndex && record < held.count())) {
+        start = held[record];
+        end = record < state.lastRecordIndex ? int64_t{held[record + 1]} : state.fileSize;
+        return start <= end && end <= state.fileSize;
+    }
     uint8_t entries[recordListEntrySize + 4];
     const int64_t wanted = record < state.lastRecordIndex ? sizeof entries : 4;
     if (state.bookFile.readAt(recordListOffset(record), entries, wanted) != wanted) {
@@ -29,9 +35,9 @@ bool recordExtent(const ReaderState& state, int32_t record, int64_t& start, int6
 namespace {
 
 // Checks every offset of the record list once: each lies inside the file
-// and none is below the one before it.
+// and none is below the one before it. The first ones are kept in leading.
 bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t recordCount,
-                        uint32_t& lastOffset) {
+                        uint32_t& lastOffset, FixedList<uint32_t, heldRecordOffsets>& leading) {
     // Large reads, into an area left uninitialised: every byte looked at
     // has just been read, and a short read refuses the list. Opening a
     // book of thousands of records then costs a few system calls.
@@ -48,6 +54,9 @@ bool recordListIsUsable(const FileHandle& file, int64_t fileSize, int32_t record
             const uint32_t offset = readBigEndian32(chunk.data() + i * recordListEntrySize);
             if (offset < previous || offset > fileSize) {
                 return false;
+            }
+            if (first == 0 && i < heldRecordOffsets) {
+                leading.push(offset);
             }
             previous = offset;
         }
@@ -99,7 +108,8 @@ bool checkDatabaseHeader(ReaderState& state) {
         return false;
     }
     uint32_t lastOffset = 0;
-    if (!recordListIsUsable(state.bookFile, size, recordCount, lastOffset)) {
+    FixedList<uint32_t, heldRecordOffsets> leading;
+    if (!recordListIsUsable(state.bookFile, size, recordCount, lastOffset, leading)) {
         return false;
     }
     if (!mobi) {
@@ -110,6 +120,7 @@ bool checkDatabaseHeader(ReaderState& state) {
     state.lastRecordIndex = recordCount - 1;
     state.lastRecordLength = static_cast<int32_t>(size - lastOffset);
     state.isMobi = mobi;
+    state.leadingOffsets = leading;
     return true;
 }
 
@@ -169,6 +180,7 @@ BookPosition openContainer(ReaderState& state) {
     state.isMobi = false;
     state.mobiVerdict = MobiVerdict::NotMobi;
     state.huffCdic.clear();
+    state.leadingOffsets.clear();
     state.loadedRecord = -1;
     state.recordLength = 0;
     if (!checkDatabaseHeader(state) || !readDescriptionRecord(state)) {

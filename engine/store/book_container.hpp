@@ -50,6 +50,10 @@ inline constexpr std::string_view bookDatabaseCreator = "REAd";
 inline constexpr int32_t descriptionFixedSize = 14;
 inline constexpr int32_t headerEntrySize = 56;
 inline constexpr int maxHeaderEntries = 150;
+// The offsets of this many records at the front of the list are kept from
+// the one reading of the list at open: an open reads the description and
+// the first text records, and their extents then need no read of their own.
+inline constexpr int heldRecordOffsets = 8;
 
 struct HeaderEntry {
     FixedText<50> name;    // mapped through mapNameCharacter
@@ -68,6 +72,7 @@ struct ContainerState {
     int32_t textRecordCount = 0;
     int32_t recordSize = 0;
     FixedList<HeaderEntry, maxHeaderEntries> headerEntries; // count() is headerEntryCount
+    FixedList<uint32_t, heldRecordOffsets> leadingOffsets;  // of records 0, 1, ... as checked
     FixedArray<uint8_t, maxRecordText> recordBuffer;
     int32_t recordLength = 0;
     int32_t loadedRecord = -1;
@@ -95,7 +100,7 @@ constexpr int64_t recordListOffset(int64_t record) {
 
 // Start and end (exclusive) of the data of database record `record` in
 // bookFile, checked against the file size; false for a record the list
-// does not hold.
+// does not hold. Read from leadingOffsets where they reach.
 [[nodiscard]] bool recordExtent(const ReaderState& state, int32_t record, int64_t& start,
                                 int64_t& end);
 
@@ -103,7 +108,7 @@ constexpr int64_t recordListOffset(int64_t record) {
 // bookFile; checks type "TEXt" and creator "REAd" (or "BOOK" and "MOBI",
 // a MobiPocket book: isMobi) and that the record list is usable. On
 // success sets title, fileSize, lastRecordIndex and lastRecordLength; on
-// failure changes nothing.
+// failure changes nothing. Keeps the first offsets in leadingOffsets.
 [[nodiscard]] bool checkDatabaseHeader(ReaderState& state);
 
 // Reads the description record (record 0) and up to 150 header entries;

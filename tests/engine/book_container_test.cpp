@@ -182,6 +182,37 @@ TEST(OpenContainer, LastTextRecordRunsToTheEndOfTheFile) {
     }
 }
 
+// The offsets kept from the record list at open give each record the
+// extent the list gives it: inside the kept entries, at their edge (the
+// last record kept, or its end not kept) and past them.
+TEST(RecordExtent, KeptOffsetsGiveWhatTheListSays) {
+    for (int textRecords : {1, 6, 7, 8, 12}) {
+        SCOPED_TRACE(textRecords);
+        BookBuilder builder;
+        for (int r = 0; r < textRecords; ++r) {
+            builder.textRecord(std::string(100 + 37 * r, static_cast<char>('a' + r)));
+        }
+        const std::vector<uint8_t> bytes = builder.build();
+        TempBook book(bytes);
+        auto state = makeReaderState();
+        ASSERT_TRUE(openContainerAt(*state, book.path()));
+        for (int32_t record = -1; record <= state->lastRecordIndex + 1; ++record) {
+            int64_t start = -1;
+            int64_t end = -1;
+            const bool found = recordExtent(*state, record, start, end);
+            ASSERT_EQ(found, record >= 0 && record <= state->lastRecordIndex) << record;
+            if (!found) {
+                continue;
+            }
+            EXPECT_EQ(start, recordOffset(bytes, record)) << record;
+            EXPECT_EQ(end, record < state->lastRecordIndex
+                               ? int64_t{recordOffset(bytes, record + 1)}
+                               : static_cast<int64_t>(bytes.size()))
+                << record;
+        }
+    }
+}
+
 TEST(OpenContainer, ReadsCompressionValuesOtherThanTwoAsStored) {
     for (uint16_t value : {0, 1, 3, 0xffff}) {
         TempBook book(BookBuilder().compressionField(value).text("plain bytes"));
