@@ -189,6 +189,42 @@ BookPosition openContainer(ReaderState& state) {
     return {0, 0};
 }
 
+namespace {
+
+// The stored bytes that the first room bytes of a record's text take: a
+// compressed byte gives at least one byte of text, except the count byte
+// of a literal run (one in nine at worst).
+int64_t storedStartLength(const ReaderState& state, int64_t storedLength, int64_t room) {
+    const int64_t wanted = state.compressed ? room + room / 8 + 8 : room;
+    return std::min<int64_t>({storedLength, wanted, int64_t{recordReadScratch}});
+}
+
+// Where a read from start, for text record index and ending at readEnd so
+// far, ends when it takes the stored starts of the next readAhead records
+// along, each as far as its first room bytes need, while they fit
+// readScratch. Record offsets only grow, so each later start ends the read
+// further on.
+int64_t readAheadEnd(const ReaderState& state, int32_t index, int32_t readAhead, int64_t room,
+                     int64_t start, int64_t readEnd) {
+    for (int32_t later = index + 1; later <= index + readAhead && later < state.lastRecordIndex;
+         ++later) {
+        int64_t laterStart = 0;
+        int64_t laterEnd = 0;
+        if (!recordExtent(state, later + 1, laterStart, laterEnd)) {
+            break;
+        }
+        const int64_t laterReadEnd =
+            laterStart + storedStartLength(state, laterEnd - laterStart, room);
+        if (laterReadEnd - start > recordReadScratch) {
+            break;
+        }
+        readEnd = std::max(readEnd, laterReadEnd);
+    }
+    return readEnd;
+}
+
+} // namespace
+
 bool loadTextRecord(ReaderState& state, int32_t index) {
     int64_t start = 0;
     int64_t end = 0;
@@ -224,6 +260,38 @@ bool loadTextRecord(ReaderState& state, int32_t index) {
         }
         state.recordLength = static_cast<int32_t>(got);
     }
+    if (index + 1 == state.lastRecordIndex) {
+        state.lastRecordLength = state.recordLength;
+    }
+    return true;
+}
+
+bool loadTextRecordReadingAhead(ReaderState& state, int32_t index, int32_t readAhead,
+                                int32_t peekRoom, PeekedBytes& peeked) {
+    peeked = {};
+    if (state.isMobi || readAhead <= 0) {
+        return loadTextRecord(state, index);
+    }
+    int64_t start = 0;
+    int64_t end = 0;
+    if (index < 0 || index >= state.lastRecordIndex ||
+        !recordExtent(state, index + 1, start, end)) {
+        return false;
+    }
+    // As much of the record as loadTextRecord reads.
+    const int64_t length =
+        std::min<int64_t>(end - start, state.compressed ? recordReadScratch : maxRecordText);
+    const int64_t room = std::clamp<int64_t>(peekRoom, 0, maxRecordText);
+    const int64_t readEnd = readAheadEnd(state, index, readAhead, room, start, start + length);
+    const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), readEnd - start);
+    if (got < 0) {
+        return false;
+    }
+    peeked = {start, got};
+    const int64_t own = std::min(got, length);
+    state.recordLength =
+        decodeStoredRecord(state, {state.readScratch.data(), static_cast<size_t>(own)},
+                           {state.recordBuffer.data(), static_cast<size_t>(maxRecordText)});
     if (index + 1 == state.lastRecordIndex) {
         state.lastRecordLength = state.recordLength;
     }
@@ -341,7 +409,8 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
     return static_cast<int32_t>(o);
 }
 
-int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out) {
+int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out,
+                       PeekedBytes& peeked, int32_t readAhead) {
     int64_t start = 0;
     int64_t end = 0;
     if (index < 0 || index >= state.lastRecordIndex ||
@@ -349,20 +418,28 @@ int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out
         return -1;
     }
     const int64_t room = std::min<int64_t>(static_cast<int64_t>(out.size()), maxRecordText);
-    // A compressed byte gives at least one byte of text, except the count
-    // byte of a literal run (one in nine at worst).
-    const int64_t wanted = state.compressed ? room + room / 8 + 8 : room;
-    const int64_t length = std::min<int64_t>({end - start, wanted, int64_t{recordReadScratch}});
-    const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), length);
-    if (got < 0) {
-        return -1;
+    const int64_t length = storedStartLength(state, end - start, room);
+    if (start < peeked.start || start + length > peeked.start + peeked.length) {
+        const int64_t readEnd = readAheadEnd(state, index, readAhead, room, start, start + length);
+        const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), readEnd - start);
+        if (got < 0) {
+            peeked = {};
+            return -1;
+        }
+        peeked = {start, got};
     }
+    // A short read (a file cut under the open book) leaves less.
+    const int64_t from = start - peeked.start;
+    const int64_t held = std::clamp<int64_t>(peeked.length - from, 0, length);
+    const std::span<const uint8_t> stored(state.readScratch.data() + from,
+                                          static_cast<std::size_t>(held));
     if (!state.compressed) {
-        std::memcpy(out.data(), state.readScratch.data(), static_cast<std::size_t>(got));
-        return static_cast<int32_t>(got);
+        if (held > 0) {
+            std::memcpy(out.data(), stored.data(), stored.size());
+        }
+        return static_cast<int32_t>(held);
     }
-    return decodePalmDoc({state.readScratch.data(), static_cast<std::size_t>(got)},
-                         out.first(static_cast<std::size_t>(room)));
+    return decodePalmDoc(stored, out.first(static_cast<std::size_t>(room)));
 }
 
 int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength) {

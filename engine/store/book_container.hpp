@@ -127,6 +127,23 @@ constexpr int64_t recordListOffset(int64_t record) {
 // loadedRecord: the cursor records that itself.
 [[nodiscard]] bool loadTextRecord(ReaderState& state, int32_t index);
 
+// What readScratch holds of the book file after a read for a look at the
+// starts of records (loadTextRecordReadingAhead, peekTextRecord): a later
+// look whose stored bytes lie inside needs no read of its own. Good only
+// until something else uses readScratch; a fresh one holds nothing.
+struct PeekedBytes {
+    int64_t start = 0; // the file offset of readScratch[0]
+    int64_t length = 0;
+};
+
+// Loads text record index as loadTextRecord does and, with the same read,
+// the stored bytes that peekTextRecord takes for the first peekRoom bytes
+// of each of the next readAhead records, as far as they fit readScratch
+// with it; peeked says what readScratch then holds. A MOBI record is
+// loaded alone.
+[[nodiscard]] bool loadTextRecordReadingAhead(ReaderState& state, int32_t index, int32_t readAhead,
+                                              int32_t peekRoom, PeekedBytes& peeked);
+
 // Decodes the stored bytes of a text record into output as loadTextRecord
 // does: a MOBI record with its trailing entries stripped, a compressed one
 // from at most its first recordReadScratch bytes, a stored one cut at
@@ -137,8 +154,12 @@ int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored,
 // Decodes the start of text record index, at most out.size() bytes, into
 // out, through readScratch, leaving the record cache as it is: for a look
 // at a record without giving up the one held. Gives the bytes decoded, or
-// -1 when the record cannot be read.
-[[nodiscard]] int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out);
+// -1 when the record cannot be read. Reads only the stored bytes such a
+// start takes, unless peeked holds them already; a read takes those of the
+// next readAhead records along where they fit readScratch with it, so that
+// a look at the starts of a few records in a row costs one read.
+[[nodiscard]] int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out,
+                                     PeekedBytes& peeked, int32_t readAhead = 0);
 
 // Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
 // decodeArea, and gives the decoded length: at most maxRecordText and at

@@ -4,6 +4,7 @@
 #include "reader_state.hpp"
 #include "store/book_container.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -12,12 +13,13 @@ namespace palmleaf {
 namespace {
 
 // Loads text record index into the record cache and says so, as the
-// cursor would, so that nothing reads a stale record afterwards.
-bool holdForSample(ReaderState& state, int32_t index) {
+// cursor would, so that nothing reads a stale record afterwards. The read
+// takes the starts of the next readAhead records along where it can.
+bool holdForSample(ReaderState& state, int32_t index, int32_t readAhead, PeekedBytes& peeked) {
     if (state.loadedRecord == index) {
         return true;
     }
-    if (!loadTextRecord(state, index)) {
+    if (!loadTextRecordReadingAhead(state, index, readAhead, detectionSampleStart, peeked)) {
         state.loadedRecord = -1;
         state.recordLength = 0;
         return false;
@@ -49,7 +51,11 @@ BookEncoding decideBookEncoding(ReaderState& state) {
             return {*named, EncodingSource::Declared};
         }
     }
-    if (state.textRecordCount <= 0 || !holdForSample(state, 0)) {
+    // The sample lies at the front of the file, record after record: one
+    // read usually brings the first record and the starts of the others.
+    const int32_t sampled = std::min<int32_t>(detectionSampleRecords, state.textRecordCount);
+    PeekedBytes peeked;
+    if (state.textRecordCount <= 0 || !holdForSample(state, 0, sampled - 1, peeked)) {
         return {};
     }
     const std::span<const uint8_t> first = heldText(state);
@@ -63,12 +69,10 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     // first, which the reading begins with.
     // A MOBI book's records need more than a PalmDOC decode: its first one
     // is the sample.
-    for (int32_t record = 1; record < detectionSampleRecords && record < state.textRecordCount &&
-                             !check.settled() && !state.isMobi;
-         ++record) {
+    for (int32_t record = 1; record < sampled && !check.settled() && !state.isMobi; ++record) {
         const std::span<uint8_t> area(state.decodeArea.data(),
                                       static_cast<std::size_t>(detectionSampleStart));
-        const int32_t length = peekTextRecord(state, record, area);
+        const int32_t length = peekTextRecord(state, record, area, peeked, sampled - 1 - record);
         if (length < 0) {
             break;
         }

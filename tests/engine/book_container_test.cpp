@@ -213,6 +213,60 @@ TEST(RecordExtent, KeptOffsetsGiveWhatTheListSays) {
     }
 }
 
+// A look at the starts of later records gives the bytes they begin with,
+// whether the read of the first record took them along, a read of its own
+// brought several, or one asks for more than was read along; the record
+// held stays as it was loaded.
+TEST(PeekTextRecord, GivesTheStartsOfRecordsWhateverTheReadTookAlong) {
+    for (bool compressed : {false, true}) {
+        for (std::size_t length : {300u, 2000u, 4096u}) {
+            for (int textRecords : {1, 2, 4, 6}) {
+                for (std::size_t asked : {1024u, 2048u}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << (compressed ? "compressed " : "stored ") << textRecords
+                                 << " records of " << length << ", " << asked << " asked");
+                    BookBuilder builder;
+                    builder.compressed(compressed);
+                    std::vector<std::string> texts;
+                    for (int r = 0; r < textRecords; ++r) {
+                        texts.push_back(prose(length, static_cast<unsigned>(r + 1)));
+                        builder.textRecord(texts.back());
+                    }
+                    TempBook book(builder);
+                    auto state = makeReaderState();
+                    ASSERT_TRUE(openContainerAt(*state, book.path()));
+                    PeekedBytes peeked;
+                    ASSERT_TRUE(loadTextRecordReadingAhead(*state, 0, 3, 1024, peeked));
+                    const auto held = [&] {
+                        return std::string(state->recordBuffer.data(),
+                                           state->recordBuffer.data() + state->recordLength);
+                    };
+                    EXPECT_EQ(held(), texts[0]);
+                    std::vector<uint8_t> out(asked);
+                    // In a row, as a sample takes them, then each with a read of its own.
+                    for (bool inARow : {true, false}) {
+                        for (int r = 1; r < textRecords + 2; ++r) {
+                            PeekedBytes fresh;
+                            const int32_t got =
+                                inARow ? peekTextRecord(*state, r, out, peeked, textRecords - 1 - r)
+                                       : peekTextRecord(*state, r, out, fresh);
+                            if (r >= textRecords) {
+                                EXPECT_EQ(got, -1) << r;
+                                continue;
+                            }
+                            ASSERT_GE(got, 0) << r;
+                            EXPECT_EQ(std::string(out.begin(), out.begin() + got),
+                                      texts[r].substr(0, asked))
+                                << r << (inARow ? " in a row" : " alone");
+                        }
+                    }
+                    EXPECT_EQ(held(), texts[0]);
+                }
+            }
+        }
+    }
+}
+
 TEST(OpenContainer, ReadsCompressionValuesOtherThanTwoAsStored) {
     for (uint16_t value : {0, 1, 3, 0xffff}) {
         TempBook book(BookBuilder().compressionField(value).text("plain bytes"));
