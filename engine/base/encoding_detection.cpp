@@ -42,7 +42,15 @@ void Utf8SampleCheck::feed(std::span<const uint8_t> bytes) {
     }
     // Once settled, the rest of the piece would not change the answer.
     while (i < bytes.size() && !settled()) {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, 32 and then eight bytes at a time.
+        while (i + 32 <= bytes.size()) {
+            uint64_t words[4];
+            std::memcpy(words, bytes.data() + i, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) {
+                break;
+            }
+            i += 32;
+        }
         while (i + 8 <= bytes.size()) {
             uint64_t word = 0;
             std::memcpy(&word, bytes.data() + i, 8);

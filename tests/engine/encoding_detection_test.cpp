@@ -80,6 +80,12 @@ TEST(Utf8SampleCheck, TakesValidMultiByteTextAndRefusesAnyBadSequence) {
         {{"123456789\xC3\xA9"}, true, false, 1},
         {{"12345678abcdefgh\xE9xyz"}, false, true, 0},
         {{"12345678abcdefgh\xE9"}, false, false, 0},
+        // ... and around the 32-byte ones.
+        {{std::string(31, 'a') + "\xC3\xA9"}, true, false, 1},
+        {{std::string(32, 'a') + "\xC3\xA9"}, true, false, 1},
+        {{std::string(33, 'a') + "\xC3\xA9"}, true, false, 1},
+        {{std::string(40, 'a') + "\xE9xyz"}, false, true, 0},
+        {{std::string(64, 'a') + "\xE9" + std::string(64, 'b')}, false, true, 0},
         {{std::string(4095, 'a') + "\xE2", "\x80\x94" + std::string(100, 'b')}, true, false, 1},
     };
     for (const Case& c : cases) {
