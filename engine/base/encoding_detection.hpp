@@ -44,6 +44,9 @@ class Utf8SampleCheck {
     void feedDetached(std::span<const uint8_t> bytes);
 
     bool faulty() const { return faulty_; }
+    // Whether the last piece ended inside a sequence, which the next piece
+    // fed (not detached) is to complete.
+    bool awaitsContinuation() const { return pendingLength_ > 0; }
     int multiByteCount() const { return multiByte_; }
     // Whether the sample so far reads as UTF-8.
     bool readsAsUtf8() const { return !faulty_ && multiByte_ > 0; }

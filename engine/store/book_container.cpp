@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace palmleaf {
 
@@ -409,37 +410,121 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
     return static_cast<int32_t>(o);
 }
 
-int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out,
-                       PeekedBytes& peeked, int32_t readAhead) {
+bool palmDocTextIsAscii(std::span<const uint8_t> input, std::size_t limit) {
+    const uint8_t* in = input.data();
+    const size_t inLength = input.size();
+    size_t i = 0;
+    size_t o = 0;
+    // The steps and stops of decodePalmDoc, with only the lengths kept.
+    while (i < inLength && o < limit) {
+        const uint8_t c = in[i++];
+        if (c == 0 || (c >= 9 && c <= 127)) {
+            ++o;
+        } else if (c <= 8) {
+            if (c > inLength - i) {
+                break;
+            }
+            const size_t n = std::min<size_t>(c, limit - o);
+            uint8_t any = 0;
+            for (size_t k = 0; k < n; ++k) {
+                any |= in[i + k];
+            }
+            if (any >= 0x80) {
+                return false;
+            }
+            i += c;
+            o += n;
+        } else if (c <= 191) {
+            if (i >= inLength) {
+                break;
+            }
+            const unsigned pair = static_cast<unsigned>(c) << 8 | in[i++];
+            const size_t distance = (pair >> 3) & 2047;
+            if (distance == 0 || distance > o) {
+                break;
+            }
+            o += (pair & 7) + 3;
+        } else {
+            o += 2;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The stored bytes of the start of text record index that a decode of its
+// first room bytes takes, in readScratch: read unless peeked holds them.
+bool peekStoredStart(ReaderState& state, int32_t index, int64_t room, PeekedBytes& peeked,
+                     int32_t readAhead, std::span<const uint8_t>& stored) {
     int64_t start = 0;
     int64_t end = 0;
     if (index < 0 || index >= state.lastRecordIndex ||
         !recordExtent(state, index + 1, start, end)) {
-        return -1;
+        return false;
     }
-    const int64_t room = std::min<int64_t>(static_cast<int64_t>(out.size()), maxRecordText);
     const int64_t length = storedStartLength(state, end - start, room);
     if (start < peeked.start || start + length > peeked.start + peeked.length) {
         const int64_t readEnd = readAheadEnd(state, index, readAhead, room, start, start + length);
         const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), readEnd - start);
         if (got < 0) {
             peeked = {};
-            return -1;
+            return false;
         }
         peeked = {start, got};
     }
     // A short read (a file cut under the open book) leaves less.
     const int64_t from = start - peeked.start;
     const int64_t held = std::clamp<int64_t>(peeked.length - from, 0, length);
-    const std::span<const uint8_t> stored(state.readScratch.data() + from,
-                                          static_cast<std::size_t>(held));
+    stored = {state.readScratch.data() + from, static_cast<std::size_t>(held)};
+    return true;
+}
+
+bool isAscii(std::span<const uint8_t> bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull) {
+            return false;
+        }
+    }
+    uint8_t any = 0;
+    for (; i < bytes.size(); ++i) {
+        any |= bytes[i];
+    }
+    return any < 0x80;
+}
+
+} // namespace
+
+int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out,
+                       PeekedBytes& peeked, int32_t readAhead) {
+    const int64_t room = std::min<int64_t>(static_cast<int64_t>(out.size()), maxRecordText);
+    std::span<const uint8_t> stored;
+    if (!peekStoredStart(state, index, room, peeked, readAhead, stored)) {
+        return -1;
+    }
     if (!state.compressed) {
-        if (held > 0) {
+        if (!stored.empty()) {
             std::memcpy(out.data(), stored.data(), stored.size());
         }
-        return static_cast<int32_t>(held);
+        return static_cast<int32_t>(stored.size());
     }
     return decodePalmDoc(stored, out.first(static_cast<std::size_t>(room)));
+}
+
+std::optional<bool> textRecordStartIsAscii(ReaderState& state, int32_t index, int32_t room,
+                                           PeekedBytes& peeked, int32_t readAhead) {
+    std::span<const uint8_t> stored;
+    if (!peekStoredStart(state, index, std::clamp<int64_t>(room, 0, maxRecordText), peeked,
+                         readAhead, stored)) {
+        return std::nullopt;
+    }
+    return state.compressed
+               ? palmDocTextIsAscii(stored,
+                                    static_cast<std::size_t>(std::clamp(room, 0, maxRecordText)))
+               : isAscii(stored);
 }
 
 int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t storedLength) {

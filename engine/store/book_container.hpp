@@ -22,7 +22,9 @@
 #include "base/fixed_text.hpp"
 #include "store/file_handle.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -161,6 +163,14 @@ int32_t decodeStoredRecord(ReaderState& state, std::span<const uint8_t> stored,
 [[nodiscard]] int32_t peekTextRecord(ReaderState& state, int32_t index, std::span<uint8_t> out,
                                      PeekedBytes& peeked, int32_t readAhead = 0);
 
+// Whether the first room bytes that peekTextRecord would give of text
+// record index are all ASCII (below 0x80), told from the stored bytes,
+// which are read as peekTextRecord reads them and not decoded. Nothing when
+// the record cannot be read.
+[[nodiscard]] std::optional<bool> textRecordStartIsAscii(ReaderState& state, int32_t index,
+                                                         int32_t room, PeekedBytes& peeked,
+                                                         int32_t readAhead = 0);
+
 // Decodes the first storedLength bytes of buffer (PalmDOC) in place, through
 // decodeArea, and gives the decoded length: at most maxRecordText and at
 // most buffer.size(). Input that reaches outside what it may use (a literal
@@ -172,6 +182,12 @@ int32_t decompressRecord(ReaderState& state, std::span<uint8_t> buffer, int32_t 
 // input into output and gives the number of bytes written (at most
 // output.size()).
 int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output);
+
+// Whether the first limit bytes of the text that input (PalmDOC) decodes
+// to are all ASCII, as decodePalmDoc would give them, without writing
+// them: only a literal run brings a byte above 127, since a pair copies
+// text before it and a space-letter byte gives a letter below 128.
+bool palmDocTextIsAscii(std::span<const uint8_t> input, std::size_t limit);
 
 // The mapping of header-entry name bytes: typographic dots, quotes and the
 // en dash become ".", "'" and "-".

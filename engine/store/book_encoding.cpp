@@ -5,6 +5,7 @@
 #include "store/book_container.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -70,9 +71,27 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     // A MOBI book's records need more than a PalmDOC decode: its first one
     // is the sample.
     for (int32_t record = 1; record < sampled && !check.settled() && !state.isMobi; ++record) {
+        const int32_t ahead = sampled - 1 - record;
+        // A start all in ASCII, told without decoding it, changes nothing
+        // the check says (a detached one drops a cut sequence, as an empty
+        // piece does), unless it is to complete a sequence that the first
+        // record's end cut.
+        if (record > 1 || !check.awaitsContinuation()) {
+            const std::optional<bool> ascii =
+                textRecordStartIsAscii(state, record, detectionSampleStart, peeked, ahead);
+            if (!ascii) {
+                break;
+            }
+            if (*ascii) {
+                if (record > 1) {
+                    check.feedDetached({});
+                }
+                continue;
+            }
+        }
         const std::span<uint8_t> area(state.decodeArea.data(),
                                       static_cast<std::size_t>(detectionSampleStart));
-        const int32_t length = peekTextRecord(state, record, area, peeked, sampled - 1 - record);
+        const int32_t length = peekTextRecord(state, record, area, peeked, ahead);
         if (length < 0) {
             break;
         }

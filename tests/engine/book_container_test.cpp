@@ -2,6 +2,7 @@
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -347,4 +348,48 @@ TEST(CloseBookFile, ClosesTheHandle) {
     closeBookFile(*state);
     EXPECT_FALSE(state->bookFile.isOpen());
     EXPECT_FALSE(loadTextRecord(*state, 0));
+}
+
+// Whether a text's start is ASCII, told from the compressed bytes, is what
+// decoding them and looking says: at limits around a high byte, where the
+// decoder stops early, and for random streams.
+TEST(PalmDocTextIsAscii, SaysWhatTheDecodedTextSays) {
+    std::vector<std::vector<uint8_t>> inputs = {
+        {'a', 2, 0xE9, 'b', 'c'},              // a literal run with a high byte at 1
+        {'a', 'b', 128, 24, 1, 0xE9},          // distance 3 with 2 bytes out: stops first
+        {'a', 3, 'x', 0xE9},                   // a run of 3 with 2 bytes left: stops
+        {'a', 'b', 0x80},                      // a pair without its second byte
+        {'a', 0x80, 0x0f, 0xC1, 1, 0x80, 'z'}, // pair, space-letter, then the high byte at 13
+        {},
+    };
+    std::string text = prose(4096, 7);
+    inputs.push_back(bookwriter::compressPalmDoc(bytesOf(text)));
+    for (std::size_t at : {0u, 700u, 1023u, 1024u, 4095u}) {
+        std::string accented = text;
+        accented[at] = '\xE9';
+        inputs.push_back(bookwriter::compressPalmDoc(bytesOf(accented)));
+    }
+    std::mt19937 random(17);
+    for (int n = 0; n < 300; ++n) {
+        std::vector<uint8_t> bytes(random() % 64);
+        for (uint8_t& byte : bytes) {
+            // Mostly plain bytes and near pairs, so that the streams run on.
+            const unsigned pick = random() % 8;
+            byte = static_cast<uint8_t>(pick < 4   ? 'a' + random() % 26
+                                        : pick < 6 ? random() % 256
+                                                   : (pick == 6 ? 0x80 : random() % 9));
+        }
+        inputs.push_back(bytes);
+    }
+    for (const std::vector<uint8_t>& input : inputs) {
+        for (std::size_t limit :
+             {0u, 1u, 2u, 3u, 5u, 13u, 14u, 15u, 40u, 699u, 700u, 701u, 1024u, 1025u, 4096u}) {
+            std::vector<uint8_t> out(limit);
+            const int32_t length = decodePalmDoc(input, out);
+            const bool ascii =
+                std::all_of(out.begin(), out.begin() + length, [](uint8_t b) { return b < 0x80; });
+            EXPECT_EQ(palmDocTextIsAscii(input, limit), ascii)
+                << "limit " << limit << ", " << input.size() << " bytes";
+        }
+    }
 }
