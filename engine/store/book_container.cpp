@@ -464,7 +464,9 @@ bool peekStoredStart(ReaderState& state, int32_t index, int64_t room, PeekedByte
         return false;
     }
     const int64_t length = storedStartLength(state, end - start, room);
-    if (start < peeked.start || start + length > peeked.start + peeked.length) {
+    const bool held = peeked.length >= 0 && peeked.length <= recordReadScratch &&
+                      start >= peeked.start && start + length <= peeked.start + peeked.length;
+    if (!held) {
         const int64_t readEnd = readAheadEnd(state, index, readAhead, room, start, start + length);
         const int64_t got = state.bookFile.readAt(start, state.readScratch.data(), readEnd - start);
         if (got < 0) {
@@ -475,8 +477,8 @@ bool peekStoredStart(ReaderState& state, int32_t index, int64_t room, PeekedByte
     }
     // A short read (a file cut under the open book) leaves less.
     const int64_t from = start - peeked.start;
-    const int64_t held = std::clamp<int64_t>(peeked.length - from, 0, length);
-    stored = {state.readScratch.data() + from, static_cast<std::size_t>(held)};
+    const int64_t kept = std::clamp<int64_t>(peeked.length - from, 0, length);
+    stored = {state.readScratch.data() + from, static_cast<std::size_t>(kept)};
     return true;
 }
 

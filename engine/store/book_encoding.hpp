@@ -4,7 +4,8 @@
 // the head of its first record, or a look at a sample of its first text
 // records. Bounded, whatever the book's length: the first record is loaded
 // (and stays in the record cache for the reading that follows), and of at
-// most three more only the start is decoded, beside the cache.
+// most three more only the start is read, with the same read where it fits,
+// and decoded beside the cache when it holds more than ASCII.
 
 #include "base/text_encoding.hpp"
 
