@@ -90,6 +90,7 @@ void readEncodedHead(ReaderState& state) {
     setLowerBound(state, scanGuide(state));
     noteBookLanguage(state);
     rewindToLowerBound(state);
+    state.cutEnd = noPosition(); // a cut noted in another book or encoding
 }
 
 bool failOpen(ReaderState& state) {

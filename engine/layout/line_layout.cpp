@@ -259,6 +259,13 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
     return true;
 }
 
+// The run of touching words that the token just placed begins.
+void startTouchingRun(const ReaderState& state, LineRun& run, const LayoutSnapshot& styleBefore) {
+    run.groupSlot = state.lineCount - 1;
+    run.groupBefore = run.before;
+    copySnapshot(run.groupStyle, styleBefore);
+}
+
 // The last token placed does not fit (or the buffer is full): it goes back
 // to the text, unless the line would be left empty; a loose line may keep
 // the front part of it. Always returns true: more lines follow.
@@ -275,11 +282,21 @@ void noteTouching(const ReaderState& state, LineRun& run, Token& token,
     }
     token.touches = state.lineWords > 0 && !run.spaceSinceWord ? 1 : 0;
     run.spaceSinceWord = false;
-    if (!token.touches) {
-        run.groupSlot = state.lineCount - 1;
-        run.groupBefore = run.before;
-        copySnapshot(run.groupStyle, styleBefore);
+    if (!token.touches || state.afterCut) {
+        startTouchingRun(state, run, styleBefore);
     }
+}
+
+// A word that follows a cut after a character of a script written without
+// blanks is drawn joined to the word before, with no gap that justification
+// could stretch, but the line may break before it: its run starts there.
+void joinAfterCut(const ReaderState& state, LineRun& run, Token& token,
+                  const LayoutSnapshot& styleBefore) {
+    if (!token.isText || !state.afterCut || state.lineWords == 0) {
+        return;
+    }
+    token.touches = 1;
+    startTouchingRun(state, run, styleBefore);
 }
 
 // The last word placed touches the one before it: the line never breaks
@@ -419,6 +436,8 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
         token.touches = 0;
         if (forward && state.typesetting.noInventedSpaces) {
             noteTouching(state, run, token, endState);
+        } else if (forward) {
+            joinAfterCut(state, run, token, endState);
         }
         // A word parses to an empty tag: it is special to nothing, changes
         // no style and breaks nothing, so only its measure is taken.

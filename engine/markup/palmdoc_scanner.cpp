@@ -100,9 +100,7 @@ void skipToCharacterBackward(ReaderState& state) {
     }
 }
 
-} // namespace
-
-bool scanPalmDocForward(ReaderState& state, Token& token) {
+bool scanPlainForward(ReaderState& state, Token& token) {
     token.isText = 1;
     int i = 0;
     uint8_t read = 0;
@@ -143,6 +141,7 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
             if (c > 127 && isMultiByte(state.bookEncoding.encoding) &&
                 endsWordAfter(state.scanBuffer, i)) {
                 deliverForward(state, token, i + 1); // an ideograph or kana ends its word
+                notePosition(state.cutEnd, state.cursor);
                 return true;
             }
         }
@@ -152,6 +151,21 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
         }
         ok = readInto(state, i, read);
     }
+}
+
+} // namespace
+
+// Words are separated by blanks, except where a character of a script
+// written without them ended the word before: no blank came between.
+bool scanPalmDocForward(ReaderState& state, Token& token) {
+    const BookPosition cut = state.cutEnd;
+    state.cutEnd = noPosition();
+    const bool more = scanPlainForward(state, token);
+    if (token.isText && token.length > 0 && cut != noPosition() && state.tokenStart == cut) {
+        state.spaceBefore = 0;
+        state.afterCut = 1;
+    }
+    return more;
 }
 
 bool scanPalmDocBackward(ReaderState& state, Token& token) {

@@ -14,6 +14,7 @@ namespace palmleaf {
 
 bool scanForward(ReaderState& state, Token& token) {
     state.spaceBefore = 1; // the HTML scan notes what it meets
+    state.afterCut = 0;
     switch (state.documentKind) {
     case DocumentKind::PalmDoc:
         return scanPalmDocForward(state, token);

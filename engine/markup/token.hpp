@@ -53,8 +53,14 @@ struct ScanState {
     uint8_t joinLines = 1;   // PalmDOC: a line end inside a paragraph is a blank
     int16_t charsetCode = 0; // >= 100: every byte above 127 closes its token
     // Whether white space came before the token last scanned forward (HTML;
-    // always 1 for the other scans, whose words white space separates).
+    // PalmDOC words white space separates, but for afterCut below).
     uint8_t spaceBefore = 1;
+    // Whether the word last scanned forward follows, with nothing between,
+    // a word that a character of a script written without blanks ended
+    // (PalmDOC text in a UTF-8 book): the two are drawn joined, and a line
+    // may still break between them.
+    uint8_t afterCut = 0;
+    BookPosition cutEnd = noPosition(); // where the last such cut left the cursor
 };
 
 } // namespace palmleaf

@@ -6,9 +6,11 @@
 #include "book_open.hpp"
 #include "cli/word_recorder.hpp"
 #include "layout/page_composition.hpp"
+#include "layout/page_text.hpp"
 #include "layout/paging.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/scanner.hpp"
+#include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/scan_book.hpp"
@@ -262,5 +264,106 @@ TEST(TwinBooks, LongWordsAreCutBetweenCharacters) {
             EXPECT_NE(std::find(reading.forward.begin(), reading.forward.end(), U"w:caf\u00E9"),
                       reading.forward.end());
         }
+    }
+}
+
+// In PalmDOC text, a word that a character of a script written without
+// blanks ended is followed by the next with no blank before it: the scan
+// says so, the page draws the two touching (justified lines too) and gives
+// them back without a blank, and the backward scan cuts the same words.
+// Blanks the text has, around a Latin word, stay.
+TEST(TwinBooks, PlainTextJoinsWordsCutAfterIdeographs) {
+    // "中文" "ab字" "cd" "再见。"
+    const std::string unit = "\xE4\xB8\xAD\xE6\x96\x87 ab\xE5\xAD\x97"
+                             "cd \xE5\x86\x8D\xE8\xA7\x81\xE3\x80\x82";
+    // It begins with a blank: a backward scan never reads the byte at the
+    // lower bound.
+    const test::BookBuilder builder =
+        test::BookBuilder().text(" " + repeated(unit + " ", 60) + "end");
+    test::TempBook book(builder);
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path()));
+    ASSERT_EQ(state->documentKind, DocumentKind::PalmDoc);
+    ASSERT_EQ(state->bookEncoding.encoding, TextEncoding::Utf8);
+
+    // "+" marks a word with white space before it.
+    std::vector<std::string> forward;
+    Token token;
+    setCursor(*state, state->lowerBound);
+    for (int n = 0; n < 1000; ++n) {
+        const bool more = scanForward(*state, token);
+        if (token.length > 0) {
+            forward.push_back((state->spaceBefore ? "+" : "") + test::describeToken(token));
+        }
+        if (!more) {
+            break;
+        }
+    }
+    const std::vector<std::string> first = {
+        "+w:\\xE4\\xB8\\xAD", "w:\\xE6\\x96\\x87", "+w:ab\\xE5\\xAD\\x97", "w:cd",
+        "+w:\\xE5\\x86\\x8D", "w:\\xE8\\xA7\\x81", "w:\\xE3\\x80\\x82",    "+w:\\xE4\\xB8\\xAD",
+        "w:\\xE6\\x96\\x87"};
+    ASSERT_GT(forward.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(forward.begin(), forward.begin() + 9), first);
+    EXPECT_EQ(forward.back(), "+w:end");
+
+    std::vector<std::string> backward;
+    setCursor(*state, {state->textRecordCount, 0});
+    while (scanBackward(*state, token)) {
+        backward.insert(backward.begin(), "w:" + std::string(token.view()));
+    }
+    if (token.length > 0) {
+        backward.insert(backward.begin(), "w:" + std::string(token.view()));
+    }
+    ASSERT_EQ(backward.size(), forward.size());
+    for (std::size_t k = 0; k < forward.size(); ++k) {
+        const std::string& f = forward[k];
+        EXPECT_EQ(test::escapeBytes(backward[k].substr(2)), f.substr(f.find(':') + 1)) << k;
+    }
+
+    const std::string text = builder.decodedText();
+    for (const Typesetting typesetting : {Typesetting::Classic, Typesetting::Refined}) {
+        SCOPED_TRACE(typesettingName(typesetting));
+        setTypesetting(*state, flagsFor(typesetting));
+        FixedMetricsSurface surface({240, 320});
+        state->pageWidth = 240;
+        state->pageBottom = 315;
+        state->pageStart = rewindToLowerBound(*state);
+        resetSnapshot(state->pageStartState);
+        composePage(*state, surface);
+        const auto& words = state->drawnWords;
+        ASSERT_GT(words.count(), 20);
+        const auto offsetOf = [&](BookPosition p) {
+            return static_cast<std::size_t>(linearOffset(*state, p.record, p.offset));
+        };
+        int joints = 0;
+        int gaps = 0;
+        int wholeTo = -1; // the last word of the page that is not divided
+        for (int w = 0; w < words.count(); ++w) {
+            if (!words[w].continues) {
+                wholeTo = w;
+            }
+            if (w == 0 || words[w].lineTop != words[w - 1].lineTop || words[w - 1].continues) {
+                continue;
+            }
+            const std::size_t at = offsetOf(words[w].start);
+            ASSERT_GT(at, 0u);
+            const bool blank = text[at - 1] == ' ';
+            if (blank) {
+                ++gaps;
+                EXPECT_GT(words[w].box.left, words[w - 1].box.right) << "word " << w;
+            } else {
+                ++joints;
+                EXPECT_EQ(words[w].box.left, words[w - 1].box.right) << "word " << w;
+            }
+        }
+        EXPECT_GT(joints, 10);
+        EXPECT_GT(gaps, 5);
+        ASSERT_GT(wholeTo, 0);
+        FixedText<pageTextLimit> drawn;
+        textOfRange(*state, words[0].start, words[wholeTo].end, drawn);
+        const std::size_t from = offsetOf(words[0].start);
+        EXPECT_EQ(test::escapeBytes(drawn.view()),
+                  test::escapeBytes(text.substr(from, offsetOf(words[wholeTo].end) - from)));
     }
 }

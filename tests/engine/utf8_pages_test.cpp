@@ -5,6 +5,8 @@
 // replaces the typographic characters by their plain forms (by a list kept
 // here, apart from the engine's); Refined keeps them as written. Table text
 // is left out on both sides: a table drawn as a grid lists no words.
+// Words are what blanks separate, so a run of ideographs, which the pages
+// draw joined, has to come back joined.
 
 #include "base/text_encoding.hpp"
 #include "book_open.hpp"
@@ -50,13 +52,6 @@ std::pair<char32_t, std::size_t> characterAt(std::string_view text, std::size_t 
     return {c, length};
 }
 
-// Chinese is written without blanks; the reader may break a line after any
-// ideograph or CJK punctuation and sets a gap there, so each is a word.
-bool standsAlone(char32_t c) {
-    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFF60);
-}
-
 std::vector<std::string> wordsOf(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -70,9 +65,6 @@ std::vector<std::string> wordsOf(std::string_view text) {
         const auto [c, length] = characterAt(text, i);
         if (c < 0x80 && isBlank(static_cast<char>(c))) {
             endWord();
-        } else if (standsAlone(c)) {
-            endWord();
-            words.emplace_back(text.substr(i, length));
         } else {
             word.append(text.substr(i, length));
         }
