@@ -71,7 +71,7 @@ void CheckBlockTag(benchmark::State& run) {
     const std::vector<TagRecord> tags = parsedTags(*state);
     std::size_t i = 0;
     for (auto _ : run) {
-        benchmark::DoNotOptimize(checkBlockTag(*state, tags[i], true));
+        benchmark::DoNotOptimize(checkBlockTag(tags[i], true, {}));
         i = (i + 1) % tags.size();
     }
 }

@@ -132,16 +132,19 @@ bool openBook(ReaderState& state, std::string_view path) {
     state.loadedRecord = -1;
     state.bookPath = wholePath;
 
-    (void)statePathFor(state, path, state.statePath);
+    (void)statePathFor(path, state.statePath);
     (void)readStateFile(state, state.statePath.view());
     forgetPositionsOutsideTheText(state);
     // Before the guide scan: its tokens are read in the book's encoding.
     applyBookEncoding(state, decideBookEncoding(state));
+    // A new book has nowhere to go Back to.
+    state.backPosition = noPosition();
+    resetSnapshot(state.backState);
     readEncodedHead(state);
     if (isNoPosition(state.pageStart)) {
         state.pageStart = getCursor(state);
     }
-    state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart));
+    state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart, pageArea(state)));
     state.bookOpen = true;
     clearMark(state);
     state.drawnWords.clear();
@@ -154,14 +157,9 @@ bool openBook(ReaderState& state, std::string_view path) {
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {
     state.charsetCode = charsetCode;
     applyBookEncoding(state, decideBookEncoding(state));
-    // The guide scan forgets the Back position, which a new reading of the
-    // same bytes leaves where it was.
-    const BookPosition back = state.backPosition;
-    const LayoutSnapshot backState = state.backState;
+    // A new reading of the same bytes leaves the Back position where it was.
     setLowerBound(state, {0, 0}); // the guide scan starts where the text does
     readEncodedHead(state);
-    state.backPosition = back;
-    state.backState = backState;
     // Where the pages after and before this one begin depends on how its
     // text reads: found again when they are wanted.
     state.pageEnd = noPosition();

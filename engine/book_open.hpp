@@ -4,29 +4,20 @@
 // then the container is examined, the reading-state file loaded and the
 // guide scanned for the body start, which is where a book without saved
 // state begins. Closing writes the reading-state file and releases the
-// book file. Owns `bookOpen`, `bookPath`, `documentKind` and
-// `bookFileReached`; sets `title`, `lowerBound` and the first page.
+// book file. Sets OpenState (`bookOpen`, `bookPath`, `documentKind`,
+// `bookFileReached`), `title`, `lowerBound` and the first page.
 //
 // Paths use "/" between folders. A path longer than maxBookPath is refused
 // before anything is opened, never cut; an open that fails after the book
 // file was opened closes it again.
 
-#include "base/document_kind.hpp"
-#include "base/fixed_text.hpp"
-#include "store/book_path.hpp"
+#include "store/open_state.hpp"
 
 #include <string_view>
 
 namespace palmleaf {
 
 struct ReaderState;
-
-struct OpenState {
-    bool bookOpen = false;
-    FixedText<maxBookPath> bookPath;
-    DocumentKind documentKind = DocumentKind::PalmDoc;
-    bool bookFileReached = false; // an open attempt has got a book file open
-};
 
 // Opens the book at path. On success `bookOpen` is true and the first page
 // is set (`pageStart`, `pageStartState`, `pageNumber`); on failure

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int32_t value : pictureValues) {
         int32_t width = -1;
         int32_t height = -1;
-        const bool measured = imageSize(*state, value, width, height);
+        const bool measured = imageSize(*state, value, pictureArea(*state), width, height);
         require(measured == supported && !state->imageFile.isOpen());
         if (measured) {
             require(width >= 1 && width <= state->columnWidth - 10 && width <= expected.width);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t width = 0;
     int32_t height = 0;
     test::FakeSurface surface;
-    require(!imageSize(*state, missingValue, width, height));
+    require(!imageSize(*state, missingValue, pictureArea(*state), width, height));
     require(!drawImage(*state, missingValue, surface, 0, 0) && surface.log().empty());
     return 0;
 }

@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     closeBook(*state);
     require(!state->bookOpen && !state->bookFile.isOpen() && !state->imageFile.isOpen());
     FixedText<maxStatePath> statePath;
-    if (statePathFor(*state, book.path(), statePath)) {
+    if (statePathFor(book.path(), statePath)) {
         std::remove(statePath.c_str());
     }
     return 0;

@@ -105,7 +105,7 @@ void scanHtmlForwardWhole(ReaderState& state, DrawingSurface& surface, std::size
         checkTag(state);
         if (state.currentTag.isOpening && state.currentTag.name == std::string_view("TABLE")) {
             const BookPosition tableStart = getCursor(state);
-            scanTable(state, surface);
+            scanTable(state, surface, state.columnWidth);
             require(state.tableColumnCount >= 0 && state.tableColumnCount <= maxTableColumns);
             require(state.tableRowCount >= 0 && state.tableRowCount <= maxTableRows);
             require(linear(getCursor(state)) >= linear(tableStart));

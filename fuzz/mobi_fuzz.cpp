@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t value = 0; value <= state->lastRecordIndex && value < 16; ++value) {
         int32_t width = 0;
         int32_t height = 0;
-        if (imageSize(*state, value, width, height) &&
+        if (imageSize(*state, value, pictureArea(*state), width, height) &&
             (width < 0 || height < 0 || width > 290 || height > 190)) {
             __builtin_trap(); // a picture always fits the column
         }

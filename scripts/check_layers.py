@@ -3,8 +3,9 @@
 
 The engine is a stack, bottom up: base < surface < store < markup < layout
 < root (the files directly in engine/: the engine state and book opening).
-A file may include headers of its own level and of the levels below it;
-reader_state.hpp, the one engine state, may be included from every level.
+A file may include headers of its own level and of the levels below it,
+with no exception: reader_state.hpp, the one engine state, gathers the
+levels for the shells and is included by no level file.
 Reads the `#include "..."` lines of every source under ENGINE_DIR and
 prints each include that reaches up, then fails.
 
@@ -17,7 +18,6 @@ import sys
 
 LEVELS = ["base", "surface", "store", "markup", "layout"]
 ROOT = len(LEVELS)  # files directly in engine/ sit above every level
-ALLOWED_EVERYWHERE = {"reader_state.hpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = {".hpp", ".cpp", ".h", ".cc"}
 
@@ -56,8 +56,6 @@ def main() -> int:
             if not match:
                 continue
             header = match.group(1)
-            if header in ALLOWED_EVERYWHERE:
-                continue
             target = level_of(header)
             if target is None:
                 offences.append(f"{relative}:{number}: includes \"{header}\", which is in no level")

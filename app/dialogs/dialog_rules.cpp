@@ -20,7 +20,8 @@ int32_t pageCount(ReaderState& state, Pagination* exact) {
     if (exact) {
         return exact->pageCount();
     }
-    return estimatePageNumber(state, BookPosition{state.textRecordCount - 1, state.recordLength});
+    return estimatePageNumber(state, BookPosition{state.textRecordCount - 1, state.recordLength},
+                              pageArea(state));
 }
 
 std::string pageRangeText(int32_t pages) {
@@ -51,7 +52,8 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
         requestRedraw(state, view);
         return true;
     }
-    const BookPosition target = page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page);
+    const BookPosition target =
+        page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page, pageArea(state));
     (void)goToNearPosition(state, view, target);
     state.pageNumber = page;
     requestRedraw(state, view);
@@ -105,7 +107,8 @@ std::vector<std::string> bookmarkListItems(const ReaderState& state) {
         ExactPage exact;
         const bool known = state.exactPages && !isNoPosition(bookmark.position) &&
                            state.exactPages->pageHolding(bookmark.position, exact);
-        const int32_t page = known ? exact.number : estimatePageNumber(state, bookmark.position);
+        const int32_t page =
+            known ? exact.number : estimatePageNumber(state, bookmark.position, pageArea(state));
         items.emplace_back(std::string(bookmark.name.view()) + "   page " + std::to_string(page));
     }
     return items;
@@ -140,7 +143,7 @@ bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current) {
 
 std::string proposedBookmarkName(ReaderState& state) {
     FixedText<maxGivenBookmarkName> name;
-    defaultBookmarkName(state, name);
+    defaultBookmarkName(state, state.pageStart, name);
     return std::string(name.view());
 }
 

@@ -58,7 +58,7 @@ class CodePageSource {
                                     std::array<char32_t, 256>& characters) = 0;
 };
 
-// The engine's part of the book's encoding, in ReaderState: the encoding
+// The engine's part of the book's encoding: the reader's choice, the encoding
 // decided at open and, for a chosen 8-bit code page other than
 // Windows-1252, the characters of its bytes as the platform's converter
 // gives them. Without that table (an engine built without a platform, or
@@ -71,6 +71,9 @@ struct TextEncodingState {
     std::optional<TextEncoding> codePageOf;
     CodePageSource* codePages = nullptr; // set by the platform, kept by resets
     TextEncoding titleEncoding = TextEncoding::Windows1252;
+    // The reader's choice, as the state file keeps it (see below): 0
+    // automatic; >= 100 every byte above 127 closes its token.
+    int16_t charsetCode = 0;
 };
 
 struct EncodingDescription {

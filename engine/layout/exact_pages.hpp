@@ -10,7 +10,7 @@
 //
 // The engine does not know when such a layout is done or whether it still
 // fits the view: it asks an index the shell fills (ExactPageIndex), held by
-// a non-owning pointer in ReaderState (ExactPageState). No index, or one
+// a non-owning pointer in LayoutState (ExactPageState). No index, or one
 // that does not answer, leaves every jump as it is without one. An engine
 // state that itself lays out the exact pages never holds an index.
 

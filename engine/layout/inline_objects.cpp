@@ -1,11 +1,11 @@
 #include "layout/inline_objects.hpp"
 
 #include "base/text_helpers.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/picture_drawing.hpp"
 #include "layout/tap_areas.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -20,7 +20,7 @@ constexpr int32_t bulletRadius = 5;
 // A picture stored in the book: an IMG with a "recindex" whose source names
 // a BMP file (the text "BMP" in capitals, as measuring requires), or any
 // IMG with a "recindex" in a MOBI book.
-void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x,
+void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x,
                        int32_t top) {
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> source;
@@ -29,7 +29,8 @@ void drawStoredPicture(ReaderState& state, DrawingSurface& surface, const TagRec
         return;
     }
     (void)findAttribute(state, tag, "SRC", source);
-    if (!usesEncodedPictures(state) && !containsText(source, "BMP")) {
+    if (!usesEncodedPictures(state, state.typesetting.desktopPictures) &&
+        !containsText(source, "BMP")) {
         return;
     }
     const int32_t record = pictureRecordValue(state, decimalValue(recordIndex));
@@ -47,7 +48,7 @@ constexpr int32_t altFramePadding = 3;
 
 } // namespace
 
-bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token,
+bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& token,
                       const TagRecord& tag, int32_t x, int32_t top) {
     // tag is usually currentTag, which the steps below parse into again.
     const TagRecord parsed = tag;
@@ -91,14 +92,14 @@ bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& 
     return penChanged;
 }
 
-Size altFrameSize(ReaderState& state, DrawingSurface& surface, std::string_view alt) {
+Size altFrameSize(LayoutState& state, DrawingSurface& surface, std::string_view alt) {
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, alt, height, width);
     return Size{width + 2 * altFramePadding, height + 2 * altFramePadding};
 }
 
-void drawAltFrame(ReaderState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
                   int32_t top) {
     const Size frame = altFrameSize(state, surface, alt);
     const int32_t frameTop = top + state.lineHeight - frame.height;
@@ -110,7 +111,7 @@ void drawAltFrame(ReaderState& state, DrawingSurface& surface, std::string_view 
     drawTextAt(state, surface, alt, x + altFramePadding, frameTop + altFramePadding);
 }
 
-void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
+void drawNoteMarker(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y) {
     // Rows of the triangle, top to bottom: each runs from its first x offset
     // to x + 2.
     constexpr int32_t rowStarts[] = {-1, 0, 1, 2};
@@ -121,7 +122,7 @@ void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int3
     }
 }
 
-void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t index) {
+void drawBookmarkMarker(LayoutState& state, DrawingSurface& surface, int32_t index) {
     state.bookmarkOnPage = index;
     if (index == -1) {
         return;

@@ -17,7 +17,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 struct Token;
 struct TagRecord;
 class DrawingSurface;
@@ -32,23 +32,23 @@ struct InlineObjectState {
 // its tap area. tag is the token's parsed tag. True when the object was
 // painted in a colour of its own (the red note marker), which leaves the
 // pen in that colour, so the line's text colour must be set again.
-[[nodiscard]] bool drawInlineObject(ReaderState& state, DrawingSurface& surface, const Token& token,
+[[nodiscard]] bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& token,
                                     const TagRecord& tag, int32_t x, int32_t top);
 
 // Ten red pixels forming a small triangle whose right angle lies at the top
 // right, hanging from (x + 2, y + 1).
-void drawNoteMarker(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);
+void drawNoteMarker(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y);
 
 // Remembers the bookmark on the page shown (-1 for none) and, when there is
 // one, draws a 6 by 6 red square near the view's top right corner.
-void drawBookmarkMarker(ReaderState& state, DrawingSurface& surface, int32_t index);
+void drawBookmarkMarker(LayoutState& state, DrawingSurface& surface, int32_t index);
 
 // The Refined stand-in for a picture that cannot be shown: its ALT text in
 // a thin frame, 3 pixels inside it. altFrameSize measures it in the font
 // selected on the surface; drawAltFrame draws it with its bottom on the
 // line's bottom. The pen is left changed.
-Size altFrameSize(ReaderState& state, DrawingSurface& surface, std::string_view alt);
-void drawAltFrame(ReaderState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+Size altFrameSize(LayoutState& state, DrawingSurface& surface, std::string_view alt);
+void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
                   int32_t top);
 
 } // namespace palmleaf

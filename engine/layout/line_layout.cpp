@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.hpp"
 #include "layout/inline_objects.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/page_text.hpp"
 #include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
@@ -13,7 +14,6 @@
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "markup/typesetting_state.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -47,7 +47,7 @@ struct LineRun {
     LayoutSnapshot groupStyle;
 };
 
-bool readToken(ReaderState& state, bool forward, Token& token) {
+bool readToken(LayoutState& state, bool forward, Token& token) {
     return forward ? scanForward(state, token) : scanBackward(state, token);
 }
 
@@ -65,7 +65,7 @@ void setTokenText(Token& token, std::string_view text) {
 // and the cursor goes back so that the tag begins the next line.
 // In the Refined lists any list item tag does, attributes and all, as
 // converters write them (<li value="2">).
-bool isListItemTag(const ReaderState& state, const Token& token) {
+bool isListItemTag(const LayoutState& state, const Token& token) {
     if (token.isText || !state.typesetting.listsAndSizes) {
         return false;
     }
@@ -74,7 +74,7 @@ bool isListItemTag(const ReaderState& state, const Token& token) {
     return tag.isOpening && tag.name == std::string_view("LI");
 }
 
-void endLineBeforeListTag(ReaderState& state, Token& token, BookPosition tokenStart) {
+void endLineBeforeListTag(LayoutState& state, Token& token, BookPosition tokenStart) {
     if (tokenEquals(state, token, "<LI>") || tokenEquals(state, token, "</OL>") ||
         tokenEquals(state, token, "</UL>") || isListItemTag(state, token)) {
         setTokenText(token, "</LI>");
@@ -82,13 +82,13 @@ void endLineBeforeListTag(ReaderState& state, Token& token, BookPosition tokenSt
     }
 }
 
-void measureWord(ReaderState& state, DrawingSurface& surface, Token& token) {
+void measureWord(LayoutState& state, DrawingSurface& surface, Token& token) {
     measureText(state, surface, token.view(), token.height, token.width);
 }
 
 // The spare pixels per gap of the line as it stands; the column width less
 // the line's width is taken as a signed 16-bit value.
-int32_t currentGap(const ReaderState& state) {
+int32_t currentGap(const LayoutState& state) {
     const int16_t spare = static_cast<int16_t>(state.columnWidth - state.lineWidth);
     // Touching words share no gap (none in Classic).
     const int32_t gaps = state.lineWords - 1 - state.lineTouches;
@@ -96,7 +96,7 @@ int32_t currentGap(const ReaderState& state) {
 }
 
 // The width of a space in the font selected on the surface.
-int32_t spaceWidth(ReaderState& state, DrawingSurface& surface) {
+int32_t spaceWidth(LayoutState& state, DrawingSurface& surface) {
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, " ", height, width);
@@ -106,7 +106,7 @@ int32_t spaceWidth(ReaderState& state, DrawingSurface& surface) {
 // The least gap per word a line must keep: the design's 3 pixels, or with
 // natural spaces a whole space of the font for lines that are not
 // stretched, so that a large heading does not run its words together.
-int32_t fittingGap(ReaderState& state, DrawingSurface& surface) {
+int32_t fittingGap(LayoutState& state, DrawingSurface& surface) {
     if (!state.typesetting.evenJustification || state.lineAlignment == alignJustified) {
         return plainGap;
     }
@@ -131,7 +131,7 @@ struct LineGaps {
 
 // Whether the next word of the line after slot i touches the one before
 // it (then no gap follows slot i's word).
-bool nextWordTouches(const ReaderState& state, int i) {
+bool nextWordTouches(const LayoutState& state, int i) {
     for (int j = i + 1; j < state.lineCount; ++j) {
         if (state.lineTokens[j].isText) {
             return state.lineTokens[j].touches != 0;
@@ -143,7 +143,7 @@ bool nextWordTouches(const ReaderState& state, int i) {
 // The Refined list marker of an item that begins at x: its number and a
 // full stop ending 4 pixels before it, or the design's disc in a bullet
 // list.
-void drawListMarker(ReaderState& state, DrawingSurface& surface, int32_t number, int32_t x,
+void drawListMarker(LayoutState& state, DrawingSurface& surface, int32_t number, int32_t x,
                     int32_t top) {
     constexpr int32_t bulletOffset = 10; // as the design's disc
     constexpr int32_t bulletRadius = 5;
@@ -159,7 +159,7 @@ void drawListMarker(ReaderState& state, DrawingSurface& surface, int32_t number,
     drawTextAt(state, surface, label.view(), x - width - 4, top + state.lineHeight - height);
 }
 
-void placeToken(ReaderState& state, const Token& token) {
+void placeToken(LayoutState& state, const Token& token) {
     state.lineTouches += token.touches ? 1 : 0;
     state.lineWidth += token.width;
     state.lineExtent += token.width + slotSpacing;
@@ -170,7 +170,7 @@ void placeToken(ReaderState& state, const Token& token) {
     }
 }
 
-void removeToken(ReaderState& state, const Token& token) {
+void removeToken(LayoutState& state, const Token& token) {
     state.lineTouches -= token.touches ? 1 : 0;
     state.lineExtent -= token.width + slotSpacing;
     state.lineWidth -= token.width;
@@ -185,7 +185,7 @@ enum class LineEnd { None, Line, Column };
 // A MOBI book's <p height="..."> with a height above zero (converters
 // write "1em" for the space between paragraphs, "0pt" for none): the
 // paragraph spacing of <P>.
-bool spacedParagraph(const ReaderState& state) {
+bool spacedParagraph(const LayoutState& state) {
     const TagRecord& tag = state.currentTag;
     FixedText<attributeValueLimit> height;
     return state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P") &&
@@ -193,7 +193,7 @@ bool spacedParagraph(const ReaderState& state) {
 }
 
 // The line and column breaks of the tag just placed.
-LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
+LineEnd breakAfterTag(LayoutState& state, const LineRun& run) {
     const TagRecord& tag = state.currentTag;
     if (isPageBreak(state, tag)) {
         // It ends the page, unless nothing is on the page yet: then it is
@@ -231,7 +231,7 @@ LineEnd breakAfterTag(ReaderState& state, const LineRun& run) {
 // longest prefix that still fits with its hyphen goes into the line and
 // the cursor stays after it; backward the word is kept whole (the backward
 // run only measures). True when something was put into the line.
-bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
+bool divideWord(LayoutState& state, DrawingSurface& surface, LineRun& run) {
     Token& slot = state.lineTokens[state.lineCount];
     if (run.forward) {
         int32_t quotient = -1;
@@ -260,7 +260,7 @@ bool divideWord(ReaderState& state, DrawingSurface& surface, LineRun& run) {
 }
 
 // The run of touching words that the token just placed begins.
-void startTouchingRun(const ReaderState& state, LineRun& run, const LayoutSnapshot& styleBefore) {
+void startTouchingRun(const LayoutState& state, LineRun& run, const LayoutSnapshot& styleBefore) {
     run.groupSlot = state.lineCount - 1;
     run.groupBefore = run.before;
     copySnapshot(run.groupStyle, styleBefore);
@@ -272,7 +272,7 @@ void startTouchingRun(const ReaderState& state, LineRun& run, const LayoutSnapsh
 // Refined: a word the book writes right after the word before it, with
 // only markup between them, touches it; the run of touching words it
 // belongs to moves to the next line whole.
-void noteTouching(const ReaderState& state, LineRun& run, Token& token,
+void noteTouching(const LayoutState& state, LineRun& run, Token& token,
                   const LayoutSnapshot& styleBefore) {
     if (state.spaceBefore) {
         run.spaceSinceWord = true;
@@ -290,7 +290,7 @@ void noteTouching(const ReaderState& state, LineRun& run, Token& token,
 // A word that follows a cut after a character of a script written without
 // blanks is drawn joined to the word before, with no gap that justification
 // could stretch, but the line may break before it: its run starts there.
-void joinAfterCut(const ReaderState& state, LineRun& run, Token& token,
+void joinAfterCut(const LayoutState& state, LineRun& run, Token& token,
                   const LayoutSnapshot& styleBefore) {
     if (!token.isText || !state.afterCut || state.lineWords == 0) {
         return;
@@ -302,7 +302,7 @@ void joinAfterCut(const ReaderState& state, LineRun& run, Token& token,
 // The last word placed touches the one before it: the line never breaks
 // inside their run, which goes to the next line whole (it stays, and the
 // line overflows, when it is all the line holds).
-bool sendTouchingRunBack(ReaderState& state, LineRun& run, LayoutSnapshot& endState) {
+bool sendTouchingRunBack(LayoutState& state, LineRun& run, LayoutSnapshot& endState) {
     if (run.groupSlot <= 0 || run.groupSlot >= state.lineCount) {
         state.gapWidth = plainGap;
         return true;
@@ -321,7 +321,7 @@ bool sendTouchingRunBack(ReaderState& state, LineRun& run, LayoutSnapshot& endSt
     return true;
 }
 
-bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& run,
+bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& run,
                         LayoutSnapshot& endState) {
     const int last = state.lineCount - 1;
     if (state.lineWords == 0 && state.lineCount == 1) {
@@ -366,7 +366,7 @@ bool finishOverfullLine(ReaderState& state, DrawingSurface& surface, LineRun& ru
 // stands right after its TABLE tag. A flag left by a line that was laid out
 // but not placed (the column ended first) is dropped: that line is laid out
 // again from its start and meets the TABLE tag again.
-bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward) {
+bool readPendingTable(LayoutState& state, DrawingSurface& surface, bool forward) {
     if (!state.tablePending) {
         return false;
     }
@@ -374,7 +374,8 @@ bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward)
         state.tablePending = 0;
         return false;
     }
-    scanTable(state, surface);
+    resetTableDisplay(state);
+    scanTable(state, surface, state.columnWidth);
     state.lineHeight = 0;
     state.tableReady = 1;
     return true;
@@ -382,13 +383,13 @@ bool readPendingTable(ReaderState& state, DrawingSurface& surface, bool forward)
 
 } // namespace
 
-bool isPageBreak(const ReaderState& state, const TagRecord& tag) {
+bool isPageBreak(const LayoutState& state, const TagRecord& tag) {
     return state.isMobi && tag.isOpening &&
            (equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK") ||
             equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
 }
 
-void resetLine(ReaderState& state) {
+void resetLine(LayoutState& state) {
     state.lineCount = 0;
     state.lineEndDivided = 0;
     state.lineTouches = 0;
@@ -399,7 +400,7 @@ void resetLine(ReaderState& state) {
     state.tableReady = 0;
 }
 
-bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
+bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
                 const LayoutSnapshot& startState, LayoutSnapshot& endState) {
     state.lineWords = 0;
     if (readPendingTable(state, surface, forward)) {
@@ -487,7 +488,7 @@ bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
     }
 }
 
-void setAlignmentFromTag(ReaderState& state, const TagRecord& tag) {
+void setAlignmentFromTag(LayoutState& state, const TagRecord& tag) {
     if (!tag.isOpening) {
         state.nextAlignment = alignJustified;
         return;
@@ -509,8 +510,9 @@ void setAlignmentFromTag(ReaderState& state, const TagRecord& tag) {
     state.nextAlignment = alignment;
 }
 
-BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward) {
-    const BlockDecision decision = checkBlockTag(state, tag, forward);
+BlockBreak applyBlockTag(LayoutState& state, const TagRecord& tag, bool forward) {
+    const BlockDecision decision =
+        checkBlockTag(tag, forward, {state.columnWords, state.pageHasObject == 1});
     if (decision.setsAlignment) {
         setAlignmentFromTag(state, tag);
     }
@@ -521,7 +523,7 @@ BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward)
     return decision.end;
 }
 
-void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
+void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
               LayoutSnapshot& lineState) {
     int32_t x = lineState.indent + columnLeft;
     if (state.lineAlignment == alignCentre) {

@@ -1,7 +1,7 @@
 #pragma once
 // Line layout: fills, measures and justifies one line of tokens, forward
 // (to draw) or backward (to find the previous page), and draws it. Owns the
-// line fields of ReaderState.
+// line fields of LayoutState.
 //
 // A line is a buffer of whole tokens: words and markup, no spaces. Layout
 // pulls tokens from the text cursor one at a time, measures them in the
@@ -25,7 +25,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 struct LayoutSnapshot;
 struct TagRecord;
 class DrawingSurface;
@@ -77,33 +77,33 @@ struct LineState {
 // when more lines follow in this column; false at the end of the text (the
 // tokens placed stay in the line), when a table has been read to be drawn
 // next (tableReady), or at a column break.
-[[nodiscard]] bool layOutLine(ReaderState& state, DrawingSurface& surface, bool forward,
+[[nodiscard]] bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
                               const LayoutSnapshot& startState, LayoutSnapshot& endState);
 
 // Starts an empty line: no tokens, gap 3, the alignment carried from the
 // line before, no height, no table pending or ready.
-void resetLine(ReaderState& state);
+void resetLine(LayoutState& state);
 
 // Whether tag is a MOBI book's page break (<mbp:pagebreak>, opening or
 // written empty).
-bool isPageBreak(const ReaderState& state, const TagRecord& tag);
+bool isPageBreak(const LayoutState& state, const TagRecord& tag);
 
 // Draws the line left by the last forward layOutLine with its top at y =
 // top in the column whose left edge is columnLeft. lineState must be a copy
 // of the line's start style; the line's tags are applied to it on the way,
 // so afterwards it holds the line's end style.
-void drawLine(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
+void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
               LayoutSnapshot& lineState);
 
 // The alignment rule of block tags: an opening tag makes this and the
 // following lines justified, centred (CENTER, ALIGN=CENTER), left or right
 // (ALIGN=LEFT, ALIGN=RIGHT); a closing tag makes the following lines
 // justified and leaves the current one as it is.
-void setAlignmentFromTag(ReaderState& state, const TagRecord& tag);
+void setAlignmentFromTag(LayoutState& state, const TagRecord& tag);
 
 // The block-tag check of the markup layer, carried out: the tag's alignment
 // rule when it sets alignment, then at a column break this and the next
 // line justified. Gives what the tag does to the line.
-BlockBreak applyBlockTag(ReaderState& state, const TagRecord& tag, bool forward);
+BlockBreak applyBlockTag(LayoutState& state, const TagRecord& tag, bool forward);
 
 } // namespace palmleaf

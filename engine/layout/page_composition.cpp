@@ -1,14 +1,15 @@
 #include "layout/page_composition.hpp"
 
 #include "layout/inline_objects.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/line_layout.hpp"
+#include "layout/page_bookmarks.hpp"
 #include "layout/page_text.hpp"
 #include "layout/table_display.hpp"
 #include "layout/word_start.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -26,7 +27,7 @@ struct TextArea {
     int32_t top = 0;
 };
 
-TextArea measureTextArea(ReaderState& state, DrawingSurface& surface) {
+TextArea measureTextArea(LayoutState& state, DrawingSurface& surface) {
     TextArea area;
     getTextArea(state, surface, area.width, area.bottom, area.top);
     state.pageWidth = area.width;
@@ -40,7 +41,7 @@ int32_t usableColumnCount(int32_t columnCount) {
 }
 
 // Places and draws the table the last layOutLine read at (left, y).
-void placeReadTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t y) {
+void placeReadTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_t y) {
     drawTable(state, surface, left, y);
     state.lineHeight = static_cast<int16_t>(state.tableDrawnHeight);
     state.tableReady = 0;
@@ -59,7 +60,7 @@ struct PlacedLine {
     bool visible = false;
 };
 
-bool lineShowsSomething(const ReaderState& state) {
+bool lineShowsSomething(const LayoutState& state) {
     for (int i = 0; i < state.lineCount; ++i) {
         if (state.lineTokens[i].isText || state.lineTokens[i].width > 0) {
             return true;
@@ -75,7 +76,7 @@ bool lineShowsSomething(const ReaderState& state) {
 // opened from the state file, reads the table again); otherwise the next
 // column begins right after the tag with the table still pending. True
 // when the table is left; `lineEnd` and `style` then say where the column ends.
-bool leaveTableForNextColumn(ReaderState& state, int32_t y, BookPosition columnStart,
+bool leaveTableForNextColumn(LayoutState& state, int32_t y, BookPosition columnStart,
                              const PlacedLine& tableLine, BookPosition& lineEnd,
                              LayoutSnapshot& style) {
     state.firstVisibleRow = 0;
@@ -99,7 +100,7 @@ bool isBefore(BookPosition a, BookPosition b) {
 
 // The end a page reached by turning back must keep, when it was found for
 // the geometry in force; no position otherwise.
-BookPosition pageEndLimitInForce(const ReaderState& state) {
+BookPosition pageEndLimitInForce(const LayoutState& state) {
     if (isNoPosition(state.pageEndLimit) || state.pageEndLimitWidth != state.pageWidth ||
         state.pageEndLimitBottom != state.pageBottom ||
         state.pageEndLimitColumns != state.columnCount) {
@@ -112,7 +113,7 @@ BookPosition pageEndLimitInForce(const ReaderState& state) {
 // in style `style`; on return `style` is the style after the last line
 // placed and the result is where that line ended. With a limit, the column
 // (and the page) ends after the first line that reaches it.
-BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t column,
+BookPosition composeColumn(LayoutState& state, DrawingSurface& surface, int32_t column,
                            BookPosition columnStart, int32_t top, LayoutSnapshot& style,
                            BookPosition limit, bool& limitReached) {
     const int32_t left = columnLeft(state, column);
@@ -156,7 +157,7 @@ BookPosition composeColumn(ReaderState& state, DrawingSurface& surface, int32_t 
 // After the backward pass: when no token lies between the lower bound and
 // the start found, or the pass could not move back, the page before is the
 // first page, which starts at the lower bound.
-void settleAtLowerBound(ReaderState& state, BookPosition oldStart) {
+void settleAtLowerBound(LayoutState& state, BookPosition oldStart) {
     const BookPosition found = state.pageStart;
     const bool movedBack = linearOffset(state, found.record, found.offset) <
                            linearOffset(state, oldStart.record, oldStart.offset);
@@ -192,7 +193,7 @@ constexpr int maxCheckedLines = 600;
 // Lays lines out forward from `from` (measuring only) until one begins at
 // or after `until`. False when the lines cannot be told without drawing (a
 // table) or are too many.
-bool forwardLines(ReaderState& state, DrawingSurface& measure, BookPosition from,
+bool forwardLines(LayoutState& state, DrawingSurface& measure, BookPosition from,
                   const LayoutSnapshot& fromStyle, BookPosition until,
                   FixedList<ForwardLine, maxCheckedLines>& lines) {
     lines.clear();
@@ -252,7 +253,7 @@ bool linesFit(const FixedList<ForwardLine, maxCheckedLines>& lines, int first, i
 // Whether the page composed from `from` (measuring only) reaches limit:
 // the lines counted by linesFit may still break otherwise, since a block
 // tag breaks the column only where the column already holds words.
-bool pageReaches(ReaderState& state, DrawingSurface& surface, const ForwardLine& from,
+bool pageReaches(LayoutState& state, DrawingSurface& surface, const ForwardLine& from,
                  BookPosition limit, const TextArea& area) {
     MeasuringSurface measure(surface);
     state.lineAlignment = from.lineAlignment;
@@ -286,7 +287,7 @@ constexpr int maxFitTries = 6;
 
 // A page may begin at the start of a word or tag, or in blanks before one;
 // never inside a word or a tag.
-bool beginsCleanly(ReaderState& state, BookPosition p) {
+bool beginsCleanly(LayoutState& state, BookPosition p) {
     const BookPosition start = wordStartAtOrBefore(state, p);
     return isNoPosition(start) || !isBefore(start, p);
 }
@@ -294,7 +295,7 @@ bool beginsCleanly(ReaderState& state, BookPosition p) {
 // A token start at least `bytes` before `from` (or the lower bound), and in
 // `style`, given as the style at from, the style there: the tags read back
 // over applied backward, as the backward pass does.
-BookPosition tokenStartBefore(ReaderState& state, BookPosition from, int64_t bytes,
+BookPosition tokenStartBefore(LayoutState& state, BookPosition from, int64_t bytes,
                               LayoutSnapshot& style) {
     const int64_t goal = int64_t{linearOffset(state, from.record, from.offset)} - bytes;
     BookPosition anchor = from;
@@ -324,7 +325,7 @@ BookPosition tokenStartBefore(ReaderState& state, BookPosition from, int64_t byt
 // the old start: it begins at the earliest line start (of a whole word or
 // a tag) from which those lines fill no more than one page, and it ends
 // where the old page begins.
-void fitPageBefore(ReaderState& state, DrawingSurface& surface, BookPosition oldStart,
+void fitPageBefore(LayoutState& state, DrawingSurface& surface, BookPosition oldStart,
                    const LayoutSnapshot& oldStyle, int64_t oldLength, const TextArea& area) {
     const BookPosition found = state.pageStart;
     if (!isBefore(found, oldStart)) {
@@ -386,18 +387,18 @@ void fitPageBefore(ReaderState& state, DrawingSurface& surface, BookPosition old
 
 } // namespace
 
-void computeColumns(ReaderState& state, int32_t pageWidth, int32_t pageBottom,
+void computeColumns(LayoutState& state, int32_t pageWidth, int32_t pageBottom,
                     int32_t columnCount) {
     const int32_t count = usableColumnCount(columnCount);
     state.columnWidth = (pageWidth - state.columnMargin) / count - state.columnMargin;
     state.columnBottom = pageBottom;
 }
 
-int32_t columnLeft(const ReaderState& state, int32_t column) {
+int32_t columnLeft(const LayoutState& state, int32_t column) {
     return (state.columnMargin + state.columnWidth) * column + state.columnMargin;
 }
 
-void composePage(ReaderState& state, DrawingSurface& surface) {
+void composePage(LayoutState& state, DrawingSurface& surface) {
     state.columnWords = 0;
     const TextArea area = measureTextArea(state, surface);
     clearPage(state, surface);
@@ -442,7 +443,7 @@ void composePage(ReaderState& state, DrawingSurface& surface) {
     state.turnPending = 0;
 }
 
-void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
+void findPreviousPageStart(LayoutState& state, DrawingSurface& surface) {
     const BookPosition oldStart = state.pageStart;
     LayoutSnapshot oldStyle;
     copySnapshot(oldStyle, state.pageStartState);
@@ -494,7 +495,7 @@ void findPreviousPageStart(ReaderState& state, DrawingSurface& surface) {
     fitPageBefore(state, surface, oldStart, oldStyle, oldLength, area);
 }
 
-bool lineStartAbove(ReaderState& state, DrawingSurface& surface, BookPosition from,
+bool lineStartAbove(LayoutState& state, DrawingSurface& surface, BookPosition from,
                     const LayoutSnapshot& fromStyle, BookPosition target, int32_t above,
                     LineStart& start) {
     if (!isBefore(from, target)) {

@@ -11,7 +11,7 @@
 // start, drawing an inline table in place of a line; records where the page
 // ends and marks a bookmark on the page. A measuring-only pass lays lines
 // out backward from the page start to find where the page before it starts.
-// Owns the column geometry of ReaderState (GeometryState); writes the page
+// Owns the column geometry of LayoutState (GeometryState); writes the page
 // end, the table flags and tableOnPage, empties the tap areas; reads the
 // page start, the line layout and the bookmarks.
 //
@@ -32,25 +32,25 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 // columnWidth = (pageWidth - columnMargin) / columnCount - columnMargin and
 // columnBottom = pageBottom. A count outside 1..3 is taken as 1.
-void computeColumns(ReaderState& state, int32_t pageWidth, int32_t pageBottom, int32_t columnCount);
+void computeColumns(LayoutState& state, int32_t pageWidth, int32_t pageBottom, int32_t columnCount);
 
 // The left edge of column `column` (counting from 0).
-int32_t columnLeft(const ReaderState& state, int32_t column);
+int32_t columnLeft(const LayoutState& state, int32_t column);
 
 // Draws the page that starts at pageStart (first running the backward pass
 // when needsBackwardPass is set); sets pageEnd, pageEndState and
 // bookmarkOnPage and clears turnPending. With no book open it only clears
 // the view.
-void composePage(ReaderState& state, DrawingSurface& surface);
+void composePage(LayoutState& state, DrawingSurface& surface);
 
 // Replaces pageStart and pageStartState by the start of the page that ends
 // where the current page starts. Draws nothing.
-void findPreviousPageStart(ReaderState& state, DrawingSurface& surface);
+void findPreviousPageStart(LayoutState& state, DrawingSurface& surface);
 
 // Where a line of the forward layout begins: a page may begin there, in
 // that style and with that alignment, and shows the same lines.
@@ -73,7 +73,7 @@ struct LineStart {
 // from, no clean line start fits, or the lines cannot be told without
 // drawing (a table) or are too many. Draws nothing; the page fields are
 // left as they were (the tap areas are emptied, as after a jump).
-[[nodiscard]] bool lineStartAbove(ReaderState& state, DrawingSurface& surface, BookPosition from,
+[[nodiscard]] bool lineStartAbove(LayoutState& state, DrawingSurface& surface, BookPosition from,
                                   const LayoutSnapshot& fromStyle, BookPosition target,
                                   int32_t above, LineStart& start);
 

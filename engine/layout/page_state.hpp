@@ -1,5 +1,5 @@
 #pragma once
-// The page-state and geometry fields of ReaderState, owned by layout: what
+// The page-state and geometry fields of LayoutState, owned by layout: what
 // identifies the page shown and its neighbours (each a BookPosition with
 // the LayoutSnapshot there), and the column geometry page composition
 // measures. Paging and page composition write them; the reading-state file
@@ -7,6 +7,7 @@
 
 #include "base/book_position.hpp"
 #include "base/layout_snapshot.hpp"
+#include "store/text_cursor.hpp"
 
 #include <cstdint>
 
@@ -45,5 +46,10 @@ struct GeometryState {
     int32_t columnWidth = 0;
     int32_t columnBottom = 0;
 };
+
+// The area page estimates scale by.
+constexpr PageArea pageArea(const GeometryState& geometry) {
+    return {geometry.pageWidth, geometry.pageBottom};
+}
 
 } // namespace palmleaf

@@ -1,11 +1,11 @@
 #include "layout/page_text.hpp"
 
 #include "base/text_helpers.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/line_layout.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ bool covers(const DrawnWord& word, BookPosition from, BookPosition to) {
     return isBefore(word.start, to) && isBefore(from, word.end);
 }
 
-int firstCovered(const ReaderState& state, BookPosition from, BookPosition to) {
+int firstCovered(const LayoutState& state, BookPosition from, BookPosition to) {
     const auto& words = state.drawnWords;
     for (int i = 0; i < words.count(); ++i) {
         if (covers(words[i], from, to)) {
@@ -45,7 +45,7 @@ int64_t distanceOutside(int32_t v, int32_t low, int32_t high) {
 // Whether a markup token ends a line of the text where it stands, read as
 // paragraphs: the block tags that break lines, and the openings of a
 // paragraph, a division, a list item and a MOBI page break.
-bool breaksText(const ReaderState& state, const Token& token) {
+bool breaksText(const LayoutState& state, const Token& token) {
     TagRecord tag;
     parseTag(state, token, tag);
     const std::string_view name = tag.name.view();
@@ -69,7 +69,7 @@ constexpr int maxRangeTokens = 16 * maxDrawnWords;
 
 } // namespace
 
-void beginPageText(ReaderState& state) {
+void beginPageText(LayoutState& state) {
     state.drawnWords.clear();
     if (!state.turnPending) {
         return;
@@ -81,11 +81,11 @@ void beginPageText(ReaderState& state) {
     }
 }
 
-void recordDrawnWord(ReaderState& state, const DrawnWord& word) {
+void recordDrawnWord(LayoutState& state, const DrawnWord& word) {
     (void)state.drawnWords.push(word);
 }
 
-void setMark(ReaderState& state, BookPosition start, BookPosition end, MarkKind kind) {
+void setMark(LayoutState& state, BookPosition start, BookPosition end, MarkKind kind) {
     if (kind == MarkKind::None || !isBefore(start, end)) {
         clearMark(state);
         return;
@@ -96,14 +96,14 @@ void setMark(ReaderState& state, BookPosition start, BookPosition end, MarkKind 
     state.markAwaitsPage = state.turnPending != 0;
 }
 
-void clearMark(ReaderState& state) {
+void clearMark(LayoutState& state) {
     state.markStart = noPosition();
     state.markEnd = noPosition();
     state.markKind = MarkKind::None;
     state.markAwaitsPage = false;
 }
 
-void rectanglesOfRange(const ReaderState& state, BookPosition from, BookPosition to,
+void rectanglesOfRange(const LayoutState& state, BookPosition from, BookPosition to,
                        MarkRectangles& out) {
     out.clear();
     const auto& words = state.drawnWords;
@@ -127,14 +127,14 @@ void rectanglesOfRange(const ReaderState& state, BookPosition from, BookPosition
     }
 }
 
-void markRectangles(const ReaderState& state, MarkRectangles& out) {
+void markRectangles(const LayoutState& state, MarkRectangles& out) {
     out.clear();
     if (state.markKind != MarkKind::None) {
         rectanglesOfRange(state, state.markStart, state.markEnd, out);
     }
 }
 
-int32_t wordAtPoint(const ReaderState& state, int32_t x, int32_t y) {
+int32_t wordAtPoint(const LayoutState& state, int32_t x, int32_t y) {
     const auto& words = state.drawnWords;
     if (words.empty()) {
         return -1;
@@ -168,7 +168,7 @@ int32_t wordAtPoint(const ReaderState& state, int32_t x, int32_t y) {
     return best;
 }
 
-bool selectWords(ReaderState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+bool selectWords(LayoutState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const int32_t a = wordAtPoint(state, x0, y0);
     const int32_t b = wordAtPoint(state, x1, y1);
     if (a < 0 || b < 0) {
@@ -189,7 +189,7 @@ bool selectWords(ReaderState& state, int32_t x0, int32_t y0, int32_t x1, int32_t
     return true;
 }
 
-void textOfRange(ReaderState& state, BookPosition from, BookPosition to,
+void textOfRange(LayoutState& state, BookPosition from, BookPosition to,
                  FixedText<pageTextLimit>& out) {
     out.clear();
     const auto& words = state.drawnWords;
@@ -239,7 +239,7 @@ void textOfRange(ReaderState& state, BookPosition from, BookPosition to,
     setCursor(state, kept);
 }
 
-void markedText(ReaderState& state, FixedText<pageTextLimit>& out) {
+void markedText(LayoutState& state, FixedText<pageTextLimit>& out) {
     out.clear();
     if (state.markKind != MarkKind::None) {
         textOfRange(state, state.markStart, state.markEnd, out);

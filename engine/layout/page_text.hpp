@@ -32,7 +32,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 
 inline constexpr int maxDrawnWords = 4096;
 // A mark's rectangles: one per line part; a page has far fewer lines.
@@ -66,34 +66,34 @@ using MarkRectangles = FixedList<Rect, maxMarkRectangles>;
 
 // Page composition: the page's words begin again; the mark is dropped when
 // a page change is drawn that it was not set for.
-void beginPageText(ReaderState& state);
+void beginPageText(LayoutState& state);
 
 // Page composition: one word of a line, drawn in `box`.
-void recordDrawnWord(ReaderState& state, const DrawnWord& word);
+void recordDrawnWord(LayoutState& state, const DrawnWord& word);
 
 // Marks [start, end) as kind (None clears). Set while a page change waits
 // to be drawn, the mark is kept for that page.
-void setMark(ReaderState& state, BookPosition start, BookPosition end, MarkKind kind);
-void clearMark(ReaderState& state);
+void setMark(LayoutState& state, BookPosition start, BookPosition end, MarkKind kind);
+void clearMark(LayoutState& state);
 
 // The rectangles covering the drawn words of [from, to): consecutive
 // covered words of one line make one rectangle, the gaps between them
 // included.
-void rectanglesOfRange(const ReaderState& state, BookPosition from, BookPosition to,
+void rectanglesOfRange(const LayoutState& state, BookPosition from, BookPosition to,
                        MarkRectangles& out);
 
 // The same for the mark; empty without one.
-void markRectangles(const ReaderState& state, MarkRectangles& out);
+void markRectangles(const LayoutState& state, MarkRectangles& out);
 
 // The drawn word at view point (x, y), or the nearest: in the column
 // nearest x, the line nearest y, then the word nearest x on it. -1 when
 // the page lists no word.
-int32_t wordAtPoint(const ReaderState& state, int32_t x, int32_t y);
+int32_t wordAtPoint(const LayoutState& state, int32_t x, int32_t y);
 
 // Marks the words from the one at (x0, y0) to the one at (x1, y1), in
 // text order whichever comes first, as the selection; a divided word is
 // taken whole. False (the mark unchanged) when the page lists no word.
-bool selectWords(ReaderState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+bool selectWords(LayoutState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // The text of the drawn words covered by [from, to), as the scanner reads
 // their tokens (entities decoded, typographic bytes replaced as drawn, a
@@ -103,10 +103,10 @@ bool selectWords(ReaderState& state, int32_t x0, int32_t y0, int32_t x1, int32_t
 // (a paragraph's end, a break, a heading, a list item, a table row)
 // between two words makes one line feed instead. Reads the text through
 // the cursor, which is put back.
-void textOfRange(ReaderState& state, BookPosition from, BookPosition to,
+void textOfRange(LayoutState& state, BookPosition from, BookPosition to,
                  FixedText<pageTextLimit>& out);
 
 // The same for the mark; empty without one.
-void markedText(ReaderState& state, FixedText<pageTextLimit>& out);
+void markedText(LayoutState& state, FixedText<pageTextLimit>& out);
 
 } // namespace palmleaf

@@ -1,8 +1,8 @@
 #include "layout/paging.hpp"
 
+#include "layout/layout_state.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/word_start.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -12,15 +12,15 @@ namespace {
 
 constexpr uint8_t space = 32;
 
-int32_t linear(const ReaderState& state, BookPosition position) {
+int32_t linear(const LayoutState& state, BookPosition position) {
     return linearOffset(state, position.record, position.offset);
 }
 
-void dropPageEndLimit(ReaderState& state) {
+void dropPageEndLimit(LayoutState& state) {
     state.pageEndLimit = noPosition();
 }
 
-void turned(ReaderState& state, DrawingSurface& surface) {
+void turned(LayoutState& state, DrawingSurface& surface) {
     state.turnPending = 1;
     requestRedraw(state, surface);
     playSound(state, "SND_TURN");
@@ -28,13 +28,13 @@ void turned(ReaderState& state, DrawingSurface& surface) {
 
 // The lower bound when position lies at or before it (by linear offset),
 // else position.
-BookPosition notBeforeLowerBound(const ReaderState& state, BookPosition position) {
+BookPosition notBeforeLowerBound(const LayoutState& state, BookPosition position) {
     return linear(state, position) <= linear(state, state.lowerBound) ? state.lowerBound : position;
 }
 
 // A page never begins inside a word or a tag: a landing there moves back
 // to the start of that word or tag (or on, past blanks, to the next one).
-BookPosition wholeWordLanding(ReaderState& state, BookPosition position) {
+BookPosition wholeWordLanding(LayoutState& state, BookPosition position) {
     if (isWordStart(state, position)) {
         return position;
     }
@@ -45,7 +45,7 @@ BookPosition wholeWordLanding(ReaderState& state, BookPosition position) {
 // The page starts where exact page `page` starts, as the exact layout
 // reached it by turning forward: style, line alignment, a pending table,
 // and its number.
-void beginAt(ReaderState& state, const ExactPage& page) {
+void beginAt(LayoutState& state, const ExactPage& page) {
     state.pageStart = page.mark.start;
     copySnapshot(state.pageStartState, page.mark.startState);
     state.previousPageStart = noPosition();
@@ -60,7 +60,7 @@ void beginAt(ReaderState& state, const ExactPage& page) {
 
 // The exact page before the page shown, when the page shown begins where
 // an exact page does (a jump landed on it) and the exact pages are known.
-bool exactPageBefore(ReaderState& state, ExactPage& before) {
+bool exactPageBefore(LayoutState& state, ExactPage& before) {
     ExactPage shown;
     if (!state.exactPages || isAtOrBeforeLowerBound(state, state.pageStart) ||
         !state.exactPages->pageHolding(state.pageStart, shown) || shown.number < 2 ||
@@ -71,7 +71,7 @@ bool exactPageBefore(ReaderState& state, ExactPage& before) {
     return state.exactPages->pageHolding(justBefore, before) && before.number == shown.number - 1;
 }
 
-void goToPlainPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
+void goToPlainPosition(LayoutState& state, DrawingSurface& surface, BookPosition position) {
     position = wholeWordLanding(state, position);
     LayoutSnapshot plain;
     resetSnapshot(plain);
@@ -81,7 +81,7 @@ void goToPlainPosition(ReaderState& state, DrawingSurface& surface, BookPosition
 
 } // namespace
 
-bool textRemainsAt(ReaderState& state, BookPosition position) {
+bool textRemainsAt(LayoutState& state, BookPosition position) {
     setCursor(state, position);
     uint8_t byte = 0;
     while (readNextChar(state, byte)) {
@@ -92,7 +92,7 @@ bool textRemainsAt(ReaderState& state, BookPosition position) {
     return false;
 }
 
-bool nextPage(ReaderState& state, DrawingSurface& surface) {
+bool nextPage(LayoutState& state, DrawingSurface& surface) {
     if (state.turnPending || isPastLastRecord(state, state.pageEnd.record)) {
         return false;
     }
@@ -116,7 +116,7 @@ bool nextPage(ReaderState& state, DrawingSurface& surface) {
     return true;
 }
 
-bool previousPage(ReaderState& state, DrawingSurface& surface) {
+bool previousPage(LayoutState& state, DrawingSurface& surface) {
     if (state.turnPending) {
         return false;
     }
@@ -152,7 +152,7 @@ bool previousPage(ReaderState& state, DrawingSurface& surface) {
     return moved;
 }
 
-bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition position,
+bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
                   const LayoutSnapshot& pageState) {
     if (state.turnPending) {
         return false;
@@ -173,7 +173,7 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
             int32_t top = 0;
             getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
         }
-        state.pageNumber = estimatePageNumber(state, state.pageStart);
+        state.pageNumber = estimatePageNumber(state, state.pageStart, pageArea(state));
     }
     copySnapshot(state.pageStartState, target);
     resetSnapshot(state.previousPageStartState);
@@ -184,7 +184,7 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
     return true;
 }
 
-bool goToExactPageStart(ReaderState& state, DrawingSurface& surface, const ExactPage& page) {
+bool goToExactPageStart(LayoutState& state, DrawingSurface& surface, const ExactPage& page) {
     if (page.number < 1 || !goToPosition(state, surface, page.mark.start, page.mark.startState)) {
         return false;
     }
@@ -192,18 +192,18 @@ bool goToExactPageStart(ReaderState& state, DrawingSurface& surface, const Exact
     return true;
 }
 
-bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target) {
+bool goToExactPage(LayoutState& state, DrawingSurface& surface, BookPosition target) {
     ExactPage page;
     return !state.turnPending && state.exactPages && !isNoPosition(target) &&
            state.exactPages->pageHolding(target, page) && goToExactPageStart(state, surface, page);
 }
 
-bool jumpToPosition(ReaderState& state, DrawingSurface& surface, BookPosition target,
+bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition target,
                     const LayoutSnapshot& pageState) {
     return goToExactPage(state, surface, target) || goToPosition(state, surface, target, pageState);
 }
 
-bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position) {
+bool goToNearPosition(LayoutState& state, DrawingSurface& surface, BookPosition position) {
     if (state.turnPending || position.record < 0 || position.offset < 0 ||
         isPastLastRecord(state, position.record)) {
         return false;

@@ -23,7 +23,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 // Characters goToNearPosition reads: after the first space it settles for
@@ -35,21 +35,21 @@ inline constexpr int32_t nearPositionReach = 100;
 // The page after the current one: its end becomes the start, the old start
 // the kept previous page, and pageNumber counts up. False (nothing changed)
 // on the last page or while a change waits to be drawn.
-bool nextPage(ReaderState& state, DrawingSurface& surface);
+bool nextPage(LayoutState& state, DrawingSurface& surface);
 
 // The page before: the kept previous page when there is one; otherwise,
 // when the page shown begins where an exact page does and the exact pages
 // are known (exact_pages.hpp), the exact page before it; otherwise a
 // backward pass at the next composition. At the lower bound nothing moves,
 // but the page is redrawn. False when the page start stays where it is.
-bool previousPage(ReaderState& state, DrawingSurface& surface);
+bool previousPage(LayoutState& state, DrawingSurface& surface);
 
 // The page that starts at position with pageState as its start style. The
 // page left becomes the Back pair; the previous page is forgotten, and so
 // is the page of the last find (search_landing.hpp); the page number is
 // estimated (1 at the lower bound). Does not redraw. False while a change
 // waits to be drawn.
-bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition position,
+bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
                   const LayoutSnapshot& pageState);
 
 // A jump to the nearest clean page start at or shortly after position: a
@@ -59,29 +59,29 @@ bool goToPosition(ReaderState& state, DrawingSurface& surface, BookPosition posi
 // known, the exact page that holds position instead (goToExactPage). False
 // (nothing changed) for a position past the text or no position, or while
 // a change waits to be drawn. Does not redraw.
-bool goToNearPosition(ReaderState& state, DrawingSurface& surface, BookPosition position);
+bool goToNearPosition(LayoutState& state, DrawingSurface& surface, BookPosition position);
 
 // A jump to exact page `page`: goToPosition to its start and style, then
 // the line alignment and pending table it begins with, and its number.
 // False (nothing changed) for a page without a number, or while a change
 // waits to be drawn. Does not redraw.
-bool goToExactPageStart(ReaderState& state, DrawingSurface& surface, const ExactPage& page);
+bool goToExactPageStart(LayoutState& state, DrawingSurface& surface, const ExactPage& page);
 
 // A jump to the exact page that holds target, when the state's exact page
 // index knows one (goToExactPageStart). False (nothing changed) without an
 // index, when the index does not answer, or while a change waits to be
 // drawn. Does not redraw.
-bool goToExactPage(ReaderState& state, DrawingSurface& surface, BookPosition target);
+bool goToExactPage(LayoutState& state, DrawingSurface& surface, BookPosition target);
 
 // A jump to target: the exact page that holds it when the exact pages are
 // known, else the page that starts at target in style pageState
 // (goToPosition). For every jump but Back, which returns to a page that
 // was shown. Does not redraw.
-bool jumpToPosition(ReaderState& state, DrawingSurface& surface, BookPosition target,
+bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition target,
                     const LayoutSnapshot& pageState);
 
 // Whether any byte other than blanks (space and control bytes) lies at or
 // after position. Moves the cursor.
-[[nodiscard]] bool textRemainsAt(ReaderState& state, BookPosition position);
+[[nodiscard]] bool textRemainsAt(LayoutState& state, BookPosition position);
 
 } // namespace palmleaf

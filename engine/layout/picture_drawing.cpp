@@ -1,7 +1,7 @@
 #include "layout/picture_drawing.hpp"
 
 #include "base/clamp.hpp"
-#include "reader_state.hpp"
+#include "layout/layout_state.hpp"
 #include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -15,11 +15,11 @@ namespace {
 // The open MOBI picture record, measured as imageSize measures it and drawn
 // into that box by the surface; the box itself when the surface cannot
 // decode it or the record cannot be read whole.
-bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
+bool drawEncodedRecord(LayoutState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
                        int32_t y) {
     int32_t width = 0;
     int32_t height = 0;
-    if (!encodedPictureSize(state, width, height)) {
+    if (!encodedPictureSize(state, pictureArea(state), width, height)) {
         return false;
     }
     const Rect box{x, y, clampTo<int32_t>(int64_t{x} + width),
@@ -40,13 +40,13 @@ bool drawEncodedRecord(ReaderState& state, int32_t recordValue, DrawingSurface& 
 
 } // namespace
 
-bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
+bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
                int32_t y) {
     if (!openImageRecord(state, recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
-    if (usesEncodedPictures(state)) {
+    if (usesEncodedPictures(state, state.typesetting.desktopPictures)) {
         return drawEncodedRecord(state, recordValue, surface, x, y);
     }
     BmpLayout layout;

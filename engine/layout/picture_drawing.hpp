@@ -2,13 +2,13 @@
 // Drawing a picture stored in the book on the surface. The record's bytes
 // are checked and read by the store (store/images.hpp); here they become a
 // grey bitmap at the display's depth, or a box for depths the reader does
-// not convert. Owns nothing in ReaderState.
+// not convert. Owns nothing in LayoutState.
 
 #include <cstdint>
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 // Draws the picture in recordValue at its full stored size with its
@@ -17,7 +17,7 @@ class DrawingSurface;
 // current pen and brush. A MOBI book's picture is handed whole to the
 // surface, scaled to its measured size; one the surface cannot decode (or
 // whose record cannot be read whole) is drawn as that box.
-[[nodiscard]] bool drawImage(ReaderState& state, int32_t recordValue, DrawingSurface& surface,
+[[nodiscard]] bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
                              int32_t x, int32_t y);
 
 } // namespace palmleaf

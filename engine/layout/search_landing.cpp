@@ -1,11 +1,11 @@
 #include "layout/search_landing.hpp"
 
 #include "base/clamp.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/page_text.hpp"
 #include "layout/paging.hpp"
 #include "layout/word_start.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <algorithm>
@@ -20,14 +20,14 @@ namespace {
 constexpr int64_t smallestContextReach = 600;
 constexpr int64_t contextReachPerPixel = 3;
 
-int64_t linear(const ReaderState& state, BookPosition p) {
+int64_t linear(const LayoutState& state, BookPosition p) {
     return linearOffset(state, p.record, p.offset);
 }
 
 // The style at `to` as the page shown gives it: read forward from the page
 // start when `to` lies within reach after it; otherwise the plain style.
 // False in the second case.
-bool styleFromPageStart(ReaderState& state, BookPosition to, LayoutSnapshot& style) {
+bool styleFromPageStart(LayoutState& state, BookPosition to, LayoutSnapshot& style) {
     const int64_t distance = linear(state, to) - linear(state, state.pageStart);
     if (distance < 0 || distance > findStyleReach) {
         resetSnapshot(style);
@@ -40,7 +40,7 @@ bool styleFromPageStart(ReaderState& state, BookPosition to, LayoutSnapshot& sty
 // Where the lines above the find are laid out from, and in which style: a
 // word start some way before it, whatever page is shown, so that a find is
 // always shown on the same page; no position when none can be told.
-BookPosition contextAnchor(ReaderState& state, const SearchHit& hit, LayoutSnapshot& style) {
+BookPosition contextAnchor(LayoutState& state, const SearchHit& hit, LayoutSnapshot& style) {
     const int64_t reach =
         std::max(smallestContextReach, contextReachPerPixel * int64_t{state.columnWidth});
     const int64_t goal = linear(state, hit.before) - reach;
@@ -56,7 +56,7 @@ BookPosition contextAnchor(ReaderState& state, const SearchHit& hit, LayoutSnaps
 
 } // namespace
 
-bool goToSearchHit(ReaderState& state, DrawingSurface& surface, const SearchHit& hit) {
+bool goToSearchHit(LayoutState& state, DrawingSurface& surface, const SearchHit& hit) {
     if (state.turnPending) {
         return false;
     }
@@ -83,12 +83,12 @@ bool goToSearchHit(ReaderState& state, DrawingSurface& surface, const SearchHit&
     return shown;
 }
 
-void forgetFind(ReaderState& state) {
+void forgetFind(LayoutState& state) {
     state.foundFirst = noPosition();
     state.foundPageStart = noPosition();
 }
 
-BookPosition searchOrigin(ReaderState& state, SearchDirection direction) {
+BookPosition searchOrigin(LayoutState& state, SearchDirection direction) {
     if (!isNoPosition(state.foundFirst) && state.foundPageStart == state.pageStart) {
         return state.foundFirst;
     }

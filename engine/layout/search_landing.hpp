@@ -21,7 +21,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 struct FoundState {
@@ -51,16 +51,16 @@ inline constexpr int64_t findStyleReach = 65536;
 // for the page it leads to and keeps it as the last find. The page left
 // becomes the Back pair. Does not redraw. False (nothing changed) while a
 // change waits to be drawn.
-bool goToSearchHit(ReaderState& state, DrawingSurface& surface, const SearchHit& hit);
+bool goToSearchHit(LayoutState& state, DrawingSurface& surface, const SearchHit& hit);
 
 // Forgets the last find (a search found nothing, or the book closes).
-void forgetFind(ReaderState& state);
+void forgetFind(LayoutState& state);
 
 // Where the reader's search goes on from in direction: the last find's
 // first word while the page it was shown at is shown (turning away and
 // back keeps it; a jump forgets it, see goToPosition); otherwise, forward,
 // the first token of the page shown (as the design's search, which never
 // tests that token) and, backward, the page start.
-BookPosition searchOrigin(ReaderState& state, SearchDirection direction);
+BookPosition searchOrigin(LayoutState& state, SearchDirection direction);
 
 } // namespace palmleaf

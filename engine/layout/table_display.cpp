@@ -1,12 +1,20 @@
 #include "layout/table_display.hpp"
 
 #include "base/layout_snapshot.hpp"
+#include "layout/layout_state.hpp"
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
-#include "reader_state.hpp"
 #include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
+
+void resetTableDisplay(TableDisplayState& display) {
+    display.firstVisibleRow = 0;
+    display.endVisibleRow = 0;
+    display.rowsPerScreen = 0;
+    display.tableDrawnWidth = 0;
+    display.tableDrawnHeight = 0;
+}
 
 namespace {
 
@@ -17,17 +25,17 @@ constexpr int32_t arrowLeft = 1;
 constexpr int32_t arrowWidth = 9;
 constexpr int32_t arrowHeight = 10;
 
-int32_t rowHeight(const ReaderState& state, int32_t row) {
+int32_t rowHeight(const LayoutState& state, int32_t row) {
     return state.rowHeights[row];
 }
 
-void drawArrow(ReaderState& state, DrawingSurface& surface, int32_t top, bool show,
+void drawArrow(LayoutState& state, DrawingSurface& surface, int32_t top, bool show,
                int32_t picture) {
     drawArrowBitmap(state, surface, Rect{arrowLeft, top, arrowLeft + arrowWidth, top + arrowHeight},
                     show, picture);
 }
 
-void drawCell(ReaderState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
+void drawCell(LayoutState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
               int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
     parseColour(state, cell.backgroundColour, bgRed, bgGreen, bgBlue);
@@ -47,7 +55,7 @@ bool inArrowColumn(int32_t x) {
     return x >= 0 && x <= arrowStrip;
 }
 
-void redrawTable(ReaderState& state, DrawingSurface& surface) {
+void redrawTable(LayoutState& state, DrawingSurface& surface) {
     placeTable(state, state.tableTop);
     drawTable(state, surface, state.tableLeft, state.tableTop);
     // Scrolling happens outside a page composition: hold no font afterwards.
@@ -56,7 +64,7 @@ void redrawTable(ReaderState& state, DrawingSurface& surface) {
 
 } // namespace
 
-void placeTable(ReaderState& state, int32_t top) {
+void placeTable(LayoutState& state, int32_t top) {
     const int32_t room = state.columnBottom - top;
     state.tableDrawnHeight = state.tableHeight >= room ? room : state.tableHeight;
     if (state.tableDrawnHeight < 0) {
@@ -83,7 +91,7 @@ void placeTable(ReaderState& state, int32_t top) {
     }
 }
 
-void drawTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t top) {
+void drawTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_t top) {
     state.tableLeft = left;
     state.tableTop = top;
     LayoutSnapshot plain;
@@ -108,7 +116,7 @@ void drawTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_
     }
 }
 
-bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
+bool scrollTableDown(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y) {
     const int32_t bottom = state.tableTop + state.tableDrawnHeight;
     if (!state.tableOnPage || !inArrowColumn(x) || y < bottom - arrowStrip || y > bottom) {
         return false;
@@ -118,7 +126,7 @@ bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x, int
     return true;
 }
 
-bool scrollTableUp(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y) {
+bool scrollTableUp(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y) {
     if (!state.tableOnPage || !inArrowColumn(x) || y < state.tableTop ||
         y > state.tableTop + arrowStrip) {
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing an inline table on the page and scrolling its rows. Owns the
-// table display fields of ReaderState; reads the table model (the grid,
+// table display fields of LayoutState; reads the table model (the grid,
 // its column widths and row heights) and the column geometry.
 //
 // A table is drawn in place of a line: a white area as wide as the table
@@ -15,7 +15,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 // Pictures of the scroll arrows.
@@ -33,21 +33,24 @@ struct TableDisplayState {
     uint8_t tableOnPage = 0;      // a table was drawn in the last column composed
 };
 
+// Forgets the rows shown and the drawn size, for a table about to be read.
+void resetTableDisplay(TableDisplayState& display);
+
 // Works out the drawn size and the rows that fit for a table whose top is
 // at y = top: rows are taken from firstVisibleRow while they end above the
 // column's bottom (a row reaching it exactly is not drawn).
-void placeTable(ReaderState& state, int32_t top);
+void placeTable(LayoutState& state, int32_t top);
 
 // Draws the table placed by placeTable with its top-left corner at (left,
 // top), in the plain style, with the arrows for rows hidden above or below.
-void drawTable(ReaderState& state, DrawingSurface& surface, int32_t left, int32_t top);
+void drawTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_t top);
 
 // A tap at (x, y) on the down-arrow strip (the 10 pixels above the table's
 // bottom, x 0..10) shows the rows after the last one drawn; on the up-arrow
 // strip (the table's top 10 pixels) it goes back one screen. True when the
 // tap was taken and the table redrawn; only while tableOnPage is set.
-[[nodiscard]] bool scrollTableDown(ReaderState& state, DrawingSurface& surface, int32_t x,
+[[nodiscard]] bool scrollTableDown(LayoutState& state, DrawingSurface& surface, int32_t x,
                                    int32_t y);
-[[nodiscard]] bool scrollTableUp(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y);
+[[nodiscard]] bool scrollTableUp(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y);
 
 } // namespace palmleaf

@@ -1,9 +1,9 @@
 #include "layout/tap_areas.hpp"
 
 #include "base/text_helpers.hpp"
+#include "layout/layout_state.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf {
 
@@ -13,7 +13,7 @@ namespace {
 // the element's tap attribute and there is room. Icons are complete at once
 // with their own box; links and titled spans stay open until a closing tag.
 // Returns whether the entry applied (the tag had the attribute).
-bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, int32_t x,
+bool openArea(LayoutState& state, const SpecialTag& entry, const Token& token, int32_t x,
               int32_t top, int32_t lineHeight, TapKind& kind) {
     const TagAttribute* attribute = findAttributeEntry(state, state.currentTag, entry.tapAttribute);
     if (!attribute) {
@@ -51,7 +51,7 @@ bool openArea(ReaderState& state, const SpecialTag& entry, const Token& token, i
 }
 
 // A closing tag of a special element completes the open area, if any.
-TapKind closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight) {
+TapKind closeArea(LayoutState& state, int32_t x, int32_t top, int32_t lineHeight) {
     if (!state.tapAreaOpen || state.tapAreas.empty()) {
         return TapKind::None;
     }
@@ -65,7 +65,7 @@ TapKind closeArea(ReaderState& state, int32_t x, int32_t top, int32_t lineHeight
 
 } // namespace
 
-TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top,
+TapKind recordTapArea(LayoutState& state, const Token& token, int32_t x, int32_t top,
                       int32_t lineHeight) {
     if (token.isText) {
         return TapKind::None;
@@ -87,7 +87,7 @@ TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t
     return TapKind::None;
 }
 
-bool hitTapArea(const ReaderState& /*state*/, const TapArea& area, int32_t x, int32_t y) {
+bool hitTapArea(const LayoutState& /*state*/, const TapArea& area, int32_t x, int32_t y) {
     const int32_t lastTop = area.bottom - area.lastHeight;
     const bool onFirstLine = x >= area.left && area.top <= y && y <= area.top + area.firstHeight;
     const bool onLastLine = x <= area.right && lastTop <= y && y <= area.bottom;

@@ -18,7 +18,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 struct Token;
 
 inline constexpr int maxTapAreas = 39;
@@ -48,10 +48,10 @@ struct TapState {
 // whose height is lineHeight. Parses the token into `currentTag`. Returns
 // the kind of the area it completed (an icon element, or the closing tag of
 // an open link or titled span), or TapKind::None.
-TapKind recordTapArea(ReaderState& state, const Token& token, int32_t x, int32_t top,
+TapKind recordTapArea(LayoutState& state, const Token& token, int32_t x, int32_t top,
                       int32_t lineHeight);
 
 // Whether the view point (x, y) lies on the area.
-bool hitTapArea(const ReaderState& state, const TapArea& area, int32_t x, int32_t y);
+bool hitTapArea(const LayoutState& state, const TapArea& area, int32_t x, int32_t y);
 
 } // namespace palmleaf

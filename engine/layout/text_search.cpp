@@ -2,11 +2,11 @@
 
 #include "base/layout_snapshot.hpp"
 #include "base/text_helpers.hpp"
+#include "layout/layout_state.hpp"
 #include "layout/paging.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -30,7 +30,7 @@ bool sameAt(std::string_view word, std::size_t at, std::string_view search, bool
 
 // Reads the next token; false when there is none. A scan that meets the
 // end of the text still delivers the word read before it.
-bool nextToken(ReaderState& state, Token& token, bool& more) {
+bool nextToken(LayoutState& state, Token& token, bool& more) {
     token.length = 0;
     more = scanForward(state, token);
     return more || token.length > 0;
@@ -53,7 +53,7 @@ bool wordMatches(std::string_view word, std::string_view search, bool wholeWord,
     return false;
 }
 
-bool searchForward(ReaderState& state, DrawingSurface& surface) {
+bool searchForward(LayoutState& state, DrawingSurface& surface) {
     if (!state.bookOpen || state.searchText.empty()) {
         return false;
     }

@@ -18,7 +18,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 class DrawingSurface;
 
 inline constexpr std::size_t searchTextLimit = 149;
@@ -39,6 +39,6 @@ struct SearchState {
 // find, goes to the page that starts just before that word (goToPosition,
 // which makes the page left the Back pair) and returns true; it does not
 // redraw. Returns false, with the page unchanged, when the text ends first.
-[[nodiscard]] bool searchForward(ReaderState& state, DrawingSurface& surface);
+[[nodiscard]] bool searchForward(LayoutState& state, DrawingSurface& surface);
 
 } // namespace palmleaf

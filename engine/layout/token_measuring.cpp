@@ -3,10 +3,10 @@
 #include "base/clamp.hpp"
 #include "base/text_helpers.hpp"
 #include "layout/inline_objects.hpp"
+#include "layout/layout_state.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
-#include "reader_state.hpp"
 #include "store/images.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -41,7 +41,7 @@ bool attributeSize(const TagAttribute* attribute, int32_t whole, int64_t& size) 
     return false;
 }
 
-void setIconSize(ReaderState& state, Token& token, int16_t side) {
+void setIconSize(LayoutState& state, Token& token, int16_t side) {
     token.width = side;
     token.height = side;
     state.pageHasObject = 1;
@@ -54,16 +54,16 @@ void setIconSize(ReaderState& state, Token& token, int16_t side) {
 // With the Refined pictures every IMG with a recindex is a stored picture
 // (converter-made books name no source), and one that cannot be shown
 // takes the size of its ALT text in a thin frame.
-void measureImage(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
+void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
     const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
     const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
-    bool bitmap =
-        usesEncodedPictures(state) || (source != nullptr && containsText(source->value, "BMP"));
+    bool bitmap = usesEncodedPictures(state, state.typesetting.desktopPictures) ||
+                  (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
         int32_t width = 0;
         int32_t height = 0;
-        if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)), width,
-                      height)) {
+        if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)),
+                      pictureArea(state), width, height)) {
             token.width = toTokenSize(width);
             token.height = toTokenSize(height);
             state.pageHasObject = 1;
@@ -92,7 +92,7 @@ void measureImage(ReaderState& state, DrawingSurface& surface, const TagRecord& 
 // hanging first line), an unknown unit or one wider than the column gives
 // no indent; any other is kept to a third of the column, so that a line
 // always has room for words.
-int16_t mobiParagraphIndent(ReaderState& state, DrawingSurface& surface, std::string_view value) {
+int16_t mobiParagraphIndent(LayoutState& state, DrawingSurface& surface, std::string_view value) {
     std::size_t at = 0;
     while (at < value.size() && value[at] == ' ') {
         ++at;
@@ -142,7 +142,7 @@ int16_t mobiParagraphIndent(ReaderState& state, DrawingSurface& surface, std::st
 
 } // namespace
 
-void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
+void measureToken(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
     if (token.isText) {
         measureText(state, surface, token.view(), token.height, token.width);
         return;

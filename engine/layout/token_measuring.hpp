@@ -9,7 +9,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct LayoutState;
 struct Token;
 struct TagRecord;
 class DrawingSurface;
@@ -19,6 +19,6 @@ class DrawingSurface;
 // line-break height, "width"/"height" attributes, pictures and icons).
 // tag is the parse of token (currentTag); it may be overwritten when an
 // image's alternative text is looked up.
-void measureToken(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, Token& token);
+void measureToken(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token);
 
 } // namespace palmleaf

@@ -2,9 +2,9 @@
 
 #include "base/text_helpers.hpp"
 #include "markup/hyphenation_language.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -15,7 +15,7 @@ bool nameIs(const TagRecord& tag, std::string_view name) {
     return equalsIgnoreCase(tag.name.view(), name);
 }
 
-LanguageTag attributeLanguage(const ReaderState& state, const TagRecord& tag,
+LanguageTag attributeLanguage(const MarkupState& state, const TagRecord& tag,
                               std::string_view name) {
     const TagAttribute* attribute = findAttributeEntry(state, tag, name);
     return attribute ? normaliseLanguageTag(attribute->value.view()) : LanguageTag();
@@ -23,7 +23,7 @@ LanguageTag attributeLanguage(const ReaderState& state, const TagRecord& tag,
 
 // A META tag that names the language: name="language" (or "dc.language",
 // "content-language") or http-equiv="content-language", with the content.
-LanguageTag metaLanguage(const ReaderState& state, const TagRecord& tag) {
+LanguageTag metaLanguage(const MarkupState& state, const TagRecord& tag) {
     const TagAttribute* name = findAttributeEntry(state, tag, "name");
     if (name == nullptr) {
         name = findAttributeEntry(state, tag, "http-equiv");
@@ -39,7 +39,7 @@ LanguageTag metaLanguage(const ReaderState& state, const TagRecord& tag) {
     return attributeLanguage(state, tag, "content");
 }
 
-LanguageTag scanForLanguage(ReaderState& state) {
+LanguageTag scanForLanguage(MarkupState& state) {
     Token token;
     TagRecord tag;
     bool inLanguageElement = false;
@@ -88,7 +88,7 @@ LanguageTag scanForLanguage(ReaderState& state) {
 
 } // namespace
 
-LanguageTag findDeclaredLanguage(ReaderState& state) {
+LanguageTag findDeclaredLanguage(MarkupState& state) {
     if (state.documentKind != DocumentKind::Html) {
         return {};
     }

@@ -5,7 +5,7 @@
 // element ("dc:language"). Word division by dictionary takes its patterns
 // from it.
 //
-// Owns nothing in ReaderState; the cursor is where it was on return.
+// Owns nothing in MarkupState; the cursor is where it was on return.
 
 #include "markup/hyphenation_dictionary.hpp"
 
@@ -13,7 +13,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 
 // The most tokens read from the start of the text before giving up.
 inline constexpr int32_t languageScanTokens = 400;
@@ -21,6 +21,6 @@ inline constexpr int32_t languageScanTokens = 400;
 // The tag of the declared language ("en-US"), empty when the first tokens
 // declare none (or the book is not HTML). The text is read from its very
 // start, the head included, up to the body's first word.
-[[nodiscard]] LanguageTag findDeclaredLanguage(ReaderState& state);
+[[nodiscard]] LanguageTag findDeclaredLanguage(MarkupState& state);
 
 } // namespace palmleaf

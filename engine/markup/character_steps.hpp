@@ -7,8 +7,8 @@
 // so that it stays in a register.
 
 #include "markup/entities.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/utf8_scan_steps.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf {
 
@@ -17,7 +17,7 @@ namespace palmleaf {
 // and sets `replaced` when an entity was decoded there. In a UTF-8 book a
 // byte above 127 is part of a character, normalised once the character is
 // whole (normaliseUtf8); in the other books each byte is one.
-[[nodiscard]] inline int decodeAndNormalise(ReaderState& state, int index, uint8_t c,
+[[nodiscard]] inline int decodeAndNormalise(MarkupState& state, int index, uint8_t c,
                                             ScanDirection direction, bool entities,
                                             bool& replaced) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';

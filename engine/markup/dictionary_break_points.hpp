@@ -5,7 +5,7 @@
 // probe reads: byte indexes i after which the token may be cut, always the
 // last byte of a character.
 //
-// Owns nothing in ReaderState. Reads the dictionary the platform gave and
+// Owns nothing in MarkupState. Reads the dictionary the platform gave and
 // the language chosen for the book.
 
 #include "base/text_encoding.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Where a word may be cut when a dictionary of patterns divides it: the
 // rules the engine keeps whatever the patterns say. Owns nothing in
-// ReaderState; reads the word it is given and asks a HyphenationDictionary.
+// MarkupState; reads the word it is given and asks a HyphenationDictionary.
 //
 // - A URL, an e-mail address, a number or a word with a digit in it is never
 //   cut: a reader copies or types such words whole.

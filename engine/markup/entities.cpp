@@ -1,8 +1,8 @@
 #include "markup/entities.hpp"
 
+#include "markup/markup_state.hpp"
 #include "markup/standard_entities.hpp"
 #include "markup/utf8_scan_steps.hpp"
-#include "reader_state.hpp"
 #include "store/book_container.hpp"
 #include "store/text_cursor.hpp"
 
@@ -57,7 +57,7 @@ constexpr int longestEntity = 11;
 // text order forward, reversed backward (the backward token is turned
 // around when it is delivered).
 template <std::size_t N>
-void storeReplacement(ReaderState& state, int& index, const std::array<uint8_t, N>& text,
+void storeReplacement(MarkupState& state, int& index, const std::array<uint8_t, N>& text,
                       int length, ScanDirection direction) {
     for (int k = 0; k < length; ++k) {
         int from = direction == ScanDirection::Forward ? k : length - 1 - k;
@@ -68,7 +68,7 @@ void storeReplacement(ReaderState& state, int& index, const std::array<uint8_t, 
 
 // Whether the book is in a chosen code page whose characters the platform
 // gave: its bytes are then read by character, not by the Windows-1252 rules.
-bool hasCodePage(const ReaderState& state) {
+bool hasCodePage(const MarkupState& state) {
     const TextEncoding encoding = state.bookEncoding.encoding;
     return !isMultiByte(encoding) && encoding != TextEncoding::Windows1252 && state.codePageOf &&
            *state.codePageOf == encoding;
@@ -77,7 +77,7 @@ bool hasCodePage(const ReaderState& state) {
 // The entity table's Windows-1252 bytes in the book's encoding: UTF-8
 // sequences, or the code page's byte of each character ("?" where it has
 // none).
-int inBookEncoding(const ReaderState& state, const std::array<uint8_t, 3>& windows1252, int length,
+int inBookEncoding(const MarkupState& state, const std::array<uint8_t, 3>& windows1252, int length,
                    std::array<uint8_t, 6>& out) {
     if (isMultiByte(state.bookEncoding.encoding)) {
         return utf8EntityText(windows1252, length, out);
@@ -112,7 +112,7 @@ int lookUpEntity(std::string_view entity, std::array<uint8_t, 3>& out) {
     return 1;
 }
 
-bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
+bool decodeEntity(MarkupState& state, int& index, ScanDirection direction) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     const uint8_t closer = direction == ScanDirection::Forward ? ';' : '&';
     if (state.scanBuffer[index] != opener) {
@@ -173,7 +173,7 @@ bool decodeEntity(ReaderState& state, int& index, ScanDirection direction) {
     return true;
 }
 
-void normaliseCharacter(ReaderState& state, int& index, ScanDirection direction) {
+void normaliseCharacter(MarkupState& state, int& index, ScanDirection direction) {
     if (state.typesetting.typographicCharacters) {
         return; // Refined draws the characters as themselves
     }

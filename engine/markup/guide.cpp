@@ -1,16 +1,16 @@
 #include "markup/guide.hpp"
 
 #include "base/text_helpers.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
 
 namespace {
 
-BookPosition fileposOf(const ReaderState& state, const TagRecord& tag) {
+BookPosition fileposOf(const MarkupState& state, const TagRecord& tag) {
     FixedText<attributeValueLimit> filepos;
     (void)findAttribute(state, tag, "filepos", filepos);
     return positionFromLinear(state, decimalValue(filepos.view()));
@@ -22,12 +22,10 @@ bool isOpeningTag(const TagRecord& tag, std::string_view name) {
 
 } // namespace
 
-BookPosition scanGuide(ReaderState& state) {
+BookPosition scanGuide(MarkupState& state) {
     const DocumentKind rememberedKind = state.documentKind;
     state.guideReferences.clear();
     state.metadataPosition = noPosition();
-    state.backPosition = noPosition();
-    resetSnapshot(state.backState);
     const BookPosition start = rewindToLowerBound(state);
     state.documentKind = DocumentKind::Html;
 
@@ -53,7 +51,7 @@ BookPosition scanGuide(ReaderState& state) {
     return start;
 }
 
-void collectGuideEntry(ReaderState& state, const TagRecord& tag) {
+void collectGuideEntry(MarkupState& state, const TagRecord& tag) {
     if (equalsIgnoreCase(tag.name.view(), "reference")) {
         if (state.guideReferences.full()) {
             return;
@@ -72,7 +70,7 @@ void collectGuideEntry(ReaderState& state, const TagRecord& tag) {
     }
 }
 
-BookPosition findTableOfContents(const ReaderState& state) {
+BookPosition findTableOfContents(const MarkupState& state) {
     for (const GuideReference& reference : state.guideReferences) {
         if (equalsIgnoreCase(reference.type.view(), "toc")) {
             return reference.position;

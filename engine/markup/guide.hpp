@@ -11,7 +11,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 struct TagRecord;
 
 inline constexpr int guideReferenceCapacity = 4;
@@ -35,14 +35,14 @@ struct GuideState {
 // scan's start when there is none (documentKind becomes Html when an
 // opening HTML tag was seen, otherwise stays as it was). The caller makes
 // the result the lower bound.
-BookPosition scanGuide(ReaderState& state);
+BookPosition scanGuide(MarkupState& state);
 
 // Records a REFERENCE tag (opening or closing, while there is room) or a
 // METADATA tag.
-void collectGuideEntry(ReaderState& state, const TagRecord& tag);
+void collectGuideEntry(MarkupState& state, const TagRecord& tag);
 
 // The position of the first reference whose type is "toc" ignoring case;
 // no position when there is none.
-BookPosition findTableOfContents(const ReaderState& state);
+BookPosition findTableOfContents(const MarkupState& state);
 
 } // namespace palmleaf

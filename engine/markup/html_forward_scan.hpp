@@ -14,8 +14,8 @@
 // caller delivers (or not) the length it is handed.
 
 #include "markup/character_steps.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/token.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <atomic>
@@ -39,7 +39,7 @@ constexpr bool isWhiteSpace(uint8_t c) {
 }
 
 // With charsetCode >= 100 every byte above 127 closes the token it ends.
-inline bool highBytesClose(const ReaderState& state) {
+inline bool highBytesClose(const MarkupState& state) {
     return state.charsetCode >= 100;
 }
 
@@ -73,7 +73,7 @@ enum class ForwardScanEnd {
 
 // The probe of the plain forward scan.
 struct NeverStop {
-    static constexpr bool keep(const ReaderState&, int) { return true; }
+    static constexpr bool keep(const MarkupState&, int) { return true; }
 };
 
 // Collects one token forward from the cursor; `length` is the number of
@@ -81,7 +81,7 @@ struct NeverStop {
 // including the index the probe was shown last). The cursor rests as
 // scanForward describes.
 template <HtmlReading reading, typename Probe>
-inline ForwardScanEnd collectHtmlForward(ReaderState& state, Token& token, Probe& probe,
+inline ForwardScanEnd collectHtmlForward(MarkupState& state, Token& token, Probe& probe,
                                          int& length) {
     using namespace html_scan;
     constexpr bool markup = reading == HtmlReading::Markup;

@@ -1,13 +1,13 @@
 #include "markup/html_scanner.hpp"
 
 #include "markup/html_forward_scan.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
 
-bool scanHtmlForward(ReaderState& state, Token& token) {
+bool scanHtmlForward(MarkupState& state, Token& token) {
     NeverStop probe;
     int length = 0;
     const ForwardScanEnd end = collectHtmlForward<HtmlReading::Markup>(state, token, probe, length);
@@ -15,7 +15,7 @@ bool scanHtmlForward(ReaderState& state, Token& token) {
     return end != ForwardScanEnd::TextEnd;
 }
 
-bool scanHtmlBackward(ReaderState& state, Token& token) {
+bool scanHtmlBackward(MarkupState& state, Token& token) {
     using namespace html_scan;
     auto& buffer = state.scanBuffer;
     if (isAtOrBeforeLowerBound(state, stepBack(state))) {

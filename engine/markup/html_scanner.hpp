@@ -15,7 +15,7 @@
 
 namespace palmleaf {
 
-[[nodiscard]] bool scanHtmlForward(ReaderState& state, Token& token);
-[[nodiscard]] bool scanHtmlBackward(ReaderState& state, Token& token);
+[[nodiscard]] bool scanHtmlForward(MarkupState& state, Token& token);
+[[nodiscard]] bool scanHtmlBackward(MarkupState& state, Token& token);
 
 } // namespace palmleaf

@@ -2,8 +2,8 @@
 
 #include "base/text_helpers.hpp"
 #include "markup/html_forward_scan.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/utf8_scan_steps.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view closingPunctuation = "!\"),.:;?]}";
 
-int16_t widthOf(ReaderState& state, DrawingSurface& surface, std::string_view text) {
+int16_t widthOf(MarkupState& state, DrawingSurface& surface, std::string_view text) {
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, text, height, width);
@@ -34,7 +34,7 @@ class CutProbe {
         : surface_(surface), hyphenWidth_(hyphenWidth), words_(words), usedWidth_(usedWidth),
           columnWidth_(columnWidth) {}
 
-    bool keep(ReaderState& state, int i) {
+    bool keep(MarkupState& state, int i) {
         overflowSlotShown = overflowSlotShown || i == html_scan::overflowIndex;
         if (i < 0 || !isBreakPoint(state, i)) {
             return true;
@@ -57,7 +57,7 @@ class CutProbe {
 
   private:
     // False when the cut after character i no longer fits.
-    bool tryCut(ReaderState& state, int i) {
+    bool tryCut(MarkupState& state, int i) {
         const auto& buffer = state.scanBuffer;
         bool endsWithHyphen = buffer[i] == '-';
         // The prefix and its hyphen must fit in a token.
@@ -98,7 +98,7 @@ class CutProbe {
 // was stopped past the slot. A PalmDOC word keeps its 147th and later
 // characters, so there a part reaching the slot must also not have had
 // the slot stored over.
-bool isWordFront(const ReaderState& state, const CutProbe& probe, ForwardScanEnd end, int length) {
+bool isWordFront(const MarkupState& state, const CutProbe& probe, ForwardScanEnd end, int length) {
     const int32_t cut = probe.lastBreak;
     const bool endsWithHyphen = state.scanBuffer[cut] == '-';
     if (cut == 0 && endsWithHyphen) {
@@ -190,7 +190,7 @@ void computeUtf8BreakPoints(FixedList<int32_t, maxBreakPoints>& points, std::str
 
 } // namespace
 
-void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions) {
+void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions) {
     auto& points = state.breakPoints;
     points.clear();
     if (allPositions) {
@@ -224,7 +224,7 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
     }
 }
 
-bool isBreakPoint(const ReaderState& state, int32_t index) {
+bool isBreakPoint(const MarkupState& state, int32_t index) {
     for (int32_t point : state.breakPoints) {
         if (point == index) {
             return true;
@@ -233,7 +233,7 @@ bool isBreakPoint(const ReaderState& state, int32_t index) {
     return false;
 }
 
-bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token, int32_t words,
+bool scanHtmlHyphenated(MarkupState& state, DrawingSurface& surface, Token& token, int32_t words,
                         int32_t usedWidth, int32_t columnWidth, int32_t& quotient) {
     auto& buffer = state.scanBuffer;
     CutProbe probe(surface, widthOf(state, surface, "-"), words, usedWidth, columnWidth);

@@ -17,7 +17,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 class DrawingSurface;
 
 inline constexpr int maxBreakPoints = 200;
@@ -38,10 +38,10 @@ bool endsWithClosingPunctuation(std::string_view word);
 // before-consonant, two-consonant and hyphen rules give the indexes, never
 // cutting before the second character nor within the last three (a closing
 // punctuation mark not counted).
-void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions);
+void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions);
 
 // Whether index is one of breakPoints.
-[[nodiscard]] bool isBreakPoint(const ReaderState& state, int32_t index);
+[[nodiscard]] bool isBreakPoint(const MarkupState& state, int32_t index);
 
 // Re-reads the word at the cursor with the forward HTML scan itself
 // (collectHtmlForward; for a PalmDOC book its plain reading: "<" is an
@@ -56,7 +56,7 @@ void computeBreakPoints(ReaderState& state, const Token& word, bool allPositions
 // run's overflow slot (its 147th) holds but the word does not, or is only
 // a leading hyphen, the word is not divided at all (no shorter part is
 // taken). On failure the cursor is meaningless and the caller restores it.
-[[nodiscard]] bool scanHtmlHyphenated(ReaderState& state, DrawingSurface& surface, Token& token,
+[[nodiscard]] bool scanHtmlHyphenated(MarkupState& state, DrawingSurface& surface, Token& token,
                                       int32_t words, int32_t usedWidth, int32_t columnWidth,
                                       int32_t& quotient);
 

@@ -2,7 +2,7 @@
 // Which language divides a book's words. A book may say it (`<html lang>`,
 // a metadata language, the language record or locale of a MobiPocket
 // header), its character set may hint at it, and the reader may choose one
-// or turn division by dictionary off. Owns nothing in ReaderState: these
+// or turn division by dictionary off. Owns nothing in MarkupState: these
 // are pure functions from what the book and the reader say to a tag.
 //
 // Tags come out as the platform's patterns are named: a lower-case main

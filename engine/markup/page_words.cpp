@@ -1,8 +1,8 @@
 #include "markup/page_words.hpp"
 
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/token.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -11,8 +11,9 @@ namespace {
 constexpr int proposedWords = 3;
 }
 
-void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name) {
-    setCursor(state, state.pageStart);
+void defaultBookmarkName(MarkupState& state, BookPosition pageStart,
+                         FixedText<maxGivenBookmarkName>& name) {
+    setCursor(state, pageStart);
     name.clear();
     int words = 0;
     while (words < proposedWords) {

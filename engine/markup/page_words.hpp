@@ -1,6 +1,6 @@
 #pragma once
 // The first words of the page shown, read through the scanner with markup
-// skipped: the name a new bookmark is offered. Owns nothing in ReaderState;
+// skipped: the name a new bookmark is offered. Owns nothing in MarkupState;
 // reads `pageStart` and moves the cursor.
 
 #include "base/fixed_text.hpp"
@@ -8,11 +8,12 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 
 // The first three words of the page (markup skipped), each followed by a
 // space, cut to what a given name may hold. Leaves the cursor after the
 // last token read.
-void defaultBookmarkName(ReaderState& state, FixedText<maxGivenBookmarkName>& name);
+void defaultBookmarkName(MarkupState& state, BookPosition pageStart,
+                         FixedText<maxGivenBookmarkName>& name);
 
 } // namespace palmleaf

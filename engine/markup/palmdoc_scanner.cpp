@@ -2,8 +2,8 @@
 
 #include "base/text_helpers.hpp"
 #include "markup/character_steps.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <atomic>
@@ -31,7 +31,7 @@ constexpr bool isSoftBreakNeighbour(uint8_t c) {
     return isAsciiLetter(c) || c == ' ' || c == '"' || c == ',' || c == ';';
 }
 
-bool isSoftBreak(const ReaderState& state, uint8_t c, uint8_t neighbour) {
+bool isSoftBreak(const MarkupState& state, uint8_t c, uint8_t neighbour) {
     return state.joinLines == 1 && ((c == '\n' && isSoftBreakNeighbour(neighbour)) || c == ' ');
 }
 
@@ -56,12 +56,12 @@ void notePosition(BookPosition& to, const BookPosition& from) {
 
 // The character just collected at index i. Past the buffer (the 151st of a
 // run) the byte as read stands for it.
-uint8_t collected(ReaderState& state, int i, uint8_t read) {
+uint8_t collected(MarkupState& state, int i, uint8_t read) {
     return i < tokenCapacity ? state.scanBuffer[i] : read;
 }
 
 // Reads the next byte into the buffer at index and normalises it.
-bool readInto(ReaderState& state, int& i, uint8_t& read) {
+bool readInto(MarkupState& state, int& i, uint8_t& read) {
     if (!readNextChar(state, read)) {
         return false;
     }
@@ -74,7 +74,7 @@ bool readInto(ReaderState& state, int& i, uint8_t& read) {
 // A UTF-8 token that ran out of room keeps whole characters; the cursor
 // then goes to the start of a character, so that the character the cut
 // fell in is lost whole, as the 151st character of a run is.
-void skipToCharacterForward(ReaderState& state) {
+void skipToCharacterForward(MarkupState& state) {
     for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
         uint8_t b = 0;
         if (!readNextChar(state, b)) {
@@ -89,7 +89,7 @@ void skipToCharacterForward(ReaderState& state) {
 
 // Backward, the cursor on the byte the next scan passes over: onto the
 // lead byte of its character.
-void skipToCharacterBackward(ReaderState& state) {
+void skipToCharacterBackward(MarkupState& state) {
     for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
         uint8_t b = 0;
         const bool ok = readNextChar(state, b);
@@ -100,7 +100,7 @@ void skipToCharacterBackward(ReaderState& state) {
     }
 }
 
-bool scanPlainForward(ReaderState& state, Token& token) {
+bool scanPlainForward(MarkupState& state, Token& token) {
     token.isText = 1;
     int i = 0;
     uint8_t read = 0;
@@ -157,7 +157,7 @@ bool scanPlainForward(ReaderState& state, Token& token) {
 
 // Words are separated by blanks, except where a character of a script
 // written without them ended the word before: no blank came between.
-bool scanPalmDocForward(ReaderState& state, Token& token) {
+bool scanPalmDocForward(MarkupState& state, Token& token) {
     const BookPosition cut = state.cutEnd;
     state.cutEnd = noPosition();
     const bool more = scanPlainForward(state, token);
@@ -168,7 +168,7 @@ bool scanPalmDocForward(ReaderState& state, Token& token) {
     return more;
 }
 
-bool scanPalmDocBackward(ReaderState& state, Token& token) {
+bool scanPalmDocBackward(MarkupState& state, Token& token) {
     if (isAtOrBeforeLowerBound(state, stepBack(state))) {
         return false;
     }
@@ -235,7 +235,7 @@ bool scanPalmDocBackward(ReaderState& state, Token& token) {
     }
 }
 
-void skipBreakForward(ReaderState& state) {
+void skipBreakForward(MarkupState& state) {
     uint8_t c = 0;
     while (readNextChar(state, c)) {
         if (!isBreakWhiteSpace(c)) {
@@ -245,7 +245,7 @@ void skipBreakForward(ReaderState& state) {
     }
 }
 
-void skipBreakBackward(ReaderState& state) {
+void skipBreakBackward(MarkupState& state) {
     for (;;) {
         if (isAtOrBeforeLowerBound(state, stepBack(state))) {
             return;

@@ -10,13 +10,13 @@
 
 namespace palmleaf {
 
-[[nodiscard]] bool scanPalmDocForward(ReaderState& state, Token& token);
-[[nodiscard]] bool scanPalmDocBackward(ReaderState& state, Token& token);
+[[nodiscard]] bool scanPalmDocForward(MarkupState& state, Token& token);
+[[nodiscard]] bool scanPalmDocBackward(MarkupState& state, Token& token);
 
 // Skip the blanks and line feeds of a soft break. Forward leaves the cursor
 // on the first other character; backward leaves it just after the last
 // character before the run (or at the lower bound).
-void skipBreakForward(ReaderState& state);
-void skipBreakBackward(ReaderState& state);
+void skipBreakForward(MarkupState& state);
+void skipBreakBackward(MarkupState& state);
 
 } // namespace palmleaf

@@ -3,8 +3,8 @@
 #include "base/layout_snapshot.hpp"
 #include "base/text_helpers.hpp"
 #include "markup/font_sizes.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -50,7 +50,7 @@ int32_t pop(LayoutSnapshot& style, int depthWord, int firstWord) {
     return value;
 }
 
-std::optional<int32_t> numberAttribute(const ReaderState& state, const TagRecord& tag,
+std::optional<int32_t> numberAttribute(const MarkupState& state, const TagRecord& tag,
                                        std::string_view name) {
     const TagAttribute* attribute = findAttributeEntry(state, tag, name);
     if (attribute == nullptr) {
@@ -65,7 +65,7 @@ std::optional<int32_t> numberAttribute(const ReaderState& state, const TagRecord
     return std::clamp(value, 1, largestListNumber);
 }
 
-bool applyFontSize(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+bool applyFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
     if (tag.isOpening) {
         const TagAttribute* size = findAttributeEntry(state, tag, "size");
         if (size == nullptr) {
@@ -93,7 +93,7 @@ bool applyFontSize(const ReaderState& state, const TagRecord& tag, LayoutSnapsho
 
 } // namespace
 
-bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
     const std::string_view name = tag.name.view();
     if (equalsIgnoreCase(name, "FONT")) {
         return applyFontSize(state, tag, style);
@@ -117,7 +117,7 @@ bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, Layout
     return false;
 }
 
-int32_t takeListNumber(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style) {
+int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
     const int slot = innermost(style, listDepthWord, listFirstWord);
     if (slot < 0 || style.spareWords[slot] <= 0) {
         return 0;

@@ -18,7 +18,7 @@
 // these rules run forward only; the backward run keeps the snapshot's words
 // as they are.
 //
-// Owns nothing in ReaderState; reads the tag and the base font size.
+// Owns nothing in MarkupState; reads the tag and the base font size.
 
 #include "base/fixed_text.hpp"
 
@@ -26,7 +26,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 struct LayoutSnapshot;
 struct TagRecord;
 
@@ -35,7 +35,7 @@ inline constexpr int refinedStackDepth = 4;
 // FONT size and OL/UL/LI numbering for tag, met forward (an opening LI
 // takes its number, takeListNumber). True when the snapshot's size changed
 // (the font must be selected again).
-bool applyRefinedTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style);
+bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
 
 // The number of the list item last begun in the innermost list; 0 in a
 // bullet list or outside any list.
@@ -48,7 +48,7 @@ int32_t fontSizeChange(const LayoutSnapshot& style);
 // The number an opening LI takes in the innermost list (its "value"
 // attribute, else the list's next number), which then counts on; 0 in a
 // bullet list or outside any list.
-int32_t takeListNumber(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style);
+int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
 
 // "12." for 12.
 FixedText<12> listNumberLabel(int32_t number);

@@ -3,16 +3,16 @@
 #include "base/clamp.hpp"
 #include "markup/html_forward_scan.hpp"
 #include "markup/html_scanner.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/palmdoc_scanner.hpp"
 #include "markup/utf8_scan_steps.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <cstring>
 
 namespace palmleaf {
 
-bool scanForward(ReaderState& state, Token& token) {
+bool scanForward(MarkupState& state, Token& token) {
     state.spaceBefore = 1; // the HTML scan notes what it meets
     state.afterCut = 0;
     switch (state.documentKind) {
@@ -25,7 +25,7 @@ bool scanForward(ReaderState& state, Token& token) {
     }
 }
 
-bool scanBackward(ReaderState& state, Token& token) {
+bool scanBackward(MarkupState& state, Token& token) {
     switch (state.documentKind) {
     case DocumentKind::PalmDoc:
         return scanPalmDocBackward(state, token);
@@ -40,7 +40,7 @@ namespace {
 
 // A UTF-8 token long enough to have run out of room keeps whole characters
 // only. Shorter ones ended where the text did, at an ASCII byte.
-int keptLength(const ReaderState& state, int length, ScanDirection direction) {
+int keptLength(const MarkupState& state, int length, ScanDirection direction) {
     if (length >= html_scan::overflowIndex && isMultiByte(state.bookEncoding.encoding)) {
         return wholeCharacterLength(state.scanBuffer, length, direction);
     }
@@ -49,7 +49,7 @@ int keptLength(const ReaderState& state, int length, ScanDirection direction) {
 
 } // namespace
 
-void deliverForward(ReaderState& state, Token& token, int length) {
+void deliverForward(MarkupState& state, Token& token, int length) {
     length = clampTo<int>(length, 0,
                           tokenCapacity); // within both buffers, whose capacity is tokenCapacity
     length = keptLength(state, length, ScanDirection::Forward);
@@ -60,7 +60,7 @@ void deliverForward(ReaderState& state, Token& token, int length) {
     token.length = static_cast<int16_t>(length);
 }
 
-void deliverBackward(ReaderState& state, Token& token, int length) {
+void deliverBackward(MarkupState& state, Token& token, int length) {
     length = clampTo<int>(length, 0, tokenCapacity);
     length = keptLength(state, length, ScanDirection::Backward);
     for (int k = 0; k < length; ++k) {
@@ -69,7 +69,7 @@ void deliverBackward(ReaderState& state, Token& token, int length) {
     token.length = static_cast<int16_t>(length);
 }
 
-bool endsWordBefore(ReaderState& state, Token& token, int index) {
+bool endsWordBefore(MarkupState& state, Token& token, int index) {
     const int end = wordEndBefore(state.scanBuffer, index);
     if (end <= 0) {
         return false;

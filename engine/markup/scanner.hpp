@@ -23,20 +23,20 @@
 
 namespace palmleaf {
 
-[[nodiscard]] bool scanForward(ReaderState& state, Token& token);
-[[nodiscard]] bool scanBackward(ReaderState& state, Token& token);
+[[nodiscard]] bool scanForward(MarkupState& state, Token& token);
+[[nodiscard]] bool scanBackward(MarkupState& state, Token& token);
 
 // Copies the first `length` collected characters of `scanBuffer` into the
 // token, in text order (forward) or reversed (backward). The forward copy is
 // zero-terminated when length < 150.
-void deliverForward(ReaderState& state, Token& token, int length);
-void deliverBackward(ReaderState& state, Token& token, int length);
+void deliverForward(MarkupState& state, Token& token, int length);
+void deliverBackward(MarkupState& state, Token& token, int length);
 
 // Backward in a UTF-8 book, the cursor on the lead byte just collected at
 // index: when that character is an ideograph or kana and characters follow
 // it in the token, the token ends after it, as the forward scan ends it
 // there. Then delivers those characters, puts the cursor on the first of
 // them and notes tokenStart; true when it did.
-[[nodiscard]] bool endsWordBefore(ReaderState& state, Token& token, int index);
+[[nodiscard]] bool endsWordBefore(MarkupState& state, Token& token, int index);
 
 } // namespace palmleaf

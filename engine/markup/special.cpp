@@ -1,10 +1,10 @@
 #include "markup/special.hpp"
 
 #include "base/text_helpers.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
 #include "markup/token.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -31,7 +31,7 @@ bool isOpeningTag(const TagRecord& tag, std::string_view name) {
     return tag.isOpening != 0 && tag.name == name;
 }
 
-void skipScriptForward(ReaderState& state) {
+void skipScriptForward(MarkupState& state) {
     Token work;
     for (;;) {
         bool more = scanForward(state, work);
@@ -41,7 +41,7 @@ void skipScriptForward(ReaderState& state) {
     }
 }
 
-void skipScriptBackward(ReaderState& state) {
+void skipScriptBackward(MarkupState& state) {
     Token work;
     TagRecord tag;
     // A false scan means the lower bound: the cursor then rests there.
@@ -57,7 +57,7 @@ void skipScriptBackward(ReaderState& state) {
 
 } // namespace
 
-void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ScanDirection direction) {
+void handleSpecialTag(MarkupState& state, Token& token, TagRecord& tag, ScanDirection direction) {
     upperCaseInPlace(tag.name);
     if (isOpeningTag(tag, "A")) {
         const TagAttribute* filePosition = findAttributeEntry(state, tag, "FILEPOS");
@@ -72,7 +72,7 @@ void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ScanDire
     skipScript(state, tag, direction);
 }
 
-void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag) {
+void checkImageSource(MarkupState& state, Token& token, const TagRecord& tag) {
     if (!isOpeningTag(tag, "IMG")) {
         return;
     }
@@ -88,7 +88,7 @@ void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag) {
     makeBug(token);
 }
 
-void skipScript(ReaderState& state, const TagRecord& tag, ScanDirection direction) {
+void skipScript(MarkupState& state, const TagRecord& tag, ScanDirection direction) {
     if (tag.name != std::string_view("SCRIPT")) {
         return;
     }
@@ -99,7 +99,7 @@ void skipScript(ReaderState& state, const TagRecord& tag, ScanDirection directio
     }
 }
 
-bool imageAltText(ReaderState& state, const Token& token, FixedText<50>& result) {
+bool imageAltText(MarkupState& state, const Token& token, FixedText<50>& result) {
     result.clear();
     TagRecord& tag = state.currentTag;
     parseTag(state, token, tag);

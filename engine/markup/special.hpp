@@ -18,7 +18,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 struct Token;
 struct TagRecord;
 class DrawingSurface;
@@ -57,12 +57,12 @@ inline constexpr std::string_view unresolvedRecordIndex = "XXXXX";
 // they are special: an opening A without a usable FILEPOS becomes "NOTAG"
 // (and the tag too), an IMG that cannot be shown becomes "BUG", and a
 // SCRIPT element is skipped in the given direction (the cursor moves).
-void handleSpecialTag(ReaderState& state, Token& token, TagRecord& tag, ScanDirection direction);
+void handleSpecialTag(MarkupState& state, Token& token, TagRecord& tag, ScanDirection direction);
 
 // The IMG part of handleSpecialTag: an opening IMG without a usable
 // "recindex" whose SRC has no ALT text beginning with a letter becomes
 // "BUG" (markup, no size).
-void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag);
+void checkImageSource(MarkupState& state, Token& token, const TagRecord& tag);
 
 // The SCRIPT part of handleSpecialTag. Forward, after an opening SCRIPT:
 // reads tokens up to and including "</SCRIPT>" (any case) or to the end of
@@ -72,10 +72,10 @@ void checkImageSource(ReaderState& state, Token& token, const TagRecord& tag);
 // A closing SCRIPT read forward, or an opening one read backward, is left
 // alone: skipping against the reading direction would read the same text
 // again and again.
-void skipScript(ReaderState& state, const TagRecord& tag, ScanDirection direction);
+void skipScript(MarkupState& state, const TagRecord& tag, ScanDirection direction);
 
 // Parses token into currentTag; true, with the ALT value in result, when it
 // is an IMG with attributes whose ALT value begins with a letter.
-[[nodiscard]] bool imageAltText(ReaderState& state, const Token& token, FixedText<50>& result);
+[[nodiscard]] bool imageAltText(MarkupState& state, const Token& token, FixedText<50>& result);
 
 } // namespace palmleaf

@@ -2,10 +2,10 @@
 
 #include "base/clamp.hpp"
 #include "base/layout_snapshot.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/refined_style.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
@@ -27,7 +27,7 @@ bool isListOrQuote(std::string_view name) {
 }
 
 // The packed colour of the tag's "color" attribute, when it has one.
-bool attributeColour(const ReaderState& state, const TagRecord& tag, int32_t& colour) {
+bool attributeColour(const MarkupState& state, const TagRecord& tag, int32_t& colour) {
     FixedText<attributeValueLimit> value;
     if (!findAttribute(state, tag, "color", value)) {
         return false;
@@ -40,7 +40,7 @@ bool attributeColour(const ReaderState& state, const TagRecord& tag, int32_t& co
     return true;
 }
 
-void enterStyleTag(const ReaderState& state, const TagRecord& tag, const StyleTagRow& row,
+void enterStyleTag(const MarkupState& state, const TagRecord& tag, const StyleTagRow& row,
                    LayoutSnapshot& style) {
     style.italic = row.italic;
     style.strikethrough = row.strike;
@@ -92,7 +92,7 @@ const StyleTagRow* findStyleTag(std::string_view name) {
 
 namespace {
 
-bool applyDesignTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
+bool applyDesignTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style,
                          bool forward) {
     const bool entering = (tag.isOpening != 0) == forward;
     if (isListOrQuote(tag.name.view())) {
@@ -124,7 +124,7 @@ bool applyDesignTagStyle(const ReaderState& state, const TagRecord& tag, LayoutS
 
 } // namespace
 
-bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapshot& style,
+bool applyTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style,
                    bool forward) {
     // The Refined sizes and list numbers run forward only (see
     // refined_style.hpp); the design's rules run in both directions.
@@ -133,7 +133,7 @@ bool applyTagStyle(const ReaderState& state, const TagRecord& tag, LayoutSnapsho
     return applyDesignTagStyle(state, tag, style, forward) || refined;
 }
 
-bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag) {
+bool linkTakesUnderline(const MarkupState& state, const TagRecord& tag) {
     if (!equalsIgnoreCase(tag.name.view(), "A")) {
         return true;
     }
@@ -142,7 +142,7 @@ bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag) {
            position.view() != unresolvedFilePosition;
 }
 
-void parseColourText(const ReaderState&, std::string_view text, int16_t& red, int16_t& green,
+void parseColourText(const MarkupState&, std::string_view text, int16_t& red, int16_t& green,
                      int16_t& blue) {
     struct Named {
         std::string_view name;
@@ -170,7 +170,7 @@ void parseColourText(const ReaderState&, std::string_view text, int16_t& red, in
     blue = colourComponent(digit(4), digit(5));
 }
 
-BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag, bool forward) {
+BlockDecision checkBlockTag(const TagRecord& tag, bool forward, ColumnFill fill) {
     BlockDecision decision;
     for (const BlockTagRow& row : BlockTagTable) {
         if (!equalsIgnoreCase(row.name, tag.name.view())) {
@@ -182,8 +182,7 @@ BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag, bool
         if (row.form != tag.isOpening) {
             continue;
         }
-        const bool columnHasContent =
-            state.columnWords != 0 || (forward && state.pageHasObject == 1);
+        const bool columnHasContent = fill.words != 0 || (forward && fill.pageHasObject);
         if (row.columnBreak && columnHasContent) {
             decision.end = BlockBreak::Column;
             return decision;

@@ -15,7 +15,7 @@
 // repaired; only `indent` is kept from going below 0, and `sizeChange`
 // from staying below -2 after a closing tag.
 //
-// Owns nothing in ReaderState; reads the tag given, and for the block
+// Owns nothing in MarkupState; reads the tag given, and for the block
 // check `columnWords` and `pageHasObject`. The block check only decides:
 // the alignment it calls for is set by the line layout.
 
@@ -28,7 +28,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 struct LayoutSnapshot;
 struct TagRecord;
 
@@ -87,12 +87,12 @@ const StyleTagRow* findStyleTag(std::string_view name);
 
 // Applies tag to style, forward or backward. True when the style changed
 // so that the font must be selected again; an indent change alone is false.
-[[nodiscard]] bool applyTagStyle(const ReaderState& state, const TagRecord& tag,
+[[nodiscard]] bool applyTagStyle(const MarkupState& state, const TagRecord& tag,
                                  LayoutSnapshot& style, bool forward);
 
 // Whether entering tag sets `underline`: every tag but A; an A only with a
 // FILEPOS other than the unresolved placeholder "XXXXXXXXXX".
-[[nodiscard]] bool linkTakesUnderline(const ReaderState& state, const TagRecord& tag);
+[[nodiscard]] bool linkTakesUnderline(const MarkupState& state, const TagRecord& tag);
 
 // "0".."9" give 0..9, "A".."F" 10..15, every other character -1.
 constexpr int32_t hexDigitValue(char c) {
@@ -110,10 +110,10 @@ constexpr int32_t hexDigitValue(char c) {
 // digits, after a leading "#" if there is one, in either case. A component
 // whose digits are missing or not hexadecimal would come out of 0..255 and
 // is clamped into it. parseColour upper-cases the text in place first.
-void parseColourText(const ReaderState& state, std::string_view text, int16_t& red, int16_t& green,
+void parseColourText(const MarkupState& state, std::string_view text, int16_t& red, int16_t& green,
                      int16_t& blue);
 template <std::size_t N>
-void parseColour(const ReaderState& state, FixedText<N>& text, int16_t& red, int16_t& green,
+void parseColour(const MarkupState& state, FixedText<N>& text, int16_t& red, int16_t& green,
                  int16_t& blue) {
     upperCaseInPlace(text);
     parseColourText(state, text.view(), red, green, blue);
@@ -138,9 +138,12 @@ struct BlockDecision {
 // closing CENTER and H2 tags align too); a row of the other form is passed
 // over; a column-break row ends the column when the column holds words
 // (forward: or the page holds an object); otherwise the row ends the line.
-// Backward, no tag sets alignment and only `columnWords` counts for a
+// Backward, no tag sets alignment and only the column's words count for a
 // column break. Changes nothing.
-[[nodiscard]] BlockDecision checkBlockTag(const ReaderState& state, const TagRecord& tag,
-                                          bool forward);
+struct ColumnFill {
+    int32_t words = 0;          // words laid out in the column so far
+    bool pageHasObject = false; // an object stands on the page
+};
+[[nodiscard]] BlockDecision checkBlockTag(const TagRecord& tag, bool forward, ColumnFill fill);
 
 } // namespace palmleaf

@@ -1,9 +1,9 @@
 #include "markup/table_fit.hpp"
 
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -15,7 +15,7 @@ bool isCellTag(const TagRecord& tag) {
            (tag.name == std::string_view("TD") || tag.name == std::string_view("TH"));
 }
 
-bool fitsFromCursor(ReaderState& state) {
+bool fitsFromCursor(MarkupState& state) {
     Token work;
     TagRecord tag;
     int32_t rows = 0;
@@ -62,7 +62,7 @@ bool fitsFromCursor(ReaderState& state) {
 
 } // namespace
 
-bool tableFitsGrid(ReaderState& state) {
+bool tableFitsGrid(MarkupState& state) {
     const BookPosition start = getCursor(state);
     const bool fits = fitsFromCursor(state);
     setCursor(state, start);

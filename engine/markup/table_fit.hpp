@@ -5,19 +5,19 @@
 // 63 characters of a grid cell. A table that fits loses nothing when the
 // table display draws it; one that does not stays text, as designed.
 //
-// Owns nothing in ReaderState; the cursor is where it was on return.
+// Owns nothing in MarkupState; the cursor is where it was on return.
 
 #include <cstdint>
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 
 // The most tokens looked at before a table counts as too long to fit.
 inline constexpr int32_t tableFitTokenLimit = 4000;
 
 // TH cells count as TD cells here (converter-made tables head their
 // columns with them).
-[[nodiscard]] bool tableFitsGrid(ReaderState& state);
+[[nodiscard]] bool tableFitsGrid(MarkupState& state);
 
 } // namespace palmleaf

@@ -2,9 +2,9 @@
 
 #include "base/clamp.hpp"
 #include "base/text_helpers.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
-#include "reader_state.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ struct GridPosition {
     bool inCell() const { return column >= 0 && row >= 0; }
 };
 
-void finishCell(ReaderState& state, DrawingSurface& surface, const GridPosition& at) {
+void finishCell(MarkupState& state, DrawingSurface& surface, const GridPosition& at) {
     if (!at.inCell() || at.column >= maxTableColumns || at.row >= maxTableRows) {
         return;
     }
@@ -36,12 +36,12 @@ void finishCell(ReaderState& state, DrawingSurface& surface, const GridPosition&
 }
 
 // The number of columns is that of the widest row read, the last included.
-void countColumns(ReaderState& state, const GridPosition& at) {
+void countColumns(MarkupState& state, const GridPosition& at) {
     int32_t cells = std::min<int32_t>(at.column + 1, maxTableColumns);
     state.tableColumnCount = std::max(state.tableColumnCount, cells);
 }
 
-void endTable(ReaderState& state, DrawingSurface& surface, const GridPosition& at) {
+void endTable(MarkupState& state, DrawingSurface& surface, const GridPosition& at) {
     finishCell(state, surface, at);
     countColumns(state, at);
     state.tableRowCount = clampTo<int32_t>(at.row + 1, 0, maxTableRows);
@@ -55,7 +55,7 @@ void addWord(TableCell& cell, const Token& word) {
 }
 
 // An opening TR; false when it begins a row past the grid.
-bool beginRow(ReaderState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
+bool beginRow(MarkupState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
     countColumns(state, at);
     int32_t next = at.row + 1;
     const TagAttribute* background = findAttributeEntry(state, tag, "bgcolor");
@@ -75,7 +75,7 @@ bool beginRow(ReaderState& state, DrawingSurface& surface, const TagRecord& tag,
 }
 
 // An opening TD; false when it is a seventh cell.
-bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag,
+bool beginCell(MarkupState& state, DrawingSurface& surface, const TagRecord& tag,
                GridPosition& at) {
     finishCell(state, surface, at);
     if (at.row < 0) {
@@ -101,24 +101,19 @@ bool beginCell(ReaderState& state, DrawingSurface& surface, const TagRecord& tag
 }
 
 // TD begins a cell; so does TH (a heading cell) in the Refined tables.
-bool isCellTag(const ReaderState& state, const TagRecord& tag) {
+bool isCellTag(const MarkupState& state, const TagRecord& tag) {
     return tag.name == std::string_view("TD") ||
            (state.typesetting.tablesAsGrids && tag.name == std::string_view("TH"));
 }
 
 } // namespace
 
-void resetTable(ReaderState& state) {
+void resetTable(MarkupState& state) {
     state.columnWidths.fill(0);
     state.rowHeights.fill(0);
     state.tableColumnCount = 0;
     state.tableRowCount = 0;
     state.tableHeight = 0;
-    state.firstVisibleRow = 0;
-    state.endVisibleRow = 0;
-    state.rowsPerScreen = 0;
-    state.tableDrawnWidth = 0;
-    state.tableDrawnHeight = 0;
     for (int c = 0; c < maxTableColumns; ++c) {
         for (int r = 0; r < maxTableRows; ++r) {
             TableCell& cell = state.tableCells[c][r];
@@ -134,7 +129,7 @@ void resetTable(ReaderState& state) {
     }
 }
 
-void scanTable(ReaderState& state, DrawingSurface& surface) {
+void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth) {
     resetTable(state);
     GridPosition at;
     Token work;
@@ -171,10 +166,10 @@ void scanTable(ReaderState& state, DrawingSurface& surface) {
             break;
         }
     }
-    fitTableWidth(state);
+    fitTableWidth(state, columnWidth);
 }
 
-void fitTableWidth(ReaderState& state) {
+void fitTableWidth(MarkupState& state, int32_t columnWidth) {
     int32_t columns = state.tableColumnCount;
     int32_t width = -2;
     for (int32_t c = 0; c < columns; ++c) {
@@ -187,12 +182,12 @@ void fitTableWidth(ReaderState& state) {
     state.tableWidth = width;
     state.tableHeight = height;
     // A table of empty columns (width 0 or less) has nothing to widen.
-    if (width > 0 && width < state.columnWidth) {
+    if (width > 0 && width < columnWidth) {
         for (int32_t c = 0; c < columns; ++c) {
             state.columnWidths[c] =
-                static_cast<int32_t>(int64_t{state.columnWidths[c]} * state.columnWidth / width);
+                static_cast<int32_t>(int64_t{state.columnWidths[c]} * columnWidth / width);
         }
-        state.tableWidth = state.columnWidth;
+        state.tableWidth = columnWidth;
     }
 }
 

@@ -20,7 +20,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 class DrawingSurface;
 
 inline constexpr int maxTableColumns = 6;
@@ -46,17 +46,18 @@ struct TableModelState {
     int32_t tableHeight = 0;
 };
 
-// Clears the measures, the display fields and every cell (no text, no
-// size, left-aligned, "black" on "white").
-void resetTable(ReaderState& state);
+// Clears the measures and every cell (no text, no size, left-aligned,
+// "black" on "white"). The rows shown are the table display's.
+void resetTable(MarkupState& state);
 
 // Reads the table whose opening tag was just met, from the cursor on; the
 // cursor then stands after the token that ended the reading. Cell texts
-// are measured with the font selected on surface.
-void scanTable(ReaderState& state, DrawingSurface& surface);
+// are measured with the font selected on surface; the table is fitted to
+// a text column columnWidth pixels wide.
+void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth);
 
 // Works out tableWidth and tableHeight and widens the columns in proportion
-// when the table is narrower than the column.
-void fitTableWidth(ReaderState& state);
+// when the table is narrower than the text column.
+void fitTableWidth(MarkupState& state, int32_t columnWidth);
 
 } // namespace palmleaf

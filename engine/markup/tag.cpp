@@ -2,7 +2,7 @@
 
 #include "base/text_encoding.hpp"
 #include "base/text_helpers.hpp"
-#include "reader_state.hpp"
+#include "markup/markup_state.hpp"
 
 namespace palmleaf {
 
@@ -23,14 +23,14 @@ char characterAt(const Token& token, int position) {
 // cut can be made before that character rather than through it.
 using Collected = FixedText<attributeValueLimit + longestUtf8Sequence - 1>;
 
-int collectionLimit(const ReaderState& state, int limit) {
+int collectionLimit(const MarkupState& state, int limit) {
     return isMultiByte(state.bookEncoding.encoding) ? limit + longestUtf8Sequence - 1 : limit;
 }
 
 // The collected bytes, cut to at most limit between two characters of the
 // book's encoding (in an 8-bit book simply the first limit bytes).
 template <std::size_t N>
-void keepWhole(const ReaderState& state, const Collected& collected, int limit,
+void keepWhole(const MarkupState& state, const Collected& collected, int limit,
                FixedText<N>& result) {
     const std::string_view text = collected.view();
     const std::size_t kept = cutLength(state.bookEncoding.encoding,
@@ -41,13 +41,13 @@ void keepWhole(const ReaderState& state, const Collected& collected, int limit,
 
 } // namespace
 
-void clearTag(const ReaderState&, TagRecord& record) {
+void clearTag(const MarkupState&, TagRecord& record) {
     record.name.clear();
     record.isOpening = 1;
     record.attributeCount = 0;
 }
 
-bool collectWord(const ReaderState& state, int& position, const Token& token, char stop,
+bool collectWord(const MarkupState& state, int& position, const Token& token, char stop,
                  FixedText<attributeValueLimit>& result, int limit) {
     enum class Phase { Before, In, After } phase = Phase::Before;
     Collected collected;
@@ -82,7 +82,7 @@ bool collectWord(const ReaderState& state, int& position, const Token& token, ch
     return stopped;
 }
 
-bool parseAttribute(const ReaderState& state, int& position, const Token& token,
+bool parseAttribute(const MarkupState& state, int& position, const Token& token,
                     TagRecord& record) {
     FixedText<attributeValueLimit> name;
     if (!collectWord(state, position, token, '=', name, attributeNameLimit)) {
@@ -124,7 +124,7 @@ bool parseAttribute(const ReaderState& state, int& position, const Token& token,
     return more;
 }
 
-void parseTag(const ReaderState& state, const Token& token, TagRecord& record) {
+void parseTag(const MarkupState& state, const Token& token, TagRecord& record) {
     clearTag(state, record);
     if (token.isText != 0 || atEnd(token, 0) || token.text[0] != '<') {
         return;
@@ -144,7 +144,7 @@ void parseTag(const ReaderState& state, const Token& token, TagRecord& record) {
     }
 }
 
-const TagAttribute* findAttributeEntry(const ReaderState&, const TagRecord& record,
+const TagAttribute* findAttributeEntry(const MarkupState&, const TagRecord& record,
                                        std::string_view name) {
     const int count =
         record.attributeCount < attributeCapacity ? record.attributeCount : attributeCapacity;
@@ -156,7 +156,7 @@ const TagAttribute* findAttributeEntry(const ReaderState&, const TagRecord& reco
     return nullptr;
 }
 
-bool tokenEquals(const ReaderState&, const Token& token, std::string_view text) {
+bool tokenEquals(const MarkupState&, const Token& token, std::string_view text) {
     return token.isText != 1 && equalsIgnoreCase(token.view(), text);
 }
 

@@ -19,7 +19,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 
 inline constexpr int tagNameLimit = 15;
 inline constexpr int attributeNameLimit = 10;
@@ -44,19 +44,19 @@ struct TagState {
 };
 
 // Empty name, opening, no attributes (the entries themselves are kept).
-void clearTag(const ReaderState& state, TagRecord& record);
+void clearTag(const MarkupState& state, TagRecord& record);
 
 // Clears the record and fills it from a markup token. A text token, or one
 // whose first character is not "<", leaves it cleared.
-void parseTag(const ReaderState& state, const Token& token, TagRecord& record);
+void parseTag(const MarkupState& state, const Token& token, TagRecord& record);
 
 // The first attribute whose name equals `name` ignoring case, or null.
-const TagAttribute* findAttributeEntry(const ReaderState& state, const TagRecord& record,
+const TagAttribute* findAttributeEntry(const MarkupState& state, const TagRecord& record,
                                        std::string_view name);
 
 // True and the attribute's value; false and an empty result when absent.
 template <std::size_t N>
-bool findAttribute(const ReaderState& state, const TagRecord& record, std::string_view name,
+bool findAttribute(const MarkupState& state, const TagRecord& record, std::string_view name,
                    FixedText<N>& result) {
     const TagAttribute* attribute = findAttributeEntry(state, record, name);
     result.assign(attribute ? attribute->value.view() : std::string_view{});
@@ -65,17 +65,17 @@ bool findAttribute(const ReaderState& state, const TagRecord& record, std::strin
 
 // False for a text token; otherwise whether the whole token equals `text`
 // ignoring case ("<P>" equals <p> but not a P tag with attributes).
-[[nodiscard]] bool tokenEquals(const ReaderState& state, const Token& token, std::string_view text);
+[[nodiscard]] bool tokenEquals(const MarkupState& state, const Token& token, std::string_view text);
 
 // The parser's two steps, on a read position in the token's text that they
 // advance. collectWord gathers one word (up to `limit` characters kept)
 // until `stop` (true, position past it) or ">" or the token's end (false);
 // blanks before the word are skipped, a blank ends it, and later characters
 // before the stop are ignored.
-bool collectWord(const ReaderState& state, int& position, const Token& token, char stop,
+bool collectWord(const MarkupState& state, int& position, const Token& token, char stop,
                  FixedText<attributeValueLimit>& result, int limit);
 // One NAME=value attribute into the record (when there is room); false when
 // the tag has ended.
-bool parseAttribute(const ReaderState& state, int& position, const Token& token, TagRecord& record);
+bool parseAttribute(const MarkupState& state, int& position, const Token& token, TagRecord& record);
 
 } // namespace palmleaf

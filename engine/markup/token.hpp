@@ -26,7 +26,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 
 inline constexpr int tokenCapacity = 150;
 
@@ -50,8 +50,7 @@ struct ScanState {
     // character (for "<BR>", the line end). Tools and callers that show or
     // record a token's place read it; no scan depends on it.
     BookPosition tokenStart;
-    uint8_t joinLines = 1;   // PalmDOC: a line end inside a paragraph is a blank
-    int16_t charsetCode = 0; // >= 100: every byte above 127 closes its token
+    uint8_t joinLines = 1; // PalmDOC: a line end inside a paragraph is a blank
     // Whether white space came before the token last scanned forward (HTML;
     // PalmDOC words white space separates, but for afterCut below).
     uint8_t spaceBefore = 1;

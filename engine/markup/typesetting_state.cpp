@@ -2,21 +2,21 @@
 
 #include "markup/book_language.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/token.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf {
 
 namespace {
 
 // The encoding division reads a token's bytes in: the book's.
-TextEncoding divisionEncoding(const ReaderState& state) {
+TextEncoding divisionEncoding(const MarkupState& state) {
     return state.bookEncoding.encoding;
 }
 
 } // namespace
 
-void setTypesetting(ReaderState& state, const TypesettingFlags& flags) {
+void setTypesetting(MarkupState& state, const TypesettingFlags& flags) {
     const bool divisionOn = flags.dictionaryHyphenation && !state.typesetting.dictionaryHyphenation;
     state.typesetting = flags;
     if (divisionOn && state.bookOpen) {
@@ -26,13 +26,13 @@ void setTypesetting(ReaderState& state, const TypesettingFlags& flags) {
     }
 }
 
-void chooseHyphenationLanguage(ReaderState& state) {
+void chooseHyphenationLanguage(MarkupState& state) {
     state.hyphenation.language = hyphenationLanguage(
         state.hyphenationMode, state.chosenLanguage.view(), state.bookLanguage.view(),
         describeEncoding(divisionEncoding(state)).name);
 }
 
-void noteBookLanguage(ReaderState& state) {
+void noteBookLanguage(MarkupState& state) {
     state.bookLanguage.clear();
     if (state.typesetting.dictionaryHyphenation) {
         state.bookLanguage = findDeclaredLanguage(state);
@@ -44,7 +44,7 @@ void noteBookLanguage(ReaderState& state) {
     chooseHyphenationLanguage(state);
 }
 
-void computeDivisionBreakPoints(ReaderState& state, const Token& word, bool allPositions) {
+void computeDivisionBreakPoints(MarkupState& state, const Token& word, bool allPositions) {
     if (state.typesetting.dictionaryHyphenation && !allPositions &&
         dictionaryBreakPoints(state.hyphenation, divisionEncoding(state), word.view(),
                               state.breakPoints) == DictionaryBreaks::Found) {

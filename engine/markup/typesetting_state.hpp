@@ -12,7 +12,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct MarkupState;
 struct Token;
 
 struct TypesettingState {
@@ -25,20 +25,20 @@ struct TypesettingState {
 
 // Turns the flags on or off; the language of division is worked out again
 // (from the open book when division by dictionary comes on).
-void setTypesetting(ReaderState& state, const TypesettingFlags& flags);
+void setTypesetting(MarkupState& state, const TypesettingFlags& flags);
 
 // Works out hyphenation.language from the mode, the chosen language, the
 // book's declared language and its character set.
-void chooseHyphenationLanguage(ReaderState& state);
+void chooseHyphenationLanguage(MarkupState& state);
 
 // Reads the open book's declared language (when division by dictionary is
 // on) and works out the language of division; called when a book opens.
-void noteBookLanguage(ReaderState& state);
+void noteBookLanguage(MarkupState& state);
 
 // Fills breakPoints for a word that does not fit: by the dictionary when
 // that flag is on and it has patterns for the language (never for
 // allPositions, a word alone and wider than its line, which may be cut
 // anywhere), else by the design's rules.
-void computeDivisionBreakPoints(ReaderState& state, const Token& word, bool allPositions);
+void computeDivisionBreakPoints(MarkupState& state, const Token& word, bool allPositions);
 
 } // namespace palmleaf

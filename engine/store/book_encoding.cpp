@@ -1,8 +1,8 @@
 #include "store/book_encoding.hpp"
 
 #include "base/encoding_detection.hpp"
-#include "reader_state.hpp"
 #include "store/book_container.hpp"
+#include "store/store_state.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,7 @@ namespace {
 // Loads text record index into the record cache and says so, as the
 // cursor would, so that nothing reads a stale record afterwards. The read
 // takes the starts of the next readAhead records along where it can.
-bool holdForSample(ReaderState& state, int32_t index, int32_t readAhead, PeekedBytes& peeked) {
+bool holdForSample(StoreState& state, int32_t index, int32_t readAhead, PeekedBytes& peeked) {
     if (state.loadedRecord == index) {
         return true;
     }
@@ -29,7 +29,7 @@ bool holdForSample(ReaderState& state, int32_t index, int32_t readAhead, PeekedB
     return true;
 }
 
-std::span<const uint8_t> heldText(const ReaderState& state) {
+std::span<const uint8_t> heldText(const StoreState& state) {
     const int32_t length =
         state.recordLength < 0
             ? 0
@@ -39,7 +39,7 @@ std::span<const uint8_t> heldText(const ReaderState& state) {
 
 } // namespace
 
-BookEncoding decideBookEncoding(ReaderState& state) {
+BookEncoding decideBookEncoding(StoreState& state) {
     if (const std::optional<TextEncoding> chosen = chosenEncoding(state.charsetCode)) {
         return {*chosen, EncodingSource::Chosen};
     }
@@ -108,7 +108,7 @@ BookEncoding decideBookEncoding(ReaderState& state) {
     return {};
 }
 
-void applyBookEncoding(ReaderState& state, BookEncoding encoding) {
+void applyBookEncoding(StoreState& state, BookEncoding encoding) {
     state.bookEncoding = encoding;
     // A title that reads as UTF-8 with more than ASCII in it was written so.
     Utf8SampleCheck title;

@@ -11,7 +11,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct StoreState;
 
 // In this order: an explicit choice in charsetCode (chosen); the high-byte
 // rule, which keeps the 8-bit design as it is (default); the encoding a
@@ -19,10 +19,10 @@ struct ReaderState;
 // first record's HTML head (declared); UTF-8 when the sample reads as
 // UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
 // open (openContainer); moves no cursor.
-BookEncoding decideBookEncoding(ReaderState& state);
+BookEncoding decideBookEncoding(StoreState& state);
 
 // Makes encoding the book's, with the characters of a chosen code page
 // from the platform (codePages) when it has them.
-void applyBookEncoding(ReaderState& state, BookEncoding encoding);
+void applyBookEncoding(StoreState& state, BookEncoding encoding);
 
 } // namespace palmleaf

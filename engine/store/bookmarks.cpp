@@ -1,11 +1,12 @@
 #include "store/bookmarks.hpp"
 
-#include "reader_state.hpp"
+#include "store/store_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
 
-void addBookmark(ReaderState& state, std::string_view name) {
+void appendBookmark(StoreState& state, std::string_view name, BookPosition position,
+                    const LayoutSnapshot& style) {
     if (state.bookmarks.full()) {
         return;
     }
@@ -15,18 +16,19 @@ void addBookmark(ReaderState& state, std::string_view name) {
     assignWhole(given, name, state.bookEncoding.encoding);
     bookmark.name.assign(given.view());
     bookmark.name.append("...");
-    bookmark.position = state.pageStart;
-    copySnapshot(bookmark.state, state.pageStartState);
+    bookmark.position = position;
+    copySnapshot(bookmark.state, style);
     state.bookmarks.push(bookmark);
 }
 
-void deleteBookmark(ReaderState& state, int32_t index) {
+void deleteBookmark(StoreState& state, int32_t index) {
     state.bookmarks.erase(index);
 }
 
-bool findBookmarkOnPage(const ReaderState& state, int32_t& index) {
-    const int32_t start = linearOffset(state, state.pageStart.record, state.pageStart.offset);
-    const int32_t end = linearOffset(state, state.pageEnd.record, state.pageEnd.offset);
+bool findBookmarkBetween(const StoreState& state, BookPosition from, BookPosition to,
+                         int32_t& index) {
+    const int32_t start = linearOffset(state, from.record, from.offset);
+    const int32_t end = linearOffset(state, to.record, to.offset);
     for (int32_t i = 0; i < state.bookmarks.count(); ++i) {
         const BookPosition p = state.bookmarks[i].position;
         const int32_t at = linearOffset(state, p.record, p.offset);

@@ -15,7 +15,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct StoreState;
 
 inline constexpr int maxBookmarks = 50;
 inline constexpr std::size_t maxBookmarkName = 51;
@@ -32,17 +32,19 @@ struct BookmarkState {
     FixedList<Bookmark, maxBookmarks> bookmarks; // count() is bookmarkCount
 };
 
-// Appends a bookmark for the current page: name (cut to 48 characters)
-// followed by "...", `pageStart` and a copy of `pageStartState`. Does
-// nothing when the list is full.
-void addBookmark(ReaderState& state, std::string_view name);
+// Appends a bookmark: name (cut to 48 characters, between characters of
+// the book's encoding) followed by "...", the position and a copy of the
+// style there. Does nothing when the list is full.
+void appendBookmark(StoreState& state, std::string_view name, BookPosition position,
+                    const LayoutSnapshot& style);
 
 // Removes the entry at index, moving each later entry down whole. An index
 // outside the list changes nothing.
-void deleteBookmark(ReaderState& state, int32_t index);
+void deleteBookmark(StoreState& state, int32_t index);
 
 // The first bookmark in list order whose linear offset lies in
-// [pageStart, pageEnd) of the page last composed; -1 and false when none.
-bool findBookmarkOnPage(const ReaderState& state, int32_t& index);
+// [start, end); -1 and false when none.
+bool findBookmarkBetween(const StoreState& state, BookPosition start, BookPosition end,
+                         int32_t& index);
 
 } // namespace palmleaf

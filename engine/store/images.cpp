@@ -1,9 +1,9 @@
 #include "store/images.hpp"
 
 #include "base/byte_order.hpp"
-#include "reader_state.hpp"
 #include "store/book_container.hpp"
 #include "store/picture_size.hpp"
+#include "store/store_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ constexpr uint16_t bmpSignature = 19778; // "BM" read little-endian
 
 } // namespace
 
-bool readImageLayout(const ReaderState& state, BmpLayout& layout) {
+bool readImageLayout(const StoreState& state, BmpLayout& layout) {
     int64_t length = state.imageRecordEnd - state.imageRecordStart;
     std::array<uint8_t, bmpHeaderSize> header{};
     int64_t wanted = std::min<int64_t>(length, bmpHeaderSize);
@@ -117,7 +117,7 @@ bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette, const uin
     return true;
 }
 
-bool openImageRecord(ReaderState& state, int32_t recordValue) {
+bool openImageRecord(StoreState& state, int32_t recordValue) {
     closeImageRecord(state);
     FileHandle& file = state.imageFile;
     if (!file.openForReading(state.bookPath.c_str())) {
@@ -147,20 +147,21 @@ bool openImageRecord(ReaderState& state, int32_t recordValue) {
     return true;
 }
 
-void closeImageRecord(ReaderState& state) {
+void closeImageRecord(StoreState& state) {
     state.imageFile.close();
     state.imageRecordStart = 0;
     state.imageRecordEnd = 0;
 }
 
-int32_t pictureRecordValue(const ReaderState& state, int32_t recindex) {
+int32_t pictureRecordValue(const StoreState& state, int32_t recindex) {
     const int64_t first =
         state.isMobi ? int64_t{state.mobi.firstImageRecord} - 1 : int64_t{state.textRecordCount};
     // Only the low 16 bits name the record, so the sum may wrap.
     return static_cast<int32_t>((first + recindex - 1) & 0xffff);
 }
 
-bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& height) {
+bool encodedPictureSize(const StoreState& state, const PictureArea& area, int32_t& width,
+                        int32_t& height) {
     const int64_t length = state.imageRecordEnd - state.imageRecordStart;
     const int64_t wanted = std::min<int64_t>(length, static_cast<int64_t>(pictureHeadBytes));
     std::unique_ptr<uint8_t[]> head = allocateImageBytes(std::max<int64_t>(wanted, 1));
@@ -174,8 +175,8 @@ bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& heigh
     // Scaled down to fit the column, keeping its shape, never below a pixel.
     int64_t w = facts.width;
     int64_t h = facts.height;
-    const int64_t maxWidth = std::max(state.columnWidth - 10, 1);
-    const int64_t maxHeight = std::max(state.columnBottom - 10, 1);
+    const int64_t maxWidth = std::max(area.columnWidth - 10, 1);
+    const int64_t maxHeight = std::max(area.columnBottom - 10, 1);
     if (w > maxWidth) {
         h = std::max<int64_t>(1, h * maxWidth / w);
         w = maxWidth;
@@ -189,7 +190,7 @@ bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& heigh
     return true;
 }
 
-std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t& length) {
+std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& length) {
     length = state.imageRecordEnd - state.imageRecordStart;
     if (length > maxEncodedPicture) {
         return nullptr;
@@ -201,28 +202,29 @@ std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t&
     return bytes;
 }
 
-bool usesEncodedPictures(const ReaderState& state) {
-    return state.isMobi || state.typesetting.desktopPictures;
+bool usesEncodedPictures(const StoreState& state, bool desktopPictures) {
+    return state.isMobi || desktopPictures;
 }
 
-bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width, int32_t& height) {
+bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area, int32_t& width,
+               int32_t& height) {
     if (!openImageRecord(state, recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
-    if (usesEncodedPictures(state)) {
-        return encodedPictureSize(state, width, height);
+    if (usesEncodedPictures(state, area.desktopPictures)) {
+        return encodedPictureSize(state, area, width, height);
     }
     BmpLayout layout;
     if (!readImageLayout(state, layout)) {
         return false;
     }
-    width = std::min(layout.width, state.columnWidth - 10);
-    height = std::min(layout.height, state.columnBottom - 10);
+    width = std::min(layout.width, area.columnWidth - 10);
+    height = std::min(layout.height, area.columnBottom - 10);
     return true;
 }
 
-bool readBmpPixels(const ReaderState& state, const BmpLayout& layout,
+bool readBmpPixels(const StoreState& state, const BmpLayout& layout,
                    std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows) {
     // The checked layout bounds both reads by the record's length.
     const int64_t rowBytes = layout.rowSize * layout.height;

@@ -24,7 +24,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct StoreState;
 
 struct ImageState {
     FileHandle imageFile;
@@ -67,32 +67,32 @@ uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
 // The record value of the picture an IMG tag's recindex names: recindex 1
 // is the record after the text records of a TEXt/REAd book, and the MOBI
 // header's first image record in a MOBI book.
-int32_t pictureRecordValue(const ReaderState& state, int32_t recindex);
+int32_t pictureRecordValue(const StoreState& state, int32_t recindex);
 
 // Opens database record (recordValue mod 65536) + 1 on imageFile; false when
 // the book cannot be opened again or the record does not exist.
-[[nodiscard]] bool openImageRecord(ReaderState& state, int32_t recordValue);
-void closeImageRecord(ReaderState& state);
+[[nodiscard]] bool openImageRecord(StoreState& state, int32_t recordValue);
+void closeImageRecord(StoreState& state);
 
 // Closes imageFile on every way out of a measuring or drawing.
 class ImageRecordScope {
   public:
-    explicit ImageRecordScope(ReaderState& state) : state_(state) {}
+    explicit ImageRecordScope(StoreState& state) : state_(state) {}
     ~ImageRecordScope() { closeImageRecord(state_); }
     ImageRecordScope(const ImageRecordScope&) = delete;
     ImageRecordScope& operator=(const ImageRecordScope&) = delete;
 
   private:
-    ReaderState& state_;
+    StoreState& state_;
 };
 
 // Reads and checks the open record's header; false when it is no picture
 // the reader supports.
-[[nodiscard]] bool readImageLayout(const ReaderState& state, BmpLayout& layout);
+[[nodiscard]] bool readImageLayout(const StoreState& state, BmpLayout& layout);
 
 // Reads the palette and the 8-bit rows (rowSize x height bytes, into rows)
 // of the open record, checked as layout; false when a read comes up short.
-[[nodiscard]] bool readBmpPixels(const ReaderState& state, const BmpLayout& layout,
+[[nodiscard]] bool readBmpPixels(const StoreState& state, const BmpLayout& layout,
                                  std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows);
 
 // Room for count bytes, zeroed; empty when the memory cannot be had.
@@ -101,24 +101,33 @@ std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
 // Whether pictures are read as encoded records drawn by the surface, in
 // colour and scaled to the column: in MOBI books, and in every book with
 // the Refined pictures.
-[[nodiscard]] bool usesEncodedPictures(const ReaderState& state);
+[[nodiscard]] bool usesEncodedPictures(const StoreState& state, bool desktopPictures);
+
+// What a picture is sized for: the text column it stands in and whether the
+// typesetting reads every book's pictures as encoded records.
+struct PictureArea {
+    int32_t columnWidth = 0;
+    int32_t columnBottom = 0;
+    bool desktopPictures = false;
+};
 
 // The size of the picture in recordValue, limited to the text column
-// (columnWidth - 10 by columnBottom - 10), for measuring an image tag. A
+// (area.columnWidth - 10 by area.columnBottom - 10), for measuring an image tag. A
 // MOBI book's pictures (JPEG, GIF, PNG, BMP, sized from their headers) are
 // scaled down to fit keeping their shape; a TEXt/REAd book's BMP is cut to
 // the column as designed.
-[[nodiscard]] bool imageSize(ReaderState& state, int32_t recordValue, int32_t& width,
-                             int32_t& height);
+[[nodiscard]] bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area,
+                             int32_t& width, int32_t& height);
 
 // The open record of a MOBI book: its picture's size as imageSize gives it.
-[[nodiscard]] bool encodedPictureSize(const ReaderState& state, int32_t& width, int32_t& height);
+[[nodiscard]] bool encodedPictureSize(const StoreState& state, const PictureArea& area,
+                                      int32_t& width, int32_t& height);
 
 // A MOBI picture record is read whole, for drawing, only up to this size.
 inline constexpr int64_t maxEncodedPicture = 16 * 1024 * 1024;
 
 // The open record's bytes, whole; empty when it is longer than
 // maxEncodedPicture or cannot be read.
-std::unique_ptr<uint8_t[]> readEncodedPicture(const ReaderState& state, int64_t& length);
+std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& length);
 
 } // namespace palmleaf

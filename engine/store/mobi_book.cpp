@@ -1,7 +1,7 @@
 #include "store/mobi_book.hpp"
 
-#include "reader_state.hpp"
 #include "store/book_container.hpp"
+#include "store/store_state.hpp"
 #include "store/trailing_entries.hpp"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::unique_ptr<uint8_t[]> allocate(int64_t bytes) {
 
 // Reads database record `record` whole into a new buffer of at most limit
 // bytes; false when it does not exist or is longer.
-bool readWholeRecord(const ReaderState& state, int64_t record, int64_t limit,
+bool readWholeRecord(const StoreState& state, int64_t record, int64_t limit,
                      std::unique_ptr<uint8_t[]>& bytes, int64_t& length) {
     int64_t start = 0;
     int64_t end = 0;
@@ -35,7 +35,7 @@ bool readWholeRecord(const ReaderState& state, int64_t record, int64_t limit,
 
 // The HUFF record and its CDIC records, from the record the header names:
 // every one must exist, and together they must fit the tables' bound.
-bool loadHuffCdic(ReaderState& state) {
+bool loadHuffCdic(StoreState& state) {
     const MobiHeader& header = state.mobi;
     if (header.huffRecordCount < 2 || header.huffRecordCount - 1 > maxCdicRecords ||
         header.huffRecord == noMobiRecord ||
@@ -75,7 +75,7 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader) {
            std::memcmp(databaseHeader.data() + 64, "MOBI", 4) == 0;
 }
 
-bool readMobiDescription(ReaderState& state, int64_t start, int64_t end) {
+bool readMobiDescription(StoreState& state, int64_t start, int64_t end) {
     state.huffCdic.clear();
     const int64_t length = std::min(end - start, maxMobiRecord0);
     std::unique_ptr<uint8_t[]> record = allocate(length);
@@ -115,7 +115,7 @@ bool readMobiDescription(ReaderState& state, int64_t start, int64_t end) {
     return true;
 }
 
-int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored,
+int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
                          std::span<uint8_t> output) {
     const std::span<const uint8_t> text =
         stored.first(stored.size() - trailingEntriesSize(stored, state.mobi.extraDataFlags));

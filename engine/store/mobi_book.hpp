@@ -1,6 +1,6 @@
 #pragma once
 // A MobiPocket book ("BOOK"/"MOBI") in the book container. Owns the MOBI
-// fields of ReaderState: whether the open book is one, its description
+// fields of StoreState: whether the open book is one, its description
 // record as read (mobi_header.hpp) and, for compression 17480, its HUFF/CDIC
 // tables (huff_cdic.hpp), read once when the book opens.
 //
@@ -24,7 +24,7 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct StoreState;
 
 // Record 0 is read this far; a longer one keeps its start (its headers,
 // EXTH and full name come first).
@@ -47,11 +47,11 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 // textRecordCount, recordSize and title (the EXTH updated title, else the
 // full name, else the database name) and clears the header entries; on
 // failure the title stays as it was. False when the book cannot be read; mobiVerdict says why.
-[[nodiscard]] bool readMobiDescription(ReaderState& state, int64_t start, int64_t end);
+[[nodiscard]] bool readMobiDescription(StoreState& state, int64_t start, int64_t end);
 
 // Decodes the stored bytes of a MOBI text record into output: its trailing
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
-int32_t decodeMobiRecord(ReaderState& state, std::span<const uint8_t> stored,
+int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
                          std::span<uint8_t> output);
 
 // The book's text encoding as its MOBI header names it (65001 UTF-8, 1252

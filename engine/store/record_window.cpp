@@ -1,8 +1,8 @@
 #include "store/record_window.hpp"
 
 #include "base/byte_order.hpp"
-#include "reader_state.hpp"
 #include "store/book_container.hpp"
+#include "store/store_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ struct Extent {
 
 // Fills the window around text record index; a friend of RecordWindow.
 struct RecordWindowFill {
-    ReaderState& state;
+    StoreState& state;
     RecordWindow& window;
 
     // The bytes of a stored record that loadTextRecord reads.
@@ -113,7 +113,7 @@ struct RecordWindowFill {
     }
 };
 
-int32_t readTextRecord(ReaderState& state, RecordWindow& window, int32_t index, ReadingOrder order,
+int32_t readTextRecord(StoreState& state, RecordWindow& window, int32_t index, ReadingOrder order,
                        std::span<uint8_t> out) {
     if (index < 0 || index >= state.lastRecordIndex) {
         return -1;

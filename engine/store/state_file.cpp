@@ -1,7 +1,7 @@
 #include "store/state_file.hpp"
 
 #include "base/byte_order.hpp"
-#include "reader_state.hpp"
+#include "store/store_state.hpp"
 
 #include <array>
 
@@ -174,7 +174,7 @@ bool decodeBookmark(FieldReader& in, Bookmark& bookmark, StateLoadReport& report
 }
 
 // The bookmark list: its count, then that many records.
-bool decodeBookmarks(ReaderState& state, FieldReader& in, StateLoadReport& report) {
+bool decodeBookmarks(StoredReading& state, FieldReader& in, StateLoadReport& report) {
     int32_t count = 0;
     if (!in.int32(count)) {
         report.end = StateLoadEnd::EndedEarly;
@@ -198,7 +198,7 @@ bool decodeBookmarks(ReaderState& state, FieldReader& in, StateLoadReport& repor
 }
 
 // The settings after the bookmark list.
-bool decodeSettings(ReaderState& state, FieldReader& in, StateLoadReport& report) {
+bool decodeSettings(StoredReading& state, FieldReader& in, StateLoadReport& report) {
     auto endedIn = [&report](std::string_view field) {
         report.end = StateLoadEnd::EndedEarly;
         report.stoppedAt = field;
@@ -235,7 +235,7 @@ bool decodeSettings(ReaderState& state, FieldReader& in, StateLoadReport& report
 
 // The head: format number (current form), the three positions, the font
 // size, the dropped bytes (earlier form) and the three page states.
-bool decodeHead(ReaderState& state, std::span<const uint8_t> bytes, FieldReader& in,
+bool decodeHead(StoredReading& state, std::span<const uint8_t> bytes, FieldReader& in,
                 StateLoadReport& report) {
     auto endedIn = [&report](std::string_view field) {
         report.end = StateLoadEnd::EndedEarly;
@@ -282,8 +282,7 @@ bool decodeHead(ReaderState& state, std::span<const uint8_t> bytes, FieldReader&
 
 } // namespace
 
-bool statePathFor(const ReaderState&, std::string_view bookPath,
-                  FixedText<maxStatePath>& statePath) {
+bool statePathFor(std::string_view bookPath, FixedText<maxStatePath>& statePath) {
     if (!copyWholePath(bookPath, statePath) || bookPath.size() > maxBookPath) {
         statePath.clear();
         return false;
@@ -298,7 +297,7 @@ bool statePathFor(const ReaderState&, std::string_view bookPath,
     return true;
 }
 
-void setStateDefaults(ReaderState& state) {
+void setStateDefaults(StoredReading& state) {
     state.pageStart = noPosition();
     state.pageEnd = noPosition();
     state.previousPageStart = noPosition();
@@ -314,7 +313,8 @@ void setStateDefaults(ReaderState& state) {
     state.charsetCode = 0;
 }
 
-bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report) {
+bool decodeStateFile(StoredReading& state, std::span<const uint8_t> bytes,
+                     StateLoadReport& report) {
     report = StateLoadReport{};
     FieldReader in(bytes);
     bool complete = decodeHead(state, bytes, in, report) && decodeBookmarks(state, in, report) &&
@@ -327,7 +327,7 @@ bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLo
     return complete;
 }
 
-int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out) {
+int32_t encodeStateFile(const StoredReading& state, std::span<uint8_t> out) {
     FieldWriter w(out);
     w.int32(stateFormatNumber);
     w.position(state.pageStart);
@@ -360,19 +360,21 @@ int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out) {
     return w.fitted() ? static_cast<int32_t>(w.size()) : 0;
 }
 
-bool openStateForReading(ReaderState& state, std::string_view statePath) {
+bool openStateForReading(StateFileState& state, std::string_view bookPath,
+                         std::string_view statePath) {
     FixedText<maxStatePath> path;
+    FixedText<maxBookPath> book;
     int64_t stateTime = 0;
     int64_t bookTime = 0;
-    if (!copyWholePath(statePath, path) || state.bookPath.empty() ||
+    if (!copyWholePath(statePath, path) || !copyWholePath(bookPath, book) ||
         !fileModificationTime(path.c_str(), stateTime) ||
-        !fileModificationTime(state.bookPath.c_str(), bookTime) || stateTime <= bookTime) {
+        !fileModificationTime(book.c_str(), bookTime) || stateTime <= bookTime) {
         return false;
     }
     return state.stateFile.openForReading(path.c_str());
 }
 
-bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
+bool readOpenStateFile(StateFileState& state, StoredReading& reading, StateLoadReport& report) {
     std::array<uint8_t, maxStateFileSize> bytes;
     int64_t length = state.stateFile.readAt(0, bytes.data(), maxStateFileSize);
     state.stateFile.close();
@@ -380,25 +382,27 @@ bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
         length = 0;
     }
     return decodeStateFile(
-        state, std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)), report);
+        reading, std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)), report);
 }
 
-bool readStateFile(ReaderState& state, std::string_view statePath) {
-    setStateDefaults(state);
-    if (!openStateForReading(state, statePath)) {
+bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,
+                   StoredReading& reading) {
+    setStateDefaults(reading);
+    if (!openStateForReading(state, bookPath, statePath)) {
         return false;
     }
     StateLoadReport report;
-    return readOpenStateFile(state, report);
+    return readOpenStateFile(state, reading, report);
 }
 
-bool writeStateFile(ReaderState& state, std::string_view statePath) {
+bool writeStateFile(StateFileState& state, const StoredReading& reading,
+                    std::string_view statePath) {
     FixedText<maxStatePath> path;
     if (!copyWholePath(statePath, path)) {
         return false;
     }
     std::array<uint8_t, maxStateFileSize> bytes;
-    const int32_t size = encodeStateFile(state, bytes);
+    const int32_t size = encodeStateFile(reading, bytes);
     ReplacementFile replacement;
     if (size == 0 || !replacement.open(path.c_str())) {
         return false;

@@ -20,8 +20,11 @@
 //   file as it was.
 // - The file is open only inside one call.
 
+#include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
+#include "base/layout_snapshot.hpp"
 #include "store/book_path.hpp"
+#include "store/bookmarks.hpp"
 #include "store/file_handle.hpp"
 
 #include <cstdint>
@@ -29,8 +32,6 @@
 #include <string_view>
 
 namespace palmleaf {
-
-struct ReaderState;
 
 inline constexpr int32_t stateFormatNumber = 21;
 // A book path with its extension replaced, or ".qvn" appended.
@@ -68,6 +69,27 @@ struct StateFileState {
     StateWriteSink stateWriteSink;
 };
 
+// The fields a state file stores, in the engine's own units. Loading fills
+// one and writing reads one; the engine copies them from and to the parts
+// of its state that own them (the page pairs, the display settings, the
+// bookmark list).
+struct StoredReading {
+    BookPosition pageStart;
+    BookPosition pageEnd;
+    BookPosition previousPageStart;
+    int32_t fontSize = 0;
+    LayoutSnapshot previousPageStartState;
+    LayoutSnapshot pageStartState;
+    LayoutSnapshot pageEndState;
+    FixedList<Bookmark, maxBookmarks> bookmarks;
+    FixedText<31> fontName;
+    uint8_t joinLines = 1;
+    uint32_t backgroundColour = 0;
+    uint32_t textColour = 0;
+    int32_t columnCount = 1;
+    int16_t charsetCode = 0;
+};
+
 // How far a load got, for tools that show a state file.
 enum class StateLoadEnd {
     Complete,         // every field was read
@@ -89,40 +111,43 @@ struct StateLoadReport {
 // last "/") from its last "." on becomes ".qvn"; a file name without "."
 // gets ".qvn" appended. False (and an empty path) when bookPath is longer
 // than a book path may be.
-bool statePathFor(const ReaderState& state, std::string_view bookPath,
-                  FixedText<maxStatePath>& statePath);
+bool statePathFor(std::string_view bookPath, FixedText<maxStatePath>& statePath);
 
 // Sets the stored fields to their defaults: no positions, font size 10, the
 // plain style in the three page states (spareFlag kept), no bookmarks,
 // lines joined, white background, black text, one column, charset 0.
 // fontName keeps the value the previous book left.
-void setStateDefaults(ReaderState& state);
+void setStateDefaults(StoredReading& reading);
 
-// Sets the defaults, then loads the file at statePath when
+// Sets the defaults, then loads the file at statePath into reading when
 // openStateForReading allows it. True when the whole file was read; false
 // when there was no usable file or it ended early or was damaged.
-bool readStateFile(ReaderState& state, std::string_view statePath);
+bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,
+                   StoredReading& reading);
 
-// Writes the current form to statePath, replacing the old file at once.
-// False when any step failed; the old file is then as it was.
-bool writeStateFile(ReaderState& state, std::string_view statePath);
+// Writes reading in the current form to statePath, replacing the old file
+// at once. False when any step failed; the old file is then as it was.
+bool writeStateFile(StateFileState& state, const StoredReading& reading,
+                    std::string_view statePath);
 
 // Opens the state file as `stateFile` only when it exists, the book file
-// (`bookPath`) exists, and the state file's modification time is strictly
-// later than the book file's.
-[[nodiscard]] bool openStateForReading(ReaderState& state, std::string_view statePath);
+// exists, and the state file's modification time is strictly later than
+// the book file's.
+[[nodiscard]] bool openStateForReading(StateFileState& state, std::string_view bookPath,
+                                       std::string_view statePath);
 
 // Reads the already open `stateFile` (up to maxStateFileSize bytes), closes
-// it and decodes it over the fields as they stand; the caller sets the
-// defaults first.
-bool readOpenStateFile(ReaderState& state, StateLoadReport& report);
+// it and decodes it over the fields of reading as they stand; the caller
+// sets the defaults first.
+bool readOpenStateFile(StateFileState& state, StoredReading& reading, StateLoadReport& report);
 
 // Decodes the bytes of a state file of either form into the stored fields,
 // as far as they are sound. True when every field was read.
-bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report);
+bool decodeStateFile(StoredReading& reading, std::span<const uint8_t> bytes,
+                     StateLoadReport& report);
 
 // Encodes the stored fields in the current form; gives the number of bytes
 // (0 when out is too small: maxStateFileSize always suffices).
-int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out);
+int32_t encodeStateFile(const StoredReading& reading, std::span<uint8_t> out);
 
 } // namespace palmleaf

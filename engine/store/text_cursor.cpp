@@ -1,7 +1,7 @@
 #include "store/text_cursor.hpp"
 
 #include "base/clamp.hpp"
-#include "reader_state.hpp"
+#include "store/store_state.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -15,7 +15,7 @@ constexpr int64_t pixelsPerPageUnit = 136800;
 
 // Makes `record` the one in recordBuffer; false (and no record held) when
 // it cannot be loaded.
-bool holdRecord(ReaderState& state, int32_t record) {
+bool holdRecord(StoreState& state, int32_t record) {
     if (record == state.loadedRecord) {
         return true;
     }
@@ -30,7 +30,7 @@ bool holdRecord(ReaderState& state, int32_t record) {
 
 } // namespace
 
-bool readNextChar(ReaderState& state, uint8_t& byte) {
+bool readNextChar(StoreState& state, uint8_t& byte) {
     // Within the record in the buffer, short of its last byte: an index.
     const int32_t at = state.cursor.offset;
     if (state.cursor.record == state.loadedRecord && state.loadedRecord >= 0 && at >= 0 &&
@@ -66,7 +66,7 @@ bool readNextChar(ReaderState& state, uint8_t& byte) {
 // The steps give the new cursor from the words just computed rather than
 // reading the cursor back as a whole: reading it back right after storing
 // one of its words stalls the processor, and the scanners step on every byte.
-BookPosition stepForward(ReaderState& state) {
+BookPosition stepForward(StoreState& state) {
     BookPosition& cursor = state.cursor;
     if (cursor.offset < state.recordLength - 1) {
         const int32_t offset = cursor.offset + 1;
@@ -78,7 +78,7 @@ BookPosition stepForward(ReaderState& state) {
     return {record, 0};
 }
 
-BookPosition stepBack(ReaderState& state) {
+BookPosition stepBack(StoreState& state) {
     BookPosition& cursor = state.cursor;
     if (cursor.offset > 0) {
         const int32_t offset = cursor.offset - 1;
@@ -109,36 +109,36 @@ BookPosition stepBack(ReaderState& state) {
     return cursor;
 }
 
-BookPosition getCursor(const ReaderState& state) {
+BookPosition getCursor(const StoreState& state) {
     return state.cursor;
 }
 
-void setCursor(ReaderState& state, BookPosition position) {
+void setCursor(StoreState& state, BookPosition position) {
     state.cursor = position;
 }
 
-void setLowerBound(ReaderState& state, BookPosition position) {
+void setLowerBound(StoreState& state, BookPosition position) {
     state.lowerBound = position;
 }
 
-BookPosition rewindToLowerBound(ReaderState& state) {
+BookPosition rewindToLowerBound(StoreState& state) {
     state.cursor = state.lowerBound;
     return state.cursor;
 }
 
-bool isAtOrBeforeLowerBound(const ReaderState& state, BookPosition position) {
+bool isAtOrBeforeLowerBound(const StoreState& state, BookPosition position) {
     return position.record <= state.lowerBound.record && position.offset <= state.lowerBound.offset;
 }
 
-bool isPastLastRecord(const ReaderState& state, int32_t record) {
+bool isPastLastRecord(const StoreState& state, int32_t record) {
     return record > state.textRecordCount - 1;
 }
 
-int32_t linearOffset(const ReaderState& state, int32_t record, int32_t offset) {
+int32_t linearOffset(const StoreState& state, int32_t record, int32_t offset) {
     return clampTo<int32_t>(int64_t{record} * state.recordSize + offset);
 }
 
-BookPosition positionFromLinear(const ReaderState& state, int32_t linear) {
+BookPosition positionFromLinear(const StoreState& state, int32_t linear) {
     if (linear <= 0 || state.recordSize <= 0) {
         return noPosition();
     }
@@ -149,9 +149,9 @@ namespace {
 
 // The bytes a page of the view holds by the estimate: 650 for 136800
 // pixels, scaled by the area; 0 for a view too small to measure.
-int64_t estimatedBytesPerPage(const ReaderState& state) {
-    const int64_t area = int64_t{state.pageWidth} * state.pageBottom;
-    return area * bytesPerPageUnit / pixelsPerPageUnit;
+int64_t estimatedBytesPerPage(PageArea area) {
+    const int64_t pixels = int64_t{area.width} * area.bottom;
+    return pixels * bytesPerPageUnit / pixelsPerPageUnit;
 }
 
 } // namespace
@@ -159,15 +159,15 @@ int64_t estimatedBytesPerPage(const ReaderState& state) {
 // Page n begins where estimatePageNumber begins to call a position n, so a
 // jump to page n is labelled n; the design's fixed 650 bytes a page stands
 // only while the view has not been measured.
-BookPosition positionOfPage(const ReaderState& state, int32_t page) {
-    const int64_t bytesPerPage = estimatedBytesPerPage(state);
+BookPosition positionOfPage(const StoreState& state, int32_t page, PageArea area) {
+    const int64_t bytesPerPage = estimatedBytesPerPage(area);
     return positionFromLinear(
         state,
         clampTo<int32_t>(int64_t{page} * (bytesPerPage > 0 ? bytesPerPage : bytesPerPageUnit)));
 }
 
-int32_t estimatePageNumber(const ReaderState& state, BookPosition position) {
-    const int64_t bytesPerPage = estimatedBytesPerPage(state);
+int32_t estimatePageNumber(const StoreState& state, BookPosition position, PageArea area) {
+    const int64_t bytesPerPage = estimatedBytesPerPage(area);
     if (bytesPerPage <= 0) {
         return 1;
     }
@@ -175,7 +175,7 @@ int32_t estimatePageNumber(const ReaderState& state, BookPosition position) {
     return page < 1 ? 1 : static_cast<int32_t>(page);
 }
 
-int16_t percentThrough(const ReaderState& state, BookPosition position) {
+int16_t percentThrough(const StoreState& state, BookPosition position) {
     if (state.textRecordCount <= 0 || state.recordSize <= 0) {
         return 0;
     }

@@ -10,7 +10,14 @@
 
 namespace palmleaf {
 
-struct ReaderState;
+struct StoreState;
+
+// The text area a page estimate scales by: the view's width and bottom in
+// pixels, as page composition measured them (0 while not measured).
+struct PageArea {
+    int32_t width = 0;
+    int32_t bottom = 0;
+};
 
 struct CursorState {
     BookPosition cursor;
@@ -19,20 +26,20 @@ struct CursorState {
 
 // Reads the byte at the cursor and advances; false at the end of the text
 // (the cursor is then unchanged).
-[[nodiscard]] bool readNextChar(ReaderState& state, uint8_t& byte);
-BookPosition stepForward(ReaderState& state);
-BookPosition stepBack(ReaderState& state);
-BookPosition getCursor(const ReaderState& state);
-void setCursor(ReaderState& state, BookPosition position);
-void setLowerBound(ReaderState& state, BookPosition position);
-BookPosition rewindToLowerBound(ReaderState& state);
-bool isAtOrBeforeLowerBound(const ReaderState& state, BookPosition position);
-bool isPastLastRecord(const ReaderState& state, int32_t record);
+[[nodiscard]] bool readNextChar(StoreState& state, uint8_t& byte);
+BookPosition stepForward(StoreState& state);
+BookPosition stepBack(StoreState& state);
+BookPosition getCursor(const StoreState& state);
+void setCursor(StoreState& state, BookPosition position);
+void setLowerBound(StoreState& state, BookPosition position);
+BookPosition rewindToLowerBound(StoreState& state);
+bool isAtOrBeforeLowerBound(const StoreState& state, BookPosition position);
+bool isPastLastRecord(const StoreState& state, int32_t record);
 
-int32_t linearOffset(const ReaderState& state, int32_t record, int32_t offset);
-BookPosition positionFromLinear(const ReaderState& state, int32_t linear);
-BookPosition positionOfPage(const ReaderState& state, int32_t page);
-int32_t estimatePageNumber(const ReaderState& state, BookPosition position);
-int16_t percentThrough(const ReaderState& state, BookPosition position);
+int32_t linearOffset(const StoreState& state, int32_t record, int32_t offset);
+BookPosition positionFromLinear(const StoreState& state, int32_t linear);
+BookPosition positionOfPage(const StoreState& state, int32_t page, PageArea area);
+int32_t estimatePageNumber(const StoreState& state, BookPosition position, PageArea area);
+int16_t percentThrough(const StoreState& state, BookPosition position);
 
 } // namespace palmleaf

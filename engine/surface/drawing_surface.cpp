@@ -1,7 +1,6 @@
 #include "surface/drawing_surface.hpp"
 
 #include "base/layout_snapshot.hpp"
-#include "reader_state.hpp"
 
 namespace palmleaf {
 
@@ -36,7 +35,7 @@ uint32_t linkColourOn(uint32_t background) {
     return isDarkBackground(background) ? lightLinkBlue : linkBlue;
 }
 
-uint32_t styleColour(const ReaderState& state, int32_t colourCode) {
+uint32_t styleColour(const SurfaceState& state, int32_t colourCode) {
     if (colourCode == 0) {
         return state.textColour;
     }
@@ -46,7 +45,7 @@ uint32_t styleColour(const ReaderState& state, int32_t colourCode) {
     return static_cast<uint32_t>(colourCode);
 }
 
-void selectStyleFont(ReaderState& state, DrawingSurface& surface, const LayoutSnapshot& style) {
+void selectStyleFont(SurfaceState& state, DrawingSurface& surface, const LayoutSnapshot& style) {
     releaseStyleFont(state, surface);
     FontRequest request;
     request.typeface.assign(state.fontName.view().substr(0, typefaceNameLimit));
@@ -63,7 +62,7 @@ void selectStyleFont(ReaderState& state, DrawingSurface& surface, const LayoutSn
     surface.setPenColour(styleColour(state, style.colour));
 }
 
-void releaseStyleFont(ReaderState& state, DrawingSurface& surface) {
+void releaseStyleFont(SurfaceState& state, DrawingSurface& surface) {
     if (state.currentFont.held()) {
         surface.releaseFont(state.currentFont);
         state.currentFont = Font{};
@@ -71,13 +70,13 @@ void releaseStyleFont(ReaderState& state, DrawingSurface& surface) {
     surface.discardFont();
 }
 
-void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text,
+void measureText(SurfaceState& state, DrawingSurface& surface, std::string_view text,
                  int16_t& height, int16_t& width) {
     width = clampTo<int16_t>(text.empty() ? 0 : surface.textWidth(state.currentFont, text));
     height = clampTo<int16_t>(wordLineHeight(state.currentFont));
 }
 
-void measureTextBlock(ReaderState& state, DrawingSurface& surface, std::string_view text,
+void measureTextBlock(SurfaceState& state, DrawingSurface& surface, std::string_view text,
                       int16_t lineSpacing, int16_t& blockHeight, int16_t& maxWidth) {
     int32_t lines = 0;
     int32_t widest = 0;
@@ -100,7 +99,7 @@ void measureTextBlock(ReaderState& state, DrawingSurface& surface, std::string_v
     blockHeight = clampTo<int16_t>(lines * (int32_t{state.currentFont.height} + lineSpacing));
 }
 
-void getTextArea(const ReaderState&, DrawingSurface& surface, int32_t& width, int32_t& bottom,
+void getTextArea(const SurfaceState&, DrawingSurface& surface, int32_t& width, int32_t& bottom,
                  int32_t& top) {
     const Size size = surface.viewSize();
     width = size.width;
@@ -108,7 +107,7 @@ void getTextArea(const ReaderState&, DrawingSurface& surface, int32_t& width, in
     top = textAreaTop;
 }
 
-void clearPage(ReaderState& state, DrawingSurface& surface) {
+void clearPage(SurfaceState& state, DrawingSurface& surface) {
     surface.setBrushColour(state.backgroundColour);
     surface.setBrushStyle(PaintStyle::Solid);
     surface.setPenStyle(PaintStyle::None);
@@ -116,12 +115,12 @@ void clearPage(ReaderState& state, DrawingSurface& surface) {
     surface.drawRectangle({0, 0, size.width, size.height});
 }
 
-void drawTextAt(ReaderState& state, DrawingSurface& surface, std::string_view text, int32_t x,
+void drawTextAt(SurfaceState& state, DrawingSurface& surface, std::string_view text, int32_t x,
                 int32_t top) {
     surface.drawText(x, top + state.currentFont.ascent + 1, text);
 }
 
-void drawTextBox(ReaderState& state, DrawingSurface& surface, std::string_view text, int32_t x,
+void drawTextBox(SurfaceState& state, DrawingSurface& surface, std::string_view text, int32_t x,
                  int32_t y, int32_t textRed, int32_t textGreen, int32_t textBlue, int32_t boxRed,
                  int32_t boxGreen, int32_t boxBlue) {
     int16_t height = 0;
@@ -134,7 +133,7 @@ void drawTextBox(ReaderState& state, DrawingSurface& surface, std::string_view t
     surface.drawTextInBox({x, y, x + width, y + height}, state.currentFont.ascent + 1, text);
 }
 
-void fillBox(ReaderState&, DrawingSurface& surface, int32_t top, int32_t left, int32_t width,
+void fillBox(SurfaceState&, DrawingSurface& surface, int32_t top, int32_t left, int32_t width,
              int32_t height, int32_t red, int32_t green, int32_t blue) {
     const uint32_t colour = packRgb(red, green, blue);
     surface.setBrushStyle(PaintStyle::Solid);
@@ -144,17 +143,17 @@ void fillBox(ReaderState&, DrawingSurface& surface, int32_t top, int32_t left, i
     surface.drawRectangle({left, top, left + width, top + height});
 }
 
-void fillDisc(ReaderState&, DrawingSurface& surface, int32_t cx, int32_t cy, int32_t radius) {
+void fillDisc(SurfaceState&, DrawingSurface& surface, int32_t cx, int32_t cy, int32_t radius) {
     surface.drawDisc({cx - radius, cy - radius, cx + radius, cy + radius});
 }
 
-void plotPixel(ReaderState&, DrawingSurface& surface, int32_t x, int32_t y, int32_t red,
+void plotPixel(SurfaceState&, DrawingSurface& surface, int32_t x, int32_t y, int32_t red,
                int32_t green, int32_t blue) {
     surface.setPenColour(packRgb(red, green, blue));
     surface.plotPoint(x, y);
 }
 
-void drawArrowBitmap(ReaderState& state, DrawingSurface& surface, const Rect& box, bool show,
+void drawArrowBitmap(SurfaceState& state, DrawingSurface& surface, const Rect& box, bool show,
                      int32_t bitmapId) {
     if (show) {
         surface.drawPicture(bitmapId, box.left, box.top, PictureCopy::DarkPixelsOnly);
@@ -170,21 +169,21 @@ void drawArrowBitmap(ReaderState& state, DrawingSurface& surface, const Rect& bo
     surface.drawRectangle({box.left, box.top, box.left + size.width, box.top + size.height});
 }
 
-void requestRedraw(ReaderState&, DrawingSurface& surface) {
+void requestRedraw(SurfaceState&, DrawingSurface& surface) {
     surface.redrawNow();
 }
 
-void showInfoMessage(ReaderState&, DrawingSurface& surface, std::string_view text) {
+void showInfoMessage(SurfaceState&, DrawingSurface& surface, std::string_view text) {
     surface.showInfoMessage(text);
 }
 
-void showInfoMessage(ReaderState&, DrawingSurface& surface) {
+void showInfoMessage(SurfaceState&, DrawingSurface& surface) {
     surface.showOpenFailedMessage();
 }
 
-void playSound(ReaderState&, std::string_view) {}
+void playSound(SurfaceState&, std::string_view) {}
 
-void drawIcon(ReaderState&, DrawingSurface& surface, std::string_view name, int32_t x, int32_t y) {
+void drawIcon(SurfaceState&, DrawingSurface& surface, std::string_view name, int32_t x, int32_t y) {
     surface.drawIcon(name, x, y);
 }
 

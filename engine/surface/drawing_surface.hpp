@@ -14,7 +14,7 @@
 // style becomes a font request, the line height of a word, where a
 // baseline lies, which corner a box is given by.
 //
-// Owns in ReaderState: the display settings (fontName, fontSize,
+// Owns in SurfaceState: the display settings (fontName, fontSize,
 // textColour, backgroundColour) and `currentFont`, the one font the
 // engine holds. At most one font is held at any time: selectStyleFont gives
 // the old one back before it asks for the next, and releaseStyleFont gives
@@ -35,7 +35,6 @@
 
 namespace palmleaf {
 
-struct ReaderState;
 struct LayoutSnapshot;
 
 // A rectangle given by its top-left and bottom-right corners; the right and
@@ -191,7 +190,9 @@ inline constexpr int32_t smallestFontSize = 10;
 inline constexpr int32_t largestFontSize = 22;
 inline constexpr int32_t defaultFontSize = 10;
 
-struct SurfaceState {
+// The display settings, with the encoding the surface maps the book's
+// bytes by.
+struct SurfaceState : TextEncodingState {
     FixedText<31> fontName;
     int32_t fontSize = 0; // points
     uint32_t textColour = 0;
@@ -216,66 +217,66 @@ uint32_t linkColourOn(uint32_t background);
 
 // The colour a style's colour code stands for: 0 the text colour, 1 the
 // link colour on the background, anything else the packed colour itself.
-uint32_t styleColour(const ReaderState& state, int32_t colourCode);
+uint32_t styleColour(const SurfaceState& state, int32_t colourCode);
 
 // Gives back the font held, then asks for the font of style (typeface
 // fontName cut to 24 characters, (fontSize + sizeChange) x 20 twips, bold
 // when weight is not 1, italic when italic is set) and sets it on the
 // surface with the style's strike-through, underline and pen colour.
-void selectStyleFont(ReaderState& state, DrawingSurface& surface, const LayoutSnapshot& style);
+void selectStyleFont(SurfaceState& state, DrawingSurface& surface, const LayoutSnapshot& style);
 // Gives the held font back (once) and has the context drop its font.
-void releaseStyleFont(ReaderState& state, DrawingSurface& surface);
+void releaseStyleFont(SurfaceState& state, DrawingSurface& surface);
 
 // Width of text in the current font, and the line height a word of it
 // claims: 1 + (11 x font height) div 10.
-void measureText(ReaderState& state, DrawingSurface& surface, std::string_view text,
+void measureText(SurfaceState& state, DrawingSurface& surface, std::string_view text,
                  int16_t& height, int16_t& width);
 // Text cut into lines at every CR and every LF (text after the last break
 // is a line only when not empty): the widest line, and lines x (font height
 // + lineSpacing).
-void measureTextBlock(ReaderState& state, DrawingSurface& surface, std::string_view text,
+void measureTextBlock(SurfaceState& state, DrawingSurface& surface, std::string_view text,
                       int16_t lineSpacing, int16_t& blockHeight, int16_t& maxWidth);
 
 // The text area: the view's width, its height - 5 (the progress bar's rows
 // lie below), and top 5.
-void getTextArea(const ReaderState& state, DrawingSurface& surface, int32_t& width, int32_t& bottom,
-                 int32_t& top);
+void getTextArea(const SurfaceState& state, DrawingSurface& surface, int32_t& width,
+                 int32_t& bottom, int32_t& top);
 
 // The whole view in backgroundColour; leaves the pen off and the brush solid.
-void clearPage(ReaderState& state, DrawingSurface& surface);
+void clearPage(SurfaceState& state, DrawingSurface& surface);
 // Text in the current font and pen; top is the top of its box, the
 // baseline lies ascent + 1 below it.
-void drawTextAt(ReaderState& state, DrawingSurface& surface, std::string_view text, int32_t x,
+void drawTextAt(SurfaceState& state, DrawingSurface& surface, std::string_view text, int32_t x,
                 int32_t top);
 // Text on a box of its measured size at (x, y), box and text in the given
 // colours.
-void drawTextBox(ReaderState& state, DrawingSurface& surface, std::string_view text, int32_t x,
+void drawTextBox(SurfaceState& state, DrawingSurface& surface, std::string_view text, int32_t x,
                  int32_t y, int32_t textRed, int32_t textGreen, int32_t textBlue, int32_t boxRed,
                  int32_t boxGreen, int32_t boxBlue);
 // The rectangle from (left, top) of width x height, filled and outlined in
 // one colour. The vertical coordinate comes first.
-void fillBox(ReaderState& state, DrawingSurface& surface, int32_t top, int32_t left, int32_t width,
+void fillBox(SurfaceState& state, DrawingSurface& surface, int32_t top, int32_t left, int32_t width,
              int32_t height, int32_t red, int32_t green, int32_t blue);
 // A disc of radius around (cx, cy) in the pen colour in force.
-void fillDisc(ReaderState& state, DrawingSurface& surface, int32_t cx, int32_t cy, int32_t radius);
+void fillDisc(SurfaceState& state, DrawingSurface& surface, int32_t cx, int32_t cy, int32_t radius);
 // One point in the given colour (it becomes the pen colour).
-void plotPixel(ReaderState& state, DrawingSurface& surface, int32_t x, int32_t y, int32_t red,
+void plotPixel(SurfaceState& state, DrawingSurface& surface, int32_t x, int32_t y, int32_t red,
                int32_t green, int32_t blue);
 // A table arrow: picture bitmapId's dark pixels with its top-left at box's
 // top-left when show; otherwise the picture's own size at that corner is
 // erased in backgroundColour.
-void drawArrowBitmap(ReaderState& state, DrawingSurface& surface, const Rect& box, bool show,
+void drawArrowBitmap(SurfaceState& state, DrawingSurface& surface, const Rect& box, bool show,
                      int32_t bitmapId);
 
-void requestRedraw(ReaderState& state, DrawingSurface& surface);
-void showInfoMessage(ReaderState& state, DrawingSurface& surface, std::string_view text);
+void requestRedraw(SurfaceState& state, DrawingSurface& surface);
+void showInfoMessage(SurfaceState& state, DrawingSurface& surface, std::string_view text);
 // The message that opening a book failed.
-void showInfoMessage(ReaderState& state, DrawingSurface& surface);
+void showInfoMessage(SurfaceState& state, DrawingSurface& surface);
 
 // Hooks without effect in this system: no sound is played, no icon drawn
 // (the space layout reserved stays blank).
-void playSound(ReaderState& state, std::string_view name);
-void drawIcon(ReaderState& state, DrawingSurface& surface, std::string_view name, int32_t x,
+void playSound(SurfaceState& state, std::string_view name);
+void drawIcon(SurfaceState& state, DrawingSurface& surface, std::string_view name, int32_t x,
               int32_t y);
 
 } // namespace palmleaf

@@ -73,7 +73,7 @@ std::string withChosenCharset(const TempFolder& folder, const std::string& book,
                               int16_t charsetCode) {
     const std::string copy = folder.write("book.pdb", readFileBytes(book));
     auto state = makeReaderState();
-    EXPECT_TRUE(statePathFor(*state, copy, state->statePath));
+    EXPECT_TRUE(statePathFor(copy, state->statePath));
     state->charsetCode = charsetCode;
     state->bookPath.assign(copy);
     EXPECT_TRUE(writeStateFile(*state, state->statePath.view()));

@@ -113,6 +113,8 @@ TEST(BookOpen, AFirstOpenStartsAtTheBodyWithTheDefaults) {
     state->columnCount = 3;
     state->needsBackwardPass = 1;
     state->lineAlignment = 0;
+    state->backPosition = {2, 2}; // Back in the previous book
+    state->backState.weight = 3;
     ASSERT_TRUE(openBook(*state, book.path));
     EXPECT_TRUE(state->bookOpen);
     EXPECT_TRUE(state->bookFileReached);
@@ -136,6 +138,8 @@ TEST(BookOpen, AFirstOpenStartsAtTheBodyWithTheDefaults) {
     EXPECT_EQ(state->bookPath.view(), book.path);
     EXPECT_EQ(state->statePath.view(), book.statePath());
     EXPECT_FALSE(state->stateFile.isOpen());
+    EXPECT_TRUE(isNoPosition(state->backPosition));
+    EXPECT_EQ(state->backState.weight, 1);
 }
 
 TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
@@ -179,7 +183,8 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     EXPECT_EQ(reopened->bookmarks[0].name, "Here...");
     // The page number is estimated anew: 4296 bytes in, about 1444 a page.
     EXPECT_EQ(reopened->pageNumber, 2);
-    EXPECT_EQ(reopened->pageNumber, estimatePageNumber(*reopened, reopened->pageStart));
+    EXPECT_EQ(reopened->pageNumber,
+              estimatePageNumber(*reopened, reopened->pageStart, pageArea(*reopened)));
 
     // A book file touched after its state was written opens as new.
     closeBook(*reopened);

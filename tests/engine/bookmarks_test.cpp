@@ -117,14 +117,14 @@ TEST(Bookmarks, TheProposedNameIsTheFirstThreeWordsOfThePage) {
     ReaderState& state = *book.state;
     state.pageStart = {0, 26}; // the <p> tag
     FixedText<maxGivenBookmarkName> name;
-    defaultBookmarkName(state, name);
+    defaultBookmarkName(state, state.pageStart, name);
     EXPECT_EQ(name, "It was a ");
     addBookmark(state, name);
     EXPECT_EQ(state.bookmarks[0].name, "It was a ...");
 
     // Fewer than three words before the end of the book.
     state.pageStart = {0, 38}; // "dark night.</p>"
-    defaultBookmarkName(state, name);
+    defaultBookmarkName(state, state.pageStart, name);
     EXPECT_EQ(name, "dark night. ");
 }
 
@@ -132,11 +132,11 @@ TEST(Bookmarks, TheProposedNameEndsAtTheTextsEnd) {
     OpenBook book("<html><body>Last word");
     ReaderState& state = *book.state;
     FixedText<maxGivenBookmarkName> name;
-    defaultBookmarkName(state, name);
+    defaultBookmarkName(state, state.pageStart, name);
     EXPECT_EQ(name, "Last word ");
 
     // Long words are cut to what a given name may hold.
     OpenBook longWords("<html><body>" + std::string(40, 'a') + " " + std::string(40, 'b') + " c d");
-    defaultBookmarkName(*longWords.state, name);
+    defaultBookmarkName(*longWords.state, longWords.state->pageStart, name);
     EXPECT_EQ(name.view(), std::string(40, 'a') + " " + std::string(7, 'b'));
 }

@@ -43,15 +43,11 @@ std::string words(int n) {
 TEST(GuideScan, PlainTextStaysPalmDocWithNothingFound) {
     ScanBook book("Just some plain words\nand a second line.\n");
     book.state().metadataPosition = {1, 1};
-    book.state().backPosition = {2, 2};
-    book.state().backState.weight = 3;
     const GuideResult result = scan(book);
     EXPECT_EQ(result.bodyStart, (BookPosition{0, 0}));
     EXPECT_EQ(result.kind, DocumentKind::PalmDoc);
     EXPECT_EQ(book.state().guideReferences.count(), 0);
     EXPECT_TRUE(isNoPosition(book.state().metadataPosition));
-    EXPECT_TRUE(isNoPosition(book.state().backPosition));
-    EXPECT_EQ(book.state().backState.weight, 1);
 }
 
 TEST(GuideScan, BodyTagAsTenthTokenGivesTheBodyStart) {

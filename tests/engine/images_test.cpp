@@ -244,7 +244,8 @@ TEST(ImageRecords, SizesAreLimitedToTheColumn) {
     for (const Case& c : cases) {
         int32_t width = -1, height = -1;
         int32_t value = c.recindex + book.state->textRecordCount - 1;
-        EXPECT_EQ(imageSize(*book.state, value, width, height), c.ok) << c.recindex;
+        EXPECT_EQ(imageSize(*book.state, value, pictureArea(*book.state), width, height), c.ok)
+            << c.recindex;
         if (c.ok) {
             EXPECT_EQ(width, c.width) << c.recindex;
             EXPECT_EQ(height, c.height) << c.recindex;
@@ -253,7 +254,7 @@ TEST(ImageRecords, SizesAreLimitedToTheColumn) {
     }
     // The record value counts modulo 65536.
     int32_t width = 0, height = 0;
-    EXPECT_TRUE(imageSize(*book.state, 2 + 65536, width, height));
+    EXPECT_TRUE(imageSize(*book.state, 2 + 65536, pictureArea(*book.state), width, height));
     EXPECT_EQ(width, 100);
 }
 
@@ -265,7 +266,7 @@ TEST(ImageRecords, ReadingAPictureLeavesTheTextCursorAlone) {
     ASSERT_TRUE(readNextChar(*book.state, byte));
     EXPECT_EQ(byte, 'b');
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(imageSize(*book.state, 2, width, height));
+    ASSERT_TRUE(imageSize(*book.state, 2, pictureArea(*book.state), width, height));
     ASSERT_TRUE(readNextChar(*book.state, byte));
     EXPECT_EQ(byte, 'c');
     EXPECT_TRUE(book.state->bookFile.isOpen());
@@ -276,7 +277,7 @@ TEST(ImageRecords, RefusesBooksThatCannotBeReadAgainOrRecordsOutsideTheFile) {
         OpenBook book(pictureBook());
         book.state->bookPath.assign("/nonexistent/book.pdb");
         int32_t width = 0, height = 0;
-        EXPECT_FALSE(imageSize(*book.state, 2, width, height));
+        EXPECT_FALSE(imageSize(*book.state, 2, pictureArea(*book.state), width, height));
         EXPECT_FALSE(openImageRecord(*book.state, 2));
         EXPECT_FALSE(book.state->imageFile.isOpen());
     }
@@ -290,8 +291,8 @@ TEST(ImageRecords, RefusesBooksThatCannotBeReadAgainOrRecordsOutsideTheFile) {
     state->columnWidth = 300;
     state->columnBottom = 200;
     int32_t width = 0, height = 0;
-    EXPECT_FALSE(imageSize(*state, 7, width, height));
-    EXPECT_TRUE(imageSize(*state, 2, width, height));
+    EXPECT_FALSE(imageSize(*state, 7, pictureArea(*state), width, height));
+    EXPECT_TRUE(imageSize(*state, 2, pictureArea(*state), width, height));
 
     // A record list whose next entry lies before the record's start, and
     // one whose start lies past the end of the file.
@@ -300,13 +301,13 @@ TEST(ImageRecords, RefusesBooksThatCannotBeReadAgainOrRecordsOutsideTheFile) {
     palmleaf::test::putBigEndian32(crossed, 78 + 8 * 4, start - 1);
     TempBook crossedBook(crossed);
     state->bookPath.assign(crossedBook.path());
-    EXPECT_FALSE(imageSize(*state, 2, width, height)); // record 3
+    EXPECT_FALSE(imageSize(*state, 2, pictureArea(*state), width, height)); // record 3
     std::vector<uint8_t> beyond = pictureBook().build();
     palmleaf::test::putBigEndian32(beyond, 78 + 8 * 8, 0x7fffffff);
     TempBook beyondBook(beyond);
     state->bookPath.assign(beyondBook.path());
-    EXPECT_FALSE(imageSize(*state, 7, width, height)); // record 8
-    EXPECT_TRUE(imageSize(*state, 2, width, height));
+    EXPECT_FALSE(imageSize(*state, 7, pictureArea(*state), width, height)); // record 8
+    EXPECT_TRUE(imageSize(*state, 2, pictureArea(*state), width, height));
 }
 
 TEST(ImageRecords, TheFixtureBookMeasuresItsPictures) {
@@ -318,16 +319,20 @@ TEST(ImageRecords, TheFixtureBookMeasuresItsPictures) {
     state->columnBottom = 200;
     ASSERT_EQ(state->textRecordCount, 4);
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(imageSize(*state, 1 + 4 - 1, width, height)); // PIC1.BMP, database record 5
+    ASSERT_TRUE(imageSize(*state, 1 + 4 - 1, pictureArea(*state), width,
+                          height)); // PIC1.BMP, database record 5
     EXPECT_EQ(width, 100);
     EXPECT_EQ(height, 50);
-    ASSERT_TRUE(imageSize(*state, 2 + 4 - 1, width, height)); // PIC2.BMP, 5 x 4
+    ASSERT_TRUE(
+        imageSize(*state, 2 + 4 - 1, pictureArea(*state), width, height)); // PIC2.BMP, 5 x 4
     EXPECT_EQ(width, 5);
     EXPECT_EQ(height, 4);
-    ASSERT_TRUE(imageSize(*state, 3 + 4 - 1, width, height)); // PIC3.BMP, 24 bits
+    ASSERT_TRUE(
+        imageSize(*state, 3 + 4 - 1, pictureArea(*state), width, height)); // PIC3.BMP, 24 bits
     EXPECT_EQ(width, 40);
     EXPECT_EQ(height, 30);
-    EXPECT_FALSE(imageSize(*state, 0, width, height)); // database record 1 holds text
+    EXPECT_FALSE(
+        imageSize(*state, 0, pictureArea(*state), width, height)); // database record 1 holds text
 }
 
 // Drawing pictures.

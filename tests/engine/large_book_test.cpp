@@ -107,15 +107,15 @@ TEST(LargestBook, OpensReadsToItsEndAndKeepsEveryOffsetInRange) {
     EXPECT_EQ(positionFromLinear(*state, linearOffset(*state, 32767, 5)), (BookPosition{32767, 5}));
     // Pages: 650 bytes each for go-to-page; the largest page number the
     // dialog could take lies past the text, not at a wrapped-round offset.
-    EXPECT_EQ(positionOfPage(*state, 412964), (BookPosition{lastRecord, 3432}));
+    EXPECT_EQ(positionOfPage(*state, 412964, pageArea(*state)), (BookPosition{lastRecord, 3432}));
     for (const int32_t page : {412966, 3303846, std::numeric_limits<int32_t>::max()}) {
-        const BookPosition beyond = positionOfPage(*state, page);
+        const BookPosition beyond = positionOfPage(*state, page, pageArea(*state));
         EXPECT_GE(beyond.record, largestTextRecordCount) << page;
         EXPECT_GE(beyond.offset, 0) << page;
     }
     state->pageWidth = 320;
     state->pageBottom = 235; // 357 bytes a page
-    EXPECT_EQ(estimatePageNumber(*state, {lastRecord, 4095}), 751897);
+    EXPECT_EQ(estimatePageNumber(*state, {lastRecord, 4095}, pageArea(*state)), 751897);
 
     // The progress band: a tap at x of a 320-pixel page stands for x / 320
     // of the text. Near the right end the offset is far past what 32 bits

@@ -258,15 +258,17 @@ TEST(MobiBook, PicturesCountFromTheFirstImageRecord) {
         SCOPED_TRACE(row.recindex);
         int32_t width = 0;
         int32_t height = 0;
-        ASSERT_TRUE(imageSize(*state, pictureRecordValue(*state, row.recindex), width, height));
+        ASSERT_TRUE(imageSize(*state, pictureRecordValue(*state, row.recindex), pictureArea(*state),
+                              width, height));
         EXPECT_EQ(width, row.width);
         EXPECT_EQ(height, row.height);
     }
     int32_t width = 0;
     int32_t height = 0;
+    EXPECT_FALSE(imageSize(*state, pictureRecordValue(*state, 4), pictureArea(*state), width,
+                           height)); // the FLIS record
     EXPECT_FALSE(
-        imageSize(*state, pictureRecordValue(*state, 4), width, height)); // the FLIS record
-    EXPECT_FALSE(imageSize(*state, pictureRecordValue(*state, 400), width, height));
+        imageSize(*state, pictureRecordValue(*state, 400), pictureArea(*state), width, height));
     closeBook(*state);
 }
 

@@ -309,19 +309,19 @@ TEST(StatePath, ReplacesTheFileNamesExtension) {
     auto state = makeReaderState();
     for (const Case& c : cases) {
         FixedText<maxStatePath> path;
-        EXPECT_TRUE(statePathFor(*state, c.book, path));
+        EXPECT_TRUE(statePathFor(c.book, path));
         EXPECT_EQ(path.view(), c.state) << c.book;
     }
     // The longest book path still gets a whole state path; a longer one and
     // a path with a NUL in it get none.
     const std::string longest = "/" + std::string(maxBookPath - 5, 'a') + ".pdb";
     FixedText<maxStatePath> path;
-    EXPECT_TRUE(statePathFor(*state, longest, path));
+    EXPECT_TRUE(statePathFor(longest, path));
     EXPECT_EQ(path.view(), longest.substr(0, longest.size() - 4) + ".qvn");
-    EXPECT_FALSE(statePathFor(*state, longest + "x", path));
+    EXPECT_FALSE(statePathFor(longest + "x", path));
     EXPECT_TRUE(path.empty());
-    EXPECT_FALSE(statePathFor(*state, std::string_view("/a\0b.pdb", 8), path));
-    EXPECT_FALSE(statePathFor(*state, "", path));
+    EXPECT_FALSE(statePathFor(std::string_view("/a\0b.pdb", 8), path));
+    EXPECT_FALSE(statePathFor("", path));
 }
 
 TEST(StateFile, RoundTripsThroughTheDisk) {

@@ -284,11 +284,10 @@ TEST_F(StyleTest, BlockTagCheck) {
         {"<b>", true, 9, 1, BlockBreak::None, 0},
     };
     for (const Case& c : cases) {
-        state.columnWords = c.columnWords;
-        state.pageHasObject = c.pageHasObject;
         state.lineAlignment = -1;
         state.nextAlignment = 1;
-        const BlockDecision decision = checkBlockTag(state, tag(c.tag), c.forward);
+        const BlockDecision decision =
+            checkBlockTag(tag(c.tag), c.forward, {c.columnWords, c.pageHasObject == 1});
         EXPECT_EQ(decision.end, c.result) << c.tag << " forward " << c.forward;
         EXPECT_EQ(decision.setsAlignment, c.alignmentRows > 0) << c.tag << " forward " << c.forward;
         // The check only decides; the line layout sets the alignment.

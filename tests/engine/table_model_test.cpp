@@ -35,7 +35,7 @@ struct TableBook {
         Token tableTag;
         ASSERT_TRUE(scanForward(*state, tableTag));
         ASSERT_EQ(tableTag.isText, 0);
-        scanTable(*state, surface);
+        scanTable(*state, surface, state->columnWidth);
     }
     const TableCell& cell(int column, int row) const { return state->tableCells[column][row]; }
     std::string next() {
@@ -85,7 +85,7 @@ TEST(TableModel, FitTableWidthScalesOnlyNarrowTables) {
     state->columnWidths[2] = 64;
     state->rowHeights[0] = 12;
     state->rowHeights[1] = 20;
-    fitTableWidth(*state);
+    fitTableWidth(*state, state->columnWidth);
     // 10 + 20 + 64 + 2 x 2 = 98: widths x 300 / 98, truncated.
     EXPECT_EQ(state->columnWidths[0], 30);
     EXPECT_EQ(state->columnWidths[1], 61);
@@ -96,14 +96,14 @@ TEST(TableModel, FitTableWidthScalesOnlyNarrowTables) {
     state->columnWidths[0] = 200;
     state->columnWidths[1] = 200;
     state->tableColumnCount = 2;
-    fitTableWidth(*state);
+    fitTableWidth(*state, state->columnWidth);
     EXPECT_EQ(state->tableWidth, 402); // wider than the column: kept
     EXPECT_EQ(state->columnWidths[0], 200);
 
     // Columns of no width have nothing to widen (and no division by 0).
     state->columnWidths[0] = 0;
     state->tableColumnCount = 1;
-    fitTableWidth(*state);
+    fitTableWidth(*state, state->columnWidth);
     EXPECT_EQ(state->tableWidth, 0);
     EXPECT_EQ(state->columnWidths[0], 0);
 }
@@ -260,6 +260,7 @@ TEST(TableModel, ResetTableClearsTheMeasuresAndTheDisplayFields) {
     state->tableCells[2][2].backgroundColour.assign("red");
     state->tableCells[2][2].textColour.assign("blue");
     resetTable(*state);
+    resetTableDisplay(*state);
     EXPECT_EQ(state->columnWidths[3], 0);
     EXPECT_EQ(state->rowHeights[20], 0);
     EXPECT_EQ(state->tableColumnCount, 0);

@@ -167,8 +167,8 @@ TEST(Positions, ConvertLinearOffsetsAndPages) {
     EXPECT_EQ(positionFromLinear(*state, 1), (BookPosition{0, 1}));
     EXPECT_EQ(positionFromLinear(*state, 4096), (BookPosition{1, 0}));
     EXPECT_EQ(positionFromLinear(*state, 4097), (BookPosition{1, 1}));
-    EXPECT_EQ(positionOfPage(*state, 1), (BookPosition{0, 650}));
-    EXPECT_EQ(positionOfPage(*state, 3), (BookPosition{0, 650 * 3}));
+    EXPECT_EQ(positionOfPage(*state, 1, pageArea(*state)), (BookPosition{0, 650}));
+    EXPECT_EQ(positionOfPage(*state, 3, pageArea(*state)), (BookPosition{0, 650 * 3}));
     EXPECT_EQ(linearOffset(*state, 3, 100), 3 * 4096 + 100);
     EXPECT_TRUE(isNoPosition(positionFromLinear(*arithmetic(1, 0), 5))); // no record size
 }
@@ -179,21 +179,22 @@ TEST(Positions, LinearOffsetsNeverOverflow) {
     EXPECT_EQ(linearOffset(*state, -65535, 0), INT32_MIN);
     EXPECT_EQ(linearOffset(*state, 32767, 65534), 32767 * 65535 + 65534);
     EXPECT_EQ(linearOffset(*state, INT32_MIN, INT32_MIN), INT32_MIN);
-    EXPECT_EQ(positionOfPage(*state, INT32_MAX), positionFromLinear(*state, INT32_MAX));
-    EXPECT_TRUE(isNoPosition(positionOfPage(*state, INT32_MIN)));
+    EXPECT_EQ(positionOfPage(*state, INT32_MAX, pageArea(*state)),
+              positionFromLinear(*state, INT32_MAX));
+    EXPECT_TRUE(isNoPosition(positionOfPage(*state, INT32_MIN, pageArea(*state))));
 }
 
 TEST(Positions, EstimatePageNumber) {
     auto state = arithmetic(10, 4096);
     state->pageWidth = 640;
     state->pageBottom = 235;
-    EXPECT_EQ(estimatePageNumber(*state, {3, 100}), 17);
-    EXPECT_EQ(estimatePageNumber(*state, {0, 0}), 1);
-    EXPECT_EQ(estimatePageNumber(*state, {0, 713}), 1);
-    EXPECT_EQ(estimatePageNumber(*state, {0, 714 * 2}), 2);
+    EXPECT_EQ(estimatePageNumber(*state, {3, 100}, pageArea(*state)), 17);
+    EXPECT_EQ(estimatePageNumber(*state, {0, 0}, pageArea(*state)), 1);
+    EXPECT_EQ(estimatePageNumber(*state, {0, 713}, pageArea(*state)), 1);
+    EXPECT_EQ(estimatePageNumber(*state, {0, 714 * 2}, pageArea(*state)), 2);
     state->pageWidth = 10;
     state->pageBottom = 20; // under one byte per page
-    EXPECT_EQ(estimatePageNumber(*state, {3, 100}), 1);
+    EXPECT_EQ(estimatePageNumber(*state, {3, 100}, pageArea(*state)), 1);
 }
 
 TEST(Positions, PercentThrough) {

@@ -119,8 +119,8 @@ class ReaderCommandsTest : public QObject {
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         ReaderState& state = reader.state();
-        const int pages =
-            estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength});
+        const int pages = estimatePageNumber(state, {state.textRecordCount - 1, state.recordLength},
+                                             pageArea(state));
         const int draws = reader.view().drawCount();
         withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
             auto& field = control<QSpinBox>(dialog, controlPageNumber);
@@ -461,9 +461,10 @@ class ReaderCommandsTest : public QObject {
             auto& list = control<QListWidget>(dialog, controlBookmarkList);
             QCOMPARE(list.count(), 2);
             // Each name with the number of the page it marks.
-            QCOMPARE(list.item(1)->text(),
-                     QStringLiteral("Later...   page %1")
-                         .arg(estimatePageNumber(state, state.bookmarks[1].position)));
+            QCOMPARE(
+                list.item(1)->text(),
+                QStringLiteral("Later...   page %1")
+                    .arg(estimatePageNumber(state, state.bookmarks[1].position, pageArea(state))));
             QVERIFY(list.item(0)->text().startsWith(QStringLiteral("Start...   page ")));
             list.setCurrentRow(0);
             press(dialog, buttonOk);

@@ -159,7 +159,7 @@ class ReaderShellTest : public QObject {
         const int32_t middle = linearOffset(state, state.pageStart.record, state.pageStart.offset);
         const int32_t half = state.recordSize * state.textRecordCount / 2;
         QVERIFY2(middle >= half && middle < half + 200, qPrintable(QString::number(middle)));
-        QCOMPARE(state.pageNumber, estimatePageNumber(state, state.pageStart));
+        QCOMPARE(state.pageNumber, estimatePageNumber(state, state.pageStart, pageArea(state)));
         // Back to the start from x = 0; one pixel above the band turns pages.
         reader.tap(0, band);
         QCOMPARE(state.pageStart, state.lowerBound);

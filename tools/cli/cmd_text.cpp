@@ -66,7 +66,7 @@ int run(const Arguments& arguments) {
     if (utf8) {
         // As the reader decides it: a choice saved for the book counts.
         state->bookPath.assign(path);
-        if (statePathFor(*state, path, state->statePath)) {
+        if (statePathFor(path, state->statePath)) {
             (void)readStateFile(*state, state->statePath.view());
         }
         state->codePages = codePages();

@@ -124,7 +124,7 @@ inline void startFromBodyStart(ReaderState& state) {
     setStateDefaults(state);
     state.pageStart = rewindToLowerBound(state);
     resetSnapshot(state.pageStartState);
-    state.pageNumber = estimatePageNumber(state, state.pageStart);
+    state.pageNumber = estimatePageNumber(state, state.pageStart, pageArea(state));
     state.pageNumber = state.pageNumber < 1 ? 1 : state.pageNumber;
 }
 

@@ -135,8 +135,9 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
 bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options,
                   std::string& reason) {
     if (options.page > 0 && options.page != state.pageNumber) {
-        const BookPosition target =
-            options.page == 1 ? rewindToLowerBound(state) : positionOfPage(state, options.page);
+        const BookPosition target = options.page == 1
+                                        ? rewindToLowerBound(state)
+                                        : positionOfPage(state, options.page, pageArea(state));
         if (!goToNearPosition(state, surface, target)) {
             reason = "page " + std::to_string(options.page) + " lies past the end of the text";
             return false;

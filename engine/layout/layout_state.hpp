@@ -1,0 +1,37 @@
+#pragma once
+// The layout level's share of the engine state: the markup level's state
+// and the parts the layout level owns (pages, lines, geometry, inline
+// objects, tables on the page, taps, the page's words, search). The
+// engine state the shell holds builds on it.
+
+#include "layout/exact_pages.hpp"
+#include "layout/inline_objects.hpp"
+#include "layout/line_layout.hpp"
+#include "layout/page_state.hpp"
+#include "layout/page_text.hpp"
+#include "layout/search_landing.hpp"
+#include "layout/table_display.hpp"
+#include "layout/tap_areas.hpp"
+#include "layout/text_search.hpp"
+#include "markup/markup_state.hpp"
+
+namespace palmleaf {
+
+struct LayoutState : MarkupState,
+                     PageState,
+                     ExactPageState,
+                     GeometryState,
+                     LineState,
+                     InlineObjectState,
+                     TableDisplayState,
+                     TapState,
+                     PageTextState,
+                     SearchState,
+                     FoundState {};
+
+// What a picture on the page is sized for.
+inline PictureArea pictureArea(const LayoutState& state) {
+    return {state.columnWidth, state.columnBottom, state.typesetting.desktopPictures};
+}
+
+} // namespace palmleaf

@@ -1,0 +1,83 @@
+#include "saved_reading.hpp"
+
+#include "reader_state.hpp"
+
+namespace palmleaf {
+
+StoredReading storedReadingOf(const ReaderState& state) {
+    StoredReading reading;
+    reading.pageStart = state.pageStart;
+    reading.pageEnd = state.pageEnd;
+    reading.previousPageStart = state.previousPageStart;
+    reading.fontSize = state.fontSize;
+    reading.previousPageStartState = state.previousPageStartState;
+    reading.pageStartState = state.pageStartState;
+    reading.pageEndState = state.pageEndState;
+    reading.bookmarks = state.bookmarks;
+    reading.fontName = state.fontName;
+    reading.joinLines = state.joinLines;
+    reading.backgroundColour = state.backgroundColour;
+    reading.textColour = state.textColour;
+    reading.columnCount = state.columnCount;
+    reading.charsetCode = state.charsetCode;
+    return reading;
+}
+
+void restoreStoredReading(ReaderState& state, const StoredReading& reading) {
+    state.pageStart = reading.pageStart;
+    state.pageEnd = reading.pageEnd;
+    state.previousPageStart = reading.previousPageStart;
+    state.fontSize = reading.fontSize;
+    state.previousPageStartState = reading.previousPageStartState;
+    state.pageStartState = reading.pageStartState;
+    state.pageEndState = reading.pageEndState;
+    state.bookmarks = reading.bookmarks;
+    state.fontName = reading.fontName;
+    state.joinLines = reading.joinLines;
+    state.backgroundColour = reading.backgroundColour;
+    state.textColour = reading.textColour;
+    state.columnCount = reading.columnCount;
+    state.charsetCode = reading.charsetCode;
+}
+
+void setStateDefaults(ReaderState& state) {
+    StoredReading reading = storedReadingOf(state);
+    setStateDefaults(reading);
+    restoreStoredReading(state, reading);
+}
+
+bool readStateFile(ReaderState& state, std::string_view statePath) {
+    StoredReading reading = storedReadingOf(state);
+    const bool whole = readStateFile(state, state.bookPath.view(), statePath, reading);
+    restoreStoredReading(state, reading);
+    return whole;
+}
+
+bool writeStateFile(ReaderState& state, std::string_view statePath) {
+    return writeStateFile(state, storedReadingOf(state), statePath);
+}
+
+bool openStateForReading(ReaderState& state, std::string_view statePath) {
+    return openStateForReading(state, state.bookPath.view(), statePath);
+}
+
+bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
+    StoredReading reading = storedReadingOf(state);
+    const bool whole = readOpenStateFile(state, reading, report);
+    restoreStoredReading(state, reading);
+    return whole;
+}
+
+bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes,
+                     StateLoadReport& report) {
+    StoredReading reading = storedReadingOf(state);
+    const bool whole = decodeStateFile(reading, bytes, report);
+    restoreStoredReading(state, reading);
+    return whole;
+}
+
+int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out) {
+    return encodeStateFile(storedReadingOf(state), out);
+}
+
+} // namespace palmleaf
