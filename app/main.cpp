@@ -12,7 +12,7 @@
 #include "app/core/termination_signals.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/window/reader_app_ui.hpp"
-#include "store/state_file.hpp"
+#include "saved_reading.hpp"
 
 #include <QApplication>
 #include <QIcon>

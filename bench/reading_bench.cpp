@@ -9,6 +9,7 @@
 // Target: the search takes at most twice as long as decoding the text and
 // scanning it with grep (`palmleaf-cli text BOOK | grep -c WORD`).
 
+#include "book_open.hpp"
 #include "layout/book_search.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"

@@ -5,6 +5,7 @@
 // unsafe in-place write.
 
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "support/temp_folder.hpp"
 

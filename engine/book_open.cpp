@@ -3,6 +3,7 @@
 #include "base/text_helpers.hpp"
 #include "layout/search_landing.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 

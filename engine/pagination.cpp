@@ -4,6 +4,7 @@
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 

@@ -6,10 +6,8 @@
 // the life of the program; tests make as many as they like. ReaderState is
 // large (record buffer, line buffer, table grid): keep it on the heap.
 
-#include "book_open.hpp"
 #include "layout/layout_state.hpp"
 #include "layout/page_bookmarks.hpp"
-#include "saved_reading.hpp"
 
 #include <memory>
 

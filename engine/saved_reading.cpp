@@ -68,8 +68,7 @@ bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
     return whole;
 }
 
-bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes,
-                     StateLoadReport& report) {
+bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report) {
     StoredReading reading = storedReadingOf(state);
     const bool whole = decodeStateFile(reading, bytes, report);
     restoreStoredReading(state, reading);

@@ -43,8 +43,7 @@ bool writeStateFile(ReaderState& state, std::string_view statePath);
 bool readOpenStateFile(ReaderState& state, StateLoadReport& report);
 
 // Decodes the bytes of a state file over the stored fields of state.
-bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes,
-                     StateLoadReport& report);
+bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report);
 
 // Encodes the stored fields of state in the current form.
 int32_t encodeStateFile(const ReaderState& state, std::span<uint8_t> out);

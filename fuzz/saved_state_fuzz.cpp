@@ -14,6 +14,7 @@
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/bookmarks.hpp"
 #include "store/state_file.hpp"
 #include "support/bmp_builder.hpp"

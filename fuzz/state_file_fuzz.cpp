@@ -2,6 +2,7 @@
 // decoded again, which must give the same fields.
 
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 
 #include <array>

@@ -5,6 +5,7 @@
 // the UTF-8 text of either twin.
 
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"

@@ -1,6 +1,7 @@
 // palmleaf-cli info and text: output, JSON, the state opening a book
 // loads, the real books of tests/data, errors and usage.
 
+#include "book_open.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/book_files.hpp"

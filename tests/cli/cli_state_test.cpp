@@ -2,6 +2,7 @@
 // ended, and the errors.
 
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "support/book_files.hpp"
 #include "support/json_reader.hpp"

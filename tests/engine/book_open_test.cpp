@@ -1,3 +1,4 @@
+#include "book_open.hpp"
 #include "reader_state.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"

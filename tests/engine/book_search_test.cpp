@@ -6,6 +6,7 @@
 // bytes (entities, typographic bytes, DEL, words longer than a token) and
 // phrases across line ends, markup and records; steps, progress and cancel.
 
+#include "book_open.hpp"
 #include "layout/book_search.hpp"
 #include "layout/text_search.hpp"
 #include "markup/scanner.hpp"

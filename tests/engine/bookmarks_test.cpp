@@ -1,3 +1,4 @@
+#include "book_open.hpp"
 #include "markup/page_words.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"

@@ -7,6 +7,7 @@
 // own without the exact pages, its exact page with them; the next search
 // goes on from the find while its page is shown.
 
+#include "book_open.hpp"
 #include "layout/book_search.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/page_text.hpp"

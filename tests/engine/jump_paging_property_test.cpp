@@ -6,9 +6,11 @@
 // tag; turning forward again from the first page shows every page up to
 // the landing page, each beginning where the one before ended.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 #include "support/fake_surface.hpp"

@@ -3,6 +3,7 @@
 // 12 pixels high; the text area begins at y = 5 and ends 5 pixels above
 // the view's bottom.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"

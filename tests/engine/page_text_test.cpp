@@ -5,6 +5,7 @@
 // point; the text of a range as the scanner reads it (entities, UTF-8,
 // touching words, paragraphs, a divided word); how long a mark lasts.
 
+#include "book_open.hpp"
 #include "layout/book_search.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/page_text.hpp"

@@ -2,6 +2,7 @@
 // page pairs, the page number and the Back pair, when they are refused,
 // and where goToNearPosition settles.
 
+#include "book_open.hpp"
 #include "layout/paging.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"

@@ -7,6 +7,7 @@
 
 #include "book_open.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/bookmarks.hpp"
 #include "store/state_file.hpp"
 #include "support/book_builder.hpp"

@@ -1,4 +1,5 @@
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "support/book_files.hpp"
 #include "support/state_file_reference.hpp"

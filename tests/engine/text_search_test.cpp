@@ -2,6 +2,7 @@
 // of the page, no wrap, the page found starting just before the word in
 // the style in force there.
 
+#include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"

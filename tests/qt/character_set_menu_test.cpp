@@ -17,6 +17,7 @@
 #include "harness/reader_harness.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "support/book_builder.hpp"
 #include "support/temp_folder.hpp"

@@ -6,6 +6,7 @@
 #include "cli/command.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "cli/book_characters.hpp"
 #include "cli/book_file.hpp"
 #include "cli/command.hpp"
+#include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
-#include "store/state_file.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,10 +5,12 @@
 // The book is opened as the reader opens it but never closed through
 // closeBook, so nothing is written.
 
+#include "book_open.hpp"
 #include "cli/book_characters.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 
 #include <cstdio>

@@ -5,10 +5,12 @@
 // does, and only `render --save-state` calls it.
 
 #include "base/layout_snapshot.hpp"
+#include "book_open.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "hyphen/pattern_dictionary.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
