@@ -4,6 +4,7 @@
 // --language the Refined division by the system's patterns.
 
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
 #include "hyphen/pattern_dictionary.hpp"
 #include "markup/hyphenation.hpp"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -40,35 +42,35 @@ Token wordToken(std::string_view word) {
 
 int run(const Arguments& arguments) {
     bool json = false;
-    bool expectLanguage = false;
     LanguageTag language;
-    Arguments words;
-    for (std::string_view argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return 0;
-        }
-        if (argument == "--json") {
-            json = true;
-        } else if (argument == "--language") {
-            expectLanguage = true;
-        } else if (expectLanguage) {
-            language = normaliseLanguageTag(argument);
-            expectLanguage = false;
-            if (language.empty()) {
-                std::fprintf(stderr, "palmleaf-cli hyphenate: '%.*s' names no language\n",
-                             static_cast<int>(argument.size()), argument.data());
-                return 2;
-            }
-        } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
-            std::fprintf(stderr, "palmleaf-cli hyphenate: unknown option '%.*s'\n",
-                         static_cast<int>(argument.size()), argument.data());
-            return 2;
-        } else {
-            words.push_back(argument);
-        }
+    std::string unknownLanguage;
+    CommandLine commandLine;
+    commandLine.flag("--json", json);
+    commandLine.value("--language", [&](std::string_view value) {
+        language = normaliseLanguageTag(value);
+        unknownLanguage = language.empty() ? std::string(value) : std::string();
+        return !language.empty();
+    });
+    const ParsedLine parsed = commandLine.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return 0;
     }
-    if (words.empty() || expectLanguage) {
+    if (!unknownLanguage.empty() || (!parsed.badValue.empty() && !parsed.valueMissing)) {
+        std::fprintf(stderr, "palmleaf-cli hyphenate: '%s' names no language\n",
+                     unknownLanguage.c_str());
+        return 2;
+    }
+    // A word may begin with one "-"; two make an option.
+    std::vector<std::string> words;
+    for (const std::string& word : parsed.operands) {
+        if (word.size() > 1 && word[0] == '-' && word[1] == '-') {
+            std::fprintf(stderr, "palmleaf-cli hyphenate: unknown option '%s'\n", word.c_str());
+            return 2;
+        }
+        words.push_back(word);
+    }
+    if (words.empty() || parsed.valueMissing || parsed.unreadable) {
         std::fprintf(stderr, "Usage: palmleaf-cli hyphenate [--json] WORD...\n");
         return 2;
     }

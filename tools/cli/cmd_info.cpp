@@ -6,6 +6,7 @@
 
 #include "cli/book_characters.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
 #include "cli/opening_state.hpp"
@@ -202,29 +203,18 @@ void printInfo(const ReaderState& state, const OpeningState& opening) {
 
 int run(const Arguments& arguments) {
     bool json = false;
-    std::string path;
-    for (std::string_view argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return 0;
-        }
-        if (argument == "--json") {
-            json = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli info: unknown option '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        } else if (path.empty()) {
-            path = std::string(argument);
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
+    CommandLine line;
+    line.flag("--json", json);
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return 0;
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(parsed, {"info", usage}, 1, paths)) {
+        return status;
     }
+    const std::string& path = paths.front();
     auto state = makeReaderState();
     std::string reason;
     if (!openBookText(*state, path, reason)) {

@@ -15,6 +15,7 @@
 #include "bookwriter/mobi_book.hpp"
 #include "bookwriter/palm_database.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -232,45 +233,49 @@ int fail(std::string_view path, std::string_view reason) {
 }
 
 int run(const Arguments& arguments) {
-    std::vector<std::string_view> files;
     std::string title;
     bool store = false;
     bool mobi = false;
     bool windows1252Text = false;
     bool huffCdic = false;
     std::vector<std::string> pictures;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return 0;
-        }
-        if (argument == "--store") {
-            store = true;
-        } else if (argument == "--mobi") {
-            mobi = true;
-        } else if (argument == "--huff-cdic") {
-            huffCdic = true;
-        } else if (argument == "--picture" && i + 1 < arguments.size()) {
-            pictures.emplace_back(arguments[++i]);
-        } else if (argument == "--title" && i + 1 < arguments.size()) {
-            title = std::string(arguments[++i]);
-        } else if (argument == "--encoding" && i + 1 < arguments.size()) {
-            const std::optional<TextEncoding> encoding = encodingForLabel(arguments[++i]);
-            if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Windows1252) {
-                std::fprintf(stderr, "palmleaf-cli pack: --encoding takes utf-8 or cp1252\n");
-                return 2;
-            }
-            windows1252Text = encoding == TextEncoding::Windows1252;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli pack: unknown option '%.*s'\n",
-                         static_cast<int>(argument.size()), argument.data());
-            return 2;
-        } else {
-            files.push_back(argument);
-        }
+    CommandLine line;
+    line.flag("--store", store);
+    line.flag("--mobi", mobi);
+    line.flag("--huff-cdic", huffCdic);
+    line.value("--picture", [&pictures](std::string_view value) {
+        pictures.emplace_back(value);
+        return true;
+    });
+    line.value("--title", [&title](std::string_view value) {
+        title = std::string(value);
+        return true;
+    });
+    line.value("--encoding", [&windows1252Text](std::string_view value) {
+        const std::optional<TextEncoding> encoding = encodingForLabel(value);
+        windows1252Text = encoding == TextEncoding::Windows1252;
+        return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Windows1252;
+    });
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return 0;
     }
-    if (files.size() != 2 || (!mobi && (huffCdic || !pictures.empty()))) {
+    if (!parsed.badValue.empty() && !parsed.valueMissing) {
+        std::fprintf(stderr, "palmleaf-cli pack: --encoding takes utf-8 or cp1252\n");
+        return 2;
+    }
+    if (parsed.valueMissing) {
+        return badUsage("pack", "unknown option", parsed.badValue, nullptr);
+    }
+    std::vector<std::string> files;
+    for (const std::string& word : parsed.operands) {
+        if (looksLikeOption(word)) {
+            return badUsage("pack", "unknown option", word, nullptr);
+        }
+        files.push_back(word);
+    }
+    if (parsed.unreadable || files.size() != 2 || (!mobi && (huffCdic || !pictures.empty()))) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }

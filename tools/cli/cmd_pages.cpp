@@ -5,7 +5,9 @@
 
 #include "cli/book_characters.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
+#include "cli/page_canvas.hpp"
 #include "cli/page_session.hpp"
 #include "cli/word_recorder.hpp"
 #include "layout/page_composition.hpp"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -51,42 +54,24 @@ struct Options {
 };
 
 int parseOptions(const Arguments& arguments, Options& options) {
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string_view argument = arguments[k];
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return -1;
-        }
-        const OptionResult layout = parseLayoutOption(arguments, k, options.layout);
-        if (layout == OptionResult::Taken) {
-            continue;
-        }
-        if (layout == OptionResult::Bad) {
-            std::fprintf(stderr, "palmleaf-cli pages: bad value for '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        }
-        if (argument == "--words") {
-            options.words = true;
-        } else if (argument == "--backward") {
-            options.backward = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli pages: unknown option '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        } else if (options.path.empty()) {
-            options.path = std::string(argument);
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
+    CommandLine line;
+    addLayoutOptions(line, options.layout);
+    line.flag("--words", options.words);
+    line.flag("--backward", options.backward);
+    line.flag("--json", options.json);
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return -1;
     }
-    if (options.path.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    if (!parsed.badValue.empty()) {
+        return badUsage("pages", "bad value for", parsed.badValue, usage);
     }
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(parsed, {"pages", usage}, 1, paths)) {
+        return status;
+    }
+    options.path = paths.front();
     return 0;
 }
 

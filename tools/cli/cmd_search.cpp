@@ -2,11 +2,13 @@
 // body start (or a given position), printing where each match begins.
 
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/page_session.hpp"
 #include "layout/book_search.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -49,45 +51,42 @@ struct Options {
 };
 
 int parseOptions(const Arguments& arguments, Options& options) {
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string_view argument = arguments[k];
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return -1;
+    CommandLine line;
+    line.flag("--whole-word", options.query.wholeWord);
+    line.flag("--match-case", options.query.matchCase);
+    line.flag("--backward", options.backward);
+    line.flag("--all", options.all);
+    line.flag("--page-by-page", options.pageByPage);
+    line.value("--from",
+               [&options](std::string_view value) { return parsePosition(value, options.from); });
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return -1;
+    }
+    if (!parsed.badValue.empty()) {
+        std::fprintf(stderr, "palmleaf-cli search: bad value for --from\n%s", usage);
+        return 2;
+    }
+    if (parsed.unreadable) {
+        return usageFault(usage);
+    }
+    // The text may begin with "-": only a word before the book is an option.
+    for (const std::string& word : parsed.operands) {
+        if (looksLikeOption(word) && options.path.empty()) {
+            return badUsage("search", "unknown option", word, usage);
         }
-        if (argument == "--whole-word") {
-            options.query.wholeWord = true;
-        } else if (argument == "--match-case") {
-            options.query.matchCase = true;
-        } else if (argument == "--backward") {
-            options.backward = true;
-        } else if (argument == "--all") {
-            options.all = true;
-        } else if (argument == "--page-by-page") {
-            options.pageByPage = true;
-        } else if (argument == "--from") {
-            if (k + 1 >= arguments.size() || !parsePosition(arguments[k + 1], options.from)) {
-                std::fprintf(stderr, "palmleaf-cli search: bad value for --from\n%s", usage);
-                return 2;
-            }
-            ++k;
-        } else if (argument.size() > 1 && argument[0] == '-' && options.path.empty()) {
-            std::fprintf(stderr, "palmleaf-cli search: unknown option '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        } else if (options.path.empty()) {
-            options.path = std::string(argument);
+        if (options.path.empty()) {
+            options.path = word;
         } else if (!options.haveText) {
-            options.text = std::string(argument);
+            options.text = word;
             options.haveText = true;
         } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
+            return usageFault(usage);
         }
     }
     if (options.path.empty() || !options.haveText) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+        return usageFault(usage);
     }
     if (options.text.size() > searchTextLimit) {
         std::fprintf(stderr, "palmleaf-cli search: the search text is longer than %zu bytes\n",

@@ -4,6 +4,7 @@
 // read whatever its age: the check against the book belongs to opening.
 
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -200,29 +202,18 @@ const char* notAStateFile(const std::string& path, const StateLoadReport& report
 
 int run(const Arguments& arguments) {
     bool json = false;
-    std::string path;
-    for (std::string_view argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return 0;
-        }
-        if (argument == "--json") {
-            json = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli state: unknown option '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        } else if (path.empty()) {
-            path = std::string(argument);
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
+    CommandLine line;
+    line.flag("--json", json);
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return 0;
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(parsed, {"state", usage}, 1, paths)) {
+        return status;
     }
+    const std::string& path = paths.front();
     auto state = makeReaderState();
     setStateDefaults(*state);
     if (!state->stateFile.openForReading(path.c_str())) {

@@ -7,7 +7,9 @@
 #include "base/byte_order.hpp"
 #include "cli/book_characters.hpp"
 #include "cli/book_file.hpp"
+#include "cli/code_pages.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
 
@@ -16,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -30,33 +33,25 @@ constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 constexpr const char* usage = "Usage: palmleaf-cli text [--utf8] BOOK\n";
 
 int run(const Arguments& arguments) {
-    std::string path;
     bool utf8 = false;
-    for (std::string_view argument : arguments) {
-        if (argument == "--utf8") {
-            utf8 = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s"
-                        "Writes the decoded text of a Palm e-book to standard output: every text\n"
-                        "record in order, decompressed, bytes as stored.\n\n"
-                        "  --utf8   the text converted to UTF-8 from the book's encoding (as\n"
-                        "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n\n"
-                        "A file that is not a readable book gives a message and exit status 1.\n",
-                        usage);
-            return 0;
-        }
-        if ((argument.size() > 1 && argument[0] == '-') || !path.empty()) {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
-        path = std::string(argument);
+    CommandLine line;
+    line.flag("--utf8", utf8);
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        std::printf("%s"
+                    "Writes the decoded text of a Palm e-book to standard output: every text\n"
+                    "record in order, decompressed, bytes as stored.\n\n"
+                    "  --utf8   the text converted to UTF-8 from the book's encoding (as\n"
+                    "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n\n"
+                    "A file that is not a readable book gives a message and exit status 1.\n",
+                    usage);
+        return 0;
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(parsed, {"text", usage, nullptr}, 1, paths)) {
+        return status;
     }
+    const std::string& path = paths.front();
     auto state = makeReaderState();
     std::string reason;
     if (!openBookContainer(*state, path, reason)) {

@@ -4,14 +4,16 @@
 
 #include "book_open.hpp"
 #include "cli/book_characters.hpp"
+#include "cli/code_pages.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
 #include "markup/scanner.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -38,18 +40,6 @@ void printHelp() {
         "Forward, the last word of the text is printed as read up to the end.\n"
         "A file that is not a readable book gives a message and exit status 1.\n",
         usage);
-}
-
-bool parseNumber(std::string_view text, int32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [next, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && next == end && value >= 0;
-}
-
-bool parsePosition(std::string_view text, BookPosition& position) {
-    const std::size_t colon = text.find(':');
-    return colon != std::string_view::npos && parseNumber(text.substr(0, colon), position.record) &&
-           parseNumber(text.substr(colon + 1), position.offset);
 }
 
 const char* kindName(const Token& token) {
@@ -107,43 +97,29 @@ bool insideTheText(ReaderState& state, BookPosition p) {
 
 // 0 to go on, otherwise the exit status.
 int parseOptions(const Arguments& arguments, Options& options) {
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string_view argument = arguments[k];
-        const bool hasValue = k + 1 < arguments.size();
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return -1;
-        }
-        if (argument == "--backward") {
-            options.backward = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--from" || argument == "--count") {
-            const bool good =
-                hasValue && (argument == "--from" ? parsePosition(arguments[k + 1], options.from)
-                                                  : parseNumber(arguments[k + 1], options.count));
-            if (!good) {
-                std::fprintf(stderr, "palmleaf-cli tokens: bad value for '%.*s'\n%s",
-                             static_cast<int>(argument.size()), argument.data(), usage);
-                return 2;
-            }
-            options.hasFrom = options.hasFrom || argument == "--from";
-            ++k;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "palmleaf-cli tokens: bad option '%.*s'\n%s",
-                         static_cast<int>(argument.size()), argument.data(), usage);
-            return 2;
-        } else if (options.path.empty()) {
-            options.path = std::string(argument);
-        } else {
-            std::fprintf(stderr, "%s", usage);
-            return 2;
-        }
+    CommandLine line;
+    line.flag("--backward", options.backward);
+    line.flag("--json", options.json);
+    line.value("--from", [&options](std::string_view value) {
+        options.hasFrom = true;
+        return parsePosition(value, options.from);
+    });
+    line.value("--count", [&options](std::string_view value) {
+        return parseInt(value, options.count) && options.count >= 0;
+    });
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return -1;
     }
-    if (options.path.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    if (!parsed.badValue.empty()) {
+        return badUsage("tokens", "bad value for", parsed.badValue, usage);
     }
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(parsed, {"tokens", usage, "bad option"}, 1, paths)) {
+        return status;
+    }
+    options.path = paths.front();
     return 0;
 }
 

@@ -6,32 +6,12 @@
 
 #include "base/book_position.hpp"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace palmleaf::cli {
 
-inline void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 32 || c >= 127) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-inline void appendJsonPosition(std::string& out, BookPosition position) {
-    out += '[' + std::to_string(position.record) + ", " + std::to_string(position.offset) + ']';
-}
+void appendJsonString(std::string& out, std::string_view text);
+void appendJsonPosition(std::string& out, BookPosition position);
 
 } // namespace palmleaf::cli

@@ -5,8 +5,7 @@
 
 #include "cli/qt_module.hpp"
 
-#include "cli/code_pages.hpp"
-#include "cli/page_session.hpp"
+#include "cli/page_canvas.hpp"
 
 #include <cstdio>
 #include <dlfcn.h>

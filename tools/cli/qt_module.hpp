@@ -3,13 +3,19 @@
 // module of their own, loaded only when a command needs them: every other
 // command then starts without loading Qt's libraries at all.
 
+#include "base/text_encoding.hpp"
 #include "cli/command.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace palmleaf::cli {
 class PageCanvas;
-}
+
+// The program's side: the characters of a code page from the module;
+// false (the reason told) when it cannot be loaded.
+bool moduleCodePageCharacters(TextEncoding encoding, std::array<char32_t, 256>& characters);
+} // namespace palmleaf::cli
 
 // The module's entry points, looked up by these names once it is loaded.
 extern "C" {

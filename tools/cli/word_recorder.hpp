@@ -22,86 +22,38 @@ class WordRecorder : public DrawingSurface {
     // touching make "Bold,".
     void setJoinTouching(bool join) { joinTouching_ = join; }
 
-    Font findNearestFont(const FontRequest& request) override {
-        return inner_.findNearestFont(request);
-    }
-    void releaseFont(const Font& font) override { inner_.releaseFont(font); }
-    int32_t textWidth(const Font& font, std::string_view bytes) override {
-        return inner_.textWidth(font, bytes);
-    }
-    void useFont(const Font& font) override {
-        font_ = font;
-        inner_.useFont(font);
-    }
-    void discardFont() override { inner_.discardFont(); }
-    void setUnderline(bool on) override { inner_.setUnderline(on); }
-    void setStrikethrough(bool on) override { inner_.setStrikethrough(on); }
-    void setPenColour(uint32_t colour) override { inner_.setPenColour(colour); }
-    void setPenStyle(PaintStyle style) override { inner_.setPenStyle(style); }
-    void setBrushColour(uint32_t colour) override { inner_.setBrushColour(colour); }
-    void setBrushStyle(PaintStyle style) override { inner_.setBrushStyle(style); }
-    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override {
-        keepAt(x, baselineY, bytes);
-        inner_.drawText(x, baselineY, bytes);
-    }
-    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override {
-        keep(bytes);
-        inner_.drawTextInBox(box, baselineOffset, bytes);
-    }
-    void drawRectangle(const Rect& box) override { inner_.drawRectangle(box); }
-    void drawDisc(const Rect& box) override { inner_.drawDisc(box); }
-    void plotPoint(int32_t x, int32_t y) override { inner_.plotPoint(x, y); }
-    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override {
-        inner_.drawGreyBitmap(x, y, bitmap);
-    }
-    Size pictureSize(int32_t number) override { return inner_.pictureSize(number); }
-    void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override {
-        inner_.drawPicture(number, x, y, copy);
-    }
-    Size viewSize() override { return inner_.viewSize(); }
-    DisplayMode displayMode() override { return inner_.displayMode(); }
-    void redrawNow() override { inner_.redrawNow(); }
-    void showInfoMessage(std::string_view text) override { inner_.showInfoMessage(text); }
-    void showOpenFailedMessage() override { inner_.showOpenFailedMessage(); }
-    void drawIcon(std::string_view name, int32_t x, int32_t y) override {
-        inner_.drawIcon(name, x, y);
-    }
+    Font findNearestFont(const FontRequest& request) override;
+    void releaseFont(const Font& font) override;
+    int32_t textWidth(const Font& font, std::string_view bytes) override;
+    void useFont(const Font& font) override;
+    void discardFont() override;
+    void setUnderline(bool on) override;
+    void setStrikethrough(bool on) override;
+    void setPenColour(uint32_t colour) override;
+    void setPenStyle(PaintStyle style) override;
+    void setBrushColour(uint32_t colour) override;
+    void setBrushStyle(PaintStyle style) override;
+    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override;
+    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override;
+    void drawRectangle(const Rect& box) override;
+    void drawDisc(const Rect& box) override;
+    void plotPoint(int32_t x, int32_t y) override;
+    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
+    Size pictureSize(int32_t number) override;
+    void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
+    Size viewSize() override;
+    DisplayMode displayMode() override;
+    void redrawNow() override;
+    void showInfoMessage(std::string_view text) override;
+    void showOpenFailedMessage() override;
+    void drawIcon(std::string_view name, int32_t x, int32_t y) override;
 
   protected:
-    void textEncodingChanged() override { inner_.setTextEncoding(textEncoding()); }
+    void textEncodingChanged() override;
 
   private:
-    void keepAt(int32_t x, int32_t baselineY, std::string_view bytes) {
-        if (bytes.find_first_not_of(' ') == std::string_view::npos) {
-            return; // the filler under a gap
-        }
-        const bool touching = joinTouching_ && !words_.empty() && x == lastEnd_ &&
-                              baselineY == lastBaseline_ && bytes.front() != ' ';
-        const std::size_t before = words_.size();
-        keep(bytes);
-        if (touching && words_.size() > before) {
-            words_[before - 1] += words_[before];
-            words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(before));
-        }
-        lastEnd_ = x + inner_.textWidth(font_, bytes);
-        lastBaseline_ = baselineY;
-    }
-
-    void keep(std::string_view bytes) {
-        std::size_t k = 0;
-        while (k < bytes.size()) {
-            while (k < bytes.size() && bytes[k] == ' ') {
-                ++k;
-            }
-            const std::size_t start = k;
-            while (k < bytes.size() && bytes[k] != ' ') {
-                ++k;
-            }
-            if (k > start) {
-                words_.emplace_back(bytes.substr(start, k - start));
-            }
-        }
-    }
+    void keepAt(int32_t x, int32_t baselineY, std::string_view bytes);
+    void keep(std::string_view bytes);
 
     DrawingSurface& inner_;
     std::vector<std::string> words_;

@@ -4,6 +4,8 @@
 
 #include "book_open.hpp"
 #include "cli/command.hpp"
+#include "cli/command_line.hpp"
+#include "cli/page_canvas.hpp"
 #include "cli/page_session.hpp"
 #include "cli/qt_module.hpp"
 #include "layout/page_composition.hpp"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace palmleaf::cli {
 
@@ -56,64 +59,42 @@ struct Options {
     std::string path;
 };
 
-int badUsage(std::string_view what, std::string_view argument) {
-    std::fprintf(stderr, "palmleaf-cli render: %.*s '%.*s'\n%s", static_cast<int>(what.size()),
-                 what.data(), static_cast<int>(argument.size()), argument.data(), usage);
-    return 2;
-}
-
 int parseOptions(const Arguments& arguments, Options& options) {
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string_view argument = arguments[k];
-        const bool hasValue = k + 1 < arguments.size();
-        const std::string_view value = hasValue ? arguments[k + 1] : std::string_view{};
-        if (argument == "--help" || argument == "-h") {
-            printHelp();
-            return -1;
-        }
-        const OptionResult layout = parseLayoutOption(arguments, k, options.layout);
-        if (layout == OptionResult::Taken) {
-            continue;
-        }
-        if (layout == OptionResult::Bad) {
-            return badUsage("bad value for", argument);
-        }
-        if (argument == "-o" || argument == "--turn" || argument == "--page" ||
-            argument == "--position") {
-            // An option that takes a value: a missing or unreadable one is
-            // said to be its value's fault, not the option's.
-            bool good = hasValue;
-            if (argument == "-o") {
-                good = good && !value.empty();
-                options.output = std::string(value);
-            } else if (argument == "--turn") {
-                good = good && parseInt(value, options.turns);
-            } else if (argument == "--page") {
-                good = good && parseInt(value, options.page) && options.page >= 1;
-            } else {
-                good = good && parsePosition(value, options.position);
-                options.hasPosition = good;
-            }
-            if (!good) {
-                return badUsage("bad value for", argument);
-            }
-            ++k;
-        } else if (argument == "--from-start") {
-            options.layout.fromStart = true;
-        } else if (argument == "--save-state") {
-            options.saveState = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return badUsage("bad option", argument);
-        } else if (options.path.empty()) {
-            options.path = std::string(argument);
-        } else {
-            return badUsage("unexpected argument", argument);
-        }
+    CommandLine line;
+    addLayoutOptions(line, options.layout);
+    // An option that takes a value: a missing or unreadable one is said to
+    // be its value's fault, not the option's.
+    line.value("-o", [&options](std::string_view value) {
+        options.output = std::string(value);
+        return !value.empty();
+    });
+    line.value("--turn",
+               [&options](std::string_view value) { return parseInt(value, options.turns); });
+    line.value("--page", [&options](std::string_view value) {
+        return parseInt(value, options.page) && options.page >= 1;
+    });
+    line.value("--position", [&options](std::string_view value) {
+        options.hasPosition = parsePosition(value, options.position);
+        return options.hasPosition;
+    });
+    line.flag("--from-start", options.layout.fromStart);
+    line.flag("--save-state", options.saveState);
+    const ParsedLine parsed = line.parse(arguments);
+    if (parsed.help) {
+        printHelp();
+        return -1;
     }
-    if (options.path.empty() || options.output.empty() ||
-        (options.page > 0 && options.hasPosition)) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
+    if (!parsed.badValue.empty()) {
+        return badUsage("render", "bad value for", parsed.badValue, usage);
+    }
+    std::vector<std::string> paths;
+    if (const int status = takePositionals(
+            parsed, {"render", usage, "bad option", "unexpected argument"}, 1, paths)) {
+        return status;
+    }
+    options.path = paths.front();
+    if (options.output.empty() || (options.page > 0 && options.hasPosition)) {
+        return usageFault(usage);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 // QImage, and the same with the fixed metrics, whose text is drawn as
 // boxes so that a page's geometry can be seen without any font.
 
-#include "cli/page_session.hpp"
+#include "cli/page_canvas.hpp"
 #include "cli/qt_module.hpp"
 #include "qt/book_text_encoding.hpp"
 #include "qt/qt_surface.hpp"
