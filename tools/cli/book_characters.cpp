@@ -1,9 +1,6 @@
 #include "cli/book_characters.hpp"
 
 #include "cli/code_pages.hpp"
-#include "cli/json_output.hpp"
-
-#include <cstdio>
 
 namespace palmleaf::cli {
 
@@ -59,42 +56,25 @@ void Utf8Converter::finish(std::string& out) {
     }
 }
 
-void appendJsonText(std::string& out, std::string_view text, const TextEncodingState& encoding,
-                    bool rawBytes) {
+Json textJson(std::string_view text, const TextEncodingState& encoding, bool rawBytes) {
     if (rawBytes || encoding.bookEncoding.encoding == TextEncoding::Windows1252) {
-        appendJsonString(out, text);
-        return;
+        return jsonBytes(text);
     }
     std::string characters;
     Utf8Converter converter(encoding);
     converter.convert({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, characters);
     converter.finish(characters);
-    out += '"';
-    for (char ch : characters) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 32 || c == 127) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+    return characters;
 }
 
-void appendJsonBookText(std::string& out, std::string_view text,
-                        const TextEncodingState& encoding) {
-    appendJsonText(out, text, encoding, rawBytesJson());
+Json bookTextJson(std::string_view text, const TextEncodingState& encoding) {
+    return textJson(text, encoding, rawBytesJson());
 }
 
-void appendJsonTitle(std::string& out, std::string_view title, const TextEncodingState& book) {
+Json titleJson(std::string_view title, const TextEncodingState& book) {
     TextEncodingState encoding = book;
     encoding.bookEncoding.encoding = titleTextEncoding(book);
-    appendJsonText(out, title, encoding, rawBytesJson());
+    return textJson(title, encoding, rawBytesJson());
 }
 
 } // namespace palmleaf::cli

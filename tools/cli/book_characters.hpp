@@ -8,6 +8,7 @@
 // own character, so their outputs stay what they were.
 
 #include "base/text_encoding.hpp"
+#include "cli/json_output.hpp"
 
 #include <array>
 #include <cstdint>
@@ -35,15 +36,15 @@ class Utf8Converter {
     std::size_t pendingLength_ = 0;
 };
 
-// A book text as a JSON string: of characters, or (rawBytes, and every
-// Windows-1252 book) of bytes.
-void appendJsonText(std::string& out, std::string_view text, const TextEncodingState& encoding,
-                    bool rawBytes);
+// A book text as JSON: a string of characters, or (rawBytes, and every
+// Windows-1252 book) the bytes as stored.
+[[nodiscard]] Json textJson(std::string_view text, const TextEncodingState& encoding,
+                            bool rawBytes);
 
 // A text of the open book, as the command line was asked for.
-void appendJsonBookText(std::string& out, std::string_view text, const TextEncodingState& encoding);
+[[nodiscard]] Json bookTextJson(std::string_view text, const TextEncodingState& encoding);
 
 // The title, in its own encoding.
-void appendJsonTitle(std::string& out, std::string_view title, const TextEncodingState& book);
+[[nodiscard]] Json titleJson(std::string_view title, const TextEncodingState& book);
 
 } // namespace palmleaf::cli

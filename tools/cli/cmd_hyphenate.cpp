@@ -102,15 +102,13 @@ int run(const Arguments& arguments) {
             std::printf("%s\n", marked.c_str());
             continue;
         }
-        std::string line = "{\"word\": ";
-        appendJsonString(line, word);
-        line += ", \"breakPoints\": [";
+        Json breakPoints = Json::array();
         for (int i = 0; i < state->breakPoints.count(); ++i) {
-            line += (i ? ", " : "") + std::to_string(state->breakPoints[i]);
+            breakPoints.push_back(state->breakPoints[i]);
         }
-        line += "], \"marked\": ";
-        appendJsonString(line, marked);
-        line += "}";
+        const std::string line = jsonText({{"word", jsonBytes(word)},
+                                           {"breakPoints", std::move(breakPoints)},
+                                           {"marked", jsonBytes(marked)}});
         std::printf("%s\n", line.c_str());
     }
     return 0;

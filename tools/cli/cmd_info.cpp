@@ -89,65 +89,48 @@ void printHelp() {
 }
 
 std::string infoJson(const ReaderState& state, const OpeningState& opening) {
-    std::string out = "{\"title\": ";
-    appendJsonTitle(out, state.title, opening.opened ? *opening.state : state);
-    out += ", \"encoding\": \"";
-    out += (opening.opened ? describeBookEncoding(opening.state->bookEncoding)
-                           : describeBookEncoding(state.bookEncoding))
-               .view();
-    out += "\"";
+    const ReaderState& decided = opening.opened ? *opening.state : state;
+    Json info;
+    info["title"] = titleJson(state.title, decided);
+    info["encoding"] = std::string(describeBookEncoding(decided.bookEncoding).view());
     // Only books of the reader's type and creator are opened, and MOBI books.
     if (state.isMobi) {
-        out += ", \"type\": \"BOOK\", \"creator\": \"MOBI\"";
+        info["type"] = "BOOK";
+        info["creator"] = "MOBI";
         for (const MobiFact& fact : mobiFacts(state)) {
             if (std::string_view(fact.key) == "encoding") {
                 continue; // the book's encoding is given above, as the reader decides it
             }
-            out += std::string(", \"") + fact.key + "\": ";
-            if (fact.isNumber) {
-                out += std::to_string(fact.number);
-            } else {
-                appendJsonString(out, fact.text);
-            }
+            info[fact.key] = fact.isNumber ? Json(fact.number) : jsonBytes(fact.text);
         }
     } else {
-        out += ", \"type\": \"" + std::string(bookDatabaseType) + "\", \"creator\": \"" +
-               std::string(bookDatabaseCreator) + "\"";
+        info["type"] = std::string(bookDatabaseType);
+        info["creator"] = std::string(bookDatabaseCreator);
     }
-    out += ", \"records\": " + std::to_string(state.lastRecordIndex + 1);
-    out += ", \"compression\": " + std::to_string(state.compression);
-    out += std::string(", \"compressed\": ") + (state.compressed ? "true" : "false");
-    out += ", \"textRecordCount\": " + std::to_string(state.textRecordCount);
-    out += ", \"recordSize\": " + std::to_string(state.recordSize);
-    out += ", \"headerEntries\": [";
-    for (int i = 0; i < state.headerEntries.count(); ++i) {
-        const HeaderEntry& entry = state.headerEntries[i];
-        out += i ? ", {\"name\": " : "{\"name\": ";
-        appendJsonString(out, entry.name);
-        out += ", \"position\": ";
-        appendJsonPosition(out, entry.position);
-        out += ", \"value\": " + std::to_string(entry.value) + "}";
+    info["records"] = state.lastRecordIndex + 1;
+    info["compression"] = state.compression;
+    info["compressed"] = state.compressed;
+    info["textRecordCount"] = state.textRecordCount;
+    info["recordSize"] = state.recordSize;
+    Json entries = Json::array();
+    for (const HeaderEntry& entry : state.headerEntries) {
+        entries.push_back({{"name", jsonBytes(entry.name)},
+                           {"position", jsonPosition(entry.position)},
+                           {"value", entry.value}});
     }
-    out += "], \"documentKind\": " + std::to_string(static_cast<int>(state.documentKind));
-    out += ", \"bodyStart\": ";
-    appendJsonPosition(out, state.lowerBound);
-    out += ", \"guideReferences\": [";
-    for (int i = 0; i < state.guideReferences.count(); ++i) {
-        const GuideReference& reference = state.guideReferences[i];
-        out += i ? ", {\"type\": " : "{\"type\": ";
-        appendJsonString(out, reference.type);
-        out += ", \"title\": ";
-        appendJsonBookText(out, reference.title, state);
-        out += ", \"position\": ";
-        appendJsonPosition(out, reference.position);
-        out += "}";
+    info["headerEntries"] = std::move(entries);
+    info["documentKind"] = static_cast<int>(state.documentKind);
+    info["bodyStart"] = jsonPosition(state.lowerBound);
+    Json references = Json::array();
+    for (const GuideReference& reference : state.guideReferences) {
+        references.push_back({{"type", jsonBytes(reference.type)},
+                              {"title", bookTextJson(reference.title, state)},
+                              {"position", jsonPosition(reference.position)}});
     }
-    out += "], \"metadataPosition\": ";
-    appendJsonPosition(out, state.metadataPosition);
-    out += ", \"openingState\": ";
-    appendOpeningStateJson(out, opening);
-    out += "}";
-    return out;
+    info["guideReferences"] = std::move(references);
+    info["metadataPosition"] = jsonPosition(state.metadataPosition);
+    info["openingState"] = openingStateJson(opening);
+    return jsonText(info);
 }
 
 void printInfo(const ReaderState& state, const OpeningState& opening) {

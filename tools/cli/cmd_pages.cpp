@@ -109,20 +109,16 @@ class PagePrinter {
               const std::vector<std::string>& words) {
         std::string line;
         if (options_.json) {
-            line = std::string(count_ ? ",\n  " : "\n  ") +
-                   "{\"number\": " + std::to_string(number) + ", \"start\": ";
-            appendJsonPosition(line, start);
-            line += ", \"end\": ";
-            appendJsonPosition(line, end);
+            Json json = {
+                {"number", number}, {"start", jsonPosition(start)}, {"end", jsonPosition(end)}};
             if (options_.words) {
-                line += ", \"words\": [";
-                for (std::size_t i = 0; i < words.size(); ++i) {
-                    line += i ? ", " : "";
-                    appendJsonBookText(line, words[i], encoding_);
+                Json list = Json::array();
+                for (const std::string& word : words) {
+                    list.push_back(bookTextJson(word, encoding_));
                 }
-                line += "]";
+                json["words"] = std::move(list);
             }
-            line += "}";
+            line = (count_ ? ",\n  " : "\n  ") + jsonText(json);
         } else {
             line = "page " + std::to_string(number) + " " + positionText(start) + " " +
                    positionText(end);
@@ -144,10 +140,8 @@ class PagePrinter {
     void back(int32_t number, BookPosition start) {
         std::string line;
         if (options_.json) {
-            line = std::string(backCount_ ? ",\n  " : ", \"backward\": [\n  ") +
-                   "{\"number\": " + std::to_string(number) + ", \"start\": ";
-            appendJsonPosition(line, start);
-            line += "}";
+            line = (backCount_ ? ",\n  " : ", \"backward\": [\n  ") +
+                   jsonText({{"number", number}, {"start", jsonPosition(start)}});
         } else {
             line = "back " + std::to_string(number) + " " + positionText(start) + "\n";
         }

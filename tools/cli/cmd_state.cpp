@@ -64,63 +64,51 @@ std::string endDescription(const StateLoadReport& report) {
     return "not read";
 }
 
-void appendSnapshotJson(std::string& out, const LayoutSnapshot& s) {
-    out += "{\"weight\": " + std::to_string(s.weight) +
-           ", \"sizeChange\": " + std::to_string(s.sizeChange) +
-           ", \"spareFlag\": " + std::to_string(s.spareFlag) +
-           ", \"underline\": " + std::to_string(s.underline) +
-           ", \"strikethrough\": " + std::to_string(s.strikethrough) +
-           ", \"italic\": " + std::to_string(s.italic) +
-           ", \"indent\": " + std::to_string(s.indent) +
-           ", \"spareValue\": " + std::to_string(s.spareValue) +
-           ", \"colour\": " + std::to_string(s.colour) + ", \"spareWords\": [";
+Json snapshotJson(const LayoutSnapshot& s) {
+    Json spareWords = Json::array();
     for (int i = 0; i < 10; ++i) {
-        out += (i ? ", " : "") + std::to_string(s.spareWords[i]);
+        spareWords.push_back(s.spareWords[i]);
     }
-    out += "]}";
+    return {{"weight", s.weight},
+            {"sizeChange", s.sizeChange},
+            {"spareFlag", s.spareFlag},
+            {"underline", s.underline},
+            {"strikethrough", s.strikethrough},
+            {"italic", s.italic},
+            {"indent", s.indent},
+            {"spareValue", s.spareValue},
+            {"colour", s.colour},
+            {"spareWords", std::move(spareWords)}};
 }
 
 std::string stateJson(const ReaderState& state, const StateLoadReport& report) {
-    std::string out = "{\"format\": " + std::to_string(report.format);
-    out += ", \"pageStart\": ";
-    appendJsonPosition(out, state.pageStart);
-    out += ", \"pageEnd\": ";
-    appendJsonPosition(out, state.pageEnd);
-    out += ", \"previousPageStart\": ";
-    appendJsonPosition(out, state.previousPageStart);
-    out += ", \"fontSize\": " + std::to_string(state.fontSize);
-    out += ", \"previousPageStartState\": ";
-    appendSnapshotJson(out, state.previousPageStartState);
-    out += ", \"pageStartState\": ";
-    appendSnapshotJson(out, state.pageStartState);
-    out += ", \"pageEndState\": ";
-    appendSnapshotJson(out, state.pageEndState);
-    out += ", \"bookmarks\": [";
-    for (int i = 0; i < state.bookmarks.count(); ++i) {
-        const Bookmark& bookmark = state.bookmarks[i];
-        out += i ? ", {\"name\": " : "{\"name\": ";
-        appendJsonString(out, bookmark.name);
-        out += ", \"position\": ";
-        appendJsonPosition(out, bookmark.position);
-        out += ", \"state\": ";
-        appendSnapshotJson(out, bookmark.state);
-        out += "}";
+    Json out;
+    out["format"] = report.format;
+    out["pageStart"] = jsonPosition(state.pageStart);
+    out["pageEnd"] = jsonPosition(state.pageEnd);
+    out["previousPageStart"] = jsonPosition(state.previousPageStart);
+    out["fontSize"] = state.fontSize;
+    out["previousPageStartState"] = snapshotJson(state.previousPageStartState);
+    out["pageStartState"] = snapshotJson(state.pageStartState);
+    out["pageEndState"] = snapshotJson(state.pageEndState);
+    Json bookmarks = Json::array();
+    for (const Bookmark& bookmark : state.bookmarks) {
+        bookmarks.push_back({{"name", jsonBytes(bookmark.name)},
+                             {"position", jsonPosition(bookmark.position)},
+                             {"state", snapshotJson(bookmark.state)}});
     }
-    out += "], \"fontName\": ";
-    appendJsonString(out, state.fontName);
-    out += ", \"joinLines\": " + std::to_string(state.joinLines);
-    out += ", \"backgroundColour\": " + std::to_string(state.backgroundColour);
-    out += ", \"textColour\": " + std::to_string(state.textColour);
-    out += ", \"columnCount\": " + std::to_string(state.columnCount);
-    out += ", \"charsetCode\": " + std::to_string(state.charsetCode);
-    out +=
-        std::string(", \"complete\": ") + (report.end == StateLoadEnd::Complete ? "true" : "false");
+    out["bookmarks"] = std::move(bookmarks);
+    out["fontName"] = jsonBytes(state.fontName);
+    out["joinLines"] = state.joinLines;
+    out["backgroundColour"] = state.backgroundColour;
+    out["textColour"] = state.textColour;
+    out["columnCount"] = state.columnCount;
+    out["charsetCode"] = state.charsetCode;
+    out["complete"] = report.end == StateLoadEnd::Complete;
     if (report.end != StateLoadEnd::Complete) {
-        out += ", \"stoppedAt\": ";
-        appendJsonString(out, endDescription(report));
+        out["stoppedAt"] = jsonBytes(endDescription(report));
     }
-    out += "}";
-    return out;
+    return jsonText(out);
 }
 
 std::string snapshotText(const LayoutSnapshot& s) {
@@ -156,14 +144,10 @@ void printState(const ReaderState& state, const StateLoadReport& report) {
     std::printf("bookmarks:              %d\n", state.bookmarks.count());
     for (int i = 0; i < state.bookmarks.count(); ++i) {
         const Bookmark& bookmark = state.bookmarks[i];
-        std::string name;
-        appendJsonString(name, bookmark.name);
-        std::printf("  %2d %s at %s\n     %s\n", i, name.c_str(),
+        std::printf("  %2d %s at %s\n     %s\n", i, quotedBytes(bookmark.name).c_str(),
                     positionText(bookmark.position).c_str(), snapshotText(bookmark.state).c_str());
     }
-    std::string fontName;
-    appendJsonString(fontName, state.fontName);
-    std::printf("fontName:               %s\n", fontName.c_str());
+    std::printf("fontName:               %s\n", quotedBytes(state.fontName).c_str());
     std::printf("joinLines:              %u\n", state.joinLines);
     std::printf("backgroundColour:       0x%06x\n", state.backgroundColour);
     std::printf("textColour:             0x%06x\n", state.textColour);

@@ -64,11 +64,9 @@ std::string escapedText(std::string_view text) {
 void printToken(const ReaderState& state, const Token& token, BookPosition start, bool json) {
     std::string line;
     if (json) {
-        line = std::string("{\"kind\": \"") + kindName(token) + "\", \"start\": ";
-        appendJsonPosition(line, start);
-        line += ", \"text\": ";
-        appendJsonBookText(line, token.view(), state);
-        line += "}";
+        line = jsonText({{"kind", kindName(token)},
+                         {"start", jsonPosition(start)},
+                         {"text", bookTextJson(token.view(), state)}});
     } else {
         line = std::string(kindName(token)) + " " + std::to_string(start.record) + ":" +
                std::to_string(start.offset) + " " + escapedText(token.view());

@@ -26,29 +26,23 @@ OpeningState openAsTheReaderWould(const std::string& path) {
     return opening;
 }
 
-void appendOpeningStateJson(std::string& out, const OpeningState& opening) {
+Json openingStateJson(const OpeningState& opening) {
     const ReaderState& state = *opening.state;
     if (!opening.opened) {
-        out += "null";
-        return;
+        return nullptr;
     }
-    out += "{\"statePath\": ";
-    appendJsonString(out, state.statePath);
-    out += std::string(", \"stateLoaded\": ") + (opening.stateLoaded ? "true" : "false");
-    out += ", \"firstPage\": ";
-    appendJsonPosition(out, state.pageStart);
-    out += ", \"pageNumber\": " + std::to_string(state.pageNumber);
-    out += ", \"fontSize\": " + std::to_string(state.fontSize);
-    out += ", \"columnCount\": " + std::to_string(state.columnCount);
-    out += ", \"bookmarks\": [";
-    for (int i = 0; i < state.bookmarks.count(); ++i) {
-        out += i ? ", {\"name\": " : "{\"name\": ";
-        appendJsonBookText(out, state.bookmarks[i].name, state);
-        out += ", \"position\": ";
-        appendJsonPosition(out, state.bookmarks[i].position);
-        out += "}";
+    Json bookmarks = Json::array();
+    for (const Bookmark& bookmark : state.bookmarks) {
+        bookmarks.push_back({{"name", bookTextJson(bookmark.name, state)},
+                             {"position", jsonPosition(bookmark.position)}});
     }
-    out += "]}";
+    return {{"statePath", jsonBytes(state.statePath.view())},
+            {"stateLoaded", opening.stateLoaded},
+            {"firstPage", jsonPosition(state.pageStart)},
+            {"pageNumber", state.pageNumber},
+            {"fontSize", state.fontSize},
+            {"columnCount", state.columnCount},
+            {"bookmarks", std::move(bookmarks)}};
 }
 
 void printOpeningState(const OpeningState& opening) {
@@ -65,10 +59,8 @@ void printOpeningState(const OpeningState& opening) {
     std::printf("fontSize:        %d\ncolumnCount:     %d\n", state.fontSize, state.columnCount);
     std::printf("bookmarks:       %d\n", state.bookmarks.count());
     for (const Bookmark& bookmark : state.bookmarks) {
-        std::string name;
-        appendJsonString(name, bookmark.name);
-        std::printf("  %s at [%d, %d]\n", name.c_str(), bookmark.position.record,
-                    bookmark.position.offset);
+        std::printf("  %s at [%d, %d]\n", quotedBytes(bookmark.name).c_str(),
+                    bookmark.position.record, bookmark.position.offset);
     }
 }
 

@@ -5,6 +5,7 @@
 // The book is opened as the reader opens it but never closed through
 // closeBook, so nothing is written.
 
+#include "cli/json_output.hpp"
 #include "reader_state.hpp"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ OpeningState openAsTheReaderWould(const std::string& path);
 
 // The opening state as info's JSON gives it: an object, or null when the
 // reader refuses the book.
-void appendOpeningStateJson(std::string& out, const OpeningState& opening);
+[[nodiscard]] Json openingStateJson(const OpeningState& opening);
 // The same as text lines on standard output.
 void printOpeningState(const OpeningState& opening);
 
