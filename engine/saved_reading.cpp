@@ -1,6 +1,11 @@
 #include "saved_reading.hpp"
 
+#include "base/layout_snapshot.hpp"
+#include "layout/page_state.hpp"
 #include "reader_state.hpp"
+#include "store/text_cursor.hpp"
+
+#include <algorithm>
 
 namespace palmleaf {
 
@@ -44,6 +49,13 @@ void setStateDefaults(ReaderState& state) {
     StoredReading reading = storedReadingOf(state);
     setStateDefaults(reading);
     restoreStoredReading(state, reading);
+}
+
+void readFromBodyStart(ReaderState& state) {
+    setStateDefaults(state);
+    state.pageStart = rewindToLowerBound(state);
+    resetSnapshot(state.pageStartState);
+    state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart, pageArea(state)));
 }
 
 bool readStateFile(ReaderState& state, std::string_view statePath) {

@@ -28,6 +28,11 @@ void restoreStoredReading(ReaderState& state, const StoredReading& reading);
 // charset 0. fontName keeps the value the previous book left.
 void setStateDefaults(ReaderState& state);
 
+// Forgets what the open book's state file gave: the defaults (as above),
+// from the lower bound in the plain style, the page number estimated there
+// (1 at least). For a tool that reads a book afresh; nothing is written.
+void readFromBodyStart(ReaderState& state);
+
 // Sets the defaults, then loads the file at statePath over them when it is
 // newer than the open book's file. True when the whole file was read.
 bool readStateFile(ReaderState& state, std::string_view statePath);

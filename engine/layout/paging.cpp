@@ -184,6 +184,16 @@ bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition posi
     return true;
 }
 
+bool goToEstimatedPage(LayoutState& state, DrawingSurface& surface, int32_t page) {
+    const BookPosition target =
+        page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page, pageArea(state));
+    if (!goToNearPosition(state, surface, target)) {
+        return false;
+    }
+    state.pageNumber = page;
+    return true;
+}
+
 bool goToExactPageStart(LayoutState& state, DrawingSurface& surface, const ExactPage& page) {
     if (page.number < 1 || !goToPosition(state, surface, page.mark.start, page.mark.startState)) {
         return false;

@@ -61,6 +61,13 @@ bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition posi
 // a change waits to be drawn. Does not redraw.
 bool goToNearPosition(LayoutState& state, DrawingSurface& surface, BookPosition position);
 
+// Page `page` as the go-to-page dialog finds it without the exact pages:
+// goToNearPosition to where that page is estimated to begin (the lower
+// bound for page 1), which then carries that number. False (nothing
+// changed) when the estimate lies past the text, or while a change waits
+// to be drawn. Does not redraw.
+bool goToEstimatedPage(LayoutState& state, DrawingSurface& surface, int32_t page);
+
 // A jump to exact page `page`: goToPosition to its start and style, then
 // the line alignment and pending table it begins with, and its number.
 // False (nothing changed) for a page without a number, or while a change

@@ -53,13 +53,23 @@ bool wordMatches(std::string_view word, std::string_view search, bool wholeWord,
     return false;
 }
 
+void setSearchSettings(SearchState& state, std::string_view text, bool matchCase, bool wholeWord) {
+    state.searchText.assign(text);
+    state.searchMatchCase = matchCase;
+    state.searchWholeWord = wholeWord;
+}
+
 bool searchForward(LayoutState& state, DrawingSurface& surface) {
+    return searchForwardFrom(state, surface, state.pageStart);
+}
+
+bool searchForwardFrom(LayoutState& state, DrawingSurface& surface, BookPosition from) {
     if (!state.bookOpen || state.searchText.empty()) {
         return false;
     }
     LayoutSnapshot style;
     copySnapshot(style, state.pageStartState);
-    setCursor(state, state.pageStart);
+    setCursor(state, from);
     Token token;
     bool more = false;
     if (!nextToken(state, token, more)) {

@@ -12,6 +12,7 @@
 // occurrence. It goes forward only and stops at the end of the text. A
 // token is one word, so a search text with a blank never matches.
 
+#include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 
 #include <string_view>
@@ -35,10 +36,18 @@ struct SearchState {
 [[nodiscard]] bool wordMatches(std::string_view word, std::string_view search, bool wholeWord,
                                bool matchCase);
 
+// Puts the search settings in force for the searches that follow; a text
+// longer than searchTextLimit is cut.
+void setSearchSettings(SearchState& state, std::string_view text, bool matchCase, bool wholeWord);
+
 // Searches from the page start for the next word matching searchText. On a
 // find, goes to the page that starts just before that word (goToPosition,
 // which makes the page left the Back pair) and returns true; it does not
 // redraw. Returns false, with the page unchanged, when the text ends first.
 [[nodiscard]] bool searchForward(LayoutState& state, DrawingSurface& surface);
+// The same from `from`, in the page start's style, as if a page began
+// there (a tool's search from a chosen position).
+[[nodiscard]] bool searchForwardFrom(LayoutState& state, DrawingSurface& surface,
+                                     BookPosition from);
 
 } // namespace palmleaf

@@ -5,6 +5,7 @@
 #include "cli/command_line.hpp"
 #include "cli/page_session.hpp"
 #include "layout/book_search.hpp"
+#include "layout/page_composition.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -104,16 +105,14 @@ std::string positionText(BookPosition p) {
 // The design's search: token by token from the page shown, each find
 // making the found word's page the page shown.
 int searchPageByPage(ReaderState& state, const Options& options) {
-    state.searchText = options.query.text;
-    state.searchMatchCase = options.query.matchCase;
-    state.searchWholeWord = options.query.wholeWord;
-    if (!isNoPosition(options.from)) {
-        state.pageStart = options.from;
-    }
+    setSearchSettings(state, options.query.text.view(), options.query.matchCase,
+                      options.query.wholeWord);
     FixedMetricsSurface surface({800, 600});
     int32_t count = 0;
-    while (searchForward(state, surface)) {
-        state.turnPending = 0; // the find is never drawn here
+    bool found = isNoPosition(options.from) ? searchForward(state, surface)
+                                            : searchForwardFrom(state, surface, options.from);
+    for (; found; found = searchForward(state, surface)) {
+        composePage(state, surface); // the find is shown, as the reader shows it
         ++count;
         std::printf("match %s\n", positionText(firstTokenStart(state, state.pageStart)).c_str());
         if (!options.all) {

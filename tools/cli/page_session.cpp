@@ -18,15 +18,6 @@ HyphenationDictionary& systemPatterns() {
     return patterns;
 }
 
-// The page the book opens at without saved state, in the default settings.
-void startFromBodyStart(ReaderState& state) {
-    setStateDefaults(state);
-    state.pageStart = rewindToLowerBound(state);
-    resetSnapshot(state.pageStartState);
-    state.pageNumber = estimatePageNumber(state, state.pageStart, pageArea(state));
-    state.pageNumber = state.pageNumber < 1 ? 1 : state.pageNumber;
-}
-
 } // namespace
 
 bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOptions& options,
@@ -51,7 +42,7 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
         return false;
     }
     if (options.fromStart) {
-        startFromBodyStart(state);
+        readFromBodyStart(state);
     }
     if (options.fontSize > 0) {
         state.fontSize = options.fontSize;

@@ -116,14 +116,10 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
 bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options,
                   std::string& reason) {
     if (options.page > 0 && options.page != state.pageNumber) {
-        const BookPosition target = options.page == 1
-                                        ? rewindToLowerBound(state)
-                                        : positionOfPage(state, options.page, pageArea(state));
-        if (!goToNearPosition(state, surface, target)) {
+        if (!goToEstimatedPage(state, surface, options.page)) {
             reason = "page " + std::to_string(options.page) + " lies past the end of the text";
             return false;
         }
-        state.pageNumber = options.page;
     } else if (options.hasPosition) {
         const BookPosition p = options.position;
         if (isPastLastRecord(state, p.record) || p.offset >= state.recordSize) {
