@@ -36,6 +36,18 @@ TEST(CliMessages, EachFaultIsNamed) {
         {{"state", empty}, 1, "not a reading-state file (it is empty)"},
         {{"state", huge}, 1, "not a reading-state file (it is longer than any"},
         {{"pages", "--columns", "4", book}, 2, "bad value for '--columns'"},
+        // Each command keeps its own words for a fault of its command line.
+        {{"pages", book, "--size"}, 2, "bad value for '--size'"},
+        {{"tokens", "--bogus", book}, 2, "bad option '--bogus'"},
+        {{"info", "--bogus", book}, 2, "unknown option '--bogus'"},
+        {{"info", book, book}, 2, "Usage: palmleaf-cli info"},
+        {{"text", "--bogus", book}, 2, "Usage: palmleaf-cli text"},
+        {{"search", "--from", book, "x"}, 2, "bad value for --from"},
+        {{"hyphenate", "--language"}, 2, "Usage: palmleaf-cli hyphenate"},
+        {{"hyphenate", "--language", "qqqqqqqqq", "paper"}, 2, "'qqqqqqqqq' names no language"},
+        {{"hyphenate", "--bogus", "paper"}, 2, "unknown option '--bogus'"},
+        {{"pack", "--title"}, 2, "unknown option '--title'"},
+        {{"pack", "--encoding", "latin9", "a.txt", "b.prc"}, 2, "--encoding takes utf-8 or cp1252"},
     };
 #ifdef PALMLEAF_WITH_QT
     const std::vector<MessageCase> render = {
@@ -46,6 +58,7 @@ TEST(CliMessages, EachFaultIsNamed) {
         {{"render", book, "-o", png, "--position", "7"}, 2, "bad value for '--position'"},
         {{"render", book, "-o"}, 2, "bad value for '-o'"},
         {{"render", book, "-o", png, "--bogus"}, 2, "bad option '--bogus'"},
+        {{"render", book, book, "-o", png}, 2, "unexpected argument '"},
     };
     cases.insert(cases.end(), render.begin(), render.end());
 #endif
@@ -59,6 +72,18 @@ TEST(CliMessages, EachFaultIsNamed) {
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// A word that only looks like an option is an operand where the command
+// takes one: a search text or a word to divide may begin with "-".
+TEST(CliMessages, OperandsMayBeginWithADash) {
+    const std::string book = dataPath("plain/bsd_t2p.pdb");
+    const CommandResult search = runCli({"search", book, "-x"});
+    EXPECT_EQ(search.exitCode, 3) << search.err;
+    EXPECT_EQ(search.out, "matches: 0\n");
+    const CommandResult hyphenate = runCli({"hyphenate", "-x", "paper"});
+    EXPECT_EQ(hyphenate.exitCode, 0) << hyphenate.err;
+    EXPECT_EQ(hyphenate.out, "-x\npa-per\n");
 }
 
 // A state file the reader wrote is shown, whatever its name.
