@@ -14,15 +14,6 @@ int colourSchemeOf(const ReaderState& state) {
     return -1;
 }
 
-bool applyColourScheme(ReaderState& state, int index) {
-    if (index < 0 || index >= static_cast<int>(colourSchemes.size())) {
-        return false;
-    }
-    state.backgroundColour = colourSchemes[static_cast<std::size_t>(index)].background;
-    state.textColour = colourSchemes[static_cast<std::size_t>(index)].text;
-    return true;
-}
-
 MarkColour markColourOn(uint32_t background, bool selection) {
     const uint32_t red = background & 0xff;
     const uint32_t green = (background >> 8) & 0xff;

@@ -32,9 +32,6 @@ inline constexpr std::array<ColourScheme, 3> colourSchemes{{
 // state file written elsewhere).
 int colourSchemeOf(const ReaderState& state);
 
-// Sets the state's colours to scheme index; false for an index of none.
-bool applyColourScheme(ReaderState& state, int index);
-
 // A translucent colour laid over marked words: amber for a search find,
 // blue for a selection, each stronger on a dark page so that it shows
 // there and the ink stays readable on it.

@@ -13,6 +13,7 @@
 #include "book_open.hpp"
 #include "layout/paging.hpp"
 #include "markup/guide.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -50,9 +51,17 @@ void goTo(ReaderState& state, DrawingSurface& view, BookPosition position) {
     requestRedraw(state, view);
 }
 
-void setFontSize(ReaderState& state, DrawingSurface& view, int32_t size) {
-    state.fontSize = size;
+// Applies the settings in force with one change, then redraws.
+template <typename Change>
+void changeSettings(ReaderState& state, DrawingSurface& view, Change change) {
+    ReaderSettings settings = readerSettings(state);
+    change(settings);
+    (void)applySettings(state, settings);
     requestRedraw(state, view);
+}
+
+void setFontSize(ReaderState& state, DrawingSurface& view, int32_t size) {
+    changeSettings(state, view, [size](ReaderSettings& settings) { settings.fontSize = size; });
 }
 
 bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number,
@@ -69,8 +78,9 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
     if (number >= command::firstTypeface && number < command::firstTypeface + 256) {
         const auto index = static_cast<std::size_t>(number - command::firstTypeface);
         if (number != command::keptTypeface && index < facts.typefaces.size()) {
-            state.fontName.assign(facts.typefaces[index].name);
-            requestRedraw(state, view);
+            changeSettings(state, view, [&](ReaderSettings& settings) {
+                settings.fontName.assign(facts.typefaces[index].name);
+            });
         }
         return true;
     }
@@ -78,16 +88,20 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
         number <= command::firstCharacterSet + textEncodingCount) {
         const auto code = static_cast<int16_t>(number - command::firstCharacterSet);
         if (state.bookOpen && state.charsetCode != code) {
-            chooseCharacterSet(state, code);
-            requestRedraw(state, view);
+            changeSettings(state, view,
+                           [code](ReaderSettings& settings) { settings.charsetCode = code; });
         }
         return true;
     }
     if (number >= command::firstColourScheme &&
         number < command::firstColourScheme + static_cast<int32_t>(colourSchemes.size())) {
         if (state.bookOpen && colourSchemeOf(state) != number - command::firstColourScheme) {
-            (void)applyColourScheme(state, number - command::firstColourScheme);
-            requestRedraw(state, view);
+            const ColourScheme& scheme =
+                colourSchemes[static_cast<std::size_t>(number - command::firstColourScheme)];
+            changeSettings(state, view, [&scheme](ReaderSettings& settings) {
+                settings.backgroundColour = scheme.background;
+                settings.textColour = scheme.text;
+            });
         }
         return true;
     }
@@ -135,8 +149,9 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
     case command::twoColumns:
     case command::threeColumns:
         if (state.columnCount != number - command::toggleToolbar) {
-            state.columnCount = number - command::toggleToolbar;
-            requestRedraw(state, view);
+            changeSettings(state, view, [number](ReaderSettings& settings) {
+                settings.columnCount = number - command::toggleToolbar;
+            });
         }
         return true;
     case command::tableOfContents:

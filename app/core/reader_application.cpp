@@ -5,11 +5,7 @@
 
 namespace palmleaf::app {
 
-ReaderApplication::ReaderApplication() {
-    ReaderState& state = readerState();
-    state.backPosition = noPosition();
-    state.charsetCode = 0;
-}
+ReaderApplication::ReaderApplication() = default;
 
 ReaderApplication::~ReaderApplication() {
     if (readerModule().application == this) {

@@ -5,6 +5,7 @@
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "book_open.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "store/mobi_book.hpp"
 #include "surface/drawing_surface.hpp"
@@ -36,8 +37,9 @@ void measureTextAreaIfUnknown(ReaderState& state) {
         return;
     }
     view->withSurface([&state](DrawingSurface& surface) {
-        int32_t top = 0;
-        getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
+        ReaderSettings settings = readerSettings(state);
+        settings.view = surface.viewSize();
+        (void)applySettings(state, settings);
     });
 }
 

@@ -4,11 +4,12 @@
 #include "app/core/reader_document.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/window/reader_app_ui.hpp"
+#include "reader_setup.hpp"
 
 namespace palmleaf::app {
 
 ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
-    state_->codePages = &codePages_;
+    attachCodePages(*state_, &codePages_);
     readerModule() = ReaderModule{};
     readerModule().state = state_.get();
 }

@@ -5,6 +5,7 @@
 #include "app/window/reader_view.hpp"
 #include "base/typesetting.hpp"
 #include "markup/hyphenation_language.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 
 #include <QAction>
@@ -80,25 +81,22 @@ void TypesettingMenu::applyToEngine() {
     ReaderState& state = readerState();
     const QString typesetting = settings_.value(typesettingKey, "classic").toString();
     const QString hyphenation = settings_.value(hyphenationKey, "book").toString();
-    state.hyphenation.dictionary = &patterns_;
+    attachHyphenationDictionary(state, &patterns_);
+    ReaderSettings settings = readerSettings(state);
     if (hyphenation == QLatin1String("off")) {
-        state.hyphenationMode = HyphenationMode::Off;
+        settings.hyphenationMode = HyphenationMode::Off;
     } else if (hyphenation == QLatin1String("book")) {
-        state.hyphenationMode = HyphenationMode::FromBook;
+        settings.hyphenationMode = HyphenationMode::FromBook;
     } else {
-        state.hyphenationMode = HyphenationMode::Chosen;
-        state.chosenLanguage = normaliseLanguageTag(hyphenation.toStdString());
+        settings.hyphenationMode = HyphenationMode::Chosen;
+        settings.chosenLanguage = normaliseLanguageTag(hyphenation.toStdString());
     }
-    const TypesettingFlags flags =
+    settings.typesetting =
         flagsFor(typesettingForName(typesetting.toStdString()).value_or(Typesetting::Classic));
-    setTypesetting(state, flags);
-    if (!state.bookOpen) {
+    // The engine forgets what the new line breaks make stale.
+    if (!applySettings(state, settings) || !state.bookOpen) {
         return;
     }
-    // Lines break elsewhere now: the page is composed again from its start,
-    // and the page before it is found again when it is wanted.
-    state.previousPageStart = noPosition();
-    state.needsBackwardPass = 0;
     if (ReaderView* view = window_.view()) {
         view->redrawNow();
     }

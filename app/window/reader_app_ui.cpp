@@ -16,6 +16,7 @@
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 #include "pagination.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 
@@ -89,8 +90,8 @@ ReaderAppUi::ReaderAppUi() {
 
 ReaderAppUi::~ReaderAppUi() {
     saveWindowSize();
-    if (readerModule().state && readerState().exactPages == exactPages_.get()) {
-        readerState().exactPages = nullptr;
+    if (readerModule().state) {
+        detachExactPages(readerState(), exactPages_.get());
     }
     if (readerModule().view == view_) {
         readerModule().view = nullptr;
@@ -139,7 +140,7 @@ void ReaderAppUi::setUpWindow() {
             settings = paginationSettingsOf(state, Size{view_->width(), view_->height()});
             return true;
         });
-    readerState().exactPages = exactPages_.get();
+    attachExactPages(readerState(), exactPages_.get());
     updatePageLabel();
 }
 

@@ -10,6 +10,7 @@
 // maxDictionaryWord characters.
 
 #include "base/fixed_text.hpp"
+#include "base/language_tag.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -23,9 +24,6 @@ inline constexpr int maxDictionaryWord = 150;
 // Character indexes i after which a word may be cut: the first part is
 // characters 0..i, the rest begins with character i + 1. Increasing order.
 using WordCuts = FixedList<int16_t, maxDictionaryWord>;
-
-// A language as a short tag: "en-US", "de", "pt-BR" (at most 15 characters).
-using LanguageTag = FixedText<15>;
 
 class HyphenationDictionary {
   public:

@@ -8,18 +8,13 @@
 // Tags come out as the platform's patterns are named: a lower-case main
 // language of two letters, then an upper-case region ("en-US", "de").
 
+#include "base/language_tag.hpp"
 #include "markup/hyphenation_dictionary.hpp"
 
 #include <cstdint>
 #include <string_view>
 
 namespace palmleaf {
-
-enum class HyphenationMode : uint8_t {
-    FromBook, // the book's language, else its character set's, else the chosen one
-    Chosen,   // the chosen language whatever the book says
-    Off,      // no division by dictionary
-};
 
 // The tag for what a book or a reader writes as a language: "en_us",
 // "EN-us", "eng", "English", "fr-Latn-CA" give "en-US", "en", "en", "en",

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint32_t linkBlue = 0xff0000;
 constexpr uint32_t lightLinkBlue = 0xffb48c; // red 140, green 180, blue 255
-constexpr int32_t progressBarRows = 5;
 constexpr int32_t textAreaTop = 5;
 
 // The line height a word of the current font claims.

@@ -26,6 +26,7 @@
 
 #include "base/clamp.hpp"
 #include "base/fixed_text.hpp"
+#include "base/geometry.hpp"
 #include "base/text_encoding.hpp"
 #include "surface/grey_bitmap.hpp"
 
@@ -36,27 +37,6 @@
 namespace palmleaf {
 
 struct LayoutSnapshot;
-
-// A rectangle given by its top-left and bottom-right corners; the right and
-// bottom edges are exclusive. A rectangle whose right or bottom does not lie
-// beyond its left or top covers nothing.
-struct Rect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    constexpr int32_t width() const { return right - left; }
-    constexpr int32_t height() const { return bottom - top; }
-    constexpr bool empty() const { return right <= left || bottom <= top; }
-    friend constexpr bool operator==(const Rect&, const Rect&) = default;
-};
-
-struct Size {
-    int32_t width = 0;
-    int32_t height = 0;
-    friend constexpr bool operator==(const Size&, const Size&) = default;
-};
 
 // What the display shows; the picture code picks its grey depth from it.
 enum class DisplayMode : int32_t {
@@ -237,8 +217,11 @@ void measureText(SurfaceState& state, DrawingSurface& surface, std::string_view 
 void measureTextBlock(SurfaceState& state, DrawingSurface& surface, std::string_view text,
                       int16_t lineSpacing, int16_t& blockHeight, int16_t& maxWidth);
 
-// The text area: the view's width, its height - 5 (the progress bar's rows
-// lie below), and top 5.
+// The progress bar's rows at the foot of the view, below the text area.
+inline constexpr int32_t progressBarRows = 5;
+
+// The text area: the view's width, its height - progressBarRows (the
+// progress bar lies below), and top 5.
 void getTextArea(const SurfaceState& state, DrawingSurface& surface, int32_t& width,
                  int32_t& bottom, int32_t& top);
 
