@@ -9,6 +9,7 @@
 #include "hyphen/pattern_dictionary.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/typesetting_state.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 
 #include <cstdio>
@@ -77,12 +78,13 @@ int run(const Arguments& arguments) {
     auto state = makeReaderState();
     PatternDictionary patterns;
     if (!language.empty()) {
-        TypesettingFlags flags;
-        flags.dictionaryHyphenation = true;
-        state->hyphenation.dictionary = &patterns;
-        state->hyphenationMode = HyphenationMode::Chosen;
-        state->chosenLanguage = language;
-        setTypesetting(*state, flags);
+        attachHyphenationDictionary(*state, &patterns);
+        ReaderSettings settings = readerSettings(*state);
+        settings.typesetting = TypesettingFlags{};
+        settings.typesetting.dictionaryHyphenation = true;
+        settings.hyphenationMode = HyphenationMode::Chosen;
+        settings.chosenLanguage = language;
+        (void)applySettings(*state, settings);
     }
     for (std::string_view word : words) {
         if (word.size() > static_cast<std::size_t>(tokenCapacity)) {

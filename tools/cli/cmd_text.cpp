@@ -10,6 +10,7 @@
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
+#include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
 
@@ -60,11 +61,13 @@ int run(const Arguments& arguments) {
     }
     if (utf8) {
         // As the reader decides it: a choice saved for the book counts.
-        state->bookPath.assign(path);
-        if (statePathFor(path, state->statePath)) {
-            (void)readStateFile(*state, state->statePath.view());
+        FixedText<maxStatePath> statePath;
+        if (statePathFor(path, statePath)) {
+            StoredReading reading = storedReadingOf(*state);
+            (void)readStateFile(*state, path, statePath.view(), reading);
+            restoreStoredReading(*state, reading);
         }
-        state->codePages = codePages();
+        attachCodePages(*state, codePages());
         applyBookEncoding(*state, decideBookEncoding(*state));
     }
     Utf8Converter converter(*state);

@@ -10,6 +10,7 @@
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
 #include "markup/scanner.hpp"
+#include "reader_setup.hpp"
 
 #include <cstdio>
 #include <string>
@@ -135,7 +136,7 @@ int run(const Arguments& arguments) {
     // settings, the guide scan the kind and the body start); never closed
     // through closeBook, so nothing is written.
     auto state = makeReaderState();
-    state->codePages = codePages();
+    attachCodePages(*state, codePages());
     if (!openBook(*state, options.path)) {
         std::fprintf(stderr, "palmleaf-cli tokens: %s: the reader opens only .prc and .pdb books\n",
                      options.path.c_str());

@@ -3,6 +3,7 @@
 #include "cli/book_file.hpp"
 #include "cli/code_pages.hpp"
 #include "markup/guide.hpp"
+#include "reader_setup.hpp"
 #include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 
@@ -12,8 +13,7 @@ bool openBookText(ReaderState& state, const std::string& path, std::string& reas
     if (!openBookContainer(state, path, reason)) {
         return false;
     }
-    state.documentKind = DocumentKind::PalmDoc;
-    state.codePages = codePages();
+    attachCodePages(state, codePages());
     applyBookEncoding(state, decideBookEncoding(state)); // no state file: as it reads
     const BookPosition bodyStart = scanGuide(state);
     setLowerBound(state, bodyStart);

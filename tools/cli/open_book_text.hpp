@@ -10,6 +10,8 @@
 
 namespace palmleaf::cli {
 
+// state is a fresh one (makeReaderState): it reads as PalmDOC until the
+// guide scan decides.
 [[nodiscard]] bool openBookText(ReaderState& state, const std::string& path, std::string& reason);
 
 } // namespace palmleaf::cli

@@ -4,6 +4,7 @@
 #include "cli/book_characters.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/json_output.hpp"
+#include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
 
@@ -14,9 +15,10 @@ namespace palmleaf::cli {
 OpeningState openAsTheReaderWould(const std::string& path) {
     OpeningState opening;
     ReaderState& state = *opening.state;
-    state.pageWidth = nominalPageWidth;
-    state.pageBottom = nominalPageBottom;
-    state.codePages = codePages();
+    ReaderSettings settings = readerSettings(state);
+    settings.view = {nominalPageWidth, nominalPageBottom + progressBarRows};
+    (void)applySettings(state, settings);
+    attachCodePages(state, codePages());
     opening.opened = openBook(state, path);
     if (opening.opened) {
         // The same age check the open made, asked again to report it.

@@ -4,6 +4,7 @@
 #include "book_open.hpp"
 #include "cli/code_pages.hpp"
 #include "hyphen/pattern_dictionary.hpp"
+#include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
@@ -22,20 +23,23 @@ HyphenationDictionary& systemPatterns() {
 
 bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOptions& options,
                      std::string& reason) {
-    // The page estimates of the open are made for this view.
-    state.pageWidth = options.size.width;
-    state.pageBottom = options.size.height - 5;
+    // The view (the page estimates of the open are made for it) and the
+    // typesetting go in before the open; the book's state file then gives
+    // the font, its size and the columns, which the options override.
+    ReaderSettings settings = readerSettings(state);
+    settings.view = options.size;
+    settings.typesetting = flagsFor(options.typesetting);
+    settings.hyphenationMode = options.hyphenationMode;
+    if (!options.hyphenationLanguage.empty()) {
+        settings.chosenLanguage = normaliseLanguageTag(options.hyphenationLanguage);
+    }
+    (void)applySettings(state, settings);
     if (!kindFromExtension(state, path) || state.documentKind != DocumentKind::PalmDoc) {
         reason = "not a Palm e-book (.prc or .pdb)";
         return false;
     }
-    state.codePages = codePages();
-    state.hyphenation.dictionary = &systemPatterns();
-    state.hyphenationMode = options.hyphenationMode;
-    if (!options.hyphenationLanguage.empty()) {
-        state.chosenLanguage = normaliseLanguageTag(options.hyphenationLanguage);
-    }
-    setTypesetting(state, flagsFor(options.typesetting));
+    attachCodePages(state, codePages());
+    attachHyphenationDictionary(state, &systemPatterns());
     if (!openBook(state, path)) {
         reason = state.bookFileReached ? "not a readable Palm e-book (damaged, or not TEXt/REAd)"
                                        : "cannot be opened for reading";
@@ -44,15 +48,17 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     if (options.fromStart) {
         readFromBodyStart(state);
     }
+    settings = readerSettings(state);
     if (options.fontSize > 0) {
-        state.fontSize = options.fontSize;
+        settings.fontSize = options.fontSize;
     }
     if (options.columns > 0) {
-        state.columnCount = options.columns;
+        settings.columnCount = options.columns;
     }
     if (!options.font.empty()) {
-        state.fontName.assign(options.font);
+        settings.fontName.assign(options.font);
     }
+    (void)applySettings(state, settings);
     return true;
 }
 
