@@ -20,6 +20,17 @@ TEST(CliHyphenate, JsonGivesTheIndexes) {
         "{\"word\": \"well-known\", \"breakPoints\": [2, 4, 5], \"marked\": \"wel-l-k-nown\"}\n"
         "{\"word\": \"caf\\u00e9-au-lait\", \"breakPoints\": [1, 4, 7], \"marked\": "
         "\"ca-f\\u00e9-au-lait\"}\n");
+    // Words are bytes: quote and backslash escaped, control bytes, DEL and
+    // every byte above it as \u00NN.
+    auto bytes = runCli({"hyphenate", "--json",
+                         "a\x01"
+                         "b\"c\\d",
+                         "\x7f\xff"});
+    EXPECT_EQ(bytes.exitCode, 0);
+    EXPECT_EQ(bytes.out, "{\"word\": \"a\\u0001b\\\"c\\\\d\", \"breakPoints\": [], \"marked\": "
+                         "\"a\\u0001b\\\"c\\\\d\"}\n"
+                         "{\"word\": \"\\u007f\\u00ff\", \"breakPoints\": [], \"marked\": "
+                         "\"\\u007f\\u00ff\"}\n");
 }
 
 TEST(CliHyphenate, UsageAndErrors) {
