@@ -94,9 +94,26 @@ void readEncodedHead(ReaderState& state) {
     state.cutEnd = noPosition(); // a cut noted in another book or encoding
 }
 
-bool failOpen(ReaderState& state) {
+OpenResult failOpen(ReaderState& state, const OpenResult& why) {
     state.bookOpen = false;
-    return false;
+    return why;
+}
+
+// The book file and its container, for a path checked whole; the title is
+// fileTitle once the file is open, until the container names the book. On
+// failure the file is closed again.
+OpenResult openFileAndContainer(ReaderState& state, const FixedText<maxBookPath>& wholePath,
+                                std::string_view fileTitle) {
+    if (OpenResult file = openBookFile(state, wholePath.c_str()); !file) {
+        return file;
+    }
+    state.title.assign(fileTitle);
+    state.bookFileReached = true;
+    OpenResult container = openContainer(state); // the database name becomes the title
+    if (!container) {
+        closeBookFile(state);
+    }
+    return container;
 }
 
 } // namespace
@@ -112,23 +129,38 @@ bool kindFromExtension(ReaderState& state, std::string_view path) {
     return false;
 }
 
-bool openBook(ReaderState& state, std::string_view path) {
-    state.title.assign("Book");
-    if (!kindFromExtension(state, path) || state.documentKind != DocumentKind::PalmDoc) {
-        return failOpen(state);
+OpenResult checkBookPath(std::string_view path) {
+    if (path.size() > maxBookPath) {
+        return refused(OpenKind::PathTooLong);
     }
     FixedText<maxBookPath> wholePath;
-    if (!copyWholePath(path, wholePath) || !state.bookFile.openForReading(wholePath.c_str())) {
-        return failOpen(state);
+    if (!copyWholePath(path, wholePath)) {
+        return refused(OpenKind::Missing);
     }
-    state.title.assign(titleFromPath(path));
-    state.bookFileReached = true;
-    const BookPosition start = openContainer(state); // the database name becomes the title
-    if (isNoPosition(start)) {
-        closeBookFile(state);
-        return failOpen(state);
+    return opened();
+}
+
+OpenResult openBook(ReaderState& state, std::string_view path) {
+    state.title.assign("Book");
+    if (!kindFromExtension(state, path)) {
+        return failOpen(state, refused(OpenKind::NotABookName));
     }
-    setLowerBound(state, start);
+    if (state.documentKind == DocumentKind::PlainText) {
+        return failOpen(state, refused(OpenKind::TextFile));
+    }
+    if (state.documentKind == DocumentKind::Html) {
+        return failOpen(state, refused(OpenKind::HtmlFile));
+    }
+    FixedText<maxBookPath> wholePath;
+    if (OpenResult checked = checkBookPath(path); !checked) {
+        return failOpen(state, checked);
+    }
+    (void)copyWholePath(path, wholePath);
+    if (OpenResult container = openFileAndContainer(state, wholePath, titleFromPath(path));
+        !container) {
+        return failOpen(state, container);
+    }
+    setLowerBound(state, {0, 0});
     state.cursor = noPosition();
     state.loadedRecord = -1;
     state.bookPath = wholePath;
@@ -152,7 +184,24 @@ bool openBook(ReaderState& state, std::string_view path) {
     state.needsBackwardPass = 0;
     state.lineAlignment = alignJustified;
     state.nextAlignment = alignJustified;
-    return true;
+    return opened();
+}
+
+OpenResult openBookContainer(ReaderState& state, std::string_view path) {
+    FixedText<maxBookPath> wholePath;
+    if (OpenResult checked = checkBookPath(path); !checked) {
+        return checked;
+    }
+    (void)copyWholePath(path, wholePath);
+    if (OpenResult container = openFileAndContainer(state, wholePath, titleFromPath(path));
+        !container) {
+        return container;
+    }
+    state.loadedRecord = -1;
+    state.recordLength = 0;
+    state.lowerBound = {0, 0};
+    state.cursor = {0, 0};
+    return opened();
 }
 
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {

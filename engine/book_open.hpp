@@ -11,6 +11,7 @@
 // before anything is opened, never cut; an open that fails after the book
 // file was opened closes it again.
 
+#include "store/open_result.hpp"
 #include "store/open_state.hpp"
 
 #include <string_view>
@@ -21,8 +22,20 @@ struct ReaderState;
 
 // Opens the book at path. On success `bookOpen` is true and the first page
 // is set (`pageStart`, `pageStartState`, `pageNumber`); on failure
-// `bookOpen` is false and no file stays open.
-[[nodiscard]] bool openBook(ReaderState& state, std::string_view path);
+// `bookOpen` is false, no file stays open and the result says why: the
+// first check that failed, in this order: the extension, the path, the
+// file, the container (openContainer).
+[[nodiscard]] OpenResult openBook(ReaderState& state, std::string_view path);
+
+// Whether path can be used whole as a book path: refused as PathTooLong
+// when longer than maxBookPath, as Missing when empty or holding a NUL.
+[[nodiscard]] OpenResult checkBookPath(std::string_view path);
+
+// Opens the book file at path and its container only, as openBook does but
+// whatever the extension, without the reading-state file or the guide
+// scan: lower bound and cursor at the start of the text, nothing loaded.
+// For tools that describe a book. On failure no file stays open.
+[[nodiscard]] OpenResult openBookContainer(ReaderState& state, std::string_view path);
 
 // If a book is open, writes its reading-state file and closes it;
 // otherwise does nothing. `bookPath` and `title` keep their values. False

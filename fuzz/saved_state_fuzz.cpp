@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::setModificationTime(saved, 10);
 
     auto state = makeReaderState();
-    require(openBook(*state, book));
+    require(static_cast<bool>(openBook(*state, book)));
     require(state->bookmarks.count() >= 0 && state->bookmarks.count() <= maxStoredBookmarks);
     test::FakeSurface surface({320, 240});
     composeAndFindBookmark(*state, surface);

@@ -1,13 +1,11 @@
 #include "app/core/reader_document.hpp"
 
-#include "app/core/open_failure.hpp"
 #include "app/core/reader_module.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "book_open.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
-#include "store/mobi_book.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>
@@ -25,6 +23,11 @@ QString stateNotWrittenMessage(const QString& statePath) {
                "palmleaf: the reading place could not be saved to %1 (the disk may be full, or the "
                "folder or the file read-only); the state file kept there is the one saved before.")
         .arg(statePath);
+}
+
+QString openFailedMessage(const QString& path, const OpenResult& why) {
+    return QStringLiteral("Cannot open the book %1: %2")
+        .arg(QFileInfo(path).fileName(), QString::fromUtf8(openResultText(why).c_str()));
 }
 
 namespace {
@@ -53,24 +56,9 @@ void showStateNotWritten(const QString& statePath) {
 
 // The open-failed message, naming the file and why it did not open,
 // whether or not the previous book opens again.
-void showOpenFailed(const QString& path) {
+void showOpenFailed(const QString& path, const OpenResult& why) {
     if (ReaderView* view = readerModule().view) {
-        view->showInformation(openFailureMessage(path));
-    }
-}
-
-// A MobiPocket book this reader cannot read says why (DRM, the newer Kindle
-// format, another kind of book).
-void showMobiRefusal(const ReaderState& state, const QString& path) {
-    if (state.mobiVerdict == MobiVerdict::Readable || state.mobiVerdict == MobiVerdict::NotMobi) {
-        return;
-    }
-    const std::string_view why = mobiRefusalText(state.mobiVerdict);
-    const QString name = QFileInfo(path).fileName();
-    const std::string text =
-        (name + QStringLiteral(": ")).toStdString() + std::string(why.data(), why.size());
-    if (ReaderView* view = readerModule().view) {
-        view->withSurface([&text](DrawingSurface& surface) { surface.showInfoMessage(text); });
+        view->showInformation(openFailedMessage(path, why));
     }
 }
 } // namespace
@@ -95,9 +83,8 @@ std::unique_ptr<ReaderAppUi> ReaderDocument::createAppUi() {
 void ReaderDocument::openBookByPath(const QString& path) {
     ReaderState& state = readerState();
     const std::string newPath = enginePath(path);
-    FixedText<maxBookPath> checked;
-    if (!copyWholePath(newPath, checked)) {
-        showOpenFailed(path);
+    if (const OpenResult checked = checkBookPath(newPath); !checked) {
+        showOpenFailed(path, checked);
         return;
     }
     const std::string previousPath(state.bookPath.view());
@@ -106,22 +93,15 @@ void ReaderDocument::openBookByPath(const QString& path) {
         showStateNotWritten(previousState);
     }
     measureTextAreaIfUnknown(state);
-    if (openBook(state, newPath)) {
+    const OpenResult result = openBook(state, newPath);
+    if (result) {
         openedBookPath_ = path;
         return;
     }
-    const MobiVerdict refused = state.mobiVerdict;
     if (state.bookFileReached && !previousPath.empty()) {
         (void)openBook(state, previousPath);
     }
-    state.mobiVerdict = refused;
-    // A MobiPocket book says its own reason (DRM, the newer Kindle format);
-    // every other file names itself and the check it failed.
-    if (refused != MobiVerdict::Readable && refused != MobiVerdict::NotMobi) {
-        showMobiRefusal(state, path);
-    } else {
-        showOpenFailed(path);
-    }
+    showOpenFailed(path, result);
     if (!state.bookOpen) {
         closeBook(state);
     }

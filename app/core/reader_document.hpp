@@ -8,6 +8,10 @@
 #include <memory>
 #include <string_view>
 
+namespace palmleaf {
+struct OpenResult;
+}
+
 namespace palmleaf::app {
 
 class ReaderAppUi;
@@ -41,5 +45,10 @@ std::string enginePath(const QString& path);
 // What the reader says when the reading state could not be written to
 // statePath: shown in the notice bar, which stays until it is closed.
 QString stateNotWrittenMessage(const QString& statePath);
+
+// What the reader and the help say when the file at path did not open:
+// "Cannot open the book NAME: REASON", NAME the file's name and REASON the
+// engine's words for why.
+QString openFailedMessage(const QString& path, const OpenResult& why);
 
 } // namespace palmleaf::app

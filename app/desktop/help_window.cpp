@@ -53,25 +53,25 @@ QSize HelpWindow::sizeHint() const {
     return {560, 640};
 }
 
-bool HelpWindow::open(const QString& path) {
+OpenResult HelpWindow::open(const QString& path) {
     if (state_->bookOpen && path == path_) {
-        return true;
+        return opened();
     }
-    auto opened = makeReaderState();
-    std::swap(state_, opened);
+    auto before = makeReaderState();
+    std::swap(state_, before);
     // The page estimate wants the text area before the first page.
     withSurface([this](DrawingSurface& surface) {
         int32_t top = 0;
         getTextArea(*state_, surface, state_->pageWidth, state_->pageBottom, top);
     });
-    if (!openBook(*state_, enginePath(path))) {
-        std::swap(state_, opened); // the help shown before, if any, stays
-        return false;
+    if (const OpenResult result = openBook(*state_, enginePath(path)); !result) {
+        std::swap(state_, before); // the help shown before, if any, stays
+        return result;
     }
-    closeBook(*opened);
+    closeBook(*before);
     path_ = path;
     withSurface([this](DrawingSurface& surface) { draw(surface); });
-    return true;
+    return palmleaf::opened();
 }
 
 void HelpWindow::withSurface(const std::function<void(DrawingSurface&)>& work) {

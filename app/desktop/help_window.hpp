@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace palmleaf {
+struct OpenResult;
 struct ReaderState;
 class DrawingSurface;
 } // namespace palmleaf
@@ -25,9 +26,9 @@ class HelpWindow : public QWidget {
     explicit HelpWindow(QWidget* parent = nullptr);
     ~HelpWindow() override;
 
-    // Opens the help book at path unless it is open already; false when it
-    // cannot be opened (the window then stays as it was).
-    bool open(const QString& path);
+    // Opens the help book at path unless it is open already; refused, with
+    // the reason, when it cannot be opened (the window then stays as it was).
+    [[nodiscard]] OpenResult open(const QString& path);
 
     ReaderState& state() { return *state_; }
     const QImage& pageImage() const { return page_; }

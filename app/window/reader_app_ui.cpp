@@ -18,6 +18,7 @@
 #include "pagination.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
+#include "store/open_result.hpp"
 #include "store/text_cursor.hpp"
 
 #include <QAction>
@@ -297,9 +298,8 @@ void ReaderAppUi::showHelp() {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
     }
-    if (!helpWindow_->open(helpBookPathInUse())) {
-        const std::string_view failed = stringResource(stringCannotOpen);
-        view_->showInformation(fromResource(failed));
+    if (const OpenResult opened = helpWindow_->open(helpBookPathInUse()); !opened) {
+        view_->showInformation(openFailedMessage(helpBookPathInUse(), opened));
         return;
     }
     helpWindow_->show();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -91,27 +92,64 @@ bool readRecordOffset(const FileHandle& file, int64_t record, int64_t& offset) {
     return true;
 }
 
-bool checkDatabaseHeader(StoreState& state) {
+namespace {
+
+// Four bytes of the header as text for a message: bytes outside printable
+// ASCII become "?".
+void appendFourBytes(FixedText<63>& out, const uint8_t* bytes) {
+    out.push('"');
+    for (int i = 0; i < 4; ++i) {
+        out.push(bytes[i] >= 32 && bytes[i] < 127 && bytes[i] != '"' ? static_cast<char>(bytes[i])
+                                                                     : '?');
+    }
+    out.push('"');
+}
+
+OpenResult refusedWithSize(OpenKind kind, int64_t size) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, size).ptr;
+    FixedText<63> detail(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    detail.append(" bytes");
+    return refused(kind, detail);
+}
+
+} // namespace
+
+OpenResult checkDatabaseHeader(StoreState& state) {
     const int64_t size = state.bookFile.size();
-    if (size < databaseHeaderSize || size > std::numeric_limits<int32_t>::max()) {
-        return false;
+    if (size == 0) {
+        return refused(OpenKind::Empty);
+    }
+    if (size < databaseHeaderSize) {
+        return refusedWithSize(OpenKind::TooShort, size);
+    }
+    if (size > std::numeric_limits<int32_t>::max()) {
+        return refusedWithSize(OpenKind::TooLarge, size);
     }
     uint8_t header[databaseHeaderSize];
     if (state.bookFile.readAt(0, header, databaseHeaderSize) != databaseHeaderSize) {
-        return false;
+        return refused(OpenKind::Unreadable);
     }
     const bool mobi = isMobiDatabase({header, databaseHeaderSize});
     if (!mobi && !hasBookTypeAndCreator(header)) {
-        return false;
+        FixedText<63> found;
+        appendFourBytes(found, header + databaseTypeOffset);
+        found.append(" and ");
+        appendFourBytes(found, header + databaseCreatorOffset);
+        return refused(OpenKind::NotPalmDatabase, found);
     }
     const int32_t recordCount = readBigEndian16(header + recordCountOffset);
-    if (recordCount == 0 || recordListOffset(recordCount) > size) {
-        return false;
+    if (recordCount == 0) {
+        return refused(OpenKind::DamagedRecordList, "no records");
+    }
+    if (recordListOffset(recordCount) > size) {
+        return refused(OpenKind::DamagedRecordList, "the list runs past the end of the file");
     }
     uint32_t lastOffset = 0;
     FixedList<uint32_t, heldRecordOffsets> leading;
     if (!recordListIsUsable(state.bookFile, size, recordCount, lastOffset, leading)) {
-        return false;
+        return refused(OpenKind::DamagedRecordList,
+                       "offsets out of order or past the end of the file");
     }
     if (!mobi) {
         // A MOBI book's title waits for record 0, which may refuse it.
@@ -122,25 +160,25 @@ bool checkDatabaseHeader(StoreState& state) {
     state.lastRecordLength = static_cast<int32_t>(size - lastOffset);
     state.isMobi = mobi;
     state.leadingOffsets = leading;
-    return true;
+    return opened();
 }
 
-bool readDescriptionRecord(StoreState& state) {
+OpenResult readDescriptionRecord(StoreState& state) {
     int64_t start = 0;
     int64_t end = 0;
     if (!recordExtent(state, 0, start, end)) {
-        return false;
+        return refused(OpenKind::DamagedHeader, "record 0 cannot be read");
     }
     if (state.isMobi) {
         state.isMobi = false; // until record 0 says the book can be read
         return readMobiDescription(state, start, end);
     }
     if (end - start < descriptionFixedSize) {
-        return false;
+        return refused(OpenKind::DamagedHeader, "record 0 is too short");
     }
     uint8_t fixed[descriptionFixedSize];
     if (state.bookFile.readAt(start, fixed, descriptionFixedSize) != descriptionFixedSize) {
-        return false;
+        return refused(OpenKind::DamagedHeader, "record 0 cannot be read");
     }
     const uint16_t compression = readBigEndian16(fixed);
     state.compression = compression;
@@ -173,10 +211,34 @@ bool readDescriptionRecord(StoreState& state) {
         entry.value = static_cast<int16_t>(readBigEndian16(bytes + 54));
         state.headerEntries.push(entry);
     }
-    return state.recordSize > 0 && state.textRecordCount > 0;
+    if (state.textRecordCount <= 0) {
+        return refused(OpenKind::DamagedHeader, "no text records");
+    }
+    if (state.recordSize <= 0) {
+        return refused(OpenKind::DamagedHeader, "a record size of 0");
+    }
+    return opened();
 }
 
-BookPosition openContainer(StoreState& state) {
+OpenResult openBookFile(StoreState& state, const char* path) {
+    switch (state.bookFile.openRegularFile(path)) {
+    case FileFault::None:
+        return opened();
+    case FileFault::Missing:
+        return refused(OpenKind::Missing);
+    case FileFault::Folder:
+        return refused(OpenKind::Folder);
+    case FileFault::NotAFile:
+        return refused(OpenKind::NotAFile);
+    case FileFault::NoPermission:
+        return refused(OpenKind::Unreadable, "no permission");
+    case FileFault::Unreadable:
+        break;
+    }
+    return refused(OpenKind::Unreadable);
+}
+
+OpenResult openContainer(StoreState& state) {
     state.compressed = false;
     state.isMobi = false;
     state.mobiVerdict = MobiVerdict::NotMobi;
@@ -184,10 +246,10 @@ BookPosition openContainer(StoreState& state) {
     state.leadingOffsets.clear();
     state.loadedRecord = -1;
     state.recordLength = 0;
-    if (!checkDatabaseHeader(state) || !readDescriptionRecord(state)) {
-        return noPosition();
+    if (OpenResult header = checkDatabaseHeader(state); !header) {
+        return header;
     }
-    return {0, 0};
+    return readDescriptionRecord(state);
 }
 
 namespace {

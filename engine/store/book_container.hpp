@@ -21,6 +21,7 @@
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "store/file_handle.hpp"
+#include "store/open_result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,19 +111,25 @@ constexpr int64_t recordListOffset(int64_t record) {
 // bookFile; checks type "TEXt" and creator "REAd" (or "BOOK" and "MOBI",
 // a MobiPocket book: isMobi) and that the record list is usable. On
 // success sets title, fileSize, lastRecordIndex and lastRecordLength; on
-// failure changes nothing. Keeps the first offsets in leadingOffsets.
-[[nodiscard]] bool checkDatabaseHeader(StoreState& state);
+// failure changes nothing and says why (empty, too short or too large, the
+// type and creator found, the fault of the record list). Keeps the first
+// offsets in leadingOffsets.
+[[nodiscard]] OpenResult checkDatabaseHeader(StoreState& state);
 
 // Reads the description record (record 0) and up to 150 header entries;
-// sets compressed, textRecordCount, recordSize and headerEntries. False for
-// a record too short for its fixed part, a record size of 0 or no text
-// records.
-[[nodiscard]] bool readDescriptionRecord(StoreState& state);
+// sets compressed, textRecordCount, recordSize and headerEntries. Refused
+// (DamagedHeader) for a record too short for its fixed part, a record size
+// of 0 or no text records; a MOBI book as readMobiDescription says.
+[[nodiscard]] OpenResult readDescriptionRecord(StoreState& state);
 
-// Clears compressed, checks the header and reads the description record:
-// the start of the text (0, 0), or no position when the file is not a
-// usable book.
-[[nodiscard]] BookPosition openContainer(StoreState& state);
+// Opens the file at path as bookFile; refused (Missing, Folder, NotAFile,
+// Unreadable) when it cannot be opened as a regular file.
+[[nodiscard]] OpenResult openBookFile(StoreState& state, const char* path);
+
+// Clears compressed, checks the header and reads the description record;
+// the text then starts at (0, 0). Refused, with the reason of the check
+// that failed, when the file is not a usable book.
+[[nodiscard]] OpenResult openContainer(StoreState& state);
 
 // Loads text record index (0-based, database record index + 1) into
 // recordBuffer, decompressed, and sets recordLength. Does not touch

@@ -22,19 +22,31 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
-bool FileHandle::openForReading(const char* path) {
+FileFault FileHandle::openRegularFile(const char* path) {
     close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a pipe would otherwise wait for a writer. It
+    // changes nothing for the regular files that are kept.
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return false;
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileFault::Missing;
+        case EACCES:
+        case EPERM:
+            return FileFault::NoPermission;
+        default:
+            return FileFault::Unreadable;
+        }
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return false;
+        return folder ? FileFault::Folder : FileFault::NotAFile;
     }
     fd_ = fd;
-    return true;
+    return FileFault::None;
 }
 
 bool FileHandle::createForWriting(const char* path) {

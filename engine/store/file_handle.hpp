@@ -8,6 +8,9 @@
 
 namespace palmleaf {
 
+// Why a file could not be opened for reading.
+enum class FileFault { None, Missing, Folder, NotAFile, NoPermission, Unreadable };
+
 class FileHandle {
   public:
     FileHandle() = default;
@@ -18,8 +21,12 @@ class FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 
     // Opens path for reading; false when it cannot be opened or is not a
-    // regular file.
-    [[nodiscard]] bool openForReading(const char* path);
+    // regular file. Never waits: a pipe without a writer is refused at once.
+    [[nodiscard]] bool openForReading(const char* path) {
+        return openRegularFile(path) == FileFault::None;
+    }
+    // openForReading, telling why it failed.
+    [[nodiscard]] FileFault openRegularFile(const char* path);
     // Creates (or truncates) path for writing with permissions 0644.
     [[nodiscard]] bool createForWriting(const char* path);
     void close();

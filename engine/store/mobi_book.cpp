@@ -5,6 +5,7 @@
 #include "store/trailing_entries.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -75,25 +76,68 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader) {
            std::memcmp(databaseHeader.data() + 64, "MOBI", 4) == 0;
 }
 
-bool readMobiDescription(StoreState& state, int64_t start, int64_t end) {
+namespace {
+
+std::string_view digitsOf(uint32_t value, char (&digits)[12]) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+// The reason for a verdict that refuses the book, with what record 0 of
+// length bytes says about it.
+OpenResult refusalFor(MobiVerdict verdict, const MobiHeader& header, int64_t length) {
+    char digits[12];
+    FixedText<63> detail;
+    switch (verdict) {
+    case MobiVerdict::Readable:
+        return opened();
+    case MobiVerdict::NotMobi:
+        return refused(OpenKind::DamagedHeader, "record 0 holds no MOBI header");
+    case MobiVerdict::Damaged:
+        // readMobiHeader's two checks, in its order.
+        if (header.headerLength < mobiHeaderMinimum ||
+            header.headerLength > length - palmDocHeaderSize) {
+            return refused(OpenKind::DamagedHeader, "its MOBI header runs past record 0");
+        }
+        return refused(OpenKind::DamagedHeader,
+                       header.textRecordCount == 0 ? "no text records" : "a record size of 0");
+    case MobiVerdict::Encrypted:
+        return refused(OpenKind::Drm);
+    case MobiVerdict::NewerKindle:
+        return refused(OpenKind::NewerKindle);
+    case MobiVerdict::OtherType:
+        detail.assign("MOBI type ");
+        detail.append(digitsOf(header.mobiType, digits));
+        return refused(OpenKind::OtherType, detail);
+    case MobiVerdict::UnknownCompression:
+        detail.assign("compression ");
+        detail.append(digitsOf(header.compression, digits));
+        return refused(OpenKind::UnknownCompression, detail);
+    }
+    return refused(OpenKind::DamagedHeader);
+}
+
+} // namespace
+
+OpenResult readMobiDescription(StoreState& state, int64_t start, int64_t end) {
     state.huffCdic.clear();
     const int64_t length = std::min(end - start, maxMobiRecord0);
     std::unique_ptr<uint8_t[]> record = allocate(length);
     if (!record || length < 0 || state.bookFile.readAt(start, record.get(), length) != length) {
         state.mobiVerdict = MobiVerdict::Damaged;
-        return false;
+        return refused(OpenKind::DamagedHeader, "record 0 cannot be read");
     }
     state.mobiVerdict =
         readMobiHeader({record.get(), static_cast<std::size_t>(length)}, state.mobi);
     if (state.mobiVerdict != MobiVerdict::Readable) {
-        return false;
+        return refusalFor(state.mobiVerdict, state.mobi, length);
     }
     const MobiHeader& header = state.mobi;
     if (header.compression == static_cast<uint16_t>(MobiCompression::HuffCdic) &&
         !loadHuffCdic(state)) {
         state.huffCdic.clear();
         state.mobiVerdict = MobiVerdict::Damaged;
-        return false;
+        return refused(OpenKind::DamagedHeader, "its HUFF/CDIC tables cannot be read");
     }
     state.isMobi = true;
     state.compression = header.compression;
@@ -112,7 +156,7 @@ bool readMobiDescription(StoreState& state, int64_t start, int64_t end) {
             state.title.assign(std::string_view(name, sizeof name));
         }
     }
-    return true;
+    return opened();
 }
 
 int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
@@ -143,26 +187,6 @@ std::optional<TextEncoding> mobiTextEncoding(const MobiHeader& header) {
     default:
         return std::nullopt;
     }
-}
-
-std::string_view mobiRefusalText(MobiVerdict verdict) {
-    switch (verdict) {
-    case MobiVerdict::Readable:
-        return "";
-    case MobiVerdict::NotMobi:
-        return "not a MobiPocket book (record 0 holds no MOBI header)";
-    case MobiVerdict::Damaged:
-        return "damaged MobiPocket book (its headers or tables claim more than the file holds)";
-    case MobiVerdict::Encrypted:
-        return "protected by DRM: palmleaf cannot read it";
-    case MobiVerdict::NewerKindle:
-        return "in the newer Kindle format (KF8) only: palmleaf reads the older MobiPocket format";
-    case MobiVerdict::OtherType:
-        return "not a MobiPocket text book (audio, pictures, news or another kind)";
-    case MobiVerdict::UnknownCompression:
-        return "compressed in a way palmleaf cannot read";
-    }
-    return "";
 }
 
 std::string_view mobiCompressionName(uint16_t compression) {

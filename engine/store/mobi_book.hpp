@@ -16,6 +16,7 @@
 #include "base/text_encoding.hpp"
 #include "store/huff_cdic.hpp"
 #include "store/mobi_header.hpp"
+#include "store/open_result.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -46,8 +47,9 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 // HUFF/CDIC, its tables. On success sets isMobi, compression, compressed,
 // textRecordCount, recordSize and title (the EXTH updated title, else the
 // full name, else the database name) and clears the header entries; on
-// failure the title stays as it was. False when the book cannot be read; mobiVerdict says why.
-[[nodiscard]] bool readMobiDescription(StoreState& state, int64_t start, int64_t end);
+// failure the title stays as it was. Refused when the book cannot be read
+// (the reason, with mobiVerdict set to the verdict behind it).
+[[nodiscard]] OpenResult readMobiDescription(StoreState& state, int64_t start, int64_t end);
 
 // Decodes the stored bytes of a MOBI text record into output: its trailing
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
@@ -57,10 +59,6 @@ int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
 // The book's text encoding as its MOBI header names it (65001 UTF-8, 1252
 // Windows-1252); nothing for any other number.
 std::optional<TextEncoding> mobiTextEncoding(const MobiHeader& header);
-
-// Words for what the verdict refuses ("protected by DRM: palmleaf cannot
-// read it"); empty for Readable.
-std::string_view mobiRefusalText(MobiVerdict verdict);
 
 // The compression in words: "none", "PalmDOC", "HUFF/CDIC".
 std::string_view mobiCompressionName(uint16_t compression);

@@ -164,7 +164,7 @@ TEST(OpenContainer, RefusesOtherTypesAndCreatorsWithoutChangingTheTitle) {
         auto state = makeReaderState();
         state->title.assign("kept");
         ASSERT_TRUE(state->bookFile.openForReading(book.path().c_str()));
-        EXPECT_TRUE(isNoPosition(openContainer(*state)));
+        EXPECT_FALSE(openContainer(*state));
         EXPECT_EQ(state->title, "kept");
     }
 }

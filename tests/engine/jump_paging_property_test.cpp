@@ -50,7 +50,8 @@ class Reader {
     Reader(const std::string& path, const Layout& layout) : surface_(layout.view) {
         state_->pageWidth = layout.view.width;
         state_->pageBottom = layout.view.height - 5;
-        opened_ = openBook(*state_, path); // never closed through closeBook: nothing is written
+        opened_ = static_cast<bool>(
+            openBook(*state_, path)); // never closed through closeBook: nothing is written
         setStateDefaults(*state_);
         state_->pageStart = rewindToLowerBound(*state_);
         resetSnapshot(state_->pageStartState);

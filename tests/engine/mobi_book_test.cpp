@@ -84,9 +84,10 @@ TEST(MobiBook, ConverterBooksReadAsTheirSidecars) {
 
 TEST(MobiBook, KF8OnlyBookIsRefused) {
     auto state = makeReaderState();
-    EXPECT_FALSE(test::openContainerAt(*state, dataPath("python_policy_kf8.azw3")));
+    const OpenResult result = openBookContainer(*state, dataPath("python_policy_kf8.azw3"));
+    EXPECT_EQ(result.kind, OpenKind::NewerKindle);
     EXPECT_EQ(state->mobiVerdict, MobiVerdict::NewerKindle);
-    EXPECT_NE(mobiRefusalText(state->mobiVerdict).find("the newer Kindle format"),
+    EXPECT_NE(openResultText(result).view().find("the newer Kindle format"),
               std::string_view::npos);
     EXPECT_FALSE(state->bookFile.isOpen());
 }
@@ -163,10 +164,11 @@ TEST(MobiBook, RefusedBooksSayWhy) {
         test::TempFolder folder;
         const std::string path = folder.write("refused.mobi", imageOf(book));
         auto state = makeReaderState();
-        EXPECT_FALSE(openBook(*state, path));
+        const OpenResult result = openBook(*state, path);
+        EXPECT_FALSE(result);
         EXPECT_TRUE(state->bookFileReached);
         EXPECT_EQ(state->mobiVerdict, row.verdict);
-        EXPECT_NE(mobiRefusalText(state->mobiVerdict).find(row.words), std::string_view::npos);
+        EXPECT_NE(openResultText(result).view().find(row.words), std::string_view::npos);
         EXPECT_FALSE(state->bookFile.isOpen());
     }
 }

@@ -127,7 +127,8 @@ void MobiShell::refusedBookSaysWhyAndThePreviousStaysOpen() {
     const QString opened = reader.bookPath();
     reader.open(qttest::testDataPath("mobi/python_policy_kf8.azw3"));
     QVERIFY(reader.message().contains(QStringLiteral("the newer Kindle format")));
-    QVERIFY(reader.message().startsWith(QStringLiteral("python_policy_kf8.azw3: ")));
+    QVERIFY(reader.message().startsWith(
+        QStringLiteral("Cannot open the book python_policy_kf8.azw3: it is in the newer")));
     QCOMPARE(reader.bookPath(), opened);
     QVERIFY(reader.state().bookOpen);
     reader.exit();

@@ -587,7 +587,8 @@ class ReaderCommandsTest : public QObject {
         reader.appUi().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
         QTest::keyClick(&reader.appUi(), Qt::Key_F1);
         QVERIFY(!reader.state().bookOpen);
-        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
+        QCOMPARE(reader.message(),
+                 QStringLiteral("Cannot open the book palmleaf_help.prc: the file does not exist"));
         reader.hideMessage();
         reader.open(testDataPath("plain/bsd_t2p.pdb"));
         const std::string book(reader.state().bookPath.view());
@@ -595,7 +596,8 @@ class ReaderCommandsTest : public QObject {
         reader.command(command::help);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().bookPath.view(), std::string_view(book));
-        QCOMPARE(reader.message(), QStringLiteral("Cannot open the book"));
+        QCOMPARE(reader.message(),
+                 QStringLiteral("Cannot open the book palmleaf_help.prc: the file does not exist"));
     }
 
     void shortcutsReachTheirCommands() {

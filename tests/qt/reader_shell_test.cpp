@@ -329,10 +329,11 @@ class ReaderShellTest : public QObject {
             {QStringLiteral("page.html"),
              QStringLiteral("it is an HTML file; palmleaf reads Palm e-books (.prc, .pdb)")},
             {QStringLiteral("notes.pdb"),
-             QStringLiteral("it is not a Palm e-book (its type and creator are not TEXt and REAd, "
-                            "nor BOOK and MOBI)")},
+             QStringLiteral("it is not a Palm e-book (its type and creator are \"xxxx\" and "
+                            "\"xxxx\", not TEXt and REAd, nor BOOK and MOBI)")},
             {QStringLiteral("broken.pdb"),
-             QStringLiteral("it is damaged: its record list is unusable")},
+             QStringLiteral("it is damaged: its record list is unusable (the list runs past the "
+                            "end of the file)")},
             {tooLong, QStringLiteral("its path is longer than 4095 bytes")},
         };
         for (const auto& row : rows) {
@@ -358,7 +359,8 @@ class ReaderShellTest : public QObject {
         QVERIFY(!reader.state().bookOpen);
         QCOMPARE(reader.message(),
                  QStringLiteral("Cannot open the book notes.pdb: it is not a Palm e-book (its type "
-                                "and creator are not TEXt and REAd, nor BOOK and MOBI)"));
+                                "and creator are \"xxxx\" and \"xxxx\", not TEXt and REAd, nor "
+                                "BOOK and MOBI)"));
     }
 
     void theReadingStateIsWrittenAtExitAndReadAtTheNextStart() {

@@ -152,13 +152,12 @@ bool openContainerAt(ReaderState& state, const std::string& path) {
     if (!state.bookFile.openForReading(path.c_str())) {
         return false;
     }
-    const BookPosition start = openContainer(state);
-    if (isNoPosition(start)) {
+    if (!openContainer(state)) {
         closeBookFile(state);
         return false;
     }
-    state.lowerBound = start;
-    state.cursor = start;
+    state.lowerBound = {0, 0};
+    state.cursor = {0, 0};
     state.loadedRecord = -1;
     return true;
 }

@@ -199,9 +199,9 @@ int run(const Arguments& arguments) {
     }
     const std::string& path = paths.front();
     auto state = makeReaderState();
-    std::string reason;
-    if (!openBookText(*state, path, reason)) {
-        std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(), reason.c_str());
+    if (const OpenResult container = openBookText(*state, path); !container) {
+        std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(),
+                     openResultText(container).c_str());
         return 1;
     }
     const OpeningState opening = openAsTheReaderWould(path);

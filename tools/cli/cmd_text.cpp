@@ -5,12 +5,13 @@
 // (the reader itself holds one record at a time).
 
 #include "base/byte_order.hpp"
+#include "book_open.hpp"
 #include "cli/book_characters.hpp"
-#include "cli/book_file.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "reader_setup.hpp"
+#include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
 
@@ -54,9 +55,9 @@ int run(const Arguments& arguments) {
     }
     const std::string& path = paths.front();
     auto state = makeReaderState();
-    std::string reason;
-    if (!openBookContainer(*state, path, reason)) {
-        std::fprintf(stderr, "palmleaf-cli text: %s: %s\n", path.c_str(), reason.c_str());
+    if (const OpenResult container = openBookContainer(*state, path); !container) {
+        std::fprintf(stderr, "palmleaf-cli text: %s: %s\n", path.c_str(),
+                     openResultText(container).c_str());
         return 1;
     }
     if (utf8) {

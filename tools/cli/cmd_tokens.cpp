@@ -127,19 +127,14 @@ int run(const Arguments& arguments) {
     if (const int status = parseOptions(arguments, options); status != 0) {
         return status < 0 ? 0 : status;
     }
-    std::string reason;
-    if (!openBookText(*makeReaderState(), options.path, reason)) {
-        std::fprintf(stderr, "palmleaf-cli tokens: %s: %s\n", options.path.c_str(), reason.c_str());
-        return 1;
-    }
     // Opened as the reader opens it (its reading-state file gives the scan
     // settings, the guide scan the kind and the body start); never closed
     // through closeBook, so nothing is written.
     auto state = makeReaderState();
     attachCodePages(*state, codePages());
-    if (!openBook(*state, options.path)) {
-        std::fprintf(stderr, "palmleaf-cli tokens: %s: the reader opens only .prc and .pdb books\n",
-                     options.path.c_str());
+    if (const OpenResult opened = openBook(*state, options.path); !opened) {
+        std::fprintf(stderr, "palmleaf-cli tokens: %s: %s\n", options.path.c_str(),
+                     openResultText(opened).c_str());
         return 1;
     }
     // Past the end of the text, as reading its last byte leaves the cursor.

@@ -1,6 +1,6 @@
 #include "cli/open_book_text.hpp"
 
-#include "cli/book_file.hpp"
+#include "book_open.hpp"
 #include "cli/code_pages.hpp"
 #include "markup/guide.hpp"
 #include "reader_setup.hpp"
@@ -9,16 +9,16 @@
 
 namespace palmleaf::cli {
 
-bool openBookText(ReaderState& state, const std::string& path, std::string& reason) {
-    if (!openBookContainer(state, path, reason)) {
-        return false;
+OpenResult openBookText(ReaderState& state, const std::string& path) {
+    if (OpenResult container = openBookContainer(state, path); !container) {
+        return container;
     }
     attachCodePages(state, codePages());
     applyBookEncoding(state, decideBookEncoding(state)); // no state file: as it reads
     const BookPosition bodyStart = scanGuide(state);
     setLowerBound(state, bodyStart);
     setCursor(state, bodyStart);
-    return true;
+    return opened();
 }
 
 } // namespace palmleaf::cli

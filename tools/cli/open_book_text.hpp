@@ -5,6 +5,7 @@
 // scan decides.
 
 #include "reader_state.hpp"
+#include "store/open_result.hpp"
 
 #include <string>
 
@@ -12,6 +13,6 @@ namespace palmleaf::cli {
 
 // state is a fresh one (makeReaderState): it reads as PalmDOC until the
 // guide scan decides.
-[[nodiscard]] bool openBookText(ReaderState& state, const std::string& path, std::string& reason);
+[[nodiscard]] OpenResult openBookText(ReaderState& state, const std::string& path);
 
 } // namespace palmleaf::cli

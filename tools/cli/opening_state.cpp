@@ -19,7 +19,8 @@ OpeningState openAsTheReaderWould(const std::string& path) {
     settings.view = {nominalPageWidth, nominalPageBottom + progressBarRows};
     (void)applySettings(state, settings);
     attachCodePages(state, codePages());
-    opening.opened = openBook(state, path);
+    opening.result = openBook(state, path);
+    opening.opened = static_cast<bool>(opening.result);
     if (opening.opened) {
         // The same age check the open made, asked again to report it.
         opening.stateLoaded = openStateForReading(state, state.statePath.view());
@@ -50,7 +51,8 @@ Json openingStateJson(const OpeningState& opening) {
 void printOpeningState(const OpeningState& opening) {
     const ReaderState& state = *opening.state;
     if (!opening.opened) {
-        std::printf("opening:         refused by the reader (extension or container)\n");
+        std::printf("opening:         refused by the reader: %s\n",
+                    openResultText(opening.result).c_str());
         return;
     }
     std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(),

@@ -7,6 +7,7 @@
 
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
+#include "store/open_result.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ inline constexpr int32_t nominalPageBottom = 240;
 
 struct OpeningState {
     std::unique_ptr<ReaderState> state = makeReaderState();
+    OpenResult result;        // what openBook said
     bool opened = false;      // openBook accepted the book
     bool stateLoaded = false; // its state file was newer than the book and read
 };

@@ -34,15 +34,10 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
         settings.chosenLanguage = normaliseLanguageTag(options.hyphenationLanguage);
     }
     (void)applySettings(state, settings);
-    if (!kindFromExtension(state, path) || state.documentKind != DocumentKind::PalmDoc) {
-        reason = "not a Palm e-book (.prc or .pdb)";
-        return false;
-    }
     attachCodePages(state, codePages());
     attachHyphenationDictionary(state, &systemPatterns());
-    if (!openBook(state, path)) {
-        reason = state.bookFileReached ? "not a readable Palm e-book (damaged, or not TEXt/REAd)"
-                                       : "cannot be opened for reading";
+    if (const OpenResult opened = openBook(state, path); !opened) {
+        reason = openResultText(opened).view();
         return false;
     }
     if (options.fromStart) {
