@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* depth = mode == DisplayMode::Grey16 ? " 4bpp" : " 8bpp";
             require(line == "drawGreyBitmap 3 4 " + dimensions + depth);
         } else {
-            require(line.rfind("drawRectangle 3 4 ", 0) == 0);
+            require(line.rfind("outlineRectangle 3 4 ", 0) == 0);
         }
     }
 

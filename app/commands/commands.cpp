@@ -48,7 +48,7 @@ void goTo(ReaderState& state, DrawingSurface& view, BookPosition position) {
     LayoutSnapshot fresh;
     resetSnapshot(fresh);
     (void)jumpToPosition(state, view, position, fresh);
-    requestRedraw(state, view);
+    view.redrawNow();
 }
 
 // Applies the settings in force with one change, then redraws.
@@ -57,7 +57,7 @@ void changeSettings(ReaderState& state, DrawingSurface& view, Change change) {
     ReaderSettings settings = readerSettings(state);
     change(settings);
     (void)applySettings(state, settings);
-    requestRedraw(state, view);
+    view.redrawNow();
 }
 
 void setFontSize(ReaderState& state, DrawingSurface& view, int32_t size) {
@@ -131,7 +131,7 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
     case command::back:
         if (!isNoPosition(state.backPosition)) {
             (void)goToPosition(state, view, state.backPosition, state.backState);
-            requestRedraw(state, view);
+            view.redrawNow();
         }
         return true;
     case command::metadata:
@@ -139,7 +139,7 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
             goTo(state, view, state.metadataPosition);
         } else {
             // Reached by a key while the menu item is dimmed: say why.
-            showInfoMessage(state, view, state.bookOpen ? "This book has no details" : noBookText);
+            view.showInfoMessage(state.bookOpen ? "This book has no details" : noBookText);
         }
         return true;
     case command::startOfBook:
@@ -160,10 +160,10 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
             if (!isNoPosition(contents)) {
                 goTo(state, view, contents);
             } else {
-                showInfoMessage(state, view, "This book has no table of contents");
+                view.showInfoMessage("This book has no table of contents");
             }
         } else {
-            showInfoMessage(state, view, noBookText);
+            view.showInfoMessage(noBookText);
         }
         return true;
     default:
@@ -261,7 +261,7 @@ void runBookSearch(ReaderAppUi& appUi, bool forward) {
             return !progress.wasCanceled();
         });
         if (outcome == SearchOutcome::Found) {
-            requestRedraw(state, surface);
+            surface.redrawNow();
         }
     });
     progress.close();

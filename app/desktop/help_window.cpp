@@ -62,7 +62,7 @@ OpenResult HelpWindow::open(const QString& path) {
     // The page estimate wants the text area before the first page.
     withSurface([this](DrawingSurface& surface) {
         int32_t top = 0;
-        getTextArea(*state_, surface, state_->pageWidth, state_->pageBottom, top);
+        getTextArea(surface, state_->pageWidth, state_->pageBottom, top);
     });
     if (const OpenResult result = openBook(*state_, enginePath(path)); !result) {
         std::swap(state_, before); // the help shown before, if any, stays

@@ -49,14 +49,14 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
     if (exact && measure && pageMarkOf(*exact, *measure, page, exactPage.mark)) {
         // The page begins as the exact layout reached it.
         (void)goToExactPageStart(state, view, exactPage);
-        requestRedraw(state, view);
+        view.redrawNow();
         return true;
     }
     const BookPosition target =
         page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page, pageArea(state));
     (void)goToNearPosition(state, view, target);
     state.pageNumber = page;
-    requestRedraw(state, view);
+    view.redrawNow();
     return true;
 }
 
@@ -118,9 +118,8 @@ bool bookmarkListHasRoom(ReaderState& state, DrawingSurface& view) {
     if (!state.bookmarks.full()) {
         return true;
     }
-    showInfoMessage(state, view,
-                    "The bookmark list is full (" + std::to_string(maxBookmarks) +
-                        "): delete one to add another");
+    view.showInfoMessage("The bookmark list is full (" + std::to_string(maxBookmarks) +
+                         "): delete one to add another");
     return false;
 }
 
@@ -136,7 +135,7 @@ bool goToBookmark(ReaderState& state, DrawingSurface& view, int32_t current) {
         LayoutSnapshot style;
         copySnapshot(style, state.bookmarks[current].state);
         (void)jumpToPosition(state, view, state.bookmarks[current].position, style);
-        requestRedraw(state, view);
+        view.redrawNow();
     }
     return true;
 }

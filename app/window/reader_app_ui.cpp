@@ -407,7 +407,7 @@ void ReaderAppUi::goToLastPage() {
         while (nextPage(state, surface)) {
             composePage(state, surface);
         }
-        requestRedraw(state, surface);
+        surface.redrawNow();
     });
 }
 

@@ -35,8 +35,8 @@ class ReaderView : public QWidget {
     explicit ReaderView(QWidget* parent = nullptr);
     ~ReaderView() override;
 
-    // Runs work with the view's surface: its graphics context is the page
-    // image. Nested calls share one surface.
+    // Runs work with the view's surface, which draws on the page image.
+    // Nested calls share one surface.
     void withSurface(const std::function<void(DrawingSurface&)>& work);
     // Composes the page (or the start-up screen) now and shows it.
     void redrawNow();

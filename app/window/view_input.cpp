@@ -26,12 +26,12 @@ LayoutSnapshot freshSnapshot() {
 }
 
 bool tapOnBookmarkCorner(ReaderState& state, DrawingSurface& view, int32_t x, int32_t y) {
-    const int32_t width = view.viewWidth();
+    const int32_t width = view.viewSize().width;
     if (state.bookmarkOnPage == -1 || x < width - bookmarkCornerSize || x >= width || y < 0 ||
         y >= bookmarkCornerSize) {
         return false;
     }
-    showInfoMessage(state, view, state.bookmarks[state.bookmarkOnPage].name.view());
+    view.showInfoMessage(state.bookmarks[state.bookmarkOnPage].name.view());
     return true;
 }
 
@@ -43,11 +43,11 @@ bool actOnTapArea(ReaderState& state, DrawingSurface& view, const TapArea& area)
         const BookPosition target =
             offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
         (void)jumpToPosition(state, view, target, freshSnapshot());
-        requestRedraw(state, view);
+        view.redrawNow();
         return true;
     }
     case TapKind::TitledSpan:
-        showInfoMessage(state, view, area.text.view());
+        view.showInfoMessage(area.text.view());
         return true;
     case TapKind::Sound:
     case TapKind::Record:
@@ -84,7 +84,7 @@ void turnOrJump(ReaderState& state, DrawingSurface& view, int32_t x, int32_t y) 
     const int32_t offset = bandOffset(x, state.recordSize, state.textRecordCount, width);
     (void)goToNearPosition(
         state, view, offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state));
-    requestRedraw(state, view);
+    view.redrawNow();
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void handlePointer(ReaderState& state, DrawingSurface& view, PointerType type, i
 void goToStartOfBook(ReaderState& state, DrawingSurface& view) {
     state.pageNumber = 1;
     (void)goToPosition(state, view, rewindToLowerBound(state), freshSnapshot());
-    requestRedraw(state, view);
+    view.redrawNow();
 }
 
 void handleKey(ReaderState& state, DrawingSurface& view, ReaderKey key) {
@@ -145,11 +145,9 @@ int32_t progressBarWidth(int32_t viewWidth, int32_t percent) {
 void drawProgressBar(ReaderState& state, DrawingSurface& view) {
     const int32_t percent = percentThrough(state, state.pageEnd);
     const Size size = view.viewSize();
-    view.setBrushColour(linkColourOn(state.backgroundColour));
-    view.setBrushStyle(PaintStyle::Solid);
-    view.setPenStyle(PaintStyle::None);
-    view.drawRectangle(Rect{0, size.height - progressBarHeight,
-                            progressBarWidth(size.width, percent), size.height});
+    view.fillRectangle(Rect{0, size.height - progressBarHeight,
+                            progressBarWidth(size.width, percent), size.height},
+                       linkColourOn(state.backgroundColour));
 }
 
 std::string pageLabelText(const ReaderState& state) {
@@ -177,7 +175,8 @@ void drawCentredLines(ReaderState& state, DrawingSurface& view, std::string_view
         int16_t height = 0;
         int16_t lineWidth = 0;
         measureText(state, view, line, height, lineWidth);
-        view.drawText((width - lineWidth) / 2, top + state.currentFont.ascent, line);
+        view.drawText({(width - lineWidth) / 2, top + state.currentFont.ascent}, textPaint(state),
+                      line);
         top += step;
         if (!broken) {
             break;
@@ -215,10 +214,10 @@ void drawStartupScreen(ReaderState& state, DrawingSurface& view) {
     releaseStyleFont(state, view);
 
     const int32_t y1 = (size.height - top.height - title.height - textHeight - 6) / 2;
-    view.drawPicture(pictureStartupTop, (size.width - top.width) / 2, y1, PictureCopy::Whole);
+    view.drawPicture(pictureStartupTop, {(size.width - top.width) / 2, y1}, PictureCopy::Whole);
     const int32_t y2 = y1 + top.height + 3;
     const int32_t x2 = (size.width - titleWidth - title.width - 5) / 2;
-    view.drawPicture(pictureStartupTitle, x2, y2, PictureCopy::Whole);
+    view.drawPicture(pictureStartupTitle, {x2, y2}, PictureCopy::Whole);
     selectStyleFont(state, view, titleStyle);
     drawTextAt(state, view, titleText, x2 + title.width + 5, y2 + (title.height - 10) / 2);
     releaseStyleFont(state, view);

@@ -1,10 +1,17 @@
 #pragma once
-// Plain geometry in view pixels: a rectangle and a size. They sit in base so
-// that settings (the view's size) and the surface share them.
+// Plain geometry in view pixels (origin top left, y downward): a point, a
+// rectangle and a size. They sit in base so that settings (the view's size)
+// and the surface share them.
 
 #include <cstdint>
 
 namespace palmleaf {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend constexpr bool operator==(const Point&, const Point&) = default;
+};
 
 // A rectangle given by its top-left and bottom-right corners; the right and
 // bottom edges are exclusive. A rectangle whose right or bottom does not lie

@@ -61,31 +61,22 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
             drawAltFrame(state, surface, altText.view(), x, top);
             return true;
         }
-        drawIcon(state, surface, altText, x, top);
-        return false;
+        return false; // the space measured for its icon stays blank
     }
     bool penChanged = false;
     switch (recordTapArea(state, token, x, top, state.lineHeight)) {
-    case TapKind::Sound:
-        drawIcon(state, surface, "BMP_SOUND", x, top);
-        break;
     case TapKind::TitledSpan:
         drawNoteMarker(state, surface, x, top - token.height);
         penChanged = true;
         break;
-    case TapKind::Button:
-        drawIcon(state, surface, "BMP_BUTTON", x, top);
-        break;
-    case TapKind::Record:
-        drawIcon(state, surface, "BMP_RECORD", x, top);
-        break;
     default:
-        break; // links show only through their style
+        break; // links show only through their style; the icons of sound,
+               // button and record elements are not drawn (their space stays blank)
     }
     // The Refined lists draw their own markers (line_layout.cpp).
     if (tokenEquals(state, token, "<LI>") && !state.typesetting.listsAndSizes) {
         // The disc takes the pen in force, the colour of the item's text.
-        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset,
+        fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
                  bulletRadius);
     }
     drawStoredPicture(state, surface, parsed, x, top);
@@ -103,11 +94,11 @@ void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view 
                   int32_t top) {
     const Size frame = altFrameSize(state, surface, alt);
     const int32_t frameTop = top + state.lineHeight - frame.height;
-    surface.setPenColour(packRgb(128, 128, 128));
-    surface.setPenStyle(PaintStyle::Solid);
-    surface.setBrushStyle(PaintStyle::None);
-    surface.drawRectangle(Rect{x, frameTop, x + frame.width, frameTop + frame.height});
-    surface.setPenColour(packRgb(0, 0, 0));
+    state.paint.penColour = packRgb(128, 128, 128);
+    state.paint.outline = true;
+    state.paint.fill = false;
+    drawBox(state, surface, Rect{x, frameTop, x + frame.width, frameTop + frame.height});
+    state.paint.penColour = packRgb(0, 0, 0);
     drawTextAt(state, surface, alt, x + altFramePadding, frameTop + altFramePadding);
 }
 
@@ -117,7 +108,7 @@ void drawNoteMarker(LayoutState& state, DrawingSurface& surface, int32_t x, int3
     constexpr int32_t rowStarts[] = {-1, 0, 1, 2};
     for (int32_t row = 0; row < 4; ++row) {
         for (int32_t dx = rowStarts[row]; dx <= 2; ++dx) {
-            plotPixel(state, surface, x + dx, y + row + 1, 255, 0, 0);
+            plotPixel(state, surface, {x + dx, y + row + 1}, packRgb(255, 0, 0));
         }
     }
 }
@@ -127,11 +118,11 @@ void drawBookmarkMarker(LayoutState& state, DrawingSurface& surface, int32_t ind
     if (index == -1) {
         return;
     }
-    const int32_t width = surface.viewWidth();
-    surface.setBrushColour(packRgb(255, 0, 0));
-    surface.setBrushStyle(PaintStyle::Solid);
-    surface.setPenStyle(PaintStyle::None);
-    surface.drawRectangle(Rect{width - 10, 4, width - 4, 10});
+    const int32_t width = surface.viewSize().width;
+    state.paint.fillColour = packRgb(255, 0, 0);
+    state.paint.fill = true;
+    state.paint.outline = false;
+    drawBox(state, surface, Rect{width - 10, 4, width - 4, 10});
 }
 
 } // namespace palmleaf

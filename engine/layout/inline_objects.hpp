@@ -26,10 +26,11 @@ struct InlineObjectState {
     int32_t bookmarkOnPage = -1; // index of the bookmark on the page shown, -1 none
 };
 
-// The markup branch of line drawing: draws what the token stands for
-// (alternative-text images, sound, button and record icons, the marker
-// after a titled span, the bullet of a list item, BMP pictures) and records
-// its tap area. tag is the token's parsed tag. True when the object was
+// The markup branch of line drawing: draws what the token stands for (the
+// marker after a titled span, the bullet of a list item, BMP pictures; the
+// icons of alternative-text images and of sound, button and record
+// elements are not drawn, and the space measured for them stays blank) and
+// records its tap area. tag is the token's parsed tag. True when the object was
 // painted in a colour of its own (the red note marker), which leaves the
 // pen in that colour, so the line's text colour must be set again.
 [[nodiscard]] bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& token,

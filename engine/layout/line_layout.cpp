@@ -148,7 +148,7 @@ void drawListMarker(LayoutState& state, DrawingSurface& surface, int32_t number,
     constexpr int32_t bulletOffset = 10; // as the design's disc
     constexpr int32_t bulletRadius = 5;
     if (number <= 0) {
-        fillDisc(state, surface, x - bulletOffset, top + state.lineHeight - bulletOffset,
+        fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
                  bulletRadius);
         return;
     }
@@ -575,7 +575,7 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
                 state.fontDirty = 1;
             }
             if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
-                surface.setPenColour(styleColour(state, lineState.colour));
+                state.paint.penColour = styleColour(state, lineState.colour);
             }
             if (isListItemTag(state, token)) {
                 drawListMarker(state, surface, currentListNumber(lineState), x, top);

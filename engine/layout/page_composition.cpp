@@ -29,7 +29,7 @@ struct TextArea {
 
 TextArea measureTextArea(LayoutState& state, DrawingSurface& surface) {
     TextArea area;
-    getTextArea(state, surface, area.width, area.bottom, area.top);
+    getTextArea(surface, area.width, area.bottom, area.top);
     state.pageWidth = area.width;
     state.pageBottom = area.bottom;
     computeColumns(state, area.width, area.bottom, state.columnCount);
@@ -256,6 +256,7 @@ bool linesFit(const FixedList<ForwardLine, maxCheckedLines>& lines, int first, i
 bool pageReaches(LayoutState& state, DrawingSurface& surface, const ForwardLine& from,
                  BookPosition limit, const TextArea& area) {
     MeasuringSurface measure(surface);
+    const KeptPaint keepPaint(state);
     state.lineAlignment = from.lineAlignment;
     state.nextAlignment = from.nextAlignment;
     state.fontDirty = 1;
@@ -344,6 +345,7 @@ void fitPageBefore(LayoutState& state, DrawingSurface& surface, BookPosition old
     copySnapshot(anchorStyle, oldStyle);
     const BookPosition anchor = tokenStartBefore(state, oldStart, reach, anchorStyle);
     MeasuringSurface measure(surface);
+    const KeptPaint keepPaint(state);
     FixedList<ForwardLine, maxCheckedLines> lines;
     const bool told = forwardLines(state, measure, anchor, anchorStyle, oldStart, lines);
     state.lineAlignment = savedLine;
@@ -508,6 +510,7 @@ bool lineStartAbove(LayoutState& state, DrawingSurface& surface, BookPosition fr
     state.lineAlignment = alignJustified;
     state.nextAlignment = alignJustified;
     MeasuringSurface measure(surface);
+    const KeptPaint keepPaint(state);
     FixedList<ForwardLine, maxCheckedLines> lines;
     // Up to the line that holds target: the first that ends after it.
     const BookPosition pastTarget{target.record, target.offset + 1};

@@ -22,8 +22,7 @@ void dropPageEndLimit(LayoutState& state) {
 
 void turned(LayoutState& state, DrawingSurface& surface) {
     state.turnPending = 1;
-    requestRedraw(state, surface);
-    playSound(state, "SND_TURN");
+    surface.redrawNow();
 }
 
 // The lower bound when position lies at or before it (by linear offset),
@@ -110,9 +109,8 @@ bool nextPage(LayoutState& state, DrawingSurface& surface) {
     copySnapshot(state.pageStartState, state.pageEndState);
     resetSnapshot(state.pageEndState);
     state.pageNumber += 1;
-    playSound(state, "SND_TURN");
     state.turnPending = 1;
-    requestRedraw(state, surface);
+    surface.redrawNow();
     return true;
 }
 
@@ -171,7 +169,7 @@ bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition posi
     } else {
         if (int64_t{state.pageWidth} * state.pageBottom == 0) {
             int32_t top = 0;
-            getTextArea(state, surface, state.pageWidth, state.pageBottom, top);
+            getTextArea(surface, state.pageWidth, state.pageBottom, top);
         }
         state.pageNumber = estimatePageNumber(state, state.pageStart, pageArea(state));
     }

@@ -33,7 +33,7 @@ bool drawEncodedRecord(LayoutState& state, int32_t recordValue, DrawingSurface& 
     closeImageRecord(state);
     if (!bytes ||
         !surface.drawEncodedPicture(box, {bytes.get(), static_cast<std::size_t>(length)}, key)) {
-        surface.drawRectangle(box);
+        drawBox(state, surface, box);
     }
     return true;
 }
@@ -54,8 +54,9 @@ bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
         return false;
     }
     if (layout.bitsPerPixel != 8) {
-        surface.drawRectangle(Rect{x, y, clampTo<int32_t>(int64_t{x} + layout.width),
-                                   clampTo<int32_t>(int64_t{y} + layout.height)});
+        drawBox(state, surface,
+                Rect{x, y, clampTo<int32_t>(int64_t{x} + layout.width),
+                     clampTo<int32_t>(int64_t{y} + layout.height)});
         return true;
     }
     std::array<uint8_t, bmpPaletteSize> palette{};
@@ -72,7 +73,7 @@ bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
         mode == DisplayMode::Grey2 || mode == DisplayMode::Grey4 || mode == DisplayMode::Grey16;
     GreyBitmap bitmap;
     if (convertBmpToGrey(layout, palette.data(), rows.get(), sixteenLevels ? 16 : 256, bitmap)) {
-        surface.drawGreyBitmap(x, y, bitmap);
+        surface.drawGreyBitmap({x, y}, bitmap);
     }
     return true;
 }

@@ -22,8 +22,6 @@ constexpr int32_t gridLine = 2;    // pixels between the cells of a row or colum
 constexpr int32_t cellPadding = 2; // text inset from the cell's top-left corner
 constexpr int32_t arrowStrip = 10; // height (and tap width) of an arrow's strip
 constexpr int32_t arrowLeft = 1;
-constexpr int32_t arrowWidth = 9;
-constexpr int32_t arrowHeight = 10;
 
 int32_t rowHeight(const LayoutState& state, int32_t row) {
     return state.rowHeights[row];
@@ -31,24 +29,26 @@ int32_t rowHeight(const LayoutState& state, int32_t row) {
 
 void drawArrow(LayoutState& state, DrawingSurface& surface, int32_t top, bool show,
                int32_t picture) {
-    drawArrowBitmap(state, surface, Rect{arrowLeft, top, arrowLeft + arrowWidth, top + arrowHeight},
-                    show, picture);
+    drawArrowBitmap(state, surface, {arrowLeft, top}, show, picture);
 }
 
 void drawCell(LayoutState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
               int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
     parseColour(state, cell.backgroundColour, bgRed, bgGreen, bgBlue);
-    fillBox(state, surface, cellTop, cellLeft, state.columnWidths[column] + 1,
-            rowHeight(state, row) + 1, bgRed, bgGreen, bgBlue);
+    const uint32_t background = packRgb(bgRed, bgGreen, bgBlue);
+    fillBox(state, surface,
+            Rect{cellLeft, cellTop, cellLeft + state.columnWidths[column] + 1,
+                 cellTop + rowHeight(state, row) + 1},
+            background);
     int16_t red = 0, green = 0, blue = 0;
     parseColour(state, cell.textColour, red, green, blue);
     int32_t x = cellLeft + cellPadding;
     if (cell.alignment == 0) {
         x += (state.columnWidths[column] - cell.width) / 2;
     }
-    drawTextBox(state, surface, cell.text.view(), x, cellTop + cellPadding, red, green, blue, bgRed,
-                bgGreen, bgBlue);
+    drawTextBox(state, surface, cell.text.view(), {x, cellTop + cellPadding},
+                packRgb(red, green, blue), background);
 }
 
 bool inArrowColumn(int32_t x) {
@@ -100,8 +100,9 @@ void drawTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_
     drawArrow(state, surface, top, state.firstVisibleRow > 0, tableArrowUpPicture);
     drawArrow(state, surface, top + state.tableDrawnHeight - arrowStrip,
               state.endVisibleRow < state.tableRowCount, tableArrowDownPicture);
-    fillBox(state, surface, top, left, state.tableDrawnWidth, state.tableDrawnHeight, 255, 255,
-            255);
+    fillBox(state, surface,
+            Rect{left, top, left + state.tableDrawnWidth, top + state.tableDrawnHeight},
+            packRgb(255, 255, 255));
     const int32_t columns =
         state.tableColumnCount < maxTableColumns ? state.tableColumnCount : maxTableColumns;
     const int32_t endRow = state.endVisibleRow < maxTableRows ? state.endVisibleRow : maxTableRows;

@@ -1,5 +1,5 @@
 #pragma once
-// A DrawingSurface with fixed, simple metrics and no display, so that
+// A surface with fixed, simple metrics and no display, so that
 // layout gives the same lines and pages on every machine: the tests' fake
 // surface and the command-line tool's `--metrics fixed` both measure with
 // it.
@@ -10,7 +10,7 @@
 // request is bold; italic, underline and strike-through change nothing.
 // The display shows 256 grey levels; the typefaces are "Arial" and "Fixed"
 // (any other name gets "Arial"); the view's size is set by its owner. It
-// has no pictures. Drawing calls are accepted and change nothing.
+// has no pictures. It only measures: it overrides no drawing call.
 
 #include "surface/drawing_surface.hpp"
 
@@ -43,22 +43,7 @@ class FixedMetricsSurface : public DrawingSurface {
     void releaseFont(const Font& font) override;
     int32_t textWidth(const Font& font, std::string_view bytes) override;
 
-    void useFont(const Font&) override {}
-    void discardFont() override {}
-    void setUnderline(bool) override {}
-    void setStrikethrough(bool) override {}
-    void setPenColour(uint32_t) override {}
-    void setPenStyle(PaintStyle) override {}
-    void setBrushColour(uint32_t) override {}
-    void setBrushStyle(PaintStyle) override {}
-    void drawText(int32_t, int32_t, std::string_view) override {}
-    void drawTextInBox(const Rect&, int32_t, std::string_view) override {}
-    void drawRectangle(const Rect&) override {}
-    void drawDisc(const Rect&) override {}
-    void plotPoint(int32_t, int32_t) override {}
-    void drawGreyBitmap(int32_t, int32_t, const GreyBitmap&) override {}
     Size pictureSize(int32_t) override { return {}; }
-    void drawPicture(int32_t, int32_t, int32_t, PictureCopy) override {}
 
     Size viewSize() override { return viewSize_; }
     DisplayMode displayMode() override { return DisplayMode::Grey256; }

@@ -1,7 +1,8 @@
 #pragma once
-// A surface that measures with another one and draws nothing: fonts and
-// text widths come from the surface it wraps (so lines break exactly as
-// they do there), while every drawing call, redraw and message is dropped.
+// A surface that measures with another one and draws nothing: fonts, text
+// widths and picture sizes come from the surface it wraps (so lines break
+// exactly as they do there) and so do the view's size and display mode,
+// while redraws and messages are dropped. It overrides no drawing call.
 // Layout that only has to find where a page ends (the check of a page
 // found by laying out backward, the exact pagination) runs on it, so the
 // page shown is not drawn over.
@@ -29,30 +30,13 @@ class MeasuringSurface : public DrawingSurface {
         measure_.setTextEncoding(textEncoding());
         return measure_.textWidth(font, bytes);
     }
-
-    void useFont(const Font&) override {}
-    void discardFont() override {}
-    void setUnderline(bool) override {}
-    void setStrikethrough(bool) override {}
-    void setPenColour(uint32_t) override {}
-    void setPenStyle(PaintStyle) override {}
-    void setBrushColour(uint32_t) override {}
-    void setBrushStyle(PaintStyle) override {}
-    void drawText(int32_t, int32_t, std::string_view) override {}
-    void drawTextInBox(const Rect&, int32_t, std::string_view) override {}
-    void drawRectangle(const Rect&) override {}
-    void drawDisc(const Rect&) override {}
-    void plotPoint(int32_t, int32_t) override {}
-    void drawGreyBitmap(int32_t, int32_t, const GreyBitmap&) override {}
     Size pictureSize(int32_t number) override { return measure_.pictureSize(number); }
-    void drawPicture(int32_t, int32_t, int32_t, PictureCopy) override {}
 
     Size viewSize() override { return measure_.viewSize(); }
     DisplayMode displayMode() override { return measure_.displayMode(); }
     void redrawNow() override {}
     void showInfoMessage(std::string_view) override {}
     void showOpenFailedMessage() override {}
-    void drawIcon(std::string_view, int32_t, int32_t) override {}
 
   private:
     DrawingSurface& measure_;

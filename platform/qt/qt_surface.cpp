@@ -234,21 +234,10 @@ int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
     return qRound(width);
 }
 
-void QtSurface::useFont(const Font& font) {
-    const HeldFont* held = heldFont(font);
-    contextFont_ = held ? held->font : QFont();
-    contextFace_ = held ? held->face : nullptr;
-}
-
-void QtSurface::discardFont() {
-    contextFont_ = QFont();
-    contextFace_.reset();
-}
-
-QFont QtSurface::textFont() const {
-    QFont font = contextFont_;
-    font.setUnderline(underline_);
-    font.setStrikeOut(strikethrough_);
+QFont QtSurface::textFont(const TextPaint& paint) const {
+    QFont font = qFont(paint.font);
+    font.setUnderline(paint.underline);
+    font.setStrikeOut(paint.strikethrough);
     return font;
 }
 
@@ -259,37 +248,36 @@ void QtSurface::applyPen(QPainter& p, uint32_t colour) {
     }
 }
 
-// Queues the bytes as glyphs of the font in use, each at the sum of the
+// Queues the bytes as glyphs of held in colour, each at the sum of the
 // advances before it, which is how they were measured. Shaping is not
 // needed: the font is unkerned and a byte is one character. False, and
 // nothing queued, when a byte's glyph is not in the font's own face.
-bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes) {
-    if (!contextFace_) {
-        return false;
-    }
-    Face& face = *contextFace_;
+bool QtSurface::queueGlyphs(const HeldFont& held, uint32_t colour, Point baseline,
+                            std::string_view bytes) {
+    Face& face = *held.face;
+    const int32_t baselineY = baseline.y;
     if (!face.rawMade) {
-        face.raw = QRawFont::fromFont(contextFont_);
+        face.raw = QRawFont::fromFont(held.font);
         face.rawMade = true;
     }
     if (!face.raw.isValid()) {
         return false;
     }
-    if (queuedFace_ != contextFace_ || queuedPen_ != penColour_) {
+    if (queuedFace_ != held.face || queuedPen_ != colour) {
         drawQueuedGlyphs();
     }
     if (isMultiByte(textEncoding())) {
-        if (!queueUtf8Glyphs(face, x, baselineY, bytes)) {
+        if (!queueUtf8Glyphs(held, baseline.x, baselineY, bytes)) {
             return false;
         }
-        queuedFace_ = contextFace_;
-        queuedPen_ = penColour_;
+        queuedFace_ = held.face;
+        queuedPen_ = colour;
         return true;
     }
     const std::size_t first = glyphs_.size();
     glyphs_.resize(first + bytes.size());
     positions_.resize(first + bytes.size());
-    qreal pen = x;
+    qreal pen = baseline.x;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (face.glyphState[byte] == 0) {
@@ -311,16 +299,18 @@ bool QtSurface::queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes
         }
         glyphs_[first + i] = face.glyph[byte];
         positions_[first + i] = QPointF(pen, baselineY);
-        pen += face.known[byte] ? face.width[byte] : advance(face, contextFont_, byte);
+        pen += face.known[byte] ? face.width[byte] : advance(face, held.font, byte);
     }
-    queuedFace_ = contextFace_;
-    queuedPen_ = penColour_;
+    queuedFace_ = held.face;
+    queuedPen_ = colour;
     return true;
 }
 
 // As queueGlyphs, character by character: ASCII bytes through the byte
 // tables, other characters through the face's character tables.
-bool QtSurface::queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::string_view bytes) {
+bool QtSurface::queueUtf8Glyphs(const HeldFont& held, qreal pen, int32_t baselineY,
+                                std::string_view bytes) {
+    Face& face = *held.face;
     const std::size_t first = glyphs_.size();
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -343,7 +333,7 @@ bool QtSurface::queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::s
                 return false;
             }
             index = face.glyph[byte];
-            width = face.known[byte] ? face.width[byte] : advance(face, contextFont_, byte);
+            width = face.known[byte] ? face.width[byte] : advance(face, held.font, byte);
             ++i;
         } else {
             const DecodedCharacter c = decodeUtf8({data + i, bytes.size() - i});
@@ -365,7 +355,7 @@ bool QtSurface::queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::s
                 return false;
             }
             index = glyph.index;
-            width = advance(contextFont_, glyph, c.codePoint);
+            width = advance(held.font, glyph, c.codePoint);
             i += c.length;
         }
         glyphs_.push_back(index);
@@ -392,60 +382,64 @@ QPainter* QtSurface::painterForShapes() {
     return painter();
 }
 
-void QtSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
+void QtSurface::drawText(Point baseline, const TextPaint& paint, std::string_view bytes) {
     QPainter* p = painter();
     if (!p || bytes.empty()) {
         return;
     }
     // Underlined and struck-through words (links, mostly) go through Qt's
     // text drawing, which places those lines as it always has; so do words
-    // with a character the face lacks, which Qt finds in another face.
-    if (!underline_ && !strikethrough_ && queueGlyphs(x, baselineY, bytes)) {
+    // with a character the face lacks, which Qt finds in another face, and
+    // words in no font of this surface's.
+    const HeldFont* held = heldFont(paint.font);
+    if (!paint.underline && !paint.strikethrough && held &&
+        queueGlyphs(*held, paint.colour, baseline, bytes)) {
         return;
     }
     drawQueuedGlyphs();
-    p->setFont(textFont());
-    applyPen(*p, penColour_);
-    p->drawText(QPoint(x, baselineY), bookText(bytes));
+    p->setFont(textFont(paint));
+    applyPen(*p, paint.colour);
+    p->drawText(QPoint(baseline.x, baseline.y), bookText(bytes));
 }
 
-void QtSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
+void QtSurface::drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                              const TextPaint& paint, std::string_view bytes) {
     QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
     }
-    if (brushStyle_ == PaintStyle::Solid) {
-        p->fillRect(toQRect(box), toQColor(brushColour_));
-    }
+    p->fillRect(toQRect(box), toQColor(boxColour));
     p->save();
     p->setClipRect(toQRect(box));
-    p->setFont(textFont());
-    p->setPen(toQColor(penColour_));
+    p->setFont(textFont(paint));
+    p->setPen(toQColor(paint.colour));
     p->drawText(QPoint(box.left, box.top + baselineOffset), bookText(bytes));
     p->restore(); // the pen before, which painterPen_ still names
 }
 
-void QtSurface::drawRectangle(const Rect& box) {
+void QtSurface::fillRectangle(const Rect& box, uint32_t colour) {
     QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
     }
-    const QRect rect = toQRect(box);
-    if (brushStyle_ == PaintStyle::Solid) {
-        p->fillRect(rect, toQColor(brushColour_));
-    }
-    if (penStyle_ == PaintStyle::Solid) {
-        // A one-pixel outline inside the box, so the rectangle covers
-        // exactly its pixels.
-        const QColor pen = toQColor(penColour_);
-        p->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), pen);
-        p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), pen);
-        p->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), pen);
-        p->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), pen);
-    }
+    p->fillRect(toQRect(box), toQColor(colour));
 }
 
-void QtSurface::drawDisc(const Rect& box) {
+void QtSurface::outlineRectangle(const Rect& box, uint32_t colour) {
+    QPainter* p = painterForShapes();
+    if (!p || box.empty()) {
+        return;
+    }
+    // One pixel inside the box, so the rectangle covers exactly its pixels.
+    const QRect rect = toQRect(box);
+    const QColor pen = toQColor(colour);
+    p->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), pen);
+    p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), pen);
+    p->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), pen);
+    p->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), pen);
+}
+
+void QtSurface::fillEllipse(const Rect& box, uint32_t colour) {
     QPainter* p = painterForShapes();
     if (!p || box.empty()) {
         return;
@@ -453,25 +447,25 @@ void QtSurface::drawDisc(const Rect& box) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setPen(Qt::NoPen);
-    p->setBrush(toQColor(penColour_));
+    p->setBrush(toQColor(colour));
     p->drawEllipse(QRectF(toQRect(box)));
     p->restore();
 }
 
-void QtSurface::plotPoint(int32_t x, int32_t y) {
+void QtSurface::plotPoint(Point point, uint32_t colour) {
     if (QPainter* p = painterForShapes()) {
-        p->fillRect(QRect(x, y, 1, 1), toQColor(penColour_));
+        p->fillRect(QRect(point.x, point.y, 1, 1), toQColor(colour));
     }
 }
 
-void QtSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
+void QtSurface::drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) {
     QPainter* p = painterForShapes();
     if (!p) {
         return;
     }
     const QImage image = greyImage(bitmap);
     if (!image.isNull()) {
-        p->drawImage(QPoint(x, y), image);
+        p->drawImage(QPoint(topLeft.x, topLeft.y), image);
     }
 }
 
@@ -530,14 +524,14 @@ Size QtSurface::pictureSize(int32_t number) {
     return image.isNull() ? Size{} : Size{image.width(), image.height()};
 }
 
-void QtSurface::drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) {
+void QtSurface::drawPicture(int32_t number, Point topLeft, PictureCopy copy) {
     QPainter* p = painterForShapes();
     if (!p) {
         return;
     }
     const QImage& image = cachedPicture(number, copy);
     if (!image.isNull()) {
-        p->drawImage(QPoint(x, y), image);
+        p->drawImage(QPoint(topLeft.x, topLeft.y), image);
     }
 }
 

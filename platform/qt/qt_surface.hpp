@@ -1,5 +1,6 @@
 #pragma once
-// QtSurface: the engine's DrawingSurface on QPainter and QFont, painting on
+// QtSurface: the engine's DrawingSurface (measurer, device and host) on
+// QPainter and QFont, painting on
 // any QPaintDevice: the reading view's widget while it paints, or a QImage
 // (also on the offscreen platform, with no display).
 //
@@ -73,29 +74,25 @@ class QtSurface : public DrawingSurface {
     static QImage picture(int32_t number);
     static QColor toQColor(uint32_t packed);
 
+    // The measurer.
     Font findNearestFont(const FontRequest& request) override;
     void releaseFont(const Font& font) override;
     int32_t textWidth(const Font& font, std::string_view bytes) override;
-
-    void useFont(const Font& font) override;
-    void discardFont() override;
-    void setUnderline(bool on) override { underline_ = on; }
-    void setStrikethrough(bool on) override { strikethrough_ = on; }
-    void setPenColour(uint32_t colour) override { penColour_ = colour; }
-    void setPenStyle(PaintStyle style) override { penStyle_ = style; }
-    void setBrushColour(uint32_t colour) override { brushColour_ = colour; }
-    void setBrushStyle(PaintStyle style) override { brushStyle_ = style; }
-
-    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override;
-    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override;
-    void drawRectangle(const Rect& box) override;
-    void drawDisc(const Rect& box) override;
-    void plotPoint(int32_t x, int32_t y) override;
-    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
-    bool drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key) override;
     Size pictureSize(int32_t number) override;
-    void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
 
+    // The device.
+    void drawText(Point baseline, const TextPaint& paint, std::string_view bytes) override;
+    void drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                       const TextPaint& paint, std::string_view bytes) override;
+    void fillRectangle(const Rect& box, uint32_t colour) override;
+    void outlineRectangle(const Rect& box, uint32_t colour) override;
+    void fillEllipse(const Rect& box, uint32_t colour) override;
+    void plotPoint(Point point, uint32_t colour) override;
+    void drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) override;
+    bool drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t key) override;
+    void drawPicture(int32_t number, Point topLeft, PictureCopy copy) override;
+
+    // The host.
     Size viewSize() override;
     DisplayMode displayMode() override;
     void redrawNow() override;
@@ -104,7 +101,8 @@ class QtSurface : public DrawingSurface {
 
   private:
     QPainter* painter();
-    QFont textFont() const;
+    // The font of paint with its lines.
+    QFont textFont(const TextPaint& paint) const;
 
     QPaintDevice& device_;
     std::unique_ptr<QPainter> painter_;
@@ -171,11 +169,12 @@ class QtSurface : public DrawingSurface {
     qreal advance(const QFont& font, Glyph& glyph, char32_t c);
     // The width of a UTF-8 text, character by character.
     qreal utf8Width(Face& face, const QFont& font, std::string_view bytes);
-    bool queueUtf8Glyphs(Face& face, qreal pen, int32_t baselineY, std::string_view bytes);
+    bool queueUtf8Glyphs(const HeldFont& held, qreal pen, int32_t baselineY,
+                         std::string_view bytes);
     // The book's text as Qt draws it.
     QString bookText(std::string_view bytes) const;
     void textEncodingChanged() override;
-    bool queueGlyphs(int32_t x, int32_t baselineY, std::string_view bytes);
+    bool queueGlyphs(const HeldFont& held, uint32_t colour, Point baseline, std::string_view bytes);
     void drawQueuedGlyphs();
     QPainter* painterForShapes();
     void applyPen(QPainter& p, uint32_t colour);
@@ -195,8 +194,6 @@ class QtSurface : public DrawingSurface {
     static constexpr std::size_t encodedPictureCacheSize = 8;
     std::vector<EncodedPicture> encodedPictures_;
     int32_t nextFontId_ = 1;
-    QFont contextFont_;
-    std::shared_ptr<Face> contextFace_;
     // The last font textWidth looked up, kept because layout measures word
     // after word in the same font.
     mutable int32_t lastFontId_ = 0;
@@ -211,12 +208,6 @@ class QtSurface : public DrawingSurface {
     std::vector<QPointF> positions_;
     std::shared_ptr<Face> queuedFace_;
     uint32_t queuedPen_ = 0;
-    bool underline_ = false;
-    bool strikethrough_ = false;
-    uint32_t penColour_ = 0;
-    PaintStyle penStyle_ = PaintStyle::Solid;
-    uint32_t brushColour_ = 0xffffff;
-    PaintStyle brushStyle_ = PaintStyle::None;
     std::function<void()> redrawHandler_;
     std::function<void(const QString&)> messageHandler_;
     QString openFailedText_ = QStringLiteral("The book could not be opened.");

@@ -1,6 +1,6 @@
 // The engine's drawing operations on the fixed-metrics FakeSurface: font
-// requests from styles, the one-font rule, measuring arithmetic, and the
-// exact calls each drawing operation makes.
+// requests from styles, the one-font rule, measuring arithmetic, the exact
+// device calls each drawing operation makes and the paint it leaves.
 
 #include "reader_state.hpp"
 #include "support/fake_surface.hpp"
@@ -28,7 +28,7 @@ class DrawingSurfaceTest : public ::testing::Test {
     LayoutSnapshot style;
 };
 
-TEST_F(DrawingSurfaceTest, StyleBecomesFontRequestAndContextSettings) {
+TEST_F(DrawingSurfaceTest, StyleBecomesFontRequestAndPen) {
     struct Case {
         int32_t weight, sizeChange;
         uint8_t italic, underline, strike;
@@ -54,13 +54,16 @@ TEST_F(DrawingSurfaceTest, StyleBecomesFontRequestAndContextSettings) {
         style.strikethrough = c.strike;
         style.colour = c.colour;
         selectStyleFont(state, surface, style);
-        const auto& log = surface.log();
-        ASSERT_GE(log.size(), 6u);
-        EXPECT_EQ(log[log.size() - 5], c.request);
-        EXPECT_EQ(log[log.size() - 3], std::string("setStrikethrough ") + (c.strike ? "1" : "0"));
-        EXPECT_EQ(log[log.size() - 2], std::string("setUnderline ") + (c.underline ? "1" : "0"));
-        EXPECT_EQ(surface.penColour(), c.pen);
+        EXPECT_EQ(surface.log().back(), c.request);
+        EXPECT_EQ(state.paint.strikethrough, c.strike != 0);
+        EXPECT_EQ(state.paint.underline, c.underline != 0);
+        EXPECT_EQ(state.paint.penColour, c.pen);
         EXPECT_EQ(surface.fontsHeld(), 1);
+        const TextPaint paint = textPaint(state);
+        EXPECT_EQ(paint.font.id, state.currentFont.id);
+        EXPECT_EQ(paint.colour, c.pen);
+        EXPECT_EQ(paint.underline, c.underline != 0);
+        EXPECT_EQ(paint.strikethrough, c.strike != 0);
     }
 }
 
@@ -68,17 +71,13 @@ TEST_F(DrawingSurfaceTest, SelectGivesTheOldFontBackFirstAndReleaseOnlyOnce) {
     selectStyleFont(state, surface, style);
     style.weight = 301;
     selectStyleFont(state, surface, style);
-    EXPECT_THAT(surface.log(),
-                ElementsAre("discardFont", "findNearestFont Arial 280", "useFont 14/12",
-                            "setStrikethrough 0", "setUnderline 0", "setPenColour 0x000000",
-                            "releaseFont 280", "discardFont", "findNearestFont Arial 280 bold",
-                            "useFont 14/12", "setStrikethrough 0", "setUnderline 0",
-                            "setPenColour 0x000000"));
+    EXPECT_THAT(surface.log(), ElementsAre("findNearestFont Arial 280", "releaseFont 280",
+                                           "findNearestFont Arial 280 bold"));
     EXPECT_EQ(surface.fontsHeld(), 1);
     surface.clearLog();
     releaseStyleFont(state, surface);
     releaseStyleFont(state, surface);
-    EXPECT_THAT(surface.log(), ElementsAre("releaseFont 280 bold", "discardFont", "discardFont"));
+    EXPECT_THAT(surface.log(), ElementsAre("releaseFont 280 bold"));
     EXPECT_EQ(surface.fontsHeld(), 0);
     EXPECT_FALSE(state.currentFont.held());
 }
@@ -96,7 +95,7 @@ TEST_F(DrawingSurfaceTest, LinkColourCodesAndTextColour) {
     for (auto [code, pen] : cases) {
         style.colour = code;
         selectStyleFont(state, surface, style);
-        EXPECT_EQ(surface.penColour(), pen) << code;
+        EXPECT_EQ(state.paint.penColour, pen) << code;
     }
 }
 
@@ -115,7 +114,7 @@ TEST_F(DrawingSurfaceTest, LinksAreLightBlueOnlyOnADarkBackground) {
     for (auto [background, link] : cases) {
         state.backgroundColour = background;
         selectStyleFont(state, surface, style);
-        EXPECT_EQ(surface.penColour(), link) << std::hex << background;
+        EXPECT_EQ(state.paint.penColour, link) << std::hex << background;
         EXPECT_EQ(linkColourOn(background), link) << std::hex << background;
     }
 }
@@ -168,7 +167,7 @@ TEST_F(DrawingSurfaceTest, MeasureTextBlockCountsLinesAtEveryBreak) {
 TEST_F(DrawingSurfaceTest, TextAreaLeavesTheProgressBarRows) {
     surface.setViewSize({400, 300});
     int32_t width = 0, bottom = 0, top = 0;
-    getTextArea(state, surface, width, bottom, top);
+    getTextArea(surface, width, bottom, top);
     EXPECT_EQ(width, 400);
     EXPECT_EQ(bottom, 295);
     EXPECT_EQ(top, 5);
@@ -176,49 +175,84 @@ TEST_F(DrawingSurfaceTest, TextAreaLeavesTheProgressBarRows) {
 
 TEST_F(DrawingSurfaceTest, DrawingOperationsMakeTheirCalls) {
     state.fontSize = 10; // H 10, ascent 8
+    style.colour = 0x123456;
     selectStyleFont(state, surface, style);
     state.backgroundColour = 0xeeddcc;
     surface.clearLog();
 
     clearPage(state, surface);
     drawTextAt(state, surface, "word", 7, 20);
-    fillBox(state, surface, 10, 20, 5, 6, 1, 2, 3);
-    fillDisc(state, surface, 30, 40, 5);
-    plotPixel(state, surface, 3, 4, 255, 0, 0);
-    drawTextBox(state, surface, "cell", 50, 60, 0, 0, 0, 255, 255, 0);
+    fillDisc(state, surface, {30, 40}, 5); // in the style's colour, the pen in force
+    fillBox(state, surface, {20, 10, 25, 16}, packRgb(1, 2, 3));
+    fillDisc(state, surface, {30, 40}, 5); // in the box's colour now
+    plotPixel(state, surface, {3, 4}, packRgb(255, 0, 0));
+    drawTextBox(state, surface, "cell", {50, 60}, 0, packRgb(255, 255, 0));
     EXPECT_THAT(surface.log(),
-                ElementsAre("setBrushColour 0xeeddcc", "setBrushStyle solid", "setPenStyle none",
-                            "drawRectangle 0 0 320 240", "drawText 7 29 \"word\"",
-                            "setBrushStyle solid", "setBrushColour 0x030201", "setPenStyle solid",
-                            "setPenColour 0x030201", "drawRectangle 20 10 25 16",
-                            "drawDisc 25 35 35 45", "setPenColour 0x0000ff", "plotPoint 3 4",
-                            "setBrushStyle solid", "setBrushColour 0x00ffff", "setPenStyle solid",
-                            "setPenColour 0x000000", "drawTextInBox 50 60 70 72 9 \"cell\""));
+                ElementsAre("fillRectangle 0 0 320 240 0xeeddcc", "drawText 7 29 \"word\"",
+                            "fillEllipse 25 35 35 45 0x123456",
+                            "fillRectangle 20 10 25 16 0x030201",
+                            "fillEllipse 25 35 35 45 0x030201", "plotPoint 3 4 0x0000ff",
+                            "drawTextInBox 50 60 70 72 9 0x00ffff \"cell\""));
+    ASSERT_EQ(surface.texts().size(), 2u);
+    EXPECT_EQ(surface.texts()[0].penColour, 0x123456u);
+    EXPECT_EQ(surface.texts()[0].fontHeight, 10);
+    EXPECT_EQ(surface.texts()[1].penColour, 0u);
+    EXPECT_TRUE(surface.texts()[1].inBox);
+}
+
+// A box is drawn in the paint in force: filled when the brush is on, then
+// outlined when the pen is, unless the outline is the fill's own colour.
+TEST_F(DrawingSurfaceTest, BoxesTakeThePaintInForce) {
+    struct Case {
+        bool fill, outline;
+        uint32_t fillColour, penColour;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {false, false, 1, 2, {}},
+        {true, false, 1, 2, {"fillRectangle 1 2 3 4 0x000001"}},
+        {false, true, 1, 2, {"outlineRectangle 1 2 3 4 0x000002"}},
+        {true, true, 1, 2, {"fillRectangle 1 2 3 4 0x000001", "outlineRectangle 1 2 3 4 0x000002"}},
+        {true, true, 5, 5, {"fillRectangle 1 2 3 4 0x000005"}},
+    };
+    for (const Case& c : cases) {
+        surface.clearLog();
+        state.paint.fill = c.fill;
+        state.paint.outline = c.outline;
+        state.paint.fillColour = c.fillColour;
+        state.paint.penColour = c.penColour;
+        drawBox(state, surface, {1, 2, 3, 4});
+        EXPECT_EQ(surface.log(), c.log) << c.fill << c.outline;
+    }
 }
 
 TEST_F(DrawingSurfaceTest, ArrowShownOrErasedAtThePicturesRealSize) {
     surface.setPicture(11, {7, 9});
     state.backgroundColour = 0xffffff;
-    drawArrowBitmap(state, surface, {1, 40, 7, 6}, true, 11);
-    drawArrowBitmap(state, surface, {1, 40, 7, 6}, false, 11);
-    drawArrowBitmap(state, surface, {1, 40, 7, 6}, false, 12); // no such picture
-    EXPECT_THAT(surface.logOf("draw"),
-                ElementsAre("drawPicture 11 1 40 dark", "drawRectangle 1 40 8 49",
-                            "drawRectangle 1 40 1 40"));
-    EXPECT_EQ(surface.penColour(), 0xffffffu);
-    EXPECT_EQ(surface.brushColour(), 0xffffffu);
-    EXPECT_EQ(surface.penStyle(), PaintStyle::Solid);
+    drawArrowBitmap(state, surface, {1, 40}, true, 11);
+    drawArrowBitmap(state, surface, {1, 40}, false, 11);
+    drawArrowBitmap(state, surface, {1, 40}, false, 12); // no such picture
+    EXPECT_THAT(surface.log(),
+                ElementsAre("drawPicture 11 1 40 dark", "fillRectangle 1 40 8 49 0xffffff",
+                            "fillRectangle 1 40 1 40 0xffffff"));
+    EXPECT_EQ(state.paint.penColour, 0xffffffu);
+    EXPECT_EQ(state.paint.fillColour, 0xffffffu);
+    EXPECT_TRUE(state.paint.fill);
+    EXPECT_TRUE(state.paint.outline);
 }
 
-TEST_F(DrawingSurfaceTest, MessagesRedrawAndHooks) {
-    requestRedraw(state, surface);
-    showInfoMessage(state, surface, "Chapter 2");
-    showInfoMessage(state, surface);
-    playSound(state, "SND_TURN");
-    drawIcon(state, surface, "BMP_SOUND", 10, 20);
-    EXPECT_THAT(surface.log(), ElementsAre("redrawNow", "showInfoMessage \"Chapter 2\"",
-                                           "showOpenFailedMessage", "drawIcon BMP_SOUND 10 20"));
-    EXPECT_EQ(surface.redrawCount(), 1);
+// A measuring pass lays out on a surface that draws nothing, and gives the
+// paint back as it found it.
+TEST_F(DrawingSurfaceTest, KeptPaintComesBackAtTheEndOfItsScope) {
+    state.paint.penColour = 0x123456;
+    {
+        const KeptPaint kept(state);
+        fillBox(state, surface, {0, 0, 1, 1}, 0xabcdef);
+        state.paint.underline = true;
+    }
+    EXPECT_EQ(state.paint.penColour, 0x123456u);
+    EXPECT_FALSE(state.paint.fill);
+    EXPECT_FALSE(state.paint.underline);
 }
 
 TEST(PackRgb, RedInTheLowByteAndComponentsClamped) {

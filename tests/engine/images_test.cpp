@@ -346,10 +346,10 @@ class BitmapSurface : public palmleaf::test::FakeSurface {
         int32_t x, y, width, height, bitsPerPixel, bytesPerLine;
         std::vector<uint8_t> bytes;
     };
-    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override {
-        FakeSurface::drawGreyBitmap(x, y, bitmap);
+    void drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) override {
+        FakeSurface::drawGreyBitmap(topLeft, bitmap);
         const uint8_t* p = bitmap.pixels.get();
-        drawn.push_back({x, y, bitmap.width, bitmap.height, bitmap.bitsPerPixel,
+        drawn.push_back({topLeft.x, topLeft.y, bitmap.width, bitmap.height, bitmap.bitsPerPixel,
                          bitmap.bytesPerLine, std::vector<uint8_t>(p, p + bitmap.byteCount)});
     }
     std::vector<Drawn> drawn;
@@ -409,7 +409,7 @@ TEST(DrawImage, OtherDepthsAreDrawnAsABoxOfTheirSizeAndWidePicturesAtFullSize) {
     ASSERT_TRUE(book.opened);
     BitmapSurface surface;
     ASSERT_TRUE(drawImage(*book.state, 4 + 1, surface, 10, 20)); // 24 bits, 40 x 30
-    EXPECT_EQ(surface.log(), std::vector<std::string>{"drawRectangle 10 20 50 50"});
+    EXPECT_EQ(surface.log(), std::vector<std::string>{"outlineRectangle 10 20 50 50 0x000000"});
     surface.clearLog();
     ASSERT_TRUE(drawImage(*book.state, 2 + 1, surface, 0, 0)); // 400 x 50
     EXPECT_EQ(surface.log(), std::vector<std::string>{"drawGreyBitmap 0 0 400x50 8bpp"});
@@ -433,7 +433,7 @@ TEST(DrawImage, TheFixtureBooksPictures) {
     EXPECT_EQ(surface.drawn[0].bytes.size(), 12u);
     ASSERT_TRUE(drawImage(*state, 1 + 4 - 1, surface, 0, 0)); // PIC1.BMP, 100 x 50
     ASSERT_TRUE(drawImage(*state, 3 + 4 - 1, surface, 7, 8)); // PIC3.BMP, 24 bits
-    EXPECT_EQ(surface.logOf("draw"), (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp",
-                                                               "drawGreyBitmap 0 0 100x50 4bpp",
-                                                               "drawRectangle 7 8 47 38"}));
+    EXPECT_EQ(surface.log(), (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp",
+                                                       "drawGreyBitmap 0 0 100x50 4bpp",
+                                                       "outlineRectangle 7 8 47 38 0x000000"}));
 }

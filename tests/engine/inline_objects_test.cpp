@@ -31,6 +31,17 @@ Lines logFrom(const test::FakeSurface& surface, std::string_view from,
     return lines;
 }
 
+// The log lines of device calls: all but the font requests.
+Lines drawingCalls(const test::FakeSurface& surface) {
+    Lines lines;
+    for (const std::string& line : surface.log()) {
+        if (!line.starts_with("findNearestFont") && !line.starts_with("releaseFont")) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 TEST(InlineObjects, AListItemGetsABulletLeftOfItsFirstWordInThePenColour) {
     LineFixture f;
     ASSERT_TRUE(f.open("<UL><LI>one two", 300));
@@ -42,9 +53,8 @@ TEST(InlineObjects, AListItemGetsABulletLeftOfItsFirstWordInThePenColour) {
     f.draw(50, 20);
     // Centred 10 pixels left of the item (indent 20 + column 20) and 10
     // above the line's bottom (50 + 14).
-    EXPECT_EQ(f.surface.logOf("drawDisc"), (Lines{"drawDisc 25 49 35 59"}));
+    EXPECT_EQ(f.surface.logOf("fillEllipse"), (Lines{"fillEllipse 25 49 35 59 0x000000"}));
     EXPECT_EQ(f.drawnWords().at(0).x, 40);
-    EXPECT_EQ(f.surface.penColour(), 0u);
 }
 
 TEST(InlineObjects, ATitledSpanGetsARedMarkerAfterItsLastWordAndTextGoesOnInItsColour) {
@@ -53,15 +63,15 @@ TEST(InlineObjects, ATitledSpanGetsARedMarkerAfterItsLastWordAndTextGoesOnInItsC
     EXPECT_FALSE(f.layOut());
     f.surface.clearLog();
     f.draw(30, 20);
-    EXPECT_EQ(logFrom(f.surface, "plotPoint", {"plotPoint", "drawText"}),
-              (Lines{"plotPoint 40 31", "plotPoint 41 31", "plotPoint 42 31", "plotPoint 43 31",
-                     "plotPoint 41 32", "plotPoint 42 32", "plotPoint 43 32", "plotPoint 42 33",
-                     "plotPoint 43 33", "plotPoint 43 34", "drawText 302 41 \"bbb\""}));
-    EXPECT_EQ(f.surface.logOf("setPenColour 0x0000ff").size(), 10u);
+    EXPECT_EQ(
+        logFrom(f.surface, "plotPoint", {"plotPoint", "drawText"}),
+        (Lines{"plotPoint 40 31 0x0000ff", "plotPoint 41 31 0x0000ff", "plotPoint 42 31 0x0000ff",
+               "plotPoint 43 31 0x0000ff", "plotPoint 41 32 0x0000ff", "plotPoint 42 32 0x0000ff",
+               "plotPoint 43 32 0x0000ff", "plotPoint 42 33 0x0000ff", "plotPoint 43 33 0x0000ff",
+               "plotPoint 43 34 0x0000ff", "drawText 302 41 \"bbb\""}));
     // The word after the marker is drawn in the text colour again.
-    EXPECT_EQ(logFrom(f.surface, "plotPoint 43 34", {"setPenColour"}),
-              (Lines{"setPenColour 0x000000"}));
     EXPECT_EQ(f.drawnWords().back().penColour, 0u);
+    EXPECT_EQ(f.state->paint.penColour, 0u);
     ASSERT_EQ(f.state->tapAreas.count(), 1);
     const TapArea& area = f.state->tapAreas[0];
     EXPECT_EQ(area.kind, TapKind::TitledSpan);
@@ -83,7 +93,7 @@ TEST(InlineObjects, ASpanEndingAJustifiedLineHasItsMarkerRightAfterItsLastWord) 
     const auto words = f.drawnWords();
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1].x, 102); // ends at the column's right edge, 120
-    EXPECT_EQ(f.surface.logOf("plotPoint").front(), "plotPoint 119 31");
+    EXPECT_EQ(f.surface.logOf("plotPoint").front(), "plotPoint 119 31 0x0000ff");
     EXPECT_EQ(f.state->tapAreas[0].right, 120);
 }
 
@@ -120,7 +130,7 @@ TEST(InlineObjects, ALinkOverThreeDrawnLinesRecordsOneArea) {
     EXPECT_TRUE(words[0].underline);
 }
 
-TEST(InlineObjects, StoredBmpPicturesAreDrawnAndOtherImagesShowTheirAltTextIcon) {
+TEST(InlineObjects, StoredBmpPicturesAreDrawnAndOtherImagesLeaveTheirSpaceBlank) {
     test::BookBuilder book;
     book.text("<IMG recindex=\"1\" SRC=\"PIC.BMP\"> <IMG recindex=1 src=pic.bmp ALT=Lower> "
               "<IMG SRC=x.gif ALT=Picture> <IMG recindex=1 SRC=PIC.BMP ALT=Shown>");
@@ -137,18 +147,19 @@ TEST(InlineObjects, StoredBmpPicturesAreDrawnAndOtherImagesShowTheirAltTextIcon)
     EXPECT_EQ(f.surface.logOf("drawGreyBitmap").size(), 2u);
     EXPECT_EQ(f.surface.logOf("drawGreyBitmap 20 10 4x3").size(), 1u);
     EXPECT_EQ(f.surface.logOf("drawGreyBitmap 58 10 4x3").size(), 1u);
-    EXPECT_EQ(f.surface.logOf("drawIcon"), (Lines{"drawIcon Picture 41 10"}));
+    // The alternative text of the picture that is not in the book is
+    // measured for its icon's space, and neither drawn nor framed.
+    EXPECT_TRUE(f.surface.texts().empty());
+    EXPECT_EQ(drawingCalls(f.surface).size(), 2u);
 }
 
-TEST(InlineObjects, SoundButtonAndRecordElementsCallTheirIconHooks) {
+TEST(InlineObjects, SoundButtonAndRecordElementsDrawNothingButAreTapAreas) {
     LineFixture f;
     ASSERT_TRUE(f.open("<SOUND SRC=bell.wav><INPUT NAME=go><RECORD SRC=r1><INPUT TYPE=x>", 300));
     EXPECT_FALSE(f.layOut());
     f.surface.clearLog();
     f.draw(10, 20);
-    EXPECT_EQ(f.surface.logOf("drawIcon"),
-              (Lines{"drawIcon BMP_SOUND 20 10", "drawIcon BMP_BUTTON 37 10",
-                     "drawIcon BMP_RECORD 63 10"}));
+    EXPECT_EQ(drawingCalls(f.surface), Lines{});
     ASSERT_EQ(f.state->tapAreas.count(), 3);
     EXPECT_EQ(f.state->tapAreas[1].kind, TapKind::Button);
     EXPECT_EQ(f.state->tapAreas[1].right, 63);
@@ -159,10 +170,10 @@ TEST(InlineObjects, TheBookmarkMarkerIsARedSquareNearTheTopRightCorner) {
     LineFixture f;
     drawBookmarkMarker(*f.state, f.surface, 2);
     EXPECT_EQ(f.state->bookmarkOnPage, 2);
-    EXPECT_EQ(f.surface.logOf("drawRectangle"), (Lines{"drawRectangle 310 4 316 10"}));
-    EXPECT_EQ(f.surface.brushColour(), 0x0000ffu);
-    EXPECT_EQ(f.surface.brushStyle(), PaintStyle::Solid);
-    EXPECT_EQ(f.surface.penStyle(), PaintStyle::None);
+    EXPECT_EQ(drawingCalls(f.surface), (Lines{"fillRectangle 310 4 316 10 0x0000ff"}));
+    EXPECT_EQ(f.state->paint.fillColour, 0x0000ffu);
+    EXPECT_TRUE(f.state->paint.fill);
+    EXPECT_FALSE(f.state->paint.outline);
 
     f.surface.clearLog();
     drawBookmarkMarker(*f.state, f.surface, -1);

@@ -231,7 +231,7 @@ TEST(MobiLayout, PicturesAreScaledToTheColumnAndDrawnWhole) {
         {"fits", png(100, 50), true, "drawEncodedPicture 20 5 120 55"},
         {"wider than the column", png(540, 100), true, "drawEncodedPicture 20 5 290 55"},
         {"taller than the column", png(100, 460), true, "drawEncodedPicture 20 5 45 120"},
-        {"cannot be decoded: its box", png(100, 50), false, "drawRectangle 20 5 120 55"},
+        {"cannot be decoded: its box", png(100, 50), false, "fillRectangle 20 5 120 55"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

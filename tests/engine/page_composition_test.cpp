@@ -6,12 +6,14 @@
 #include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
+#include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 #include "support/temp_folder.hpp"
+#include "surface/fixed_metrics_surface.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace palmleaf {
@@ -281,7 +284,7 @@ TEST(PageComposition, TheBookmarkMarkerShowsForAMarkAtTheStartNotAtTheEnd) {
         book.s().pageStart = start;
         book.compose();
         EXPECT_EQ(book.s().bookmarkOnPage, c.found);
-        EXPECT_EQ(book.surface.logOf("drawRectangle 310 4 316 10").size(), c.found == -1 ? 0u : 1u);
+        EXPECT_EQ(book.surface.logOf("fillRectangle 310 4 316 10").size(), c.found == -1 ? 0u : 1u);
     }
 }
 
@@ -470,6 +473,74 @@ TEST(PageComposition, ALineTallerThanTheColumnStillMakesItsPage) {
         ASSERT_LT(++turns, 200);
     }
     EXPECT_EQ(book.s().pageStart, book.s().lowerBound);
+}
+
+// FixedMetricsSurface only measures: it overrides no drawing call, so its
+// device is the empty base. (A call it overrode would be a member of its
+// own class, and the pointer's type would say so.)
+static_assert(std::is_same_v<decltype(&FixedMetricsSurface::drawText),
+                             void (DrawingDevice::*)(Point, const TextPaint&, std::string_view)>);
+static_assert(std::is_same_v<decltype(&FixedMetricsSurface::fillRectangle),
+                             void (DrawingDevice::*)(const Rect&, uint32_t)>);
+static_assert(std::is_same_v<decltype(&FixedMetricsSurface::drawPicture),
+                             void (DrawingDevice::*)(int32_t, Point, PictureCopy)>);
+
+// The seam: a surface that only measures lays out every page exactly as
+// the recording surface, which draws, does, with the same fonts and the
+// same ends; drawing changes nothing of where a page ends.
+TEST(PageComposition, AMeasuringOnlySurfaceEndsEveryPageWhereTheDrawingOneDoes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Typesetting typesetting;
+    };
+    const std::string html =
+        "<H1>Title</H1><P>Some <B>bold</B> and <I>italic</I> words, <A HREF=#x>a link</A>, "
+        "<SPAN TITLE=note>a note</SPAN>.</P><UL><LI>one<LI>two</UL>"
+        "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD><TD>d</TD></TR></TABLE><P>" +
+        equalWords(150) + "</P>";
+    const Case cases[] = {
+        {"plain words, Classic", equalWords(400), Typesetting::Classic},
+        {"styled HTML, Classic", html, Typesetting::Classic},
+        {"styled HTML, Refined", html, Typesetting::Refined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book drawing(c.text, {320, 80});
+        Book measuring(c.text, {320, 80});
+        FixedMetricsSurface measureOnly({320, 80});
+        setTypesetting(drawing.s(), flagsFor(c.typesetting));
+        setTypesetting(measuring.s(), flagsFor(c.typesetting));
+        int pages = 0;
+        bool more = true;
+        while (more && pages < 100) {
+            drawing.compose();
+            composePage(measuring.s(), measureOnly);
+            ASSERT_FALSE(drawing.surface.texts().empty());
+            EXPECT_EQ(measuring.s().pageStart, drawing.s().pageStart) << pages;
+            EXPECT_EQ(measuring.s().pageEnd, drawing.s().pageEnd) << pages;
+            EXPECT_EQ(measuring.s().pageWords, drawing.s().pageWords) << pages;
+            EXPECT_EQ(measuring.s().drawnWords.count(), drawing.s().drawnWords.count()) << pages;
+            EXPECT_EQ(measureOnly.fontsHeld(), drawing.surface.fontsHeld());
+            more = nextPage(drawing.s(), drawing.surface);
+            EXPECT_EQ(nextPage(measuring.s(), measureOnly), more);
+            ++pages;
+        }
+        EXPECT_GT(pages, 2);
+        EXPECT_FALSE(more);
+        // And back, which lays pages out backward and checks them forward.
+        int turns = 0;
+        while (previousPage(drawing.s(), drawing.surface)) {
+            ASSERT_LT(++turns, 100);
+            ASSERT_TRUE(previousPage(measuring.s(), measureOnly));
+            drawing.compose();
+            composePage(measuring.s(), measureOnly);
+            EXPECT_EQ(measuring.s().pageStart, drawing.s().pageStart) << turns;
+            EXPECT_EQ(measuring.s().pageEnd, drawing.s().pageEnd) << turns;
+        }
+        EXPECT_FALSE(previousPage(measuring.s(), measureOnly));
+        EXPECT_EQ(drawing.s().pageStart, drawing.s().lowerBound);
+    }
 }
 
 } // namespace

@@ -91,18 +91,14 @@ TEST(ReaderState, AFreshStateActsWithTheEngineDefaults) {
     auto state = makeReaderState();
     const Observed seen = observe(*state);
     EXPECT_EQ(seen.pageWithoutBook,
-              (std::vector<std::string>{"setBrushColour 0xffffff", "setBrushStyle solid",
-                                        "setPenStyle none", "drawRectangle 0 0 320 240"}));
+              (std::vector<std::string>{"fillRectangle 0 0 320 240 0xffffff"}));
     EXPECT_EQ(seen.columnLeft, 20);
     EXPECT_EQ(seen.columnRight, seen.textAreaWidth - 20);
     EXPECT_FALSE(seen.canGoBack);
     EXPECT_EQ(seen.tokens, (std::vector<std::string>{"It", "was", "a", "dark", "night"}));
     // Laying out selects the plain style's font, Arial at 10 points, and
     // draws nothing.
-    EXPECT_EQ(seen.firstLineLog,
-              (std::vector<std::string>{"discardFont", "findNearestFont Arial 200", "useFont 10/8",
-                                        "setStrikethrough 0", "setUnderline 0",
-                                        "setPenColour 0x000000"}));
+    EXPECT_EQ(seen.firstLineLog, (std::vector<std::string>{"findNearestFont Arial 200"}));
     EXPECT_EQ(seen.firstLineWords, (std::vector<std::string>{"It", "was", "a", "dark", "night"}));
     ASSERT_FALSE(seen.firstPageFonts.empty());
     EXPECT_EQ(seen.firstPageFonts[0], "findNearestFont Arial 200");

@@ -93,13 +93,13 @@ TEST(TableDisplay, DrawsAWhiteAreaCellsOnTheGridAndTheDownArrow) {
     const auto pictures = surface.logOf("drawPicture");
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0], "drawPicture 10 1 140 dark"); // down arrow only: rows 6 to 9 are hidden
-    const auto boxes = surface.logOf("drawRectangle");
+    const auto boxes = surface.logOf("fillRectangle");
     ASSERT_GE(boxes.size(), 1u + 12u);
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 5 102 150"),
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "fillRectangle 20 5 102 150 0xffffff"),
               boxes.end()); // the white area
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 20 27 61 48"),
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "fillRectangle 20 27 61 48 0x0000ff"),
               boxes.end()); // cell (0, 1)
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "drawRectangle 62 115 103 136"),
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "fillRectangle 62 115 103 136 0xffffff"),
               boxes.end()); // cell (1, 5)
     const std::vector<std::string> expected = {"r0c0 ", "r1c0 ", "r2c0 ", "r3c0 ",
                                                "r4c0 ", "r5c0 ", "r0c1 ", "r1c1 ",
@@ -110,7 +110,13 @@ TEST(TableDisplay, DrawsAWhiteAreaCellsOnTheGridAndTheDownArrow) {
     EXPECT_EQ(texts[0].box.top, 7);
     EXPECT_EQ(texts[6].box.left, 62 + 2 + 8); // centred in column 1
     // The red cell (packed red in the low byte): its fill and its text box.
-    EXPECT_EQ(surface.logOf("setBrushColour 0x0000ff").size(), 2u);
+    EXPECT_EQ(surface.logOf("fillRectangle 20 27 61 48 0x0000ff").size(), 1u);
+    const auto inBoxes = surface.logOf("drawTextInBox");
+    EXPECT_EQ(std::count_if(inBoxes.begin(), inBoxes.end(),
+                            [](const std::string& line) {
+                                return line.find(" 0x0000ff \"r1c0 \"") != std::string::npos;
+                            }),
+              1);
 }
 
 // Scrolling by the arrow strips, as a sequence of taps on a one-column

@@ -66,7 +66,7 @@ class PaintedWidget : public QWidget {
         QtSurface surface(*this);
         sizeSeen = surface.viewSize();
         clearPage(state_, surface);
-        fillBox(state_, surface, 10, 20, 30, 5, 0, 0, 255);
+        fillBox(state_, surface, {20, 10, 50, 15}, packRgb(0, 0, 255));
     }
 
   private:
@@ -250,10 +250,8 @@ class QtSurfaceTest : public QObject {
             int x = 4;
             const int baseline = 30;
             for (const Word& word : words) {
-                surface.useFont(*word.font);
-                surface.setPenColour(word.colour);
-                surface.setUnderline(word.underline);
-                surface.drawText(x, baseline, word.text);
+                surface.drawText({x, baseline}, TextPaint{*word.font, word.colour, word.underline},
+                                 word.text);
                 QFont font = surface.qFont(*word.font);
                 font.setUnderline(word.underline);
                 reference.setFont(font);
@@ -262,10 +260,7 @@ class QtSurfaceTest : public QObject {
                 x += surface.textWidth(*word.font, word.text) + 5;
                 if (word.text[0] == 'b') {
                     // A box across the words so far: it must cover them.
-                    surface.setBrushColour(0xc0c0c0);
-                    surface.setBrushStyle(PaintStyle::Solid);
-                    surface.setPenStyle(PaintStyle::None);
-                    surface.drawRectangle({10, 20, 200, 32});
+                    surface.fillRectangle({10, 20, 200, 32}, 0xc0c0c0);
                     reference.fillRect(QRect(10, 20, 190, 12), QtSurface::toQColor(0xc0c0c0));
                 }
             }
@@ -307,13 +302,12 @@ class QtSurfaceTest : public QObject {
             request.twips = twips;
             request.italic = twips == 330;
             const Font font = surface.findNearestFont(request);
-            surface.useFont(font);
             const QFontMetrics metrics(surface.qFont(font), &drawn);
             int x = 4;
             for (const char* word : words) {
                 const QString text = decodeBookText(TextEncoding::Utf8, word);
                 QCOMPARE(surface.textWidth(font, word), metrics.horizontalAdvance(text));
-                surface.drawText(x, 30, word);
+                surface.drawText({x, 30}, TextPaint{font}, word);
                 reference.setFont(surface.qFont(font));
                 reference.setPen(Qt::black);
                 reference.drawText(QPoint(x, 30), text);
@@ -347,11 +341,11 @@ class QtSurfaceTest : public QObject {
             QtSurface surface(image);
             owned->backgroundColour = packRgb(250, 240, 230);
             clearPage(*owned, surface);
-            fillBox(*owned, surface, 10, 20, 5, 6, 10, 200, 30);
-            plotPixel(*owned, surface, 2, 3, 255, 0, 0);
+            fillBox(*owned, surface, {20, 10, 25, 16}, packRgb(10, 200, 30));
+            plotPixel(*owned, surface, {2, 3}, packRgb(255, 0, 0));
             style.colour = 0x00ff00; // a packed colour code: green
             selectStyleFont(*owned, surface, style);
-            fillDisc(*owned, surface, 45, 25, 5);
+            fillDisc(*owned, surface, {45, 25}, 5);
             releaseStyleFont(*owned, surface);
         }
         QCOMPARE(QColor(image.pixel(0, 0)), QColor(250, 240, 230));
@@ -393,7 +387,7 @@ class QtSurfaceTest : public QObject {
         QImage image = whiteImage(30, 10);
         {
             QtSurface surface(image);
-            surface.drawGreyBitmap(5, 4, bitmap);
+            surface.drawGreyBitmap({5, 4}, bitmap);
         }
         for (int x = 0; x < 16; ++x) {
             QCOMPARE(qGray(image.pixel(5 + x, 4)), x * 17);
@@ -414,13 +408,13 @@ class QtSurfaceTest : public QObject {
             bitmap.bitsPerPixel = 8;
             bitmap.bytesPerLine = 4; // fewer bytes than pixels
             bitmap.pixels = std::make_unique<uint8_t[]>(8);
-            surface.drawGreyBitmap(0, 0, bitmap);
+            surface.drawGreyBitmap({0, 0}, bitmap);
             bitmap.bytesPerLine = 10;
             bitmap.bitsPerPixel = 2;
-            surface.drawGreyBitmap(0, 0, bitmap);
+            surface.drawGreyBitmap({0, 0}, bitmap);
             bitmap.bitsPerPixel = 8;
             bitmap.pixels.reset();
-            surface.drawGreyBitmap(0, 0, bitmap);
+            surface.drawGreyBitmap({0, 0}, bitmap);
         }
         QVERIFY(inkBounds(image).isEmpty());
     }
@@ -438,7 +432,7 @@ class QtSurfaceTest : public QObject {
         {
             QtSurface surface(image);
             size = surface.pictureSize(10);
-            drawArrowBitmap(*owned, surface, {1, 3, 7, 6}, true, 10);
+            drawArrowBitmap(*owned, surface, {1, 3}, true, 10);
         }
         QVERIFY(size.width > 0 && size.height > 0);
         const QImage arrow = QtSurface::picture(10);
@@ -458,7 +452,7 @@ class QtSurfaceTest : public QObject {
         {
             QtSurface surface(image);
             owned->backgroundColour = 0xffffff;
-            drawArrowBitmap(*owned, surface, {1, 3, 7, 6}, false, 10);
+            drawArrowBitmap(*owned, surface, {1, 3}, false, 10);
         }
         QCOMPARE(countPixels(image, qRgb(255, 255, 255)), size.width * size.height);
         QCOMPARE(image.pixel(1, 3), qRgb(255, 255, 255));
@@ -545,12 +539,12 @@ class QtSurfaceTest : public QObject {
         QString shown;
         surface.setRedrawHandler([&] { ++redraws; });
         surface.setMessageHandler([&](const QString& text) { shown = text; });
-        requestRedraw(*owned, surface);
+        surface.redrawNow();
         QCOMPARE(redraws, 1);
-        showInfoMessage(*owned, surface, "Caf\xe9");
+        surface.showInfoMessage("Caf\xe9");
         QCOMPARE(shown, QString::fromUtf8("Caf\u00e9"));
         surface.setOpenFailedText(QStringLiteral("Not opened"));
-        showInfoMessage(*owned, surface);
+        surface.showOpenFailedMessage();
         QCOMPARE(shown, QStringLiteral("Not opened"));
 
         QImage grey(10, 10, QImage::Format_Grayscale8);
@@ -586,7 +580,7 @@ class QtSurfaceTest : public QObject {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         drawTextAt(*owned, surface, "not drawn", 0, 0);
-        fillBox(*owned, surface, 0, 0, 5, 5, 1, 2, 3);
+        fillBox(*owned, surface, {0, 0, 5, 5}, packRgb(1, 2, 3));
         releaseStyleFont(*owned, surface);
     }
 #endif

@@ -21,10 +21,6 @@ std::string rectText(const Rect& box) {
     return numbers({box.left, box.top, box.right, box.bottom});
 }
 
-const char* styleText(PaintStyle style) {
-    return style == PaintStyle::Solid ? "solid" : "none";
-}
-
 std::string fontText(const Font& font) {
     std::string text = std::to_string(FixedMetricsSurface::fontTwips(font));
     if (FixedMetricsSurface::fontBold(font)) {
@@ -85,89 +81,55 @@ void FakeSurface::releaseFont(const Font& font) {
     FixedMetricsSurface::releaseFont(font);
 }
 
-void FakeSurface::useFont(const Font& font) {
-    font_ = font;
-    note("useFont " + std::to_string(font.height) + "/" + std::to_string(font.ascent));
-}
-
-void FakeSurface::discardFont() {
-    font_ = Font{};
-    note("discardFont");
-}
-
-void FakeSurface::setUnderline(bool on) {
-    underline_ = on;
-    note(std::string("setUnderline ") + (on ? "1" : "0"));
-}
-
-void FakeSurface::setStrikethrough(bool on) {
-    strikethrough_ = on;
-    note(std::string("setStrikethrough ") + (on ? "1" : "0"));
-}
-
-void FakeSurface::setPenColour(uint32_t colour) {
-    penColour_ = colour;
-    note("setPenColour " + hexColour(colour));
-}
-
-void FakeSurface::setPenStyle(PaintStyle style) {
-    penStyle_ = style;
-    note(std::string("setPenStyle ") + styleText(style));
-}
-
-void FakeSurface::setBrushColour(uint32_t colour) {
-    brushColour_ = colour;
-    note("setBrushColour " + hexColour(colour));
-}
-
-void FakeSurface::setBrushStyle(PaintStyle style) {
-    brushStyle_ = style;
-    note(std::string("setBrushStyle ") + styleText(style));
-}
-
-FakeSurface::DrawnText FakeSurface::drawnText(int32_t x, int32_t baselineY,
-                                              std::string_view bytes) const {
+FakeSurface::DrawnText FakeSurface::drawnText(Point baseline, const TextPaint& paint,
+                                              std::string_view bytes) {
     DrawnText drawn;
-    drawn.x = x;
-    drawn.baselineY = baselineY;
+    drawn.x = baseline.x;
+    drawn.baselineY = baseline.y;
     drawn.text = std::string(bytes);
-    drawn.penColour = penColour_;
-    drawn.fontHeight = font_.height;
-    drawn.bold = fontBold(font_);
-    drawn.italic = fontItalic(font_);
-    drawn.underline = underline_;
-    drawn.strikethrough = strikethrough_;
+    drawn.penColour = paint.colour;
+    drawn.fontHeight = paint.font.height;
+    drawn.bold = fontBold(paint.font);
+    drawn.italic = fontItalic(paint.font);
+    drawn.underline = paint.underline;
+    drawn.strikethrough = paint.strikethrough;
     return drawn;
 }
 
-void FakeSurface::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
-    texts_.push_back(drawnText(x, baselineY, bytes));
-    note("drawText" + numbers({x, baselineY}) + " " + quotedBytes(bytes));
+void FakeSurface::drawText(Point baseline, const TextPaint& paint, std::string_view bytes) {
+    texts_.push_back(drawnText(baseline, paint, bytes));
+    note("drawText" + numbers({baseline.x, baseline.y}) + " " + quotedBytes(bytes));
 }
 
-void FakeSurface::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
-    DrawnText drawn = drawnText(box.left, box.top + baselineOffset, bytes);
+void FakeSurface::drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                                const TextPaint& paint, std::string_view bytes) {
+    DrawnText drawn = drawnText({box.left, box.top + baselineOffset}, paint, bytes);
     drawn.inBox = true;
     drawn.box = box;
     texts_.push_back(drawn);
-    note("drawTextInBox" + rectText(box) + numbers({baselineOffset}) + " " + quotedBytes(bytes));
+    note("drawTextInBox" + rectText(box) + numbers({baselineOffset}) + " " + hexColour(boxColour) +
+         " " + quotedBytes(bytes));
 }
 
-void FakeSurface::drawRectangle(const Rect& box) {
-    note("drawRectangle" + rectText(box));
+void FakeSurface::fillRectangle(const Rect& box, uint32_t colour) {
+    note("fillRectangle" + rectText(box) + " " + hexColour(colour));
 }
 
-void FakeSurface::drawDisc(const Rect& box) {
-    note("drawDisc" + rectText(box));
+void FakeSurface::outlineRectangle(const Rect& box, uint32_t colour) {
+    note("outlineRectangle" + rectText(box) + " " + hexColour(colour));
 }
 
-void FakeSurface::plotPoint(int32_t x, int32_t y) {
-    note("plotPoint" + numbers({x, y}));
+void FakeSurface::fillEllipse(const Rect& box, uint32_t colour) {
+    note("fillEllipse" + rectText(box) + " " + hexColour(colour));
 }
 
-void FakeSurface::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
-    note("drawGreyBitmap" + numbers({x, y}) + " " + std::to_string(bitmap.width) + "x" +
-         std::to_string(bitmap.height) + " " + std::to_string(bitmap.bitsPerPixel) + "bpp");
+void FakeSurface::plotPoint(Point point, uint32_t colour) {
+    note("plotPoint" + numbers({point.x, point.y}) + " " + hexColour(colour));
+}
+
+void FakeSurface::drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) {
+    note("drawGreyBitmap" + numbers({topLeft.x, topLeft.y}) + " " + std::to_string(bitmap.width) +
+         "x" + std::to_string(bitmap.height) + " " + std::to_string(bitmap.bitsPerPixel) + "bpp");
 }
 
 bool FakeSurface::drawEncodedPicture(const Rect& box, std::span<const uint8_t> bytes, uint64_t) {
@@ -180,8 +142,8 @@ Size FakeSurface::pictureSize(int32_t number) {
     return found == pictures_.end() ? Size{} : found->second;
 }
 
-void FakeSurface::drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) {
-    note("drawPicture" + numbers({number, x, y}) +
+void FakeSurface::drawPicture(int32_t number, Point topLeft, PictureCopy copy) {
+    note("drawPicture" + numbers({number, topLeft.x, topLeft.y}) +
          (copy == PictureCopy::DarkPixelsOnly ? " dark" : " whole"));
 }
 
@@ -196,10 +158,6 @@ void FakeSurface::showInfoMessage(std::string_view text) {
 
 void FakeSurface::showOpenFailedMessage() {
     note("showOpenFailedMessage");
-}
-
-void FakeSurface::drawIcon(std::string_view name, int32_t x, int32_t y) {
-    note("drawIcon " + std::string(name) + numbers({x, y}));
 }
 
 } // namespace palmleaf::test

@@ -11,56 +11,35 @@ void WordRecorder::releaseFont(const Font& font) {
 int32_t WordRecorder::textWidth(const Font& font, std::string_view bytes) {
     return inner_.textWidth(font, bytes);
 }
-void WordRecorder::useFont(const Font& font) {
-    font_ = font;
-    inner_.useFont(font);
-}
-void WordRecorder::discardFont() {
-    inner_.discardFont();
-}
-void WordRecorder::setUnderline(bool on) {
-    inner_.setUnderline(on);
-}
-void WordRecorder::setStrikethrough(bool on) {
-    inner_.setStrikethrough(on);
-}
-void WordRecorder::setPenColour(uint32_t colour) {
-    inner_.setPenColour(colour);
-}
-void WordRecorder::setPenStyle(PaintStyle style) {
-    inner_.setPenStyle(style);
-}
-void WordRecorder::setBrushColour(uint32_t colour) {
-    inner_.setBrushColour(colour);
-}
-void WordRecorder::setBrushStyle(PaintStyle style) {
-    inner_.setBrushStyle(style);
-}
-void WordRecorder::drawText(int32_t x, int32_t baselineY, std::string_view bytes) {
-    keepAt(x, baselineY, bytes);
-    inner_.drawText(x, baselineY, bytes);
-}
-void WordRecorder::drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) {
-    keep(bytes);
-    inner_.drawTextInBox(box, baselineOffset, bytes);
-}
-void WordRecorder::drawRectangle(const Rect& box) {
-    inner_.drawRectangle(box);
-}
-void WordRecorder::drawDisc(const Rect& box) {
-    inner_.drawDisc(box);
-}
-void WordRecorder::plotPoint(int32_t x, int32_t y) {
-    inner_.plotPoint(x, y);
-}
-void WordRecorder::drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) {
-    inner_.drawGreyBitmap(x, y, bitmap);
-}
 Size WordRecorder::pictureSize(int32_t number) {
     return inner_.pictureSize(number);
 }
-void WordRecorder::drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) {
-    inner_.drawPicture(number, x, y, copy);
+void WordRecorder::drawText(Point baseline, const TextPaint& paint, std::string_view bytes) {
+    keepAt(baseline, paint.font, bytes);
+    inner_.drawText(baseline, paint, bytes);
+}
+void WordRecorder::drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                                 const TextPaint& paint, std::string_view bytes) {
+    keep(bytes);
+    inner_.drawTextInBox(box, boxColour, baselineOffset, paint, bytes);
+}
+void WordRecorder::fillRectangle(const Rect& box, uint32_t colour) {
+    inner_.fillRectangle(box, colour);
+}
+void WordRecorder::outlineRectangle(const Rect& box, uint32_t colour) {
+    inner_.outlineRectangle(box, colour);
+}
+void WordRecorder::fillEllipse(const Rect& box, uint32_t colour) {
+    inner_.fillEllipse(box, colour);
+}
+void WordRecorder::plotPoint(Point point, uint32_t colour) {
+    inner_.plotPoint(point, colour);
+}
+void WordRecorder::drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) {
+    inner_.drawGreyBitmap(topLeft, bitmap);
+}
+void WordRecorder::drawPicture(int32_t number, Point topLeft, PictureCopy copy) {
+    inner_.drawPicture(number, topLeft, copy);
 }
 Size WordRecorder::viewSize() {
     return inner_.viewSize();
@@ -77,14 +56,13 @@ void WordRecorder::showInfoMessage(std::string_view text) {
 void WordRecorder::showOpenFailedMessage() {
     inner_.showOpenFailedMessage();
 }
-void WordRecorder::drawIcon(std::string_view name, int32_t x, int32_t y) {
-    inner_.drawIcon(name, x, y);
-}
 void WordRecorder::textEncodingChanged() {
     inner_.setTextEncoding(textEncoding());
 }
 
-void WordRecorder::keepAt(int32_t x, int32_t baselineY, std::string_view bytes) {
+void WordRecorder::keepAt(Point baseline, const Font& font, std::string_view bytes) {
+    const int32_t x = baseline.x;
+    const int32_t baselineY = baseline.y;
     if (bytes.find_first_not_of(' ') == std::string_view::npos) {
         return; // the filler under a gap
     }
@@ -96,7 +74,7 @@ void WordRecorder::keepAt(int32_t x, int32_t baselineY, std::string_view bytes) 
         words_[before - 1] += words_[before];
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(before));
     }
-    lastEnd_ = x + inner_.textWidth(font_, bytes);
+    lastEnd_ = x + inner_.textWidth(font, bytes);
     lastBaseline_ = baselineY;
 }
 

@@ -25,40 +25,35 @@ class WordRecorder : public DrawingSurface {
     Font findNearestFont(const FontRequest& request) override;
     void releaseFont(const Font& font) override;
     int32_t textWidth(const Font& font, std::string_view bytes) override;
-    void useFont(const Font& font) override;
-    void discardFont() override;
-    void setUnderline(bool on) override;
-    void setStrikethrough(bool on) override;
-    void setPenColour(uint32_t colour) override;
-    void setPenStyle(PaintStyle style) override;
-    void setBrushColour(uint32_t colour) override;
-    void setBrushStyle(PaintStyle style) override;
-    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override;
-    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override;
-    void drawRectangle(const Rect& box) override;
-    void drawDisc(const Rect& box) override;
-    void plotPoint(int32_t x, int32_t y) override;
-    void drawGreyBitmap(int32_t x, int32_t y, const GreyBitmap& bitmap) override;
     Size pictureSize(int32_t number) override;
-    void drawPicture(int32_t number, int32_t x, int32_t y, PictureCopy copy) override;
+
+    // Every drawing call but drawEncodedPicture, which draws nothing here.
+    void drawText(Point baseline, const TextPaint& paint, std::string_view bytes) override;
+    void drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                       const TextPaint& paint, std::string_view bytes) override;
+    void fillRectangle(const Rect& box, uint32_t colour) override;
+    void outlineRectangle(const Rect& box, uint32_t colour) override;
+    void fillEllipse(const Rect& box, uint32_t colour) override;
+    void plotPoint(Point point, uint32_t colour) override;
+    void drawGreyBitmap(Point topLeft, const GreyBitmap& bitmap) override;
+    void drawPicture(int32_t number, Point topLeft, PictureCopy copy) override;
+
     Size viewSize() override;
     DisplayMode displayMode() override;
     void redrawNow() override;
     void showInfoMessage(std::string_view text) override;
     void showOpenFailedMessage() override;
-    void drawIcon(std::string_view name, int32_t x, int32_t y) override;
 
   protected:
     void textEncodingChanged() override;
 
   private:
-    void keepAt(int32_t x, int32_t baselineY, std::string_view bytes);
+    void keepAt(Point baseline, const Font& font, std::string_view bytes);
     void keep(std::string_view bytes);
 
     DrawingSurface& inner_;
     std::vector<std::string> words_;
     bool joinTouching_ = false;
-    Font font_{};
     int32_t lastEnd_ = 0;
     int32_t lastBaseline_ = 0;
 };

@@ -103,11 +103,9 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
     const Size view = surface.viewSize();
     const int64_t filled = int64_t{view.width} * percentThrough(state, state.pageEnd) / 100;
     if (filled > 0) {
-        surface.setBrushColour(progressBarBlue);
-        surface.setBrushStyle(PaintStyle::Solid);
-        surface.setPenStyle(PaintStyle::None);
-        surface.drawRectangle(
-            {0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height});
+        surface.fillRectangle(
+            {0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height},
+            progressBarBlue);
     }
 }
 

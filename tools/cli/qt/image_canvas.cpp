@@ -40,48 +40,22 @@ class FixedMetricsImageSurface : public QtSurface {
     int32_t textWidth(const Font& font, std::string_view bytes) override {
         return metrics_.textWidth(font, bytes);
     }
-    void useFont(const Font& font) override { font_ = font; }
-    void discardFont() override { font_ = Font{}; }
 
-    void setPenColour(uint32_t colour) override {
-        pen_ = colour;
-        QtSurface::setPenColour(colour);
+    void drawText(Point baseline, const TextPaint& paint, std::string_view bytes) override {
+        drawBoxes(baseline, paint, bytes);
     }
-    void setPenStyle(PaintStyle style) override {
-        penStyle_ = style;
-        QtSurface::setPenStyle(style);
-    }
-    void setBrushColour(uint32_t colour) override {
-        brush_ = colour;
-        QtSurface::setBrushColour(colour);
-    }
-    void setBrushStyle(PaintStyle style) override {
-        brushStyle_ = style;
-        QtSurface::setBrushStyle(style);
-    }
-
-    void drawText(int32_t x, int32_t baselineY, std::string_view bytes) override {
-        drawBoxes(x, baselineY, bytes);
-    }
-    void drawTextInBox(const Rect& box, int32_t baselineOffset, std::string_view bytes) override {
-        if (brushStyle_ == PaintStyle::Solid) {
-            const PaintStyle pen = penStyle_;
-            QtSurface::setPenStyle(PaintStyle::None);
-            QtSurface::drawRectangle(box);
-            QtSurface::setPenStyle(pen);
-        }
-        drawBoxes(box.left, box.top + baselineOffset, bytes);
+    void drawTextInBox(const Rect& box, uint32_t boxColour, int32_t baselineOffset,
+                       const TextPaint& paint, std::string_view bytes) override {
+        QtSurface::fillRectangle(box, boxColour);
+        drawBoxes({box.left, box.top + baselineOffset}, paint, bytes);
     }
 
   private:
-    void drawBoxes(int32_t x, int32_t baselineY, std::string_view bytes) {
-        const int32_t twips = FixedMetricsSurface::fontTwips(font_);
+    void drawBoxes(Point baseline, const TextPaint& paint, std::string_view bytes) {
+        const int32_t twips = FixedMetricsSurface::fontTwips(paint.font);
         const int32_t byte =
-            FixedMetricsSurface::byteWidth(twips, FixedMetricsSurface::fontBold(font_));
-        const int32_t top = baselineY - font_.ascent;
-        QtSurface::setBrushColour(pen_);
-        QtSurface::setBrushStyle(PaintStyle::Solid);
-        QtSurface::setPenStyle(PaintStyle::None);
+            FixedMetricsSurface::byteWidth(twips, FixedMetricsSurface::fontBold(paint.font));
+        const int32_t top = baseline.y - paint.font.ascent;
         std::size_t k = 0;
         while (k < bytes.size()) {
             while (k < bytes.size() && bytes[k] == ' ') {
@@ -92,22 +66,14 @@ class FixedMetricsImageSurface : public QtSurface {
                 ++k;
             }
             if (k > start) {
-                const int32_t left = x + static_cast<int32_t>(start) * byte;
-                const int32_t right = x + static_cast<int32_t>(k) * byte;
-                QtSurface::drawRectangle({left, top, right, top + font_.height});
+                const int32_t left = baseline.x + static_cast<int32_t>(start) * byte;
+                const int32_t right = baseline.x + static_cast<int32_t>(k) * byte;
+                QtSurface::fillRectangle({left, top, right, top + paint.font.height}, paint.colour);
             }
         }
-        QtSurface::setBrushColour(brush_);
-        QtSurface::setBrushStyle(brushStyle_);
-        QtSurface::setPenStyle(penStyle_);
     }
 
     FixedMetricsSurface metrics_;
-    Font font_;
-    uint32_t pen_ = 0;
-    PaintStyle penStyle_ = PaintStyle::Solid;
-    uint32_t brush_ = 0xffffff;
-    PaintStyle brushStyle_ = PaintStyle::None;
 };
 
 class ImageCanvas : public PageCanvas {
