@@ -1,6 +1,6 @@
 #include "cli/book_characters.hpp"
 
-#include "cli/code_pages.hpp"
+#include "cli/command_line.hpp"
 
 namespace palmleaf::cli {
 

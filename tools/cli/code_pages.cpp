@@ -35,9 +35,4 @@ CodePageSource* codePages() {
 }
 #endif
 
-bool& rawBytesJson() {
-    static bool raw = false;
-    return raw;
-}
-
 } // namespace palmleaf::cli

@@ -12,8 +12,4 @@ namespace palmleaf::cli {
 // The source of code pages; null without Qt.
 CodePageSource* codePages();
 
-// --raw-bytes, taken by every command: JSON texts byte for byte (\u00NN)
-// whatever the book's encoding.
-bool& rawBytesJson();
-
 } // namespace palmleaf::cli

@@ -24,6 +24,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>()) {
     app_->set_help_flag();
     app_->allow_extras();
     app_->add_flag("-h,--help", help_);
+    app_->add_flag("--raw-bytes", rawBytesJson());
 }
 
 CommandLine::~CommandLine() = default;
@@ -75,6 +76,11 @@ ParsedLine CommandLine::parse(const Arguments& arguments) {
     }
     line.operands = app_->remaining();
     return line;
+}
+
+bool& rawBytesJson() {
+    static bool raw = false;
+    return raw;
 }
 
 bool looksLikeOption(std::string_view word) {

@@ -34,6 +34,7 @@ class CommandLine {
   public:
     CommandLine();
     ~CommandLine();
+    // Every command line takes -h, --help and --raw-bytes.
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
@@ -52,6 +53,10 @@ class CommandLine {
     std::vector<std::unique_ptr<ValueOption>> values_;
     bool help_ = false;
 };
+
+// --raw-bytes, which every command line takes: JSON texts byte for byte
+// (\u00NN) whatever the book's encoding.
+bool& rawBytesJson();
 
 // A word that stands where an option would: "-x" or "--x" (not "-" alone).
 bool looksLikeOption(std::string_view word);

@@ -1,6 +1,5 @@
 // palmleaf-cli: the reading engine from the command line.
 
-#include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 
 #include <algorithm>
@@ -71,15 +70,7 @@ int main(int argc, char** argv) {
     }
     for (const Command& command : registeredCommands()) {
         if (command.name == name) {
-            Arguments arguments;
-            for (int k = 2; k < argc; ++k) {
-                if (std::string_view(argv[k]) == "--raw-bytes") {
-                    rawBytesJson() = true;
-                } else {
-                    arguments.push_back(argv[k]);
-                }
-            }
-            return command.run(arguments);
+            return command.run(Arguments(argv + 2, argv + argc));
         }
     }
     if (name.size() > 1 && name[0] == '-') {
