@@ -235,4 +235,8 @@ int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPositio
     return page;
 }
 
+void numberShownPage(ReaderState& reader, Pagination& pagination, DrawingSurface& surface) {
+    reader.pageNumber = pageHolding(pagination, surface, reader.pageStart);
+}
+
 } // namespace palmleaf

@@ -142,6 +142,10 @@ PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32
 // 0 when no page has been laid out. Same caution as pageMarkOf.
 int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPosition p);
 
+// The page the reader shows takes its number from the exact layout: the
+// page that holds its start (pageHolding). Same caution as pageMarkOf.
+void numberShownPage(ReaderState& reader, Pagination& pagination, DrawingSurface& surface);
+
 // Whether a lies before b in the text.
 constexpr bool isBefore(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);

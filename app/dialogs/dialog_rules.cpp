@@ -52,10 +52,7 @@ bool goToPageNumber(ReaderState& state, DrawingSurface& view, int32_t page, Pagi
         view.redrawNow();
         return true;
     }
-    const BookPosition target =
-        page == 1 ? rewindToLowerBound(state) : positionOfPage(state, page, pageArea(state));
-    (void)goToNearPosition(state, view, target);
-    state.pageNumber = page;
+    (void)goToEstimatedPage(state, view, page);
     view.redrawNow();
     return true;
 }

@@ -150,8 +150,8 @@ bool SearchDialog::okToExit(int) {
     const bool representable = entry.enter(state, text_->text());
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
-    state.searchMatchCase = matchCase;
-    state.searchWholeWord = wholeWord;
+    const FixedText<searchTextLimit> text = state.searchText;
+    setSearchSettings(state, text.view(), matchCase, wholeWord);
     if (state.searchText.empty()) {
         return false; // stays open without a word
     }

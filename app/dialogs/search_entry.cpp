@@ -2,6 +2,7 @@
 
 #include "app/core/book_text_codec.hpp"
 #include "base/text_encoding.hpp"
+#include "layout/text_search.hpp"
 #include "reader_state.hpp"
 
 #include <string>
@@ -10,7 +11,7 @@ namespace palmleaf::app {
 
 bool SearchEntry::enter(ReaderState& state, const QString& text) {
     text_ = text;
-    state.searchText.clear();
+    setSearchSettings(state, {}, state.searchMatchCase, state.searchWholeWord);
     return encode(state);
 }
 
@@ -22,7 +23,9 @@ bool SearchEntry::encode(ReaderState& state) const {
     const bool representable = toBookText(state, text_, bytes);
     // The field counts characters, the engine's text bytes: a UTF-8 text
     // too long for it ends at the last whole character that fits.
-    assignWhole(state.searchText, bytes, state.bookEncoding.encoding);
+    FixedText<searchTextLimit> cut;
+    assignWhole(cut, bytes, state.bookEncoding.encoding);
+    setSearchSettings(state, cut.view(), state.searchMatchCase, state.searchWholeWord);
     return representable;
 }
 

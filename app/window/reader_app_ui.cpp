@@ -345,7 +345,7 @@ void ReaderAppUi::updatePageLabel() {
         const int percent = percentThrough(state, state.pageEnd);
         if (Pagination* exact = pagination_->result()) {
             // The page shown is the one of the exact layout that holds its start.
-            state.pageNumber = pageHolding(*exact, pagination_->measure(), state.pageStart);
+            numberShownPage(state, *exact, pagination_->measure());
             pageLabel_->setText(
                 pageLabelWithCount(state.pageNumber, exact->pageCount(), true, percent));
         } else {

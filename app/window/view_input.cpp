@@ -104,7 +104,6 @@ void handlePointer(ReaderState& state, DrawingSurface& view, PointerType type, i
 }
 
 void goToStartOfBook(ReaderState& state, DrawingSurface& view) {
-    state.pageNumber = 1;
     (void)goToPosition(state, view, rewindToLowerBound(state), freshSnapshot());
     view.redrawNow();
 }
