@@ -1,16 +1,16 @@
 // palmleaf: the desktop reader. The command line is read first, so that
 // --help, --version and bad usage are answered without a display. Start-up
-// then keeps the module's order: the engine state is reset and given its
-// defaults, then the application, its document, the window and its
-// second-phase construction, then the book named on the command line (or,
+// then keeps the framework's order: the engine state is reset and given
+// its defaults, then the document, the window and its second-phase
+// construction, then the book named on the command line (or,
 // for --continue, the one read last), if any. Leaving the event loop takes
 // the objects down in reverse, and the document closes the book on the
 // way, which writes its reading state.
 
 #include "app/core/command_line.hpp"
-#include "app/core/reader_framework.hpp"
 #include "app/core/termination_signals.hpp"
 #include "app/desktop/desktop_integration.hpp"
+#include "app/reader_framework.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "saved_reading.hpp"
 

@@ -16,8 +16,8 @@
 // Target: no gap longer than 50 ms.
 
 #include "app/commands/commands.hpp"
-#include "app/core/reader_framework.hpp"
 #include "app/desktop/desktop_integration.hpp"
+#include "app/reader_framework.hpp"
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"

@@ -2,7 +2,6 @@
 
 #include "app/commands/colour_schemes.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/desktop_settings.hpp"
 #include "app/dialogs/dialog_rules.hpp"
@@ -189,9 +188,9 @@ QString openDialogFolder(const ReaderDocument& document) {
 }
 
 void openThroughDialog(ReaderAppUi& appUi) {
-    const QString path = QFileDialog::getOpenFileName(&appUi, QStringLiteral("Open book"),
-                                                      openDialogFolder(*readerModule().document),
-                                                      openDialogFilter());
+    const QString path =
+        QFileDialog::getOpenFileName(&appUi, QStringLiteral("Open book"),
+                                     openDialogFolder(appUi.document()), openDialogFilter());
     if (!path.isEmpty()) {
         QSettings settings;
         rememberOpenFolder(settings, path);
@@ -231,7 +230,7 @@ QString openDialogFilter() {
 }
 
 void runBookSearch(ReaderAppUi& appUi, bool forward) {
-    ReaderState& state = readerState();
+    ReaderState& state = appUi.state();
     if (!state.bookOpen) {
         appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         return;
@@ -284,9 +283,9 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     switch (number) {
     case command::searchNext:
     case command::searchPrevious:
-        if (readerState().bookOpen && readerState().searchText.empty() &&
+        if (appUi.state().bookOpen && appUi.state().searchText.empty() &&
             appUi.searchEntry().text().isEmpty()) {
-            SearchDialog(*appUi.view(), &appUi).run();
+            SearchDialog(appUi).run();
         } else {
             runBookSearch(appUi, number == command::searchNext);
         }
@@ -312,41 +311,41 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
         toggleToolbar(appUi);
         return;
     case command::goToPage:
-        if (readerState().bookOpen) {
-            GoToPageDialog(*appUi.view(), &appUi).run();
+        if (appUi.state().bookOpen) {
+            GoToPageDialog(appUi).run();
         } else {
             appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::metadata:
         // A MOBI book keeps its details in its header, not at a position.
-        if (readerState().bookOpen && readerState().isMobi) {
-            BookDetailsDialog(*appUi.view(), &appUi).run();
+        if (appUi.state().bookOpen && appUi.state().isMobi) {
+            BookDetailsDialog(appUi).run();
             return;
         }
         break;
     case command::bookmarkList:
-        if (readerState().bookOpen) {
-            BookmarkListDialog(*appUi.view(), &appUi).run();
+        if (appUi.state().bookOpen) {
+            BookmarkListDialog(appUi).run();
         } else {
             appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::search:
-        if (readerState().bookOpen) {
-            SearchDialog(*appUi.view(), &appUi).run();
+        if (appUi.state().bookOpen) {
+            SearchDialog(appUi).run();
         } else {
             appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
         }
         return;
     case command::addBookmark:
-        if (readerState().bookOpen) {
+        if (appUi.state().bookOpen) {
             bool room = false;
             appUi.view()->withSurface([&](DrawingSurface& surface) {
-                room = bookmarkListHasRoom(readerState(), surface);
+                room = bookmarkListHasRoom(appUi.state(), surface);
             });
             if (room) {
-                AddBookmarkDialog(*appUi.view(), &appUi).run();
+                AddBookmarkDialog(appUi).run();
             }
         } else {
             appUi.view()->showInformation(QString::fromUtf8(noBookText.data(), noBookText.size()));
@@ -357,7 +356,7 @@ void runCommand(ReaderAppUi& appUi, int32_t number) {
     }
     const ShellFacts facts = appUi.shellFacts();
     appUi.view()->withSurface([&](DrawingSurface& surface) {
-        (void)runReaderCommand(readerState(), surface, number, facts);
+        (void)runReaderCommand(appUi.state(), surface, number, facts);
     });
     if (number >= command::firstCharacterSet &&
         number <= command::firstCharacterSet + textEncodingCount) {

@@ -1,8 +1,6 @@
 #include "app/core/reader_document.hpp"
 
-#include "app/core/reader_module.hpp"
-#include "app/window/reader_app_ui.hpp"
-#include "app/window/reader_view.hpp"
+#include "app/core/document_view.hpp"
 #include "book_open.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
@@ -34,12 +32,11 @@ namespace {
 // Opening estimates the page number from the text area; before the first
 // page has been composed that area is not known yet, so take it from the
 // view now, as composition will, instead of estimating every book at page 1.
-void measureTextAreaIfUnknown(ReaderState& state) {
-    ReaderView* view = readerModule().view;
-    if (int64_t{state.pageWidth} * state.pageBottom != 0 || !view) {
+void measureTextAreaIfUnknown(ReaderState& state, DocumentView& view) {
+    if (int64_t{state.pageWidth} * state.pageBottom != 0) {
         return;
     }
-    view->withSurface([&state](DrawingSurface& surface) {
+    view.withSurface([&state](DrawingSurface& surface) {
         ReaderSettings settings = readerSettings(state);
         settings.view = surface.viewSize();
         (void)applySettings(state, settings);
@@ -48,51 +45,38 @@ void measureTextAreaIfUnknown(ReaderState& state) {
 
 // Said when a reading state could not be written: the place and the
 // bookmarks of the book closed are not kept, but its old state file is.
-void showStateNotWritten(const QString& statePath) {
-    if (ReaderView* view = readerModule().view) {
-        view->showNotice(stateNotWrittenMessage(statePath));
-    }
+void showStateNotWritten(DocumentView& view, const QString& statePath) {
+    view.showNotice(stateNotWrittenMessage(statePath));
 }
 
 // The open-failed message, naming the file and why it did not open,
 // whether or not the previous book opens again.
-void showOpenFailed(const QString& path, const OpenResult& why) {
-    if (ReaderView* view = readerModule().view) {
-        view->showInformation(openFailedMessage(path, why));
-    }
+void showOpenFailed(DocumentView& view, const QString& path, const OpenResult& why) {
+    view.showInformation(openFailedMessage(path, why));
 }
 } // namespace
 
 ReaderDocument::~ReaderDocument() {
-    const QString statePath = QFile::decodeName(QByteArray(readerState().statePath.c_str()));
-    if (!closeBook(readerState())) {
+    const QString statePath = QFile::decodeName(QByteArray(state_.statePath.c_str()));
+    if (!closeBook(state_)) {
         // The window is gone: the terminal, if any, hears of it.
         std::fputs(qPrintable(stateNotWrittenMessage(statePath) + QLatin1Char('\n')), stderr);
     }
-    if (readerModule().document == this) {
-        readerModule().document = nullptr;
-    }
 }
 
-std::unique_ptr<ReaderAppUi> ReaderDocument::createAppUi() {
-    auto appUi = std::make_unique<ReaderAppUi>();
-    readerModule().appUi = appUi.get();
-    return appUi;
-}
-
-void ReaderDocument::openBookByPath(const QString& path) {
-    ReaderState& state = readerState();
+void ReaderDocument::openBookByPath(const QString& path, DocumentView& view) {
+    ReaderState& state = state_;
     const std::string newPath = enginePath(path);
     if (const OpenResult checked = checkBookPath(newPath); !checked) {
-        showOpenFailed(path, checked);
+        showOpenFailed(view, path, checked);
         return;
     }
     const std::string previousPath(state.bookPath.view());
     const QString previousState = QFile::decodeName(QByteArray(state.statePath.c_str()));
     if (!closeBook(state)) {
-        showStateNotWritten(previousState);
+        showStateNotWritten(view, previousState);
     }
-    measureTextAreaIfUnknown(state);
+    measureTextAreaIfUnknown(state, view);
     const OpenResult result = openBook(state, newPath);
     if (result) {
         openedBookPath_ = path;
@@ -101,7 +85,7 @@ void ReaderDocument::openBookByPath(const QString& path) {
     if (state.bookFileReached && !previousPath.empty()) {
         (void)openBook(state, previousPath);
     }
-    showOpenFailed(path, result);
+    showOpenFailed(view, path, result);
     if (!state.bookOpen) {
         closeBook(state);
     }

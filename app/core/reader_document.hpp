@@ -10,32 +10,32 @@
 
 namespace palmleaf {
 struct OpenResult;
-}
+struct ReaderState;
+} // namespace palmleaf
 
 namespace palmleaf::app {
 
-class ReaderAppUi;
+class DocumentView;
 
 class ReaderDocument {
   public:
-    ReaderDocument() = default;
+    explicit ReaderDocument(ReaderState& state) : state_(state) {}
     ~ReaderDocument();
     ReaderDocument(const ReaderDocument&) = delete;
     ReaderDocument& operator=(const ReaderDocument&) = delete;
 
-    // Makes the window, remembers it module-wide and hands it over.
-    std::unique_ptr<ReaderAppUi> createAppUi();
-
-    // Opens the book at path (see the header comment). A path too long for
-    // the engine's buffer is refused with the cannot-open message before
-    // anything is closed, so the book that was open stays open.
-    void openBookByPath(const QString& path);
+    // Opens the book at path (see the header comment), telling view what
+    // went wrong. A path too long for the engine's buffer is refused with
+    // the cannot-open message before anything is closed, so the book that
+    // was open stays open.
+    void openBookByPath(const QString& path, DocumentView& view);
 
     // The path of the last book that opened; empty
     // until one opens.
     const QString& openedBookPath() const { return openedBookPath_; }
 
   private:
+    ReaderState& state_;
     QString openedBookPath_;
 };
 

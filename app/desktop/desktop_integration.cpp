@@ -4,7 +4,6 @@
 #include "app/core/book_text_codec.hpp"
 #include "app/core/command_line.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_settings.hpp"
 #include "app/desktop/typesetting_menu.hpp"
 #include "app/desktop/xdg_recent_files.hpp"
@@ -59,7 +58,7 @@ void DesktopIntegration::addMenus() {
 }
 
 void DesktopIntegration::afterOpen(const QString& path) {
-    const ReaderState& state = readerState();
+    const ReaderState& state = window_.state();
     // A failed open may have put the previous book back: only the book
     // asked for counts as opened.
     if (!state.bookOpen || state.bookPath.view() != enginePath(path)) {
@@ -77,17 +76,15 @@ void DesktopIntegration::afterOpen(const QString& path) {
 }
 
 void DesktopIntegration::afterCharacterSetChoice() {
-    const ReaderState& state = readerState();
-    if (state.bookOpen && readerModule().document) {
-        recent_.retitle(readerModule().document->openedBookPath(), bookTitle(state));
+    const ReaderState& state = window_.state();
+    if (state.bookOpen) {
+        recent_.retitle(window_.document().openedBookPath(), bookTitle(state));
     }
 }
 
 void DesktopIntegration::showTaskList() {
-    const ReaderState& state = readerState();
-    const QString open = state.bookOpen && readerModule().document
-                             ? readerModule().document->openedBookPath()
-                             : QString();
+    const ReaderState& state = window_.state();
+    const QString open = state.bookOpen ? window_.document().openedBookPath() : QString();
     taskList_->setEntries(taskListEntries(open, bookTitle(state), recent_.books()));
     auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));
     if (label && label->isVisible()) {

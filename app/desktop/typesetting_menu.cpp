@@ -1,6 +1,5 @@
 #include "app/desktop/typesetting_menu.hpp"
 
-#include "app/core/reader_module.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "base/typesetting.hpp"
@@ -78,7 +77,7 @@ void TypesettingMenu::chooseHyphenation(const QString& value) {
 }
 
 void TypesettingMenu::applyToEngine() {
-    ReaderState& state = readerState();
+    ReaderState& state = window_.state();
     const QString typesetting = settings_.value(typesettingKey, "classic").toString();
     const QString hyphenation = settings_.value(hyphenationKey, "book").toString();
     attachHyphenationDictionary(state, &patterns_);

@@ -1,19 +1,25 @@
 #include "app/dialogs/reader_dialog.hpp"
 
+#include "app/window/reader_app_ui.hpp"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace palmleaf::app {
 
-ReaderDialog::ReaderDialog(ReaderView& view, const QString& title, QWidget* parent)
-    : QDialog(parent), view_(view) {
+ReaderDialog::ReaderDialog(ReaderAppUi& window, const QString& title)
+    : QDialog(&window), window_(window), view_(*window.view()) {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     body_ = new QVBoxLayout;
     layout->addLayout(body_);
     buttons_ = new QDialogButtonBox(this);
     layout->addWidget(buttons_);
+}
+
+ReaderState& ReaderDialog::state() {
+    return window_.state();
 }
 
 void ReaderDialog::number(QWidget& control, int controlNumber) {

@@ -12,8 +12,13 @@ class QFormLayout;
 class QPushButton;
 class QVBoxLayout;
 
+namespace palmleaf {
+struct ReaderState;
+}
+
 namespace palmleaf::app {
 
+class ReaderAppUi;
 class ReaderView;
 
 inline constexpr int buttonCancel = 0;
@@ -22,7 +27,8 @@ inline constexpr int buttonOk = 1;
 class ReaderDialog : public QDialog {
     Q_OBJECT
   public:
-    ReaderDialog(ReaderView& view, const QString& title, QWidget* parent);
+    // A dialog over window, whose view shows what it does.
+    ReaderDialog(ReaderAppUi& window, const QString& title);
 
     // Runs the dialog modally: initialise, then the event loop until a
     // button lets it close or it is cancelled. True when it closed through
@@ -40,12 +46,15 @@ class ReaderDialog : public QDialog {
     // Adds a button with a number; the first one added is the default.
     QPushButton* addButton(int number, const QString& text);
     void addCancelButton(const QString& text);
+    ReaderAppUi& window() { return window_; }
     ReaderView& view() { return view_; }
+    ReaderState& state();
 
     // Names a control by its number.
     static void number(QWidget& control, int controlNumber);
 
   private:
+    ReaderAppUi& window_;
     ReaderView& view_;
     QVBoxLayout* body_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;

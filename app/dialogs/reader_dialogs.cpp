@@ -3,7 +3,6 @@
 #include "app/commands/commands.hpp"
 #include "app/commands/resources.hpp"
 #include "app/core/book_text_codec.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/dialogs/dialog_rules.hpp"
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_app_ui.hpp"
@@ -29,25 +28,19 @@ namespace {
 constexpr int buttonGo = 1;
 
 // Runs an engine rule with the view's surface and gives its result.
-template <typename Rule> bool withView(ReaderView& view, Rule rule) {
+template <typename Rule> bool withView(ReaderView& view, ReaderState& state, Rule rule) {
     bool result = false;
-    view.withSurface([&](DrawingSurface& surface) { result = rule(readerState(), surface); });
+    view.withSurface([&](DrawingSurface& surface) { result = rule(state, surface); });
     return result;
-}
-
-// The exact pagination of the book shown, when it is done.
-Pagination* exactPagination() {
-    ReaderAppUi* appUi = readerModule().appUi;
-    return appUi ? appUi->pagination().result() : nullptr;
 }
 
 } // namespace
 
-BookDetailsDialog::BookDetailsDialog(ReaderView& view, QWidget* parent)
-    : ReaderDialog(view, QStringLiteral("Book details"), parent) {
+BookDetailsDialog::BookDetailsDialog(ReaderAppUi& window)
+    : ReaderDialog(window, QStringLiteral("Book details")) {
     auto* form = new QFormLayout;
     int control = controlFirstBookDetail;
-    for (const BookDetail& detail : bookDetails(readerState())) {
+    for (const BookDetail& detail : bookDetails(state())) {
         auto* value = new QLabel(this);
         value->setWordWrap(true);
         value->setTextFormat(Qt::PlainText);
@@ -61,7 +54,7 @@ BookDetailsDialog::BookDetailsDialog(ReaderView& view, QWidget* parent)
 }
 
 void BookDetailsDialog::initialise() {
-    const std::vector<BookDetail> details = bookDetails(readerState());
+    const std::vector<BookDetail> details = bookDetails(state());
     for (std::size_t i = 0; i < details.size() && i < values_.size(); ++i) {
         values_[i]->setText(fromBookText(details[i].value));
     }
@@ -71,8 +64,8 @@ bool BookDetailsDialog::okToExit(int) {
     return true;
 }
 
-GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
-    : ReaderDialog(view, QStringLiteral("Go to page"), parent) {
+GoToPageDialog::GoToPageDialog(ReaderAppUi& window)
+    : ReaderDialog(window, QStringLiteral("Go to page")) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Page"), this));
     page_ = new QSpinBox(this);
@@ -90,8 +83,8 @@ GoToPageDialog::GoToPageDialog(ReaderView& view, QWidget* parent)
 }
 
 void GoToPageDialog::initialise() {
-    ReaderState& state = readerState();
-    pages_ = pageCount(state, exactPagination());
+    ReaderState& state = this->state();
+    pages_ = pageCount(state, window().pagination().result());
     page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages_)));
     page_->setRange(0, 999999999);
     page_->setValue(state.pageNumber);
@@ -101,21 +94,20 @@ void GoToPageDialog::initialise() {
 
 bool GoToPageDialog::okToExit(int) {
     const int32_t page = page_->value();
-    Pagination* exact = exactPagination();
+    Pagination* exact = window().pagination().result();
+    DrawingSurface* measure = exact ? &window().pagination().measure() : nullptr;
     if (!isPageInRange(pages_, page)) {
         refusal_->setText(QString::fromStdString(pageRangeRefusal(pages_)));
         refusal_->show();
         page_->selectAll();
         return false;
     }
-    return withView(view(), [page, exact](ReaderState& state, DrawingSurface& surface) {
-        return goToPageNumber(state, surface, page, exact,
-                              exact ? &readerModule().appUi->pagination().measure() : nullptr);
+    return withView(view(), state(), [=](ReaderState& state, DrawingSurface& surface) {
+        return goToPageNumber(state, surface, page, exact, measure);
     });
 }
 
-SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
-    : ReaderDialog(view, QStringLiteral("Search"), parent) {
+SearchDialog::SearchDialog(ReaderAppUi& window) : ReaderDialog(window, QStringLiteral("Search")) {
     text_ = new QLineEdit(this);
     number(*text_, controlSearchText);
     text_->setMaxLength(static_cast<int>(searchTextLimit));
@@ -131,22 +123,18 @@ SearchDialog::SearchDialog(ReaderView& view, QWidget* parent)
 }
 
 void SearchDialog::initialise() {
-    const ReaderState& state = readerState();
+    const ReaderState& state = this->state();
     text_->clear();
     // As typed, whichever encoding the book read in then.
-    ReaderAppUi* appUi = readerModule().appUi;
-    text_->setText(appUi ? appUi->searchEntry().shown(state)
-                         : fromBookText(state, state.searchText.view()));
+    text_->setText(window().searchEntry().shown(state));
     text_->selectAll();
     matchCase_->setChecked(state.searchMatchCase);
     wholeWord_->setChecked(state.searchWholeWord);
 }
 
 bool SearchDialog::okToExit(int) {
-    ReaderAppUi* appUi = readerModule().appUi;
-    SearchEntry unkept;
-    SearchEntry& entry = appUi ? appUi->searchEntry() : unkept;
-    ReaderState& state = readerState();
+    SearchEntry& entry = window().searchEntry();
+    ReaderState& state = this->state();
     const bool representable = entry.enter(state, text_->text());
     const bool matchCase = matchCase_->isChecked();
     const bool wholeWord = wholeWord_->isChecked();
@@ -159,14 +147,12 @@ bool SearchDialog::okToExit(int) {
         view().showInformation(QString::fromUtf8(stringResource(stringNotFound).data()));
         return false;
     }
-    if (appUi) {
-        runBookSearch(*appUi, true);
-    }
+    runBookSearch(window(), true);
     return false; // stays open: Find again finds the next
 }
 
-BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)
-    : ReaderDialog(view, QStringLiteral("Bookmarks"), parent) {
+BookmarkListDialog::BookmarkListDialog(ReaderAppUi& window)
+    : ReaderDialog(window, QStringLiteral("Bookmarks")) {
     list_ = new QListWidget(this);
     number(*list_, controlBookmarkList);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -180,8 +166,8 @@ BookmarkListDialog::BookmarkListDialog(ReaderView& view, QWidget* parent)
 
 void BookmarkListDialog::initialise() {
     list_->clear();
-    for (const std::string& item : bookmarkListItems(readerState())) {
-        list_->addItem(fromBookText(readerState(), item));
+    for (const std::string& item : bookmarkListItems(state())) {
+        list_->addItem(fromBookText(state(), item));
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(0);
@@ -191,7 +177,7 @@ void BookmarkListDialog::initialise() {
 bool BookmarkListDialog::okToExit(int pressed) {
     const int32_t current = list_->currentItem() ? list_->currentRow() : -1;
     if (pressed == buttonDeleteBookmark) {
-        (void)deleteFromBookmarkList(readerState(), current);
+        (void)deleteFromBookmarkList(state(), current);
         initialise();
         if (current >= 0 && list_->count() > 0) {
             list_->setCurrentRow(current < list_->count() ? current : list_->count() - 1);
@@ -200,13 +186,13 @@ bool BookmarkListDialog::okToExit(int pressed) {
         view().redrawLater();
         return false;
     }
-    return withView(view(), [current](ReaderState& state, DrawingSurface& surface) {
+    return withView(view(), state(), [current](ReaderState& state, DrawingSurface& surface) {
         return goToBookmark(state, surface, current);
     });
 }
 
-AddBookmarkDialog::AddBookmarkDialog(ReaderView& view, QWidget* parent)
-    : ReaderDialog(view, QStringLiteral("Add bookmark"), parent) {
+AddBookmarkDialog::AddBookmarkDialog(ReaderAppUi& window)
+    : ReaderDialog(window, QStringLiteral("Add bookmark")) {
     body().addWidget(new QLabel(QStringLiteral("Name"), this));
     name_ = new QLineEdit(this);
     number(*name_, controlBookmarkName);
@@ -218,14 +204,14 @@ AddBookmarkDialog::AddBookmarkDialog(ReaderView& view, QWidget* parent)
 
 void AddBookmarkDialog::initialise() {
     name_->clear();
-    name_->setText(fromBookText(readerState(), proposedBookmarkName(readerState())));
+    name_->setText(fromBookText(state(), proposedBookmarkName(state())));
     name_->selectAll();
 }
 
 bool AddBookmarkDialog::okToExit(int) {
     std::string bytes;
-    (void)toBookText(readerState(), name_->text(), bytes);
-    if (!addBookmarkFromDialog(readerState(), bytes)) {
+    (void)toBookText(state(), name_->text(), bytes);
+    if (!addBookmarkFromDialog(state(), bytes)) {
         return false;
     }
     view().redrawLater();

@@ -21,7 +21,7 @@ namespace palmleaf::app {
 class BookDetailsDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    BookDetailsDialog(ReaderView& view, QWidget* parent);
+    explicit BookDetailsDialog(ReaderAppUi& window);
 
   protected:
     void initialise() override;
@@ -34,7 +34,7 @@ class BookDetailsDialog : public ReaderDialog {
 class GoToPageDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    GoToPageDialog(ReaderView& view, QWidget* parent);
+    explicit GoToPageDialog(ReaderAppUi& window);
 
   protected:
     void initialise() override;
@@ -50,7 +50,7 @@ class GoToPageDialog : public ReaderDialog {
 class SearchDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    SearchDialog(ReaderView& view, QWidget* parent);
+    explicit SearchDialog(ReaderAppUi& window);
 
   protected:
     void initialise() override;
@@ -66,7 +66,7 @@ class SearchDialog : public ReaderDialog {
 class BookmarkListDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    BookmarkListDialog(ReaderView& view, QWidget* parent);
+    explicit BookmarkListDialog(ReaderAppUi& window);
 
   protected:
     void initialise() override;
@@ -80,7 +80,7 @@ class BookmarkListDialog : public ReaderDialog {
 class AddBookmarkDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    AddBookmarkDialog(ReaderView& view, QWidget* parent);
+    explicit AddBookmarkDialog(ReaderAppUi& window);
 
   protected:
     void initialise() override;

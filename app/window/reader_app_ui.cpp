@@ -4,7 +4,6 @@
 #include "app/commands/commands.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/help_book.hpp"
 #include "app/desktop/help_window.hpp"
@@ -85,20 +84,16 @@ QString droppedFile(const QMimeData* data) {
 
 } // namespace
 
-ReaderAppUi::ReaderAppUi() {
+ReaderAppUi::ReaderAppUi(ReaderState& state, ReaderDocument& document)
+    : state_(state), document_(document) {
     setObjectName(QStringLiteral("readerWindow"));
 }
 
 ReaderAppUi::~ReaderAppUi() {
     saveWindowSize();
-    if (readerModule().state) {
-        detachExactPages(readerState(), exactPages_.get());
-    }
-    if (readerModule().view == view_) {
-        readerModule().view = nullptr;
-    }
-    if (readerModule().appUi == this) {
-        readerModule().appUi = nullptr;
+    detachExactPages(state_, exactPages_.get());
+    if (view_) {
+        view_->leaveWindow(); // what it draws while the window goes reaches it no more
     }
 }
 
@@ -117,11 +112,10 @@ void ReaderAppUi::setUpWindow() {
     auto* copy = new QAction(QStringLiteral("&Copy"), this);
     copy->setObjectName(QStringLiteral("copyMarkedText"));
     copy->setShortcuts(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, [] { (void)copyMarkedText(readerState()); });
+    connect(copy, &QAction::triggered, this, [this] { (void)copyMarkedText(state_); });
     addAction(copy);
-    view_ = new ReaderView(this);
+    view_ = new ReaderView(state_, *this);
     setCentralWidget(view_);
-    readerModule().view = view_;
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("palmleaf"));
@@ -133,15 +127,15 @@ void ReaderAppUi::setUpWindow() {
     connect(pagination_, &BackgroundPagination::finished, this, [this] { updatePageLabel(); });
     exactPages_ = std::make_unique<ExactPagesShown>(
         *pagination_, [this](QString& bookPath, PaginationSettings& settings) {
-            const ReaderState& state = readerState();
-            if (!state.bookOpen || !readerModule().document) {
+            const ReaderState& state = state_;
+            if (!state.bookOpen) {
                 return false;
             }
-            bookPath = readerModule().document->openedBookPath();
+            bookPath = document_.openedBookPath();
             settings = paginationSettingsOf(state, Size{view_->width(), view_->height()});
             return true;
         });
-    attachExactPages(readerState(), exactPages_.get());
+    attachExactPages(state_, exactPages_.get());
     updatePageLabel();
 }
 
@@ -188,7 +182,7 @@ QMenu* ReaderAppUi::buildPane(int pane) {
 void ReaderAppUi::fillPane(int pane) {
     QMenu* menu = menus_[pane];
     menu->clear(); // deletes the run-time items; the window's actions stay
-    for (const MenuItem& item : app::initMenuPane(readerState(), pane, shellFacts())) {
+    for (const MenuItem& item : app::initMenuPane(state_, pane, shellFacts())) {
         if (item.cascade) {
             menu->addMenu(menus_[item.cascade]);
         } else if (QAction* action = commandAction(item.command)) {
@@ -201,7 +195,7 @@ void ReaderAppUi::fillPane(int pane) {
             // Guide titles are the book's text; typeface names are not.
             const bool bookText = item.command >= command::firstGuideReference &&
                                   item.command < command::firstTypeface;
-            auto* added = menu->addAction(bookText ? fromBookText(readerState(), item.text)
+            auto* added = menu->addAction(bookText ? fromBookText(state_, item.text)
                                                    : fromBookText(item.text));
             added->setEnabled(!(item.flags & menuDimmed));
             if (item.flags & menuMarked) {
@@ -225,7 +219,7 @@ void ReaderAppUi::initMenuPane(int pane) {
 
 void ReaderAppUi::applyPaneFlags() {
     for (auto& [pane, menu] : menus_) {
-        for (const MenuItem& item : app::initMenuPane(readerState(), pane, shellFacts())) {
+        for (const MenuItem& item : app::initMenuPane(state_, pane, shellFacts())) {
             if (QAction* action = commandAction(item.command)) {
                 action->setEnabled(!(item.flags & menuDimmed));
                 if (action->isCheckable()) {
@@ -280,7 +274,7 @@ QAction* ReaderAppUi::commandAction(int32_t command) const {
 }
 
 ShellFacts ReaderAppUi::shellFacts() const {
-    const std::string_view name = readerState().fontName.view();
+    const std::string_view name = state_.fontName.view();
     if (name != shownAsFor_) {
         // Qt's own matching, as QtSurface asks for the face.
         shownAsFor_ = std::string(name);
@@ -308,7 +302,7 @@ void ReaderAppUi::showHelp() {
 }
 
 void ReaderAppUi::openFile(const QString& path) {
-    readerModule().document->openBookByPath(path);
+    document_.openBookByPath(path, *view_);
     refreshAfterOpen();
     if (desktop_) {
         desktop_->afterOpen(path);
@@ -324,7 +318,7 @@ void ReaderAppUi::refreshAfterOpen() {
 }
 
 void ReaderAppUi::showBookTitle() {
-    const ReaderState& state = readerState();
+    const ReaderState& state = state_;
     const QString title = bookTitle(state);
     setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf")
                                   : QStringLiteral("palmleaf"));
@@ -333,14 +327,14 @@ void ReaderAppUi::showBookTitle() {
 }
 
 void ReaderAppUi::updatePageLabel() {
-    ReaderState& state = readerState();
-    if (!state.bookOpen || !readerModule().document) {
+    ReaderState& state = state_;
+    if (!state.bookOpen) {
         if (pagination_) {
             pagination_->stop();
         }
         pageLabel_->setText(fromBookText(pageLabelText(state)));
     } else {
-        pagination_->follow(readerModule().document->openedBookPath(),
+        pagination_->follow(document_.openedBookPath(),
                             paginationSettingsOf(state, Size{view_->width(), view_->height()}));
         const int percent = percentThrough(state, state.pageEnd);
         if (Pagination* exact = pagination_->result()) {
@@ -362,8 +356,8 @@ void ReaderAppUi::executeCommand(int32_t number) {
 
 void ReaderAppUi::handlePageKey(int key) {
     const ReaderKey readerKeyCode = readerKey(key);
-    view_->withSurface([readerKeyCode](DrawingSurface& surface) {
-        handleKey(readerState(), surface, readerKeyCode);
+    view_->withSurface([this, readerKeyCode](DrawingSurface& surface) {
+        handleKey(state_, surface, readerKeyCode);
     });
 }
 
@@ -389,7 +383,7 @@ void ReaderAppUi::keyPressEvent(QKeyEvent* event) {
 }
 
 void ReaderAppUi::goToLastPage() {
-    ReaderState& state = readerState();
+    ReaderState& state = state_;
     if (!state.bookOpen) {
         return;
     }

@@ -20,9 +20,14 @@ class QMenu;
 class QAction;
 class QToolBar;
 
+namespace palmleaf {
+struct ReaderState;
+}
+
 namespace palmleaf::app {
 
 class BackgroundPagination;
+class ReaderDocument;
 class ExactPagesShown;
 
 class ReaderView;
@@ -33,7 +38,8 @@ class HelpWindow;
 class ReaderAppUi : public QMainWindow {
     Q_OBJECT
   public:
-    ReaderAppUi();
+    // The window over state, for the book document opens.
+    ReaderAppUi(ReaderState& state, ReaderDocument& document);
     ~ReaderAppUi() override;
 
     // Second-phase construction: menus, toolbar, the view, the saved size.
@@ -74,6 +80,8 @@ class ReaderAppUi : public QMainWindow {
     // Sets the page label from the engine state (after every drawing).
     void updatePageLabel();
 
+    ReaderState& state() const { return state_; }
+    ReaderDocument& document() const { return document_; }
     ReaderView* view() const { return view_; }
     QToolBar* toolbar() const { return toolbar_; }
     QMenu* menuOfPane(int pane) const;
@@ -109,6 +117,8 @@ class ReaderAppUi : public QMainWindow {
     void applyPaneFlags();
     void saveWindowSize();
 
+    ReaderState& state_;
+    ReaderDocument& document_;
     ReaderView* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     CTovelinCtLabel* titleLabel_ = nullptr;

@@ -1,7 +1,6 @@
 #include "app/window/reader_view.hpp"
 
 #include "app/commands/resources.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
 #include "app/window/page_selection.hpp"
@@ -20,7 +19,8 @@
 
 namespace palmleaf::app {
 
-ReaderView::ReaderView(QWidget* parent) : QWidget(parent) {
+ReaderView::ReaderView(ReaderState& state, ReaderAppUi& window)
+    : QWidget(&window), state_(state), window_(&window) {
     setObjectName(QStringLiteral("readerView"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,7 +58,7 @@ void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
 }
 
 void ReaderView::drawView(DrawingSurface& surface) {
-    ReaderState& state = readerState();
+    ReaderState& state = state_;
     stale_ = false;
     ++drawCount_;
     if (state.bookOpen) {
@@ -67,8 +67,8 @@ void ReaderView::drawView(DrawingSurface& surface) {
     } else {
         drawStartupScreen(state, surface);
     }
-    if (ReaderAppUi* appUi = readerModule().appUi) {
-        appUi->updatePageLabel();
+    if (window_) {
+        window_->updatePageLabel();
     }
     update();
 }
@@ -96,15 +96,11 @@ void ReaderView::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(0, 0, page_);
-    if (readerModule().state) {
-        paintPageMark(painter, readerState());
-    }
+    paintPageMark(painter, state_);
 }
 
 void ReaderView::resizeEvent(QResizeEvent*) {
-    if (readerModule().state) {
-        redrawNow();
-    }
+    redrawNow();
 }
 
 void ReaderView::mousePressEvent(QMouseEvent* event) {
@@ -117,8 +113,7 @@ void ReaderView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ReaderView::mouseMoveEvent(QMouseEvent* event) {
-    if ((event->buttons() & Qt::LeftButton) && readerModule().state &&
-        drag_.move(readerState(), event->position().toPoint())) {
+    if ((event->buttons() & Qt::LeftButton) && drag_.move(state_, event->position().toPoint())) {
         update();
     }
     event->accept();
@@ -133,39 +128,37 @@ void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ReaderView::wheelEvent(QWheelEvent* event) {
-    ReaderAppUi* appUi = readerModule().appUi;
     wheelTurn_ += event->angleDelta().y();
     // One notch (120 eighths of a degree) is one page, or with Ctrl one step
     // of the text size.
-    while (appUi && std::abs(wheelTurn_) >= 120) {
+    while (window_ && std::abs(wheelTurn_) >= 120) {
         const bool forward = wheelTurn_ < 0;
         wheelTurn_ += forward ? 120 : -120;
         if (event->modifiers() & Qt::ControlModifier) {
-            appUi->executeCommand(forward ? command::smallerText : command::largerText);
+            window_->executeCommand(forward ? command::smallerText : command::largerText);
         } else {
-            appUi->handlePageKey(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+            window_->handlePageKey(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
         }
     }
     event->accept();
 }
 
 void ReaderView::contextMenuEvent(QContextMenuEvent* event) {
-    ReaderAppUi* appUi = readerModule().appUi;
-    if (!appUi) {
+    if (!window_) {
         return;
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("viewContextMenu"));
     for (int32_t number : {command::back, command::addBookmark, command::goToPage}) {
-        if (QAction* action = appUi->commandAction(number)) {
+        if (QAction* action = window_->commandAction(number)) {
             menu.addAction(action);
         }
     }
     // Copy takes the marked words: a selection, or a search find.
     QAction* copy = menu.addAction(QStringLiteral("&Copy\tCtrl+C"));
-    copy->setEnabled(readerState().markKind != MarkKind::None);
-    connect(copy, &QAction::triggered, this, [] { (void)copyMarkedText(readerState()); });
-    appUi->initMenuPane(paneGo); // the commands' dimming, as the Go menu has it
+    copy->setEnabled(state_.markKind != MarkKind::None);
+    connect(copy, &QAction::triggered, this, [this] { (void)copyMarkedText(state_); });
+    window_->initMenuPane(paneGo); // the commands' dimming, as the Go menu has it
     menu.exec(event->globalPos());
     event->accept();
 }
@@ -173,8 +166,8 @@ void ReaderView::contextMenuEvent(QContextMenuEvent* event) {
 void ReaderView::pointer(int type, QPoint position) {
     const bool ready = isVisible();
     withSurface([&](DrawingSurface& surface) {
-        handlePointer(readerState(), surface, static_cast<PointerType>(type), position.x(),
-                      position.y(), ready);
+        handlePointer(state_, surface, static_cast<PointerType>(type), position.x(), position.y(),
+                      ready);
     });
 }
 

@@ -14,6 +14,7 @@
 // reason (exposure) shows the image as it is, and a change of size draws
 // it afresh, so the page follows the window.
 
+#include "app/core/document_view.hpp"
 #include "app/window/page_selection.hpp"
 
 #include <QImage>
@@ -22,34 +23,39 @@
 
 namespace palmleaf {
 class DrawingSurface;
-}
+struct ReaderState;
+} // namespace palmleaf
 
 namespace palmleaf::app {
 
 class InformationMessage;
 class NoticeBar;
+class ReaderAppUi;
 
-class ReaderView : public QWidget {
+class ReaderView : public QWidget, public DocumentView {
     Q_OBJECT
   public:
-    explicit ReaderView(QWidget* parent = nullptr);
+    // The view of window, showing state.
+    ReaderView(ReaderState& state, ReaderAppUi& window);
     ~ReaderView() override;
 
     // Runs work with the view's surface, which draws on the page image.
     // Nested calls share one surface.
-    void withSurface(const std::function<void(DrawingSurface&)>& work);
+    void withSurface(const std::function<void(DrawingSurface&)>& work) override;
     // Composes the page (or the start-up screen) now and shows it.
     void redrawNow();
     // Composes and shows it at the next paint.
     void redrawLater();
     // Shows a transient note over the view's top-right corner.
-    void showInformation(const QString& text);
+    void showInformation(const QString& text) override;
     // Shows a note along the top that stays until it is closed.
-    void showNotice(const QString& text);
+    void showNotice(const QString& text) override;
     NoticeBar& noticeBar() { return *notice_; }
     // The page image as last drawn, and how many drawings there have been.
     const QImage& pageImage() const { return page_; }
     int drawCount() const { return drawCount_; }
+    // The window is being taken down: the view no longer reaches it.
+    void leaveWindow() { window_ = nullptr; }
 
     QSize sizeHint() const override;
 
@@ -68,6 +74,8 @@ class ReaderView : public QWidget {
   private:
     void pointer(int type, QPoint position);
 
+    ReaderState& state_;
+    ReaderAppUi* window_; // null once the window is going
     QImage page_;
     PageDrag drag_; // the left button's press: a tap, or a drag that selects
     DrawingSurface* activeSurface_ = nullptr;

@@ -5,8 +5,8 @@
 
 #include "app/commands/menu_panes.hpp"
 #include "app/commands/resources.hpp"
-#include "app/core/reader_framework.hpp"
 #include "app/dialogs/reader_dialog.hpp"
+#include "app/reader_framework.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"

@@ -5,10 +5,9 @@
 
 #include "app/commands/resources.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/core/reader_framework.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/desktop/help_book.hpp"
 #include "app/desktop/help_window.hpp"
+#include "app/reader_framework.hpp"
 #include "app/window/ctovelin_ct_label.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
@@ -74,9 +73,6 @@ class ReaderShellTest : public QObject {
         QVERIFY(!reader.state().bookOpen);
         QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
         QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf"));
-        QCOMPARE(readerModule().view, &reader.view());
-        QCOMPARE(readerModule().appUi, &reader.appUi());
-        QVERIFY(readerModule().document && readerModule().application);
         // The start-up title is drawn in blue somewhere on a white page.
         const QImage& page = reader.view().pageImage();
         QCOMPARE(page.size(), reader.view().size());
@@ -94,7 +90,6 @@ class ReaderShellTest : public QObject {
         QVERIFY(!reader.state().bookOpen);
         reader.exit();
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 0); // no state file
-        QVERIFY(!readerModule().view && !readerModule().state);
     }
 
     void opensTheBookNamedOnTheCommandLine() {

@@ -5,7 +5,7 @@
 // source tree and the user's home. Its helpers read the window the way a
 // user sees it: labels, the information message, taps and keys.
 
-#include "app/core/reader_framework.hpp"
+#include "app/reader_framework.hpp"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -50,7 +50,7 @@ class Reader {
     // The path name would have in the folder.
     QString inFolder(const QString& name) const;
 
-    // Starts the module with book as its command-line book (none when
+    // Starts the reader with book as its command-line book (none when
     // empty) and waits for the window. The desktop's recently-used list is
     // kept in the folder from then on.
     void start(const QString& book = {});
@@ -61,7 +61,7 @@ class Reader {
     // Makes the window the active one and waits for it: shortcuts reach
     // only the active window.
     void activate();
-    // Takes the module down as leaving the event loop does.
+    // Takes the reader down as leaving the event loop does.
     void exit();
     // Copies source into the folder and opens the copy, as File > Open does.
     void open(const QString& source);

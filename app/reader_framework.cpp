@@ -1,8 +1,6 @@
-#include "app/core/reader_framework.hpp"
+#include "app/reader_framework.hpp"
 
-#include "app/core/reader_application.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/core/reader_module.hpp"
 #include "app/window/reader_app_ui.hpp"
 #include "reader_setup.hpp"
 
@@ -10,22 +8,16 @@ namespace palmleaf::app {
 
 ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
     attachCodePages(*state_, &codePages_);
-    readerModule() = ReaderModule{};
-    readerModule().state = state_.get();
 }
 
 ReaderFramework::~ReaderFramework() {
     appUi_.reset();
     document_.reset();
-    application_.reset();
-    readerModule() = ReaderModule{};
 }
 
 void ReaderFramework::start(const QString& bookPath) {
-    application_ = std::make_unique<ReaderApplication>();
-    readerModule().application = application_.get();
-    document_ = application_->createDocument();
-    appUi_ = document_->createAppUi();
+    document_ = std::make_unique<ReaderDocument>(*state_);
+    appUi_ = std::make_unique<ReaderAppUi>(*state_, *document_);
     appUi_->setUpWindow();
     appUi_->show();
     if (!bookPath.isEmpty()) {

@@ -1,14 +1,16 @@
 #pragma once
-// ReaderFramework plays the application framework's part: it brings the
-// module to life in the fixed order (engine reset and defaults, the
-// application, its document, the document's window and the window's
+// ReaderFramework plays the application framework's part: it owns the
+// engine state, the one object through which the shell reaches the engine,
+// and brings the shell to life in the fixed order (the engine state reset
+// with its code pages attached, the document, the window and its
 // second-phase construction that makes the view, then the book named on
-// the command line) and takes it down in the reverse order at exit (the
+// the command line). It takes them down in the reverse order at exit (the
 // window and view, then the document, whose destruction closes the book
-// and writes its reading state, then the application).
+// and writes its reading state). Every shell object is handed what it uses
+// by reference; there is no global.
 //
 // The running program has one; tests make one after another, each a fresh
-// start of the module.
+// start of the shell.
 
 #include "qt/book_text_encoding.hpp"
 #include "reader_state.hpp"
@@ -18,7 +20,6 @@
 
 namespace palmleaf::app {
 
-class ReaderApplication;
 class ReaderDocument;
 class ReaderAppUi;
 
@@ -40,7 +41,6 @@ class ReaderFramework {
   private:
     QtCodePageSource codePages_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
-    std::unique_ptr<ReaderApplication> application_;
     std::unique_ptr<ReaderDocument> document_;
     std::unique_ptr<ReaderAppUi> appUi_;
 };
