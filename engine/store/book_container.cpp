@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace palmleaf {
@@ -32,6 +34,35 @@ bool recordExtent(const StoreState& state, int32_t record, int64_t& start, int64
     end = record < state.lastRecordIndex ? int64_t{readBigEndian32(entries + recordListEntrySize)}
                                          : state.fileSize;
     return start <= end && end <= state.fileSize;
+}
+
+bool readRecordExtents(const StoreState& state, int32_t first, std::span<RecordExtent> extents) {
+    const int64_t count = static_cast<int64_t>(extents.size());
+    if (first < 0 || first + count - 1 > state.lastRecordIndex) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    // One entry more for the end of the last, unless it is the last record.
+    const int64_t entries =
+        std::min<int64_t>(count + 1, int64_t{state.lastRecordIndex} + 1 - first);
+    const int64_t bytes = entries * recordListEntrySize;
+    const std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[bytes]);
+    if (!list || state.bookFile.readAt(recordListOffset(first), list.get(), bytes) != bytes) {
+        return false;
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t start = readBigEndian32(list.get() + i * recordListEntrySize);
+        const int64_t end =
+            i + 1 < entries ? int64_t{readBigEndian32(list.get() + (i + 1) * recordListEntrySize)}
+                            : state.fileSize;
+        if (start > end || end > state.fileSize) {
+            return false;
+        }
+        extents[static_cast<std::size_t>(i)] = {start, end};
+    }
+    return true;
 }
 
 namespace {

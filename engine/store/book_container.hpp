@@ -107,6 +107,19 @@ constexpr int64_t recordListOffset(int64_t record) {
 [[nodiscard]] bool recordExtent(const StoreState& state, int32_t record, int64_t& start,
                                 int64_t& end);
 
+// Where a database record's data lies in the book file: [start, end).
+struct RecordExtent {
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+// The extents of database records first, first + 1, ... (as many as
+// extents holds) as recordExtent gives them, from one read of the record
+// list: for a reader that goes through many records. False for records the
+// list does not hold, a short read or an extent outside the file.
+[[nodiscard]] bool readRecordExtents(const StoreState& state, int32_t first,
+                                     std::span<RecordExtent> extents);
+
 // Reads the database header and the record list of the just-opened
 // bookFile; checks type "TEXt" and creator "REAd" (or "BOOK" and "MOBI",
 // a MobiPocket book: isMobi) and that the record list is usable. On

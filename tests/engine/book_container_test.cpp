@@ -214,6 +214,36 @@ TEST(RecordExtent, KeptOffsetsGiveWhatTheListSays) {
     }
 }
 
+// The extents of a run of records, read at once, are those recordExtent
+// gives one by one, the last record's included; a run past the list is
+// refused.
+TEST(RecordExtent, ARunOfRecordsReadsAsEachAlone) {
+    BookBuilder builder;
+    for (int r = 0; r < 5; ++r) {
+        builder.textRecord(std::string(100 + 37 * r, static_cast<char>('a' + r)));
+    }
+    TempBook book(builder.extraRecord({1, 2, 3}));
+    auto state = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*state, book.path()));
+    const int32_t records = state->lastRecordIndex + 1;
+    for (int32_t first = 0; first < records; ++first) {
+        for (int32_t count = 0; first + count <= records; ++count) {
+            std::vector<RecordExtent> extents(static_cast<std::size_t>(count));
+            ASSERT_TRUE(readRecordExtents(*state, first, extents)) << first << " " << count;
+            for (int32_t i = 0; i < count; ++i) {
+                RecordExtent alone;
+                ASSERT_TRUE(recordExtent(*state, first + i, alone.start, alone.end));
+                EXPECT_EQ(extents[i].start, alone.start) << first + i;
+                EXPECT_EQ(extents[i].end, alone.end) << first + i;
+            }
+        }
+        std::vector<RecordExtent> past(static_cast<std::size_t>(records - first + 1));
+        EXPECT_FALSE(readRecordExtents(*state, first, past)) << first;
+    }
+    std::vector<RecordExtent> one(1);
+    EXPECT_FALSE(readRecordExtents(*state, -1, one));
+}
+
 // A look at the starts of later records gives the bytes they begin with,
 // whether the read of the first record took them along, a read of its own
 // brought several, or one asks for more than was read along; the record

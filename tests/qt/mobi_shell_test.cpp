@@ -27,6 +27,8 @@ class MobiShell : public QObject {
     void undecodablePictureIsItsBox();
     void bookDetailsShowTheHeadersMetadata();
     void refusedBookSaysWhyAndThePreviousStaysOpen();
+    void damagedMobiBookSaysWhatIsDamaged_data();
+    void damagedMobiBookSaysWhatIsDamaged();
 };
 
 namespace {
@@ -131,6 +133,49 @@ void MobiShell::refusedBookSaysWhyAndThePreviousStaysOpen() {
         QStringLiteral("Cannot open the book python_policy_kf8.azw3: it is in the newer")));
     QCOMPARE(reader.bookPath(), opened);
     QVERIFY(reader.state().bookOpen);
+    reader.exit();
+}
+
+// A .mobi that is damaged is named as one, with the part that is, not as a
+// file of another kind.
+void MobiShell::damagedMobiBookSaysWhatIsDamaged_data() {
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    // At byte 76 the record count; at -1 the MOBI ident, 16 bytes into
+    // record 0, found from the record list.
+    QTest::newRow("record list") << 76 << QByteArray("\xff\xff", 2)
+                                 << QStringLiteral(
+                                        "it is damaged: its record list is unusable (the "
+                                        "list runs past the end of the file)");
+    QTest::newRow("MOBI header") << -1 << QByteArray("XXXX")
+                                 << QStringLiteral("it is damaged: its description record is "
+                                                   "unusable (record 0 holds no MOBI header)");
+}
+
+void MobiShell::damagedMobiBookSaysWhatIsDamaged() {
+    QFETCH(int, at);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFile source(qttest::testDataPath("mobi/optipng_guide_kf7.mobi"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray book = source.readAll();
+    if (at < 0) { // the MOBI ident after record 0's PalmDOC header
+        const auto byte = [&book](int i) { return static_cast<uint8_t>(book[i]); };
+        at = (byte(78) << 24 | byte(79) << 16 | byte(80) << 8 | byte(81)) + 16;
+        QCOMPARE(book.mid(at, 4), QByteArray("MOBI"));
+    }
+    book.replace(at, bytes.size(), bytes);
+    QTemporaryDir folder;
+    QFile damaged(folder.filePath(QStringLiteral("damaged.mobi")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(book);
+    damaged.close();
+    qttest::Reader reader;
+    reader.start();
+    reader.open(damaged.fileName());
+    QVERIFY(!reader.state().bookOpen);
+    QCOMPARE(reader.message(), QStringLiteral("Cannot open the book damaged.mobi: ") + reason);
     reader.exit();
 }
 

@@ -4,7 +4,6 @@
 // three system calls a record costs when records are loaded one by one
 // (the reader itself holds one record at a time).
 
-#include "base/byte_order.hpp"
 #include "book_open.hpp"
 #include "cli/book_characters.hpp"
 #include "cli/code_pages.hpp"
@@ -25,10 +24,6 @@
 namespace palmleaf::cli {
 
 namespace {
-
-constexpr int64_t recordListOffsetOf(int64_t record) {
-    return databaseHeaderSize + recordListEntrySize * record;
-}
 
 constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 
@@ -77,37 +72,20 @@ int run(const Arguments& arguments) {
     static char output[1 << 20];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
     const int64_t fileSize = state->fileSize;
-    // The record list in one read, then the records through a window of
-    // the file read a megabyte at a time: a few large reads, into memory
-    // that is reused rather than a copy of the whole book.
-    const int64_t listEnd = std::min(recordListOffsetOf(state->lastRecordIndex + 1), fileSize);
-    std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[static_cast<std::size_t>(listEnd)]);
+    // The text records' extents in one read of the record list, then the
+    // records through a window of the file read a megabyte at a time: a
+    // few large reads, into memory that is reused rather than a copy of
+    // the whole book.
+    std::vector<RecordExtent> extents(static_cast<std::size_t>(state->textRecordCount));
     std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[windowSize]);
-    const bool inMemory =
-        list && window && state->bookFile.readAt(0, list.get(), listEnd) == listEnd;
+    const bool inMemory = window && readRecordExtents(*state, 1, extents);
     int64_t windowStart = 0;
     int64_t windowLength = 0;
     for (int32_t record = 0; record < state->textRecordCount; ++record) {
         const uint8_t* text = state->recordBuffer.data();
         std::size_t length = 0;
         if (inMemory) {
-            // The record's extent as recordExtent reads it from the list.
-            const int64_t db = int64_t{record} + 1;
-            if (db > state->lastRecordIndex || recordListOffsetOf(db) + 4 > listEnd) {
-                std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
-                             path.c_str(), record);
-                return 1;
-            }
-            const int64_t start = readBigEndian32(list.get() + recordListOffsetOf(db));
-            const int64_t end =
-                db < state->lastRecordIndex && recordListOffsetOf(db + 1) + 4 <= listEnd
-                    ? int64_t{readBigEndian32(list.get() + recordListOffsetOf(db + 1))}
-                    : fileSize;
-            if (start > end || end > fileSize) {
-                std::fprintf(stderr, "palmleaf-cli text: %s: text record %d cannot be read\n",
-                             path.c_str(), record);
-                return 1;
-            }
+            const auto [start, end] = extents[static_cast<std::size_t>(record)];
             // Only the first recordReadScratch bytes of a record are decoded.
             const int64_t needed = std::min<int64_t>(end - start, recordReadScratch);
             if (start < windowStart || start + needed > windowStart + windowLength) {
