@@ -1,6 +1,5 @@
 #include "app/window/reader_view.hpp"
 
-#include "app/commands/resources.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
 #include "app/window/page_selection.hpp"
@@ -47,9 +46,6 @@ void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
     surface.setViewSize(size());
     surface.setRedrawHandler([this, &surface] { drawView(surface); });
     surface.setMessageHandler([this](const QString& text) { showInformation(text); });
-    const std::string_view failed = stringResource(stringCannotOpen);
-    surface.setOpenFailedText(
-        QString::fromUtf8(failed.data(), static_cast<qsizetype>(failed.size())));
     activeSurface_ = &surface;
     work(surface);
     activeSurface_ = nullptr;

@@ -49,7 +49,6 @@ class FixedMetricsSurface : public DrawingSurface {
     DisplayMode displayMode() override { return DisplayMode::Grey256; }
     void redrawNow() override {}
     void showInfoMessage(std::string_view) override {}
-    void showOpenFailedMessage() override {}
 
   private:
     Size viewSize_;

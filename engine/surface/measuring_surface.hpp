@@ -36,7 +36,6 @@ class MeasuringSurface : public DrawingSurface {
     DisplayMode displayMode() override { return measure_.displayMode(); }
     void redrawNow() override {}
     void showInfoMessage(std::string_view) override {}
-    void showOpenFailedMessage() override {}
 
   private:
     DrawingSurface& measure_;

@@ -33,8 +33,6 @@ class SurfaceHost {
     // A brief notice in the book's encoding (a bookmark's name, a tap
     // area's text).
     virtual void showInfoMessage(std::string_view text) = 0;
-    // The application's own message that a book could not be opened.
-    virtual void showOpenFailedMessage() = 0;
 };
 
 } // namespace palmleaf

@@ -570,10 +570,4 @@ void QtSurface::showInfoMessage(std::string_view text) {
     }
 }
 
-void QtSurface::showOpenFailedMessage() {
-    if (messageHandler_) {
-        messageHandler_(openFailedText_);
-    }
-}
-
 } // namespace palmleaf

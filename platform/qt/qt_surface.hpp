@@ -64,8 +64,6 @@ class QtSurface : public DrawingSurface {
     void setMessageHandler(std::function<void(const QString&)> handler) {
         messageHandler_ = std::move(handler);
     }
-    // The text of the message that a book could not be opened.
-    void setOpenFailedText(const QString& text) { openFailedText_ = text; }
 
     // The QFont a font of this surface stands for (the default font for
     // one it did not hand out).
@@ -97,7 +95,6 @@ class QtSurface : public DrawingSurface {
     DisplayMode displayMode() override;
     void redrawNow() override;
     void showInfoMessage(std::string_view text) override;
-    void showOpenFailedMessage() override;
 
   private:
     QPainter* painter();
@@ -210,7 +207,6 @@ class QtSurface : public DrawingSurface {
     uint32_t queuedPen_ = 0;
     std::function<void()> redrawHandler_;
     std::function<void(const QString&)> messageHandler_;
-    QString openFailedText_ = QStringLiteral("The book could not be opened.");
 };
 
 } // namespace palmleaf

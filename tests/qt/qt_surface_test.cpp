@@ -543,9 +543,6 @@ class QtSurfaceTest : public QObject {
         QCOMPARE(redraws, 1);
         surface.showInfoMessage("Caf\xe9");
         QCOMPARE(shown, QString::fromUtf8("Caf\u00e9"));
-        surface.setOpenFailedText(QStringLiteral("Not opened"));
-        surface.showOpenFailedMessage();
-        QCOMPARE(shown, QStringLiteral("Not opened"));
 
         QImage grey(10, 10, QImage::Format_Grayscale8);
         QtSurface greySurface(grey);

@@ -156,8 +156,4 @@ void FakeSurface::showInfoMessage(std::string_view text) {
     note("showInfoMessage " + quotedBytes(text));
 }
 
-void FakeSurface::showOpenFailedMessage() {
-    note("showOpenFailedMessage");
-}
-
 } // namespace palmleaf::test

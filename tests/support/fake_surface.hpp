@@ -15,7 +15,7 @@
 //   fillEllipse 20 30 30 40 0x000000  plotPoint 5 6 0x0000ff
 //   drawGreyBitmap 3 4 5x6 4bpp  drawPicture 10 1 5 dark|whole
 //   drawEncodedPicture 10 20 130 100 3920 bytes (left top right bottom, size)
-//   redrawNow  showInfoMessage "text"  showOpenFailedMessage
+//   redrawNow  showInfoMessage "text"
 // Rectangles are left top right bottom. Bytes outside 32..126 in texts are
 // written \xNN.
 
@@ -78,7 +78,6 @@ class FakeSurface : public FixedMetricsSurface {
     DisplayMode displayMode() override { return displayMode_; }
     void redrawNow() override;
     void showInfoMessage(std::string_view text) override;
-    void showOpenFailedMessage() override;
 
   private:
     void note(std::string line) { log_.push_back(std::move(line)); }

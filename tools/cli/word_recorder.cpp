@@ -53,9 +53,6 @@ void WordRecorder::redrawNow() {
 void WordRecorder::showInfoMessage(std::string_view text) {
     inner_.showInfoMessage(text);
 }
-void WordRecorder::showOpenFailedMessage() {
-    inner_.showOpenFailedMessage();
-}
 void WordRecorder::textEncodingChanged() {
     inner_.setTextEncoding(textEncoding());
 }

@@ -42,7 +42,6 @@ class WordRecorder : public DrawingSurface {
     DisplayMode displayMode() override;
     void redrawNow() override;
     void showInfoMessage(std::string_view text) override;
-    void showOpenFailedMessage() override;
 
   protected:
     void textEncodingChanged() override;
