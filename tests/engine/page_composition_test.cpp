@@ -493,16 +493,17 @@ TEST(PageComposition, AMeasuringOnlySurfaceEndsEveryPageWhereTheDrawingOneDoes) 
         const char* name;
         std::string text;
         Typesetting typesetting;
+        DocumentKind kind;
     };
     const std::string html =
-        "<H1>Title</H1><P>Some <B>bold</B> and <I>italic</I> words, <A HREF=#x>a link</A>, "
-        "<SPAN TITLE=note>a note</SPAN>.</P><UL><LI>one<LI>two</UL>"
-        "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD><TD>d</TD></TR></TABLE><P>" +
-        equalWords(150) + "</P>";
+        "<html><body><h1>Title</h1><p>Some <b>bold</b> and <i>italic</i> words, "
+        "<a href=#x>a link</a>, <span title=note>a note</span>.</p><ul><li>one<li>two</ul>"
+        "<table inline=\"true\"><tr><td>a<td>b<tr><td>c<td>d</table><p>" +
+        equalWords(150) + "</p></body></html>";
     const Case cases[] = {
-        {"plain words, Classic", equalWords(400), Typesetting::Classic},
-        {"styled HTML, Classic", html, Typesetting::Classic},
-        {"styled HTML, Refined", html, Typesetting::Refined},
+        {"plain words, Classic", equalWords(400), Typesetting::Classic, DocumentKind::PalmDoc},
+        {"styled HTML, Classic", html, Typesetting::Classic, DocumentKind::Html},
+        {"styled HTML, Refined", html, Typesetting::Refined, DocumentKind::Html},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,6 +512,7 @@ TEST(PageComposition, AMeasuringOnlySurfaceEndsEveryPageWhereTheDrawingOneDoes) 
         FixedMetricsSurface measureOnly({320, 80});
         setTypesetting(drawing.s(), flagsFor(c.typesetting));
         setTypesetting(measuring.s(), flagsFor(c.typesetting));
+        ASSERT_EQ(drawing.s().documentKind, c.kind);
         int pages = 0;
         bool more = true;
         while (more && pages < 100) {
