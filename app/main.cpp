@@ -11,7 +11,7 @@
 #include "app/core/termination_signals.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/reader_framework.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/main_window.hpp"
 #include "saved_reading.hpp"
 
 #include <QApplication>

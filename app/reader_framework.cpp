@@ -1,7 +1,8 @@
 #include "app/reader_framework.hpp"
 
 #include "app/core/reader_document.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/shell/main_window.hpp"
 #include "reader_setup.hpp"
 
 namespace palmleaf::app {
@@ -11,17 +12,20 @@ ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
 }
 
 ReaderFramework::~ReaderFramework() {
-    appUi_.reset();
+    window_.reset();
     document_.reset();
 }
 
 void ReaderFramework::start(const QString& bookPath) {
     document_ = std::make_unique<ReaderDocument>(*state_);
-    appUi_ = std::make_unique<ReaderAppUi>(*state_, *document_);
-    appUi_->setUpWindow();
-    appUi_->show();
+    window_ = std::make_unique<MainWindow>(*state_, *document_);
+    window_->setUpWindow();
+    // Saved geometry and toolbar, recent books, full screen: the window's
+    // own, made last so that they follow what it signals.
+    desktop_ = new DesktopIntegration(*window_);
+    window_->show();
     if (!bookPath.isEmpty()) {
-        appUi_->openFile(bookPath);
+        window_->openFile(bookPath);
     }
 }
 

@@ -20,8 +20,9 @@
 
 namespace palmleaf::app {
 
+class DesktopIntegration;
 class ReaderDocument;
-class ReaderAppUi;
+class MainWindow;
 
 class ReaderFramework {
   public:
@@ -34,15 +35,17 @@ class ReaderFramework {
     // bookPath opened when it is not empty.
     void start(const QString& bookPath = {});
 
-    ReaderAppUi& appUi() { return *appUi_; }
+    MainWindow& mainWindow() { return *window_; }
     ReaderDocument& document() { return *document_; }
     ReaderState& state() { return *state_; }
+    DesktopIntegration& desktop() { return *desktop_; }
 
   private:
     QtCodePageSource codePages_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderDocument> document_;
-    std::unique_ptr<ReaderAppUi> appUi_;
+    std::unique_ptr<MainWindow> window_;
+    DesktopIntegration* desktop_ = nullptr; // the window's child
 };
 
 } // namespace palmleaf::app

@@ -15,11 +15,11 @@
 //
 // Target: no gap longer than 50 ms.
 
-#include "app/commands/commands.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/reader_framework.hpp"
+#include "app/shell/command_dispatcher.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
 #include "support/large_book.hpp"
@@ -108,41 +108,42 @@ double longest(const std::vector<double>& values) {
 }
 
 // One page turned forward, the key and the paint, in milliseconds.
-double turnPage(ReaderAppUi& appUi) {
+double turnPage(MainWindow& mainWindow) {
     QElapsedTimer clock;
     clock.start();
-    appUi.handlePageKey(Qt::Key_PageDown);
-    appUi.view()->repaint();
+    mainWindow.keys().pageKey(Qt::Key_PageDown);
+    mainWindow.view()->repaint();
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 int run(const QString& book, int repeat) {
     ReaderFramework framework;
     framework.start();
-    ReaderAppUi& appUi = framework.appUi();
+    MainWindow& mainWindow = framework.mainWindow();
     QTemporaryDir home;
-    appUi.desktop()->setXdgRecentFilesPath(home.filePath(QStringLiteral("recently-used.xbel")));
-    appUi.resize(1000, 760);
-    appUi.show();
+    framework.desktop().setXdgRecentFilesPath(home.filePath(QStringLiteral("recently-used.xbel")));
+    mainWindow.resize(1000, 760);
+    mainWindow.show();
     QApplication::processEvents();
     ReaderState& state = framework.state();
     GapMeter meter;
     for (int round = 0; round < repeat; ++round) {
         // The pagination, from the open (as File > Open opens) to its end.
-        appUi.pagination().stop(); // each round paginates afresh
+        mainWindow.pagination().stop(); // each round paginates afresh
         QElapsedTimer clock;
         clock.start();
-        appUi.openFile(book);
+        mainWindow.openFile(book);
         const double openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!state.bookOpen) {
             std::fprintf(stderr, "window_bench: %s does not open\n", qPrintable(book));
             return 1;
         }
-        BackgroundPagination& pagination = appUi.pagination();
+        BackgroundPagination& pagination = mainWindow.pagination();
         std::vector<double> turnsDuring;
         QTimer turns;
         turns.setInterval(100);
-        QObject::connect(&turns, &QTimer::timeout, [&] { turnsDuring.push_back(turnPage(appUi)); });
+        QObject::connect(&turns, &QTimer::timeout,
+                         [&] { turnsDuring.push_back(turnPage(mainWindow)); });
         QEventLoop loop;
         QObject::connect(&pagination, &BackgroundPagination::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
@@ -161,22 +162,23 @@ int run(const QString& book, int repeat) {
         const int32_t pages = exact ? exact->pageCount() : 0;
         std::vector<double> turnsAfter;
         for (int k = 0; k < 20; ++k) {
-            turnsAfter.push_back(turnPage(appUi));
+            turnsAfter.push_back(turnPage(mainWindow));
         }
 
         // The search for a missing word through the reader's own path.
-        (void)appUi.searchEntry().enter(state, QStringLiteral("zzqxj")); // as typed
+        (void)mainWindow.searchEntry().enter(state, QStringLiteral("zzqxj")); // as typed
         state.searchMatchCase = false;
         state.searchWholeWord = false;
-        appUi.offerSearchWrap(QByteArray("zzqxj"), 1); // the whole book, from its start
+        mainWindow.searchEntry().offerWrap(QByteArray("zzqxj"),
+                                           1); // the whole book, from its start
         clock.restart();
         meter.start();
-        runBookSearch(appUi, true);
+        mainWindow.commands().runBookSearch(true);
         meter.stop();
         const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
         std::printf("book %s: %d text records, view %dx%d\n", qPrintable(book),
-                    state.textRecordCount, appUi.view()->width(), appUi.view()->height());
+                    state.textRecordCount, mainWindow.view()->width(), mainWindow.view()->height());
         std::printf("  open (GUI thread): %.1f ms\n", openMs);
         std::printf("  pagination: %d pages in %.2f s from the open, %.0f pages/s; longest GUI "
                     "gap %.1f ms (thread busy %.1f ms of it; %d ticks)\n",

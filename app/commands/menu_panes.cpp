@@ -117,7 +117,7 @@ std::vector<Typeface> readerTypefaces(std::span<const Typeface> families) {
     return listed;
 }
 
-std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const ShellFacts& facts) {
+std::vector<MenuItem> menuItemsOf(const ReaderState& state, int pane, const ShellFacts& facts) {
     std::vector<MenuItem> items;
     if (const MenuPaneResource* resource = menuPane(pane)) {
         for (const MenuItemResource& item : resource->items) {
@@ -136,7 +136,9 @@ std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const She
         setFlag(items, command::toggleToolbar, menuMarked, facts.toolbarVisible);
         break;
     case paneColumns:
-        setFlag(items, command::toggleToolbar + state.columnCount, menuMarked, true);
+        if (const int32_t chosen = columnsCommandFor(state.columnCount)) {
+            setFlag(items, chosen, menuMarked, true);
+        }
         break;
     case paneTypeface:
         initTypefacePane(state, facts, items);

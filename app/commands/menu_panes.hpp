@@ -52,7 +52,10 @@ inline constexpr std::size_t maxListedTypefaces = 255;
 // Longest menu item text; longer guide titles are cut.
 inline constexpr std::size_t menuTextLimit = 80;
 
-std::vector<MenuItem> initMenuPane(const ReaderState& state, int pane, const ShellFacts& facts);
+// The items of menu pane `pane` as they stand now: dimmed, marked and
+// filled in (guide references, typefaces) from the state and the shell's
+// facts. The menus apply them each time a menu is about to show.
+std::vector<MenuItem> menuItemsOf(const ReaderState& state, int pane, const ShellFacts& facts);
 
 // The item of `items` with that command, or null.
 const MenuItem* findMenuItem(std::span<const MenuItem> items, int32_t command);

@@ -30,7 +30,7 @@ inline constexpr int32_t resetTextSize = 320;
 inline constexpr int32_t largerText = 321;
 inline constexpr int32_t smallerText = 322;
 inline constexpr int32_t navigationPopUp = 4096;
-inline constexpr int32_t taskList = 4097;
+inline constexpr int32_t recentBooks = 4097; // the recent books, as the title label shows them
 inline constexpr int32_t back = 4098;
 inline constexpr int32_t metadata = 4099;
 inline constexpr int32_t startOfBook = 4100;
@@ -50,12 +50,26 @@ inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
 inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change
 inline constexpr int32_t firstColourScheme = 5376;   // + colour scheme index, 0..2
 inline constexpr int32_t firstCharacterSet = 5632;   // + charsetCode, 0 (automatic) to 8
+
+// The columns commands, by the column count each chooses.
+inline constexpr std::array<int32_t, 3> columns{oneColumn, twoColumns, threeColumns};
 } // namespace command
 
-// Toolbar controls.
-inline constexpr int controlPageLabel = 4096;
-inline constexpr int controlTitleLabel = 4097;
-inline constexpr int customControlTitleLabel = 256; // control type of CTovelinCtLabel
+// The column count a columns command chooses; 0 for any other command.
+constexpr int32_t columnCountOf(int32_t number) {
+    for (std::size_t i = 0; i < command::columns.size(); ++i) {
+        if (command::columns[i] == number) {
+            return static_cast<int32_t>(i) + 1;
+        }
+    }
+    return 0;
+}
+// The columns command that chooses count columns; 0 for a count of none.
+constexpr int32_t columnsCommandFor(int32_t count) {
+    return count >= 1 && count <= static_cast<int32_t>(command::columns.size())
+               ? command::columns[static_cast<std::size_t>(count - 1)]
+               : 0;
+}
 
 // Menu panes.
 inline constexpr int paneFile = 11;

@@ -3,14 +3,15 @@
 #include "app/commands/resources.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/command_line.hpp"
+#include "app/core/desktop_settings.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/desktop/desktop_settings.hpp"
+#include "app/desktop/recent_books_popup.hpp"
 #include "app/desktop/typesetting_menu.hpp"
 #include "app/desktop/xdg_recent_files.hpp"
+#include "app/shell/main_window.hpp"
+#include "app/shell/reader_menus.hpp"
 #include "app/window/full_screen.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
-#include "app/window/task_list.hpp"
 #include "reader_state.hpp"
 
 #include <QAction>
@@ -20,34 +21,39 @@
 
 namespace palmleaf::app {
 
-DesktopIntegration::DesktopIntegration(ReaderAppUi& window)
+DesktopIntegration::DesktopIntegration(MainWindow& window)
     : QObject(&window), window_(window), xdgRecentFilesPath_(xdgRecentFilesPath()) {
     setObjectName(QStringLiteral("desktopIntegration"));
     (void)restoreWindowGeometry(settings_, window);
     window.toolbar()->setVisible(savedToolbarVisible(settings_));
 
     recentMenu_ = new RecentBooksMenu(recent_, &window);
-    connect(recentMenu_, &RecentBooksMenu::bookChosen, &window, &ReaderAppUi::openFile);
-    taskList_ = new TaskList(&window);
-    connect(taskList_, &TaskList::bookChosen, &window, &ReaderAppUi::openFile);
+    connect(recentMenu_, &RecentBooksMenu::bookChosen, &window, &MainWindow::openFile);
+    recentBooksPopup_ = new RecentBooksPopup(&window);
+    connect(recentBooksPopup_, &RecentBooksPopup::bookChosen, &window, &MainWindow::openFile);
     fullScreen_ = new FullScreen(window);
     typesetting_ = new TypesettingMenu(window, settings_);
     addMenus();
+    connect(&window, &MainWindow::bookOpened, this, &DesktopIntegration::afterOpen);
+    connect(&window, &MainWindow::characterSetChosen, this,
+            &DesktopIntegration::afterCharacterSetChoice);
+    connect(&window, &MainWindow::recentBooksWanted, this, &DesktopIntegration::showRecentBooks);
+    connect(&window, &MainWindow::closing, this, &DesktopIntegration::saveSettings);
 }
 
 void DesktopIntegration::addMenus() {
     // The window refills its panes just before they open; these items go in
     // after it, so they come back each time.
-    if (QMenu* file = window_.menuOfPane(paneFile)) {
+    if (QMenu* file = window_.menus().menuOfPane(paneFile)) {
         connect(file, &QMenu::aboutToShow, this, [this, file] {
-            QAction* open = window_.commandAction(command::open);
+            QAction* open = window_.menus().commandAction(command::open);
             const QList<QAction*> items = file->actions();
             const qsizetype at = items.indexOf(open);
             file->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr,
                              recentMenu_);
         });
     }
-    if (QMenu* view = window_.menuOfPane(paneView)) {
+    if (QMenu* view = window_.menus().menuOfPane(paneView)) {
         connect(view, &QMenu::aboutToShow, this, [this, view] {
             view->addSeparator();
             view->addMenu(typesetting_->typesettingMenu());
@@ -82,17 +88,17 @@ void DesktopIntegration::afterCharacterSetChoice() {
     }
 }
 
-void DesktopIntegration::showTaskList() {
+void DesktopIntegration::showRecentBooks() {
     const ReaderState& state = window_.state();
     const QString open = state.bookOpen ? window_.document().openedBookPath() : QString();
-    taskList_->setEntries(taskListEntries(open, bookTitle(state), recent_.books()));
-    auto* label = window_.findChild<QWidget*>(QStringLiteral("control%1").arg(controlTitleLabel));
+    recentBooksPopup_->setEntries(recentBookEntries(open, bookTitle(state), recent_.books()));
+    auto* label = window_.findChild<QWidget*>(QStringLiteral("titleLabel"));
     if (label && label->isVisible()) {
-        taskList_->popup(label->mapToGlobal(QPoint(0, label->height())));
+        recentBooksPopup_->popup(label->mapToGlobal(QPoint(0, label->height())));
     } else {
         ReaderView* view = window_.view();
-        taskList_->popup(
-            view->mapToGlobal(QPoint(view->width() - taskList_->sizeHint().width(), 10)));
+        recentBooksPopup_->popup(
+            view->mapToGlobal(QPoint(view->width() - recentBooksPopup_->sizeHint().width(), 10)));
     }
 }
 

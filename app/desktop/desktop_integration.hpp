@@ -1,8 +1,8 @@
 #pragma once
 // What the reader's window does to be at home on the desktop, beyond what
 // the handheld's design gives it, kept in one unit so that the window's own
-// code stays as the design has it. Made at the end of the window's
-// second-phase construction, it
+// code stays as the design has it. Made by the framework once the window
+// is set up, it follows what the window signals; it
 // - restores the window's geometry and the toolbar's visibility from the
 //   settings, and saves them when the window asks (as it closes or goes);
 // - adds File > Recent books, View > Full screen (F11; Escape leaves) and
@@ -12,7 +12,7 @@
 //   per folder when the book's folder cannot be written (its reading state
 //   would be lost at close); after a character-set choice, keeps the title
 //   as it reads now;
-// - shows the task list for command 4097 and the title label.
+// - shows the recent books for their command and the title label.
 
 #include "app/desktop/recent_books_list.hpp"
 #include "app/desktop/unwritable_folder.hpp"
@@ -24,30 +24,30 @@
 namespace palmleaf::app {
 
 class FullScreen;
-class ReaderAppUi;
-class TaskList;
+class MainWindow;
+class RecentBooksPopup;
 class TypesettingMenu;
 struct CommandLine;
 
 class DesktopIntegration : public QObject {
     Q_OBJECT
   public:
-    explicit DesktopIntegration(ReaderAppUi& window);
+    explicit DesktopIntegration(MainWindow& window);
 
     // After the open-file operation for path.
     void afterOpen(const QString& path);
     // After a character-set choice: the open book's title as it reads now
     // among the recent books.
     void afterCharacterSetChoice();
-    // The task list, under the title label (or at the view's top-right
+    // The recent books pop-up, under the title label (or at the view's top-right
     // corner when the toolbar is hidden).
-    void showTaskList();
+    void showRecentBooks();
     // Window geometry and toolbar into the settings.
     void saveSettings();
 
     RecentBooks& recentBooks() { return recent_; }
     FullScreen& fullScreen() { return *fullScreen_; }
-    TaskList& taskList() { return *taskList_; }
+    RecentBooksPopup& recentBooksPopup() { return *recentBooksPopup_; }
     RecentBooksMenu& recentBooksMenu() { return *recentMenu_; }
     TypesettingMenu& typesettingMenu() { return *typesetting_; }
 
@@ -62,11 +62,11 @@ class DesktopIntegration : public QObject {
   private:
     void addMenus();
 
-    ReaderAppUi& window_;
+    MainWindow& window_;
     QSettings settings_;
     RecentBooks recent_{settings_};
     RecentBooksMenu* recentMenu_ = nullptr;
-    TaskList* taskList_ = nullptr;
+    RecentBooksPopup* recentBooksPopup_ = nullptr;
     FullScreen* fullScreen_ = nullptr;
     TypesettingMenu* typesetting_ = nullptr;
     UnwritableFolderNotice notice_;

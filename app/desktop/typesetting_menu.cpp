@@ -1,6 +1,6 @@
 #include "app/desktop/typesetting_menu.hpp"
 
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
 #include "base/typesetting.hpp"
 #include "markup/hyphenation_language.hpp"
@@ -32,7 +32,7 @@ void checkValue(QActionGroup* group, const QString& value) {
 
 } // namespace
 
-TypesettingMenu::TypesettingMenu(ReaderAppUi& window, QSettings& settings)
+TypesettingMenu::TypesettingMenu(MainWindow& window, QSettings& settings)
     : QObject(&window), window_(window), settings_(settings) {
     setObjectName(QStringLiteral("typesettingMenu"));
     typesettingMenu_ = new QMenu(tr("&Typesetting"), &window);

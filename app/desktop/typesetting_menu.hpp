@@ -20,7 +20,7 @@ class QSettings;
 
 namespace palmleaf::app {
 
-class ReaderAppUi;
+class MainWindow;
 
 // The settings keys and their values.
 inline constexpr const char* typesettingKey = "view/typesetting";         // classic, refined
@@ -29,7 +29,7 @@ inline constexpr const char* hyphenationKey = "view/hyphenationLanguage"; // boo
 class TypesettingMenu : public QObject {
     Q_OBJECT
   public:
-    TypesettingMenu(ReaderAppUi& window, QSettings& settings);
+    TypesettingMenu(MainWindow& window, QSettings& settings);
 
     QMenu* typesettingMenu() const { return typesettingMenu_; }
     QMenu* hyphenationMenu() const { return hyphenationMenu_; }
@@ -41,7 +41,7 @@ class TypesettingMenu : public QObject {
   private:
     void applyToEngine();
 
-    ReaderAppUi& window_;
+    MainWindow& window_;
     QSettings& settings_;
     PatternDictionary patterns_;
     QMenu* typesettingMenu_ = nullptr;

@@ -1,25 +1,19 @@
 #include "app/dialogs/reader_dialog.hpp"
 
-#include "app/window/reader_app_ui.hpp"
-
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace palmleaf::app {
 
-ReaderDialog::ReaderDialog(ReaderAppUi& window, const QString& title)
-    : QDialog(&window), window_(window), view_(*window.view()) {
+ReaderDialog::ReaderDialog(const DialogContext& context, const QString& title)
+    : QDialog(context.parent), context_(context) {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     body_ = new QVBoxLayout;
     layout->addLayout(body_);
     buttons_ = new QDialogButtonBox(this);
     layout->addWidget(buttons_);
-}
-
-ReaderState& ReaderDialog::state() {
-    return window_.state();
 }
 
 void ReaderDialog::number(QWidget& control, int controlNumber) {
@@ -51,7 +45,7 @@ QPushButton* ReaderDialog::button(int buttonNumber) const {
 void ReaderDialog::press(int buttonNumber) {
     if (buttonNumber == buttonCancel) {
         reject();
-    } else if (okToExit(buttonNumber)) {
+    } else if (exitAllowed(buttonNumber)) {
         accept();
     }
 }

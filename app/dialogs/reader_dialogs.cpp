@@ -1,11 +1,10 @@
 #include "app/dialogs/reader_dialogs.hpp"
 
-#include "app/commands/commands.hpp"
 #include "app/commands/resources.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/dialogs/dialog_rules.hpp"
+#include "app/dialogs/search_entry.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "layout/text_search.hpp"
 #include "reader_state.hpp"
@@ -36,8 +35,8 @@ template <typename Rule> bool withView(ReaderView& view, ReaderState& state, Rul
 
 } // namespace
 
-BookDetailsDialog::BookDetailsDialog(ReaderAppUi& window)
-    : ReaderDialog(window, QStringLiteral("Book details")) {
+BookDetailsDialog::BookDetailsDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Book details")) {
     auto* form = new QFormLayout;
     int control = controlFirstBookDetail;
     for (const BookDetail& detail : bookDetails(state())) {
@@ -60,12 +59,12 @@ void BookDetailsDialog::initialise() {
     }
 }
 
-bool BookDetailsDialog::okToExit(int) {
+bool BookDetailsDialog::exitAllowed(int) {
     return true;
 }
 
-GoToPageDialog::GoToPageDialog(ReaderAppUi& window)
-    : ReaderDialog(window, QStringLiteral("Go to page")) {
+GoToPageDialog::GoToPageDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Go to page")) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Page"), this));
     page_ = new QSpinBox(this);
@@ -84,7 +83,7 @@ GoToPageDialog::GoToPageDialog(ReaderAppUi& window)
 
 void GoToPageDialog::initialise() {
     ReaderState& state = this->state();
-    pages_ = pageCount(state, window().pagination().result());
+    pages_ = pageCount(state, context().pagination.result());
     page_->setSuffix(QStringLiteral(" ") + QString::fromStdString(pageRangeText(pages_)));
     page_->setRange(0, 999999999);
     page_->setValue(state.pageNumber);
@@ -92,10 +91,10 @@ void GoToPageDialog::initialise() {
     refusal_->hide();
 }
 
-bool GoToPageDialog::okToExit(int) {
+bool GoToPageDialog::exitAllowed(int) {
     const int32_t page = page_->value();
-    Pagination* exact = window().pagination().result();
-    DrawingSurface* measure = exact ? &window().pagination().measure() : nullptr;
+    Pagination* exact = context().pagination.result();
+    DrawingSurface* measure = exact ? &context().pagination.measure() : nullptr;
     if (!isPageInRange(pages_, page)) {
         refusal_->setText(QString::fromStdString(pageRangeRefusal(pages_)));
         refusal_->show();
@@ -107,7 +106,8 @@ bool GoToPageDialog::okToExit(int) {
     });
 }
 
-SearchDialog::SearchDialog(ReaderAppUi& window) : ReaderDialog(window, QStringLiteral("Search")) {
+SearchDialog::SearchDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Search")) {
     text_ = new QLineEdit(this);
     number(*text_, controlSearchText);
     text_->setMaxLength(static_cast<int>(searchTextLimit));
@@ -126,14 +126,14 @@ void SearchDialog::initialise() {
     const ReaderState& state = this->state();
     text_->clear();
     // As typed, whichever encoding the book read in then.
-    text_->setText(window().searchEntry().shown(state));
+    text_->setText(context().search.shown(state));
     text_->selectAll();
     matchCase_->setChecked(state.searchMatchCase);
     wholeWord_->setChecked(state.searchWholeWord);
 }
 
-bool SearchDialog::okToExit(int) {
-    SearchEntry& entry = window().searchEntry();
+bool SearchDialog::exitAllowed(int) {
+    SearchEntry& entry = context().search;
     ReaderState& state = this->state();
     const bool representable = entry.enter(state, text_->text());
     const bool matchCase = matchCase_->isChecked();
@@ -147,12 +147,12 @@ bool SearchDialog::okToExit(int) {
         view().showInformation(QString::fromUtf8(stringResource(stringNotFound).data()));
         return false;
     }
-    runBookSearch(window(), true);
+    context().searchForward();
     return false; // stays open: Find again finds the next
 }
 
-BookmarkListDialog::BookmarkListDialog(ReaderAppUi& window)
-    : ReaderDialog(window, QStringLiteral("Bookmarks")) {
+BookmarkListDialog::BookmarkListDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Bookmarks")) {
     list_ = new QListWidget(this);
     number(*list_, controlBookmarkList);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -174,7 +174,7 @@ void BookmarkListDialog::initialise() {
     }
 }
 
-bool BookmarkListDialog::okToExit(int pressed) {
+bool BookmarkListDialog::exitAllowed(int pressed) {
     const int32_t current = list_->currentItem() ? list_->currentRow() : -1;
     if (pressed == buttonDeleteBookmark) {
         (void)deleteFromBookmarkList(state(), current);
@@ -191,8 +191,8 @@ bool BookmarkListDialog::okToExit(int pressed) {
     });
 }
 
-AddBookmarkDialog::AddBookmarkDialog(ReaderAppUi& window)
-    : ReaderDialog(window, QStringLiteral("Add bookmark")) {
+AddBookmarkDialog::AddBookmarkDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Add bookmark")) {
     body().addWidget(new QLabel(QStringLiteral("Name"), this));
     name_ = new QLineEdit(this);
     number(*name_, controlBookmarkName);
@@ -208,7 +208,7 @@ void AddBookmarkDialog::initialise() {
     name_->selectAll();
 }
 
-bool AddBookmarkDialog::okToExit(int) {
+bool AddBookmarkDialog::exitAllowed(int) {
     std::string bytes;
     (void)toBookText(state(), name_->text(), bytes);
     if (!addBookmarkFromDialog(state(), bytes)) {

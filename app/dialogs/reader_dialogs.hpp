@@ -21,11 +21,11 @@ namespace palmleaf::app {
 class BookDetailsDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    explicit BookDetailsDialog(ReaderAppUi& window);
+    explicit BookDetailsDialog(const DialogContext& context);
 
   protected:
     void initialise() override;
-    bool okToExit(int button) override;
+    bool exitAllowed(int button) override;
 
   private:
     std::vector<QLabel*> values_;
@@ -34,11 +34,11 @@ class BookDetailsDialog : public ReaderDialog {
 class GoToPageDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    explicit GoToPageDialog(ReaderAppUi& window);
+    explicit GoToPageDialog(const DialogContext& context);
 
   protected:
     void initialise() override;
-    bool okToExit(int button) override;
+    bool exitAllowed(int button) override;
 
   private:
     QSpinBox* page_ = nullptr;
@@ -50,11 +50,11 @@ class GoToPageDialog : public ReaderDialog {
 class SearchDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    explicit SearchDialog(ReaderAppUi& window);
+    explicit SearchDialog(const DialogContext& context);
 
   protected:
     void initialise() override;
-    bool okToExit(int button) override;
+    bool exitAllowed(int button) override;
 
   private:
     QLineEdit* text_ = nullptr;
@@ -66,11 +66,11 @@ class SearchDialog : public ReaderDialog {
 class BookmarkListDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    explicit BookmarkListDialog(ReaderAppUi& window);
+    explicit BookmarkListDialog(const DialogContext& context);
 
   protected:
     void initialise() override;
-    bool okToExit(int button) override;
+    bool exitAllowed(int button) override;
 
   private:
     QListWidget* list_ = nullptr;
@@ -80,11 +80,11 @@ class BookmarkListDialog : public ReaderDialog {
 class AddBookmarkDialog : public ReaderDialog {
     Q_OBJECT
   public:
-    explicit AddBookmarkDialog(ReaderAppUi& window);
+    explicit AddBookmarkDialog(const DialogContext& context);
 
   protected:
     void initialise() override;
-    bool okToExit(int button) override;
+    bool exitAllowed(int button) override;
 
   private:
     QLineEdit* name_ = nullptr;

@@ -4,7 +4,11 @@
 // shell makes those bytes again from the characters before every search,
 // so that after a character-set choice, or in another book, the same
 // characters are looked for, and the Search dialog shows them as typed.
+// It also keeps the offer a search made when it found nothing up to the
+// end (or the start): the next search of the same text that way goes on
+// from the other end.
 
+#include <QByteArray>
 #include <QString>
 
 namespace palmleaf {
@@ -30,8 +34,21 @@ class SearchEntry {
     // typed the engine's search text as the book reads it.
     QString shown(const ReaderState& state) const;
 
+    // The search of text found nothing up to the end (direction 1) or the
+    // start (-1): the next one of the same text that way goes on from the
+    // other end. An empty text withdraws the offer.
+    void offerWrap(const QByteArray& text, int direction) {
+        wrapText_ = text;
+        wrapDirection_ = direction;
+    }
+    bool wrapOffered(const QByteArray& text, int direction) const {
+        return !text.isEmpty() && text == wrapText_ && direction == wrapDirection_;
+    }
+
   private:
     QString text_;
+    QByteArray wrapText_;
+    int wrapDirection_ = 0;
 };
 
 } // namespace palmleaf::app

@@ -3,7 +3,6 @@
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
 #include "app/window/page_selection.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
 #include "qt/qt_surface.hpp"
@@ -18,8 +17,7 @@
 
 namespace palmleaf::app {
 
-ReaderView::ReaderView(ReaderState& state, ReaderAppUi& window)
-    : QWidget(&window), state_(state), window_(&window) {
+ReaderView::ReaderView(ReaderState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("readerView"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,9 +61,7 @@ void ReaderView::drawView(DrawingSurface& surface) {
     } else {
         drawStartupScreen(state, surface);
     }
-    if (window_) {
-        window_->updatePageLabel();
-    }
+    emit drawn();
     update();
 }
 
@@ -127,35 +123,20 @@ void ReaderView::wheelEvent(QWheelEvent* event) {
     wheelTurn_ += event->angleDelta().y();
     // One notch (120 eighths of a degree) is one page, or with Ctrl one step
     // of the text size.
-    while (window_ && std::abs(wheelTurn_) >= 120) {
+    while (std::abs(wheelTurn_) >= 120) {
         const bool forward = wheelTurn_ < 0;
         wheelTurn_ += forward ? 120 : -120;
         if (event->modifiers() & Qt::ControlModifier) {
-            window_->executeCommand(forward ? command::smallerText : command::largerText);
+            emit commandWanted(forward ? command::smallerText : command::largerText);
         } else {
-            window_->handlePageKey(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+            emit pageKeyWanted(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
         }
     }
     event->accept();
 }
 
 void ReaderView::contextMenuEvent(QContextMenuEvent* event) {
-    if (!window_) {
-        return;
-    }
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("viewContextMenu"));
-    for (int32_t number : {command::back, command::addBookmark, command::goToPage}) {
-        if (QAction* action = window_->commandAction(number)) {
-            menu.addAction(action);
-        }
-    }
-    // Copy takes the marked words: a selection, or a search find.
-    QAction* copy = menu.addAction(QStringLiteral("&Copy\tCtrl+C"));
-    copy->setEnabled(state_.markKind != MarkKind::None);
-    connect(copy, &QAction::triggered, this, [this] { (void)copyMarkedText(state_); });
-    window_->initMenuPane(paneGo); // the commands' dimming, as the Go menu has it
-    menu.exec(event->globalPos());
+    emit contextMenuWanted(event->globalPos());
     event->accept();
 }
 

@@ -30,13 +30,12 @@ namespace palmleaf::app {
 
 class InformationMessage;
 class NoticeBar;
-class ReaderAppUi;
 
 class ReaderView : public QWidget, public DocumentView {
     Q_OBJECT
   public:
-    // The view of window, showing state.
-    ReaderView(ReaderState& state, ReaderAppUi& window);
+    // The view of state, in parent.
+    ReaderView(ReaderState& state, QWidget* parent);
     ~ReaderView() override;
 
     // Runs work with the view's surface, which draws on the page image.
@@ -54,13 +53,21 @@ class ReaderView : public QWidget, public DocumentView {
     // The page image as last drawn, and how many drawings there have been.
     const QImage& pageImage() const { return page_; }
     int drawCount() const { return drawCount_; }
-    // The window is being taken down: the view no longer reaches it.
-    void leaveWindow() { window_ = nullptr; }
 
     QSize sizeHint() const override;
 
     // Draws the whole view through surface; the engine's redraw lands here.
     void drawView(DrawingSurface& surface);
+
+  signals:
+    // After every drawing of the view.
+    void drawn();
+    // The wheel asks for a command (the text size, with Ctrl) or a page
+    // key, as the keyboard would.
+    void commandWanted(int32_t command);
+    void pageKeyWanted(int key);
+    // The context menu, at a point of the screen.
+    void contextMenuWanted(QPoint globalPosition);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,7 +82,6 @@ class ReaderView : public QWidget, public DocumentView {
     void pointer(int type, QPoint position);
 
     ReaderState& state_;
-    ReaderAppUi* window_; // null once the window is going
     QImage page_;
     PageDrag drag_; // the left button's press: a tap, or a drag that selects
     DrawingSurface* activeSurface_ = nullptr;

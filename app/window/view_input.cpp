@@ -1,5 +1,6 @@
 #include "app/window/view_input.hpp"
 
+#include "app/commands/reader_commands.hpp"
 #include "app/commands/resources.hpp"
 #include "base/text_helpers.hpp"
 #include "layout/paging.hpp"
@@ -101,11 +102,6 @@ void handlePointer(ReaderState& state, DrawingSurface& view, PointerType type, i
         return;
     }
     turnOrJump(state, view, x, y);
-}
-
-void goToStartOfBook(ReaderState& state, DrawingSurface& view) {
-    (void)goToPosition(state, view, rewindToLowerBound(state), freshSnapshot());
-    view.redrawNow();
 }
 
 void handleKey(ReaderState& state, DrawingSurface& view, ReaderKey key) {

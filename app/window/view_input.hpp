@@ -2,7 +2,7 @@
 // What the reading view does with taps and keys, and what it shows around
 // the page (progress bar, page label, start-up screen), as functions of
 // the engine state and a DrawingSurface, so tests run them without a
-// window. ReaderView and ReaderAppUi only turn Qt events into these calls.
+// window. ReaderView and MainWindow only turn Qt events into these calls.
 //
 // Taps act on pen-up only and only with a book open, in this order: the
 // bookmark corner, the page's tap areas in table order, the table scroll
@@ -49,10 +49,6 @@ void handlePointer(ReaderState& state, DrawingSurface& view, PointerType type, i
 
 // The page keys; every other key does nothing.
 void handleKey(ReaderState& state, DrawingSurface& view, ReaderKey key);
-
-// The start of the book with the page number 1, then a redraw (Home and
-// command 4100).
-void goToStartOfBook(ReaderState& state, DrawingSurface& view);
 
 // The linear text offset of a tap at x in the bottom band of a page
 // pageWidth wide: x x recordSize x textRecordCount / pageWidth, formed

@@ -6,8 +6,8 @@
 
 #include "app/commands/resources.hpp"
 #include "app/dialogs/reader_dialog.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
 #include "pagination.hpp"
@@ -58,7 +58,7 @@ std::vector<BookPosition> pageStartsFor(const QString& book, ReaderState& state,
 }
 
 QString label(Reader& reader) {
-    return reader.label(4096);
+    return reader.pageLabel();
 }
 
 } // namespace
@@ -79,13 +79,13 @@ class BackgroundPaginationTest : public QObject {
         reader.activate();
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
-        const QSize view = reader.appUi().view()->size();
+        const QSize view = reader.window().view()->size();
         const std::vector<BookPosition> starts = pageStartsFor(book, state, view);
         QVERIFY(starts.size() > 20);
         const QString count = QString::number(starts.size());
         QTRY_VERIFY_WITH_TIMEOUT(
             label(reader).startsWith(QStringLiteral("Pg. 1 of ") + count + "\n"), 20000);
-        QVERIFY(reader.appUi().pagination().result());
+        QVERIFY(reader.window().pagination().result());
 
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_PageDown);
@@ -114,10 +114,10 @@ class BackgroundPaginationTest : public QObject {
         // Another size (the toolbar hidden: the view takes its width): the
         // estimate until the new count is done.
         reader.command(command::toggleToolbar);
-        QTRY_VERIFY(reader.appUi().view()->size() != view);
+        QTRY_VERIFY(reader.window().view()->size() != view);
         QVERIFY(label(reader).startsWith(QStringLiteral("Pg. ~")));
         const std::vector<BookPosition> wider =
-            pageStartsFor(book, state, reader.appUi().view()->size());
+            pageStartsFor(book, state, reader.window().view()->size());
         QVERIFY(wider.size() < starts.size());
         QTRY_VERIFY_WITH_TIMEOUT(
             label(reader).contains(QStringLiteral(" of ") + QString::number(wider.size()) + "\n"),

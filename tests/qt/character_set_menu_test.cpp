@@ -10,8 +10,8 @@
 #include "app/commands/resources.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/typesetting_menu.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
@@ -56,7 +56,7 @@ const QStringList menuLabels = {
 
 // The menu as a user opens it: filled on aboutToShow.
 QMenu& openedMenu(Reader& reader, int pane) {
-    QMenu* menu = reader.appUi().menuOfPane(pane);
+    QMenu* menu = reader.window().menus().menuOfPane(pane);
     Q_ASSERT(menu != nullptr);
     emit menu->aboutToShow();
     return *menu;
@@ -127,7 +127,7 @@ int16_t savedCharsetCode(const QString& path) {
 // and gives its page starts; none when it does not finish.
 std::vector<BookPosition> exactPageStarts(Reader& reader) {
     reader.runPagination();
-    BackgroundPagination& background = reader.appUi().pagination();
+    BackgroundPagination& background = reader.window().pagination();
     const int16_t charsetCode = reader.state().charsetCode;
     std::vector<BookPosition> starts;
     const auto finished = [&] {
@@ -198,7 +198,7 @@ class CharacterSetMenuTest : public QObject {
         Reader reader;
         reader.start(reader.copy(testDataPath("charset/apropos_es_utf8.pdb")));
         QMenu& view = openedMenu(reader, paneView);
-        QMenu* characterSet = reader.appUi().menuOfPane(paneCharacterSet);
+        QMenu* characterSet = reader.window().menus().menuOfPane(paneCharacterSet);
         bool cascaded = false;
         for (const QAction* action : view.actions()) {
             cascaded = cascaded || action->menu() == characterSet;
@@ -335,7 +335,7 @@ class CharacterSetMenuTest : public QObject {
         QVERIFY(chosen != automatic);
         QCOMPARE(turnedPageStarts(reader), chosen);
         // Where the engine needs a character, its bytes are the reader's.
-        const ReaderState& measuring = reader.appUi().pagination().result()->measuring();
+        const ReaderState& measuring = reader.window().pagination().result()->measuring();
         QCOMPARE(measuring.bookEncoding, state.bookEncoding);
         QCOMPARE(measuring.codePageOf, state.codePageOf);
         QVERIFY(measuring.codePage == state.codePage);
@@ -375,8 +375,8 @@ class CharacterSetMenuTest : public QObject {
             if (step.choice != "Automatic") {
                 choose(reader, step.choice);
             }
-            QCOMPARE(reader.appUi().windowTitle(), step.windowTitle);
-            QCOMPARE(reader.label(controlTitleLabel), step.windowTitle.chopped(11));
+            QCOMPARE(reader.window().windowTitle(), step.windowTitle);
+            QCOMPARE(reader.titleLabel(), step.windowTitle.chopped(11));
             // The recent books name it so too.
             QCOMPARE(reader.desktop().recentBooks().title(copy), step.windowTitle.chopped(11));
             // The guide's title shows as the book wrote it, whichever way
@@ -401,7 +401,7 @@ class CharacterSetMenuTest : public QObject {
         const QString title = QString::fromUtf8("Caf\xC3\xA9 cr\xC3\xA8me");
         for (const char* choice : {"Automatic", "Cyrillic (Windows-1251)"}) {
             choose(reader, choice);
-            QCOMPARE(reader.appUi().windowTitle(), title + " - palmleaf");
+            QCOMPARE(reader.window().windowTitle(), title + " - palmleaf");
         }
         const QVariantMap titles = QSettings().value("recent/titles").toMap();
         QCOMPARE(titles.size(), 1);

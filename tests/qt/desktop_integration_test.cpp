@@ -1,7 +1,7 @@
 // The reader at home on the desktop, driven through its window on the
 // offscreen platform: the recent books and the desktop's recently-used
 // file follow the books that open, --continue starts on the last one,
-// full screen gives the page the screen, the task list opens books, the
+// full screen gives the page the screen, the recent books pop-up opens books, the
 // settings and the open dialog's folder survive a restart, a folder that
 // cannot be written is named once, the help book is found in an installed
 // tree, and the program answers its command line without a display.
@@ -10,16 +10,16 @@
 #include "app/core/command_line.hpp"
 #include "app/core/reader_document.hpp"
 #include "app/desktop/desktop_integration.hpp"
-#include "app/desktop/help_book.hpp"
 #include "app/desktop/recent_books_list.hpp"
+#include "app/desktop/recent_books_popup.hpp"
 #include "app/desktop/unwritable_folder.hpp"
 #include "app/reader_framework.hpp"
+#include "app/shell/help_book.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/full_screen.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
-#include "app/window/task_list.hpp"
 #include "harness/reader_harness.hpp"
 #include "reader_state.hpp"
 
@@ -81,17 +81,17 @@ class DesktopIntegrationTest : public QObject {
         reader.start();
         const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
         const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
-        reader.appUi().openFile(first);
-        reader.appUi().openFile(second);
-        reader.appUi().openFile(
+        reader.window().openFile(first);
+        reader.window().openFile(second);
+        reader.window().openFile(
             folder.filePath("missing.prc")); // falls back to second: not a new entry
         QCOMPARE(reader.bookPath(), second);
         QCOMPARE(reader.desktop().recentBooks().paths(), (QStringList{second, first}));
-        reader.appUi().openFile(first);
+        reader.window().openFile(first);
         QCOMPARE(reader.desktop().recentBooks().paths(), (QStringList{first, second}));
 
         // File > Recent books lists them, and choosing one opens it.
-        QMenu* file = reader.appUi().menuOfPane(paneFile);
+        QMenu* file = reader.window().menus().menuOfPane(paneFile);
         prepare(*file);
         QCOMPARE(items(*file).at(1)->menu(), &reader.desktop().recentBooksMenu());
         RecentBooksMenu& menu = reader.desktop().recentBooksMenu();
@@ -122,7 +122,7 @@ class DesktopIntegrationTest : public QObject {
         const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
         const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
         reader.start(first);
-        reader.appUi().openFile(second);
+        reader.window().openFile(second);
         reader.exit();
 
         const CommandLine line = parseCommandLine({"palmleaf", "--continue"});
@@ -144,16 +144,16 @@ class DesktopIntegrationTest : public QObject {
         QTemporaryDir folder;
         Reader reader(folder);
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb"), "book.pdb"));
-        QVERIFY(QTest::qWaitForWindowActive(&reader.appUi()));
-        const QSize screen = reader.appUi().screen()->geometry().size();
-        reader.appUi().resize(screen.width() / 2, screen.height() / 2);
-        QTRY_COMPARE(reader.appUi().size(), screen / 2);
+        QVERIFY(QTest::qWaitForWindowActive(&reader.window()));
+        const QSize screen = reader.window().screen()->geometry().size();
+        reader.window().resize(screen.width() / 2, screen.height() / 2);
+        QTRY_COMPARE(reader.window().size(), screen / 2);
 
-        QTest::keyClick(&reader.appUi(), Qt::Key_F11);
-        QVERIFY(reader.appUi().isFullScreen());
-        QVERIFY(reader.appUi().menuBar()->isHidden());
-        reader.appUi().executeCommand(command::toggleToolbar);
-        QVERIFY(reader.appUi().toolbar()->isHidden());
+        QTest::keyClick(&reader.window(), Qt::Key_F11);
+        QVERIFY(reader.window().isFullScreen());
+        QVERIFY(reader.window().menuBar()->isHidden());
+        reader.window().executeCommand(command::toggleToolbar);
+        QVERIFY(reader.window().toolbar()->isHidden());
         QTRY_COMPARE(reader.view().size(), screen);
         // The page is composed for the new size.
         QTRY_COMPARE(reader.state().pageWidth, screen.width());
@@ -161,31 +161,31 @@ class DesktopIntegrationTest : public QObject {
 
         // Page keys still turn pages; Escape leaves full screen.
         QCOMPARE(reader.state().pageNumber, 1);
-        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         QCOMPARE(reader.state().pageNumber, 2);
-        QTest::keyClick(&reader.appUi(), Qt::Key_Escape);
-        QVERIFY(!reader.appUi().isFullScreen());
-        QVERIFY(!reader.appUi().menuBar()->isHidden());
-        QTRY_COMPARE(reader.appUi().size(), screen / 2);
+        QTest::keyClick(&reader.window(), Qt::Key_Escape);
+        QVERIFY(!reader.window().isFullScreen());
+        QVERIFY(!reader.window().menuBar()->isHidden());
+        QTRY_COMPARE(reader.window().size(), screen / 2);
         QTRY_COMPARE(reader.state().pageWidth, reader.view().width());
 
         // View > Full screen is there, marked as the window is.
-        QMenu* view = reader.appUi().menuOfPane(paneView);
+        QMenu* view = reader.window().menus().menuOfPane(paneView);
         prepare(*view);
         QVERIFY(items(*view).contains(reader.desktop().fullScreen().toggleAction()));
         QVERIFY(!reader.desktop().fullScreen().toggleAction()->isChecked());
     }
 
-    void theTaskListOpensTheChosenBook() {
+    void theRecentBooksPopupOpensTheChosenBook() {
         QTemporaryDir folder;
         Reader reader(folder);
         const QString first = reader.copy(testDataPath("plain/bsd_t2p.pdb"), "first.pdb");
         const QString second = reader.copy(testDataPath("html/gzip_conv.prc"), "second.prc");
         reader.start(first);
-        reader.appUi().openFile(second);
+        reader.window().openFile(second);
 
-        reader.appUi().executeCommand(command::taskList);
-        TaskList& list = reader.desktop().taskList();
+        reader.window().executeCommand(command::recentBooks);
+        RecentBooksPopup& list = reader.desktop().recentBooksPopup();
         QTRY_VERIFY(list.isVisible());
         QList<QAction*> entries = items(list);
         QCOMPARE(entries.size(), 2);
@@ -197,8 +197,7 @@ class DesktopIntegrationTest : public QObject {
         list.hide();
 
         // A pen-down on the title label shows it as well.
-        auto* label =
-            reader.appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(controlTitleLabel));
+        auto* label = reader.window().findChild<QLabel*>(QStringLiteral("titleLabel"));
         QVERIFY(label);
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(list.isVisible());
@@ -210,19 +209,19 @@ class DesktopIntegrationTest : public QObject {
         QTemporaryDir folder;
         Reader reader(folder);
         reader.start();
-        reader.appUi().setGeometry(40, 50, 700, 520);
-        reader.appUi().executeCommand(command::toggleToolbar);
-        QVERIFY(reader.appUi().toolbar()->isHidden());
-        const QSize size = reader.appUi().size();
+        reader.window().setGeometry(40, 50, 700, 520);
+        reader.window().executeCommand(command::toggleToolbar);
+        QVERIFY(reader.window().toolbar()->isHidden());
+        const QSize size = reader.window().size();
         reader.exit();
         reader.start();
-        QCOMPARE(reader.appUi().size(), size);
-        QVERIFY(reader.appUi().toolbar()->isHidden());
-        QVERIFY(!reader.appUi().shellFacts().toolbarVisible);
-        reader.appUi().executeCommand(command::toggleToolbar);
+        QCOMPARE(reader.window().size(), size);
+        QVERIFY(reader.window().toolbar()->isHidden());
+        QVERIFY(!reader.window().menus().shellFacts().toolbarVisible);
+        reader.window().executeCommand(command::toggleToolbar);
         reader.exit();
         reader.start();
-        QVERIFY(!reader.appUi().toolbar()->isHidden());
+        QVERIFY(!reader.window().toolbar()->isHidden());
     }
 
     void theOpenDialogStartsWhereItWasLastTime() {
@@ -249,13 +248,13 @@ class DesktopIntegrationTest : public QObject {
         };
         reader.start();
         answer(book);
-        reader.appUi().executeCommand(command::open);
+        reader.window().executeCommand(command::open);
         QCOMPARE(reader.bookPath(), book);
         reader.exit();
 
         reader.start(); // no book yet this run: where the dialog was
         answer({});
-        reader.appUi().executeCommand(command::open);
+        reader.window().executeCommand(command::open);
         QCOMPARE(shownFolders.size(), 2);
         QCOMPARE(shownFolders[1], folder.filePath("shelf"));
         QVERIFY(!reader.state().bookOpen);
@@ -275,9 +274,9 @@ class DesktopIntegrationTest : public QObject {
         inside.close();
         reader.start(first);
         QVERIFY(reader.state().bookOpen);
-        NoticeBar& bar = reader.appUi().view()->noticeBar();
+        NoticeBar& bar = reader.window().view()->noticeBar();
         QCOMPARE(bar.notice(), QString());
-        reader.appUi().openFile(second);
+        reader.window().openFile(second);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(bar.notice(), stateNotWrittenMessage(folder.filePath("first.qvn")));
         QVERIFY(QFileInfo(folder.filePath("first.qvn")).isDir());
@@ -305,10 +304,10 @@ class DesktopIntegrationTest : public QObject {
         } else {
             QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
         }
-        NoticeBar& bar = reader.appUi().view()->noticeBar();
-        reader.appUi().openFile(writable);
+        NoticeBar& bar = reader.window().view()->noticeBar();
+        reader.window().openFile(writable);
         QCOMPARE(bar.notice(), QString());
-        reader.appUi().openFile(first);
+        reader.window().openFile(first);
         QVERIFY(reader.state().bookOpen);
         // A bar over the page that stays until it is closed.
         QCOMPARE(bar.notice(), unwritableFolderMessage());
@@ -316,7 +315,7 @@ class DesktopIntegrationTest : public QObject {
         QCOMPARE(bar.notice(), unwritableFolderMessage());
         bar.dismiss();
         QCOMPARE(bar.notice(), QString());
-        reader.appUi().openFile(second); // the same folder: said already
+        reader.window().openFile(second); // the same folder: said already
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(bar.notice(), QString());
         reader.exit();

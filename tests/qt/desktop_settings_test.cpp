@@ -2,7 +2,7 @@
 // one), the toolbar's visibility and the open dialog's last folder, and
 // stored values that no longer fit passed over.
 
-#include "app/desktop/desktop_settings.hpp"
+#include "app/core/desktop_settings.hpp"
 
 #include <QMainWindow>
 #include <QSettings>

@@ -12,8 +12,8 @@
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/typesetting_menu.hpp"
 #include "app/dialogs/reader_dialog.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/view_input.hpp"
 #include "base/text_helpers.hpp"
@@ -96,7 +96,7 @@ QString exactLabel(int page, std::size_t pages) {
 // Runs command and, once its dialog is up, work on it.
 void withDialog(Reader& reader, int32_t number, const std::function<void(ReaderDialog&)>& work) {
     bool ran = false;
-    auto* poll = new QTimer(&reader.appUi());
+    auto* poll = new QTimer(&reader.window());
     QObject::connect(poll, &QTimer::timeout, [&ran, &work, poll] {
         if (auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget())) {
             poll->stop();
@@ -174,11 +174,11 @@ class ExactJumpsTest : public QObject {
         ReaderState& state = reader.state();
         QVERIFY(state.bookOpen);
         QCOMPARE(typesettingOf(state.typesetting), typesettingForName(typesetting.toStdString()));
-        const QSize view = reader.appUi().view()->size();
+        const QSize view = reader.window().view()->size();
         const std::vector<BookPosition> pages = cliPageStarts(path, state, view);
         QVERIFY(pages.size() > 10);
-        QTRY_VERIFY_WITH_TIMEOUT(reader.label(4096).startsWith(exactLabel(1, pages.size())), 20000);
-        QVERIFY(reader.appUi().pagination().result());
+        QTRY_VERIFY_WITH_TIMEOUT(reader.pageLabel().startsWith(exactLabel(1, pages.size())), 20000);
+        QVERIFY(reader.window().pagination().result());
 
         BookPosition target;
         switch (kind) {
@@ -230,7 +230,7 @@ class ExactJumpsTest : public QObject {
         const int n = pageHolding(pages, target);
         QVERIFY2(n > 1, "the target lies past the first page");
         QCOMPARE(state.pageStart, pages[static_cast<std::size_t>(n - 1)]);
-        QTRY_VERIFY(reader.label(4096).startsWith(exactLabel(n, pages.size())));
+        QTRY_VERIFY(reader.pageLabel().startsWith(exactLabel(n, pages.size())));
         if (kind != JumpKind::Search) {
             QVERIFY(isBefore(state.pageStart, target) || state.pageStart == target);
             QVERIFY(isBefore(target, state.pageEnd));
@@ -240,12 +240,12 @@ class ExactJumpsTest : public QObject {
         reader.key(Qt::Key_PageDown);
         reader.view().redrawNow();
         QCOMPARE(state.pageStart, pages[static_cast<std::size_t>(n)]);
-        QTRY_VERIFY(reader.label(4096).startsWith(exactLabel(n + 1, pages.size())));
+        QTRY_VERIFY(reader.pageLabel().startsWith(exactLabel(n + 1, pages.size())));
         for (int back = n; back >= n - 1; --back) {
             reader.key(Qt::Key_PageUp);
             reader.view().redrawNow();
             QCOMPARE(state.pageStart, pages[static_cast<std::size_t>(back - 1)]);
-            QTRY_VERIFY(reader.label(4096).startsWith(exactLabel(back, pages.size())));
+            QTRY_VERIFY(reader.pageLabel().startsWith(exactLabel(back, pages.size())));
         }
     }
 
@@ -257,7 +257,7 @@ class ExactJumpsTest : public QObject {
         reader.runPagination();
         reader.activate();
         ReaderState& state = reader.state();
-        const QSize view = reader.appUi().view()->size();
+        const QSize view = reader.window().view()->size();
         const std::vector<BookPosition> pages = cliPageStarts(path, state, view);
         QVERIFY(pages.size() > 20);
         QVERIFY(state.exactPages);
@@ -288,7 +288,7 @@ class ExactJumpsTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(state.exactPages->pageHolding(inside, page), 20000);
         QCOMPARE(page.number, pageHolding(refined, inside));
         QCOMPARE(page.mark.start, refined[static_cast<std::size_t>(page.number - 1)]);
-        QCOMPARE(reader.appUi().pagination().result()->pageCount(),
+        QCOMPARE(reader.window().pagination().result()->pageCount(),
                  static_cast<int32_t>(refined.size()));
         menu.chooseTypesetting(QStringLiteral("classic"));
         QVERIFY(!state.exactPages->pageHolding(inside, page));

@@ -115,7 +115,7 @@ void MobiShell::bookDetailsShowTheHeadersMetadata() {
     QCOMPARE(details[3].value, std::string("en"));
     // Book details is offered for a MOBI book, which has no metadata tag.
     const std::vector<app::MenuItem> items =
-        app::initMenuPane(*state, app::paneFile, app::ShellFacts{});
+        app::menuItemsOf(*state, app::paneFile, app::ShellFacts{});
     const app::MenuItem* detailsItem = app::findMenuItem(items, app::command::metadata);
     QVERIFY(detailsItem != nullptr);
     QVERIFY((detailsItem->flags & app::menuDimmed) == 0);

@@ -6,8 +6,8 @@
 // colour keeps the ink readable in every colour scheme.
 
 #include "app/commands/colour_schemes.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/page_selection.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "base/text_helpers.hpp"
 #include "harness/reader_harness.hpp"
@@ -171,7 +171,7 @@ class PageSelectionTest : public QObject {
         ReaderState& state = reader.state();
         ReaderView& view = reader.view();
         state.searchText.assign("w1900 w1901");
-        QTest::keyClick(&reader.appUi(), Qt::Key_F3);
+        QTest::keyClick(&reader.window(), Qt::Key_F3);
         QCOMPARE(state.markKind, MarkKind::Found);
         MarkRectangles rects;
         markRectangles(state, rects);
@@ -188,7 +188,7 @@ class PageSelectionTest : public QObject {
         view.redrawNow();
         QVERIFY(!showsPageAt(view, centre(*first)));
         const QPoint where = centre(*first);
-        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         QCOMPARE(state.markKind, MarkKind::None);
         QVERIFY(showsPageAt(view, where));
     }
@@ -224,7 +224,7 @@ class PageSelectionTest : public QObject {
         QCOMPARE(markedPlainText(state), expected);
 
         QApplication::clipboard()->clear();
-        QTest::keyClick(&reader.appUi(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), expected);
 
         // The context menu's Copy does the same.
@@ -233,12 +233,12 @@ class PageSelectionTest : public QObject {
         QCOMPARE(QApplication::clipboard()->text(), expected);
 
         // A page change clears the selection, and Copy is dimmed then.
-        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         QCOMPARE(state.markKind, MarkKind::None);
         QVERIFY(showsPageAt(view, centre(*state.drawnWords.begin())));
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         QCOMPARE(contextMenuCopy(view), false);
-        QTest::keyClick(&reader.appUi(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 

@@ -4,11 +4,11 @@
 // what it is drawn in), the Open dialog's file types.
 
 #include "app/commands/colour_schemes.hpp"
-#include "app/commands/commands.hpp"
 #include "app/commands/menu_panes.hpp"
 #include "app/commands/resources.hpp"
 #include "app/core/book_text_codec.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/command_dispatcher.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/tap_areas.hpp"
@@ -56,7 +56,7 @@ std::pair<int, int> luminanceRange(Reader& reader) {
 
 const MenuItem* colourItem(Reader& reader, int scheme) {
     static std::vector<MenuItem> items;
-    items = initMenuPane(reader.state(), paneColours, reader.appUi().shellFacts());
+    items = menuItemsOf(reader.state(), paneColours, reader.window().menus().shellFacts());
     return findMenuItem(items, command::firstColourScheme + scheme);
 }
 
@@ -79,16 +79,16 @@ class ReaderChoicesTest : public QObject {
         QCOMPARE(colourItem(reader, 0)->flags, menuMarked);
         QCOMPARE(colourItem(reader, 2)->flags, 0u);
         // The View menu leads to them; the window's actions follow the state.
-        QMenu* view = reader.appUi().menuOfPane(paneView);
-        reader.appUi().initMenuPane(paneView);
+        QMenu* view = reader.window().menus().menuOfPane(paneView);
+        reader.window().menus().updateMenu(paneView);
         bool cascade = false;
         for (QAction* action : view->actions()) {
-            cascade = cascade || action->menu() == reader.appUi().menuOfPane(paneColours);
+            cascade = cascade || action->menu() == reader.window().menus().menuOfPane(paneColours);
         }
         QVERIFY(cascade);
         reader.command(command::firstColourScheme + 2);
-        QVERIFY(reader.appUi().commandAction(command::firstColourScheme + 2)->isChecked());
-        QVERIFY(!reader.appUi().commandAction(command::firstColourScheme)->isChecked());
+        QVERIFY(reader.window().menus().commandAction(command::firstColourScheme + 2)->isChecked());
+        QVERIFY(!reader.window().menus().commandAction(command::firstColourScheme)->isChecked());
         QCOMPARE(colourItem(reader, 2)->flags, menuMarked);
         // Colours of no scheme (a state file from elsewhere) mark none.
         reader.state().textColour = 0x123456;
@@ -163,7 +163,7 @@ class ReaderChoicesTest : public QObject {
         const QString day = reader.copy(testDataPath("plain/bsd_t2p.pdb"));
         reader.start(night);
         reader.command(command::firstColourScheme + 2);
-        reader.appUi().openFile(day);
+        reader.window().openFile(day);
         QCOMPARE(reader.state().backgroundColour, colourSchemes[0].background);
         reader.command(command::firstColourScheme + 1);
         reader.exit();
@@ -172,7 +172,7 @@ class ReaderChoicesTest : public QObject {
         QCOMPARE(reader.state().backgroundColour, colourSchemes[2].background);
         QCOMPARE(reader.state().textColour, colourSchemes[2].text);
         QCOMPARE(luminance(pixel(reader, 1, 1)) < 128, true);
-        reader.appUi().openFile(day);
+        reader.window().openFile(day);
         QCOMPARE(reader.state().backgroundColour, colourSchemes[1].background);
     }
 
@@ -205,7 +205,7 @@ class ReaderChoicesTest : public QObject {
         reader.start();
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
-        const ShellFacts facts = reader.appUi().shellFacts();
+        const ShellFacts facts = reader.window().menus().shellFacts();
         std::set<std::string> seen;
         int arial = -1;
         for (std::size_t i = 0; i < facts.typefaces.size(); ++i) {
@@ -219,8 +219,8 @@ class ReaderChoicesTest : public QObject {
         const QString shownAs = QFontInfo(QFont(QStringLiteral("Arial"))).family();
         QCOMPARE(QString::fromStdString(facts.typefaceShownAs), shownAs);
 
-        QMenu* menu = reader.appUi().menuOfPane(paneTypeface);
-        reader.appUi().initMenuPane(paneTypeface);
+        QMenu* menu = reader.window().menus().menuOfPane(paneTypeface);
+        reader.window().menus().updateMenu(paneTypeface);
         QList<QAction*> checked;
         for (QAction* action : menu->actions()) {
             if (action->isChecked()) {
@@ -244,7 +244,7 @@ class ReaderChoicesTest : public QObject {
         const int other = arial == 0 ? 1 : 0;
         QVERIFY(static_cast<int>(facts.typefaces.size()) > other);
         reader.command(command::firstTypeface + other);
-        reader.appUi().initMenuPane(paneTypeface);
+        reader.window().menus().updateMenu(paneTypeface);
         checked.clear();
         for (QAction* action : menu->actions()) {
             if (action->isChecked()) {

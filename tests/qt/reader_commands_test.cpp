@@ -7,7 +7,7 @@
 #include "app/commands/resources.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/reader_framework.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/paging.hpp"
@@ -68,7 +68,7 @@ bool findShown(Reader& reader) {
 // have closed by the end of work (work presses cancel if it must).
 void withDialog(Reader& reader, int32_t number, const std::function<void(ReaderDialog&)>& work) {
     bool ran = false;
-    auto* poll = new QTimer(&reader.appUi());
+    auto* poll = new QTimer(&reader.window());
     QObject::connect(poll, &QTimer::timeout, [&ran, &work, poll] {
         if (auto* dialog = qobject_cast<ReaderDialog*>(QApplication::activeModalWidget())) {
             poll->stop();
@@ -250,7 +250,7 @@ class ReaderCommandsTest : public QObject {
         QVERIFY(past > 19114);
         // The book opened again (as from Recent books) is another reading:
         // F3 searches on from its page and makes the offer anew.
-        reader.appUi().openFile(reader.bookPath());
+        reader.window().openFile(reader.bookPath());
         QCOMPARE(pageStartOffset(reader), past);
         reader.command(command::searchNext);
         QCOMPARE(pageStartOffset(reader), past);
@@ -278,14 +278,14 @@ class ReaderCommandsTest : public QObject {
         QVERIFY(findShown(reader));
         std::vector<int> found{first};
         for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(&reader.appUi(), Qt::Key_F3);
+            QTest::keyClick(&reader.window(), Qt::Key_F3);
             QVERIFY(foundOffset(reader) > found.back());
             QVERIFY(findShown(reader));
             found.push_back(foundOffset(reader));
         }
         // Shift+F3 goes back through the same finds.
         for (int i = 2; i >= 0; --i) {
-            QTest::keyClick(&reader.appUi(), Qt::Key_F3, Qt::ShiftModifier);
+            QTest::keyClick(&reader.window(), Qt::Key_F3, Qt::ShiftModifier);
             QCOMPARE(foundOffset(reader), found[static_cast<std::size_t>(i)]);
             QVERIFY(findShown(reader));
         }
@@ -450,7 +450,7 @@ class ReaderCommandsTest : public QObject {
         const BookPosition first = state.pageStart;
         reader.command(command::largerText);
         for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+            QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         }
         const BookPosition second = state.pageStart;
         withDialog(reader, command::addBookmark, [&](ReaderDialog& dialog) {
@@ -551,7 +551,7 @@ class ReaderCommandsTest : public QObject {
         const BookPosition start = state.pageStart;
         reader.command(command::back);
         QCOMPARE(state.pageStart, start);
-        QTest::keyClick(&reader.appUi(), Qt::Key_PageDown);
+        QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         const BookPosition pressedOn = state.pageStart;
         reader.command(command::startOfBook);
         QCOMPARE(state.pageStart, start);
@@ -559,7 +559,7 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(state.pageStart, pressedOn);
         reader.command(command::back);
         QCOMPARE(state.pageStart, start);
-        QTest::keyClick(&reader.appUi(), Qt::Key_Left, Qt::AltModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(state.pageStart, pressedOn);
         // Commands that need a position do nothing without one.
         for (int32_t number : {command::metadata, command::tableOfContents,
@@ -572,7 +572,7 @@ class ReaderCommandsTest : public QObject {
         // The toolbar toggle gives the view the whole width.
         const int narrow = reader.view().width();
         reader.command(command::toggleToolbar);
-        QVERIFY(reader.appUi().toolbar()->isHidden());
+        QVERIFY(reader.window().toolbar()->isHidden());
         QVERIFY(reader.view().width() > narrow);
         QCOMPARE(state.pageWidth, reader.view().width());
         reader.command(command::toggleToolbar);
@@ -584,8 +584,8 @@ class ReaderCommandsTest : public QObject {
         Reader reader;
         reader.start();
         reader.activate();
-        reader.appUi().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
-        QTest::keyClick(&reader.appUi(), Qt::Key_F1);
+        reader.window().setHelpBookPath(QStringLiteral("/nonexistent/palmleaf_help.prc"));
+        QTest::keyClick(&reader.window(), Qt::Key_F1);
         QVERIFY(!reader.state().bookOpen);
         QCOMPARE(reader.message(),
                  QStringLiteral("Cannot open the book palmleaf_help.prc: the file does not exist"));
@@ -605,17 +605,17 @@ class ReaderCommandsTest : public QObject {
         reader.start();
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
-        QTest::keyClick(&reader.appUi(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(reader.state().fontSize, 12);
-        QTest::keyClick(&reader.appUi(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(reader.state().fontSize, 10);
-        QTest::keyClick(&reader.appUi(), Qt::Key_0, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(reader.state().fontSize, 14);
-        QTest::keyClick(&reader.appUi(), Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_3, Qt::ControlModifier);
         QCOMPARE(reader.state().columnCount, 3);
-        QCOMPARE(reader.appUi().commandAction(command::goToPage)->shortcut(),
+        QCOMPARE(reader.window().menus().commandAction(command::goToPage)->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+G")));
-        QCOMPARE(reader.appUi().commandAction(command::help)->shortcut(),
+        QCOMPARE(reader.window().menus().commandAction(command::help)->shortcut(),
                  QKeySequence(QStringLiteral("F1")));
     }
 
@@ -625,7 +625,7 @@ class ReaderCommandsTest : public QObject {
         reader.activate();
         const ShellFacts facts{true, {}, {}};
         auto dimmed = [&](int pane, int32_t number) {
-            const auto items = initMenuPane(reader.state(), pane, facts);
+            const auto items = menuItemsOf(reader.state(), pane, facts);
             const MenuItem* item = findMenuItem(items, number);
             return item && (item->flags & menuDimmed);
         };
@@ -642,10 +642,10 @@ class ReaderCommandsTest : public QObject {
         }
         QVERIFY(dimmed(paneFile, command::metadata));
         QVERIFY(dimmed(paneFile, command::search));
-        QVERIFY(!reader.appUi().commandAction(command::search)->isEnabled());
+        QVERIFY(!reader.window().menus().commandAction(command::search)->isEnabled());
 
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
-        auto items = initMenuPane(reader.state(), paneGo, facts);
+        auto items = menuItemsOf(reader.state(), paneGo, facts);
         QCOMPARE(items.size(), std::size(menuPane(paneGo)->items)); // no guide: nothing added
         QVERIFY(!(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter));
         QVERIFY(!dimmed(paneGo, command::goToPage));
@@ -659,17 +659,17 @@ class ReaderCommandsTest : public QObject {
         reader.command(command::metadata);
         QCOMPARE(reader.message(), QStringLiteral("This book has no details"));
         QVERIFY(!dimmed(paneFile, command::search));
-        QVERIFY(reader.appUi().commandAction(command::search)->isEnabled());
+        QVERIFY(reader.window().menus().commandAction(command::search)->isEnabled());
 
         reader.open(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK));
-        items = initMenuPane(reader.state(), paneGo, facts);
+        items = menuItemsOf(reader.state(), paneGo, facts);
         QVERIFY(!dimmed(paneGo, command::tableOfContents));
         QCOMPARE(items.back().command, command::firstGuideReference);
         QCOMPARE(QString::fromStdString(items.back().text), QStringLiteral("Contents"));
         QVERIFY(findMenuItem(items, command::bookmarkList)->flags & menuSeparatorAfter);
         // The menu itself, as it opens.
-        QMenu* go = reader.appUi().menuOfPane(paneGo);
-        reader.appUi().initMenuPane(paneGo);
+        QMenu* go = reader.window().menus().menuOfPane(paneGo);
+        reader.window().menus().updateMenu(paneGo);
         QCOMPARE(go->actions().back()->text(), QStringLiteral("Contents"));
         go->actions().back()->trigger();
         QCOMPARE(reader.state().pageStart, reader.state().guideReferences[0].position);
@@ -683,25 +683,25 @@ class ReaderCommandsTest : public QObject {
         go->hide();
 
         // Marks: the toolbar, the column count, the typeface in use.
-        QVERIFY(findMenuItem(initMenuPane(reader.state(), paneView, facts), command::toggleToolbar)
+        QVERIFY(findMenuItem(menuItemsOf(reader.state(), paneView, facts), command::toggleToolbar)
                     ->flags &
                 menuMarked);
-        QVERIFY(!(findMenuItem(initMenuPane(reader.state(), paneView, {false, {}, {}}),
+        QVERIFY(!(findMenuItem(menuItemsOf(reader.state(), paneView, {false, {}, {}}),
                                command::toggleToolbar)
                       ->flags &
                   menuMarked));
-        QCOMPARE(findMenuItem(initMenuPane(reader.state(), paneColumns, facts), command::oneColumn)
+        QCOMPARE(findMenuItem(menuItemsOf(reader.state(), paneColumns, facts), command::oneColumn)
                      ->flags,
                  menuMarked);
         const Typeface typefaces[] = {{"Arial", false}, {"Symbols", true}, {"Serif", false}};
-        auto faces = initMenuPane(reader.state(), paneTypeface, {true, typefaces, {}});
+        auto faces = menuItemsOf(reader.state(), paneTypeface, {true, typefaces, {}});
         QCOMPARE(faces.size(), std::size_t{2});
         QCOMPARE(faces[0].flags, menuMarked);
         QCOMPARE(faces[1].command, command::firstTypeface + 2);
         QCOMPARE(faces[1].flags, 0u);
         reader.state().fontName.assign("Nonesuch");
         for (const MenuItem& face :
-             initMenuPane(reader.state(), paneTypeface, {true, typefaces, {}})) {
+             menuItemsOf(reader.state(), paneTypeface, {true, typefaces, {}})) {
             QCOMPARE(face.flags, 0u);
         }
     }
@@ -711,7 +711,7 @@ class ReaderCommandsTest : public QObject {
         reader.start();
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
-        const ShellFacts facts = reader.appUi().shellFacts();
+        const ShellFacts facts = reader.window().menus().shellFacts();
         int other = -1;
         for (std::size_t i = 0; i < facts.typefaces.size(); ++i) {
             if (!facts.typefaces[i].symbol &&

@@ -5,12 +5,12 @@
 
 #include "app/commands/resources.hpp"
 #include "app/core/reader_document.hpp"
-#include "app/desktop/help_book.hpp"
-#include "app/desktop/help_window.hpp"
 #include "app/reader_framework.hpp"
-#include "app/window/ctovelin_ct_label.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/help_book.hpp"
+#include "app/shell/help_window.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
+#include "app/window/title_label.hpp"
 #include "base/text_helpers.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/paging.hpp"
@@ -71,8 +71,8 @@ class ReaderShellTest : public QObject {
         Reader reader(folder);
         reader.start();
         QVERIFY(!reader.state().bookOpen);
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
-        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("palmleaf"));
+        QCOMPARE(reader.pageLabel(), QStringLiteral("No book"));
+        QCOMPARE(reader.titleLabel(), QStringLiteral("palmleaf"));
         // The start-up title is drawn in blue somewhere on a white page.
         const QImage& page = reader.view().pageImage();
         QCOMPARE(page.size(), reader.view().size());
@@ -98,9 +98,9 @@ class ReaderShellTest : public QObject {
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(reader.state().fontSize, 10);
-        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 1);
-        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
-        QVERIFY(reader.appUi().windowTitle().startsWith(
+        QCOMPARE(pageInLabel(reader.pageLabel()), 1);
+        QCOMPARE(reader.titleLabel(), QStringLiteral("GNU General Public License 3"));
+        QVERIFY(reader.window().windowTitle().startsWith(
             QStringLiteral("GNU General Public License 3")));
         QCOMPARE(reader.state().pageWidth, reader.view().width());
         // The progress bar: blue from the left edge, as far as the page end.
@@ -124,7 +124,7 @@ class ReaderShellTest : public QObject {
         reader.tap(middle + 1, 100);
         QCOMPARE(state.pageStart, firstEnd);
         QCOMPARE(state.pageNumber, 2);
-        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 2);
+        QCOMPARE(pageInLabel(reader.pageLabel()), 2);
         reader.tap(middle, 100);
         QCOMPARE(state.pageStart, firstEnd);
         reader.tap(middle - 1, 100);
@@ -183,11 +183,11 @@ class ReaderShellTest : public QObject {
         reader.key(Qt::Key_Up);
         QCOMPARE(state.pageNumber, 1);
         // Space and Shift+Space, and Backspace, as in every reader.
-        QTest::keyClick(&reader.appUi(), Qt::Key_Space);
+        QTest::keyClick(&reader.window(), Qt::Key_Space);
         QCOMPARE(state.pageNumber, 2);
-        QTest::keyClick(&reader.appUi(), Qt::Key_Space, Qt::ShiftModifier);
+        QTest::keyClick(&reader.window(), Qt::Key_Space, Qt::ShiftModifier);
         QCOMPARE(state.pageNumber, 1);
-        QTest::keyClick(&reader.appUi(), Qt::Key_Space);
+        QTest::keyClick(&reader.window(), Qt::Key_Space);
         reader.key(Qt::Key_Backspace);
         QCOMPARE(state.pageNumber, 1);
         QCOMPARE(state.pageStart, state.lowerBound);
@@ -201,7 +201,7 @@ class ReaderShellTest : public QObject {
         reader.key(Qt::Key_Home);
         QCOMPARE(state.pageNumber, 1);
         QCOMPARE(state.pageStart, state.lowerBound);
-        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), 1);
+        QCOMPARE(pageInLabel(reader.pageLabel()), 1);
     }
 
     void theWheelTurnsPagesOrWithCtrlTheTextSizeAndARightClickTurnsNone() {
@@ -210,7 +210,7 @@ class ReaderShellTest : public QObject {
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         reader.activate();
         ReaderState& state = reader.state();
-        ReaderView& view = *reader.appUi().view();
+        ReaderView& view = *reader.window().view();
         const QPointF middle(view.width() / 2.0, view.height() / 2.0);
         auto wheel = [&](int degreesEighths, Qt::KeyboardModifiers modifiers) {
             QWheelEvent event(middle, view.mapToGlobal(middle), QPoint(), QPoint(0, degreesEighths),
@@ -285,11 +285,11 @@ class ReaderShellTest : public QObject {
         QVERIFY(!reader.state().bookOpen);
         QCOMPARE(reader.message(),
                  QStringLiteral("Cannot open the book missing.pdb: the file does not exist"));
-        QCOMPARE(reader.label(controlPageLabel), QStringLiteral("No book"));
+        QCOMPARE(reader.pageLabel(), QStringLiteral("No book"));
         reader.hideMessage();
 
         const QString book = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
-        reader.appUi().openFile(book);
+        reader.window().openFile(book);
         QVERIFY(reader.state().bookOpen);
         reader.key(Qt::Key_PageDown);
         const BookPosition page = reader.state().pageStart;
@@ -333,7 +333,7 @@ class ReaderShellTest : public QObject {
         };
         for (const auto& row : rows) {
             reader.hideMessage();
-            reader.appUi().openFile(folder.filePath(row.name));
+            reader.window().openFile(folder.filePath(row.name));
             QVERIFY2(reader.state().bookOpen, qPrintable(row.name.left(80)));
             QCOMPARE(QString::fromUtf8(reader.state().bookPath.c_str()), book);
             QCOMPARE(reader.state().pageStart, page);
@@ -365,7 +365,7 @@ class ReaderShellTest : public QObject {
         reader.start(book);
         reader.key(Qt::Key_PageDown);
         reader.key(Qt::Key_PageDown);
-        reader.appUi().executeCommand(command::largerText);
+        reader.window().executeCommand(command::largerText);
         QCOMPARE(reader.state().fontSize, 12);
         const BookPosition page = reader.state().pageStart;
         QCOMPARE(reader.state().pageNumber, 3);
@@ -379,7 +379,7 @@ class ReaderShellTest : public QObject {
         // The page number is estimated from the view's text area, not from
         // a page size that nothing has measured yet.
         QVERIFY(reader.state().pageNumber > 1);
-        QCOMPARE(pageInLabel(reader.label(controlPageLabel)), reader.state().pageNumber);
+        QCOMPARE(pageInLabel(reader.pageLabel()), reader.state().pageNumber);
     }
 
     void theHelpBookOpensInItsOwnWindowAndTheBookStaysOpen() {
@@ -391,9 +391,9 @@ class ReaderShellTest : public QObject {
         reader.key(Qt::Key_PageDown);
         ReaderState& state = reader.state();
         const BookPosition page = state.pageStart;
-        reader.appUi().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
-        QTest::keyClick(&reader.appUi(), Qt::Key_F1);
-        HelpWindow* help = reader.appUi().helpWindow();
+        reader.window().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        QTest::keyClick(&reader.window(), Qt::Key_F1);
+        HelpWindow* help = reader.window().helpWindow();
         QVERIFY(help);
         QVERIFY(QTest::qWaitForWindowExposed(help));
         QVERIFY(help->isWindow());
@@ -402,7 +402,7 @@ class ReaderShellTest : public QObject {
         QVERIFY(state.bookOpen);
         QCOMPARE(QString::fromStdString(std::string(state.bookPath.view())), book);
         QCOMPARE(state.pageStart, page);
-        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("GNU General Public License 3"));
+        QCOMPARE(reader.titleLabel(), QStringLiteral("GNU General Public License 3"));
 
         ReaderState& helpState = help->state();
         QVERIFY(&helpState != &state);
@@ -433,18 +433,18 @@ class ReaderShellTest : public QObject {
 
         // F1 again shows the same window where it was.
         reader.command(command::help);
-        QCOMPARE(reader.appUi().helpWindow(), help);
+        QCOMPARE(reader.window().helpWindow(), help);
         QCOMPARE(helpState.pageStart, target);
         QTest::keyClick(help, Qt::Key_Escape);
         QVERIFY(!help->isVisible());
     }
 
-    void theTitleLabelAsksForTheTaskListOnPenDownInsideItOnly() {
-        CTovelinCtLabel label;
+    void theTitleLabelAsksForTheRecentBooksOnPenDownInsideItOnly() {
+        TitleLabel label;
         label.buildFromResource({"Title", true, 80});
         label.resize(80, 30);
         QCOMPARE(label.focusPolicy(), Qt::NoFocus);
-        QSignalSpy asked(&label, &CTovelinCtLabel::taskListRequested);
+        QSignalSpy asked(&label, &TitleLabel::recentBooksRequested);
         label.handlePointer({PointerEvent::PenDown, QPoint(79, 29)});
         label.handlePointer({PointerEvent::PenDown, QPoint(0, 0)});
         QCOMPARE(asked.count(), 2);
@@ -473,18 +473,18 @@ class ReaderShellTest : public QObject {
         data.setUrls({QUrl::fromLocalFile(reader.copy(testDataPath("plain/bsd_t2p.pdb")))});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&reader.appUi(), &enter);
+        QCoreApplication::sendEvent(&reader.window(), &enter);
         QVERIFY(enter.isAccepted());
-        QCoreApplication::sendEvent(&reader.appUi(), &drop);
+        QCoreApplication::sendEvent(&reader.window(), &drop);
         QVERIFY(reader.state().bookOpen);
-        QCOMPARE(reader.label(controlTitleLabel), QStringLiteral("BSD Licence"));
+        QCOMPARE(reader.titleLabel(), QStringLiteral("BSD Licence"));
 
-        reader.appUi().resize(640, 500);
+        reader.window().resize(640, 500);
         QTRY_COMPARE(reader.state().pageWidth, reader.view().width());
-        const QSize size = reader.appUi().size();
+        const QSize size = reader.window().size();
         reader.exit();
         reader.start();
-        QCOMPARE(reader.appUi().size(), size);
+        QCOMPARE(reader.window().size(), size);
     }
 };
 

@@ -1,10 +1,10 @@
 // The recent books: newest first, at most ten, a book opened again moves
 // up, missing files kept but dimmed and passed over by --continue, a
 // hand-edited list read as far as it is sound; the Recent books menu and
-// the task list built from it.
+// the recent books pop-up built from it.
 
 #include "app/desktop/recent_books_list.hpp"
-#include "app/window/task_list.hpp"
+#include "app/desktop/recent_books_popup.hpp"
 
 #include <QAction>
 #include <QFile>
@@ -209,12 +209,12 @@ class RecentBooksTest : public QObject {
         QCOMPARE(texts[9], QStringLiteral("1&0 b0.prc"));
     }
 
-    void taskListHasTheOpenBookFirstThenTheOthers() {
+    void recentBooksPopupHasTheOpenBookFirstThenTheOthers() {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
         const QList<RecentBook> recent{
             {other, true, "The Other Book"}, {open, true, {}}, {"/gone/x.pdb", false, {}}};
-        const QList<TaskListEntry> entries = taskListEntries(open, "The Open Book", recent);
+        const QList<RecentBookEntry> entries = recentBookEntries(open, "The Open Book", recent);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].path, open);
         QCOMPARE(entries[0].text, QStringLiteral("The Open Book"));
@@ -226,17 +226,17 @@ class RecentBooksTest : public QObject {
         QVERIFY(!entries[2].available);
 
         // A book without a title shows its file name; no open book, just the recent ones.
-        QCOMPARE(taskListEntries(open, "  ", recent)[0].text, QStringLiteral("open.prc"));
-        QCOMPARE(taskListEntries({}, {}, recent).size(), 3);
-        QVERIFY(taskListEntries({}, {}, {}).isEmpty());
+        QCOMPARE(recentBookEntries(open, "  ", recent)[0].text, QStringLiteral("open.prc"));
+        QCOMPARE(recentBookEntries({}, {}, recent).size(), 3);
+        QVERIFY(recentBookEntries({}, {}, {}).isEmpty());
     }
 
-    void taskListOpensAnotherBookButNotTheOpenOne() {
+    void recentBooksPopupOpensAnotherBookButNotTheOpenOne() {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
-        TaskList list;
+        RecentBooksPopup list;
         list.setEntries(
-            taskListEntries(open, "Open", {{other, true, {}}, {"/gone/x.pdb", false, {}}}));
+            recentBookEntries(open, "Open", {{other, true, {}}, {"/gone/x.pdb", false, {}}}));
         QCOMPARE(actionTexts(list), (QStringList{"Open", "other.prc", "x.pdb"}));
         QList<QAction*> items;
         for (QAction* action : list.actions()) {
@@ -247,7 +247,7 @@ class RecentBooksTest : public QObject {
         QVERIFY(items[0]->isChecked());
         QVERIFY(!items[2]->isEnabled());
 
-        QSignalSpy chosen(&list, &TaskList::bookChosen);
+        QSignalSpy chosen(&list, &RecentBooksPopup::bookChosen);
         items[0]->trigger();
         QCOMPARE(chosen.size(), 0);
         QVERIFY(items[0]->isChecked());

@@ -5,7 +5,7 @@
 
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/typesetting_menu.hpp"
-#include "app/window/reader_app_ui.hpp"
+#include "app/shell/main_window.hpp"
 #include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
 #include "reader_state.hpp"

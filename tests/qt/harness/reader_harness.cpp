@@ -1,8 +1,8 @@
 #include "reader_harness.hpp"
 
 #include "app/desktop/desktop_integration.hpp"
+#include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
-#include "app/window/reader_app_ui.hpp"
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
 
@@ -58,19 +58,19 @@ void Reader::start(const QString& book) {
     framework_->start(book);
     // Whether the exact pages arrive before a tap or after is up to the
     // worker thread: held, the pages are numbered by the estimate alone.
-    appUi().pagination().setPaused(true);
+    window().pagination().setPaused(true);
     desktop().setXdgRecentFilesPath(inFolder(QStringLiteral("share/recently-used.xbel")));
-    QVERIFY(QTest::qWaitForWindowExposed(&appUi()));
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
 }
 
 void Reader::runPagination() {
-    appUi().pagination().setPaused(false);
-    appUi().updatePageLabel(); // follows the book shown
+    window().pagination().setPaused(false);
+    window().updatePageLabel(); // follows the book shown
 }
 
 void Reader::activate() {
-    appUi().activateWindow();
-    if (!QTest::qWaitForWindowActive(&appUi())) {
+    window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&window())) {
         qWarning("the window did not become active");
     }
 }
@@ -80,19 +80,19 @@ void Reader::exit() {
 }
 
 void Reader::open(const QString& source) {
-    appUi().openFile(copy(source));
+    window().openFile(copy(source));
 }
 
-app::ReaderAppUi& Reader::appUi() {
-    return framework_->appUi();
+app::MainWindow& Reader::window() {
+    return framework_->mainWindow();
 }
 
 app::ReaderView& Reader::view() {
-    return *appUi().view();
+    return *window().view();
 }
 
 app::DesktopIntegration& Reader::desktop() {
-    return *appUi().desktop();
+    return framework_->desktop();
 }
 
 ReaderState& Reader::state() {
@@ -103,8 +103,8 @@ QString Reader::bookPath() {
     return QString::fromUtf8(state().bookPath.c_str());
 }
 
-QString Reader::label(int control) {
-    auto* found = appUi().findChild<QLabel*>(QStringLiteral("control%1").arg(control));
+QString Reader::label(const char* name) {
+    auto* found = window().findChild<QLabel*>(QString::fromLatin1(name));
     return found ? found->text() : QStringLiteral("(no label)");
 }
 
@@ -120,7 +120,7 @@ void Reader::hideMessage() {
 }
 
 void Reader::command(int32_t number) {
-    appUi().executeCommand(number);
+    window().executeCommand(number);
 }
 
 void Reader::tap(int x, int y) {
@@ -128,7 +128,7 @@ void Reader::tap(int x, int y) {
 }
 
 void Reader::key(Qt::Key key) {
-    QTest::keyClick(&appUi(), key);
+    QTest::keyClick(&window(), key);
 }
 
 } // namespace palmleaf::qttest

@@ -21,7 +21,7 @@ struct TapArea;
 
 namespace palmleaf::app {
 class DesktopIntegration;
-class ReaderAppUi;
+class MainWindow;
 class ReaderView;
 } // namespace palmleaf::app
 
@@ -66,15 +66,17 @@ class Reader {
     // Copies source into the folder and opens the copy, as File > Open does.
     void open(const QString& source);
 
-    app::ReaderAppUi& appUi();
+    app::MainWindow& window();
     app::ReaderView& view();
     app::DesktopIntegration& desktop();
     ReaderState& state();
     // The open book's path as the engine has it.
     QString bookPath();
 
-    // The text of the toolbar label with that control number.
-    QString label(int control);
+    // The text of the toolbar label of that object name.
+    QString label(const char* name);
+    QString titleLabel() { return label("titleLabel"); }
+    QString pageLabel() { return label("pageLabel"); }
     // The information message shown now; empty when none is.
     QString message();
     void hideMessage();

@@ -1,4 +1,4 @@
-#include "app/window/task_list.hpp"
+#include "app/desktop/recent_books_popup.hpp"
 
 #include <QAction>
 #include <QFileInfo>
@@ -13,9 +13,9 @@ QString menuText(QString text) {
 
 } // namespace
 
-QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString& openBookTitle,
-                                     const QList<RecentBook>& recent) {
-    QList<TaskListEntry> entries;
+QList<RecentBookEntry> recentBookEntries(const QString& openBookPath, const QString& openBookTitle,
+                                         const QList<RecentBook>& recent) {
+    QList<RecentBookEntry> entries;
     const QString open = recentBookKey(openBookPath);
     if (!open.isEmpty()) {
         const QString title = openBookTitle.trimmed();
@@ -31,18 +31,18 @@ QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString&
     return entries;
 }
 
-TaskList::TaskList(QWidget* parent) : QMenu(parent) {
-    setObjectName(QStringLiteral("taskList"));
+RecentBooksPopup::RecentBooksPopup(QWidget* parent) : QMenu(parent) {
+    setObjectName(QStringLiteral("recentBooksPopup"));
     setToolTipsVisible(true);
 }
 
-void TaskList::setEntries(const QList<TaskListEntry>& entries) {
+void RecentBooksPopup::setEntries(const QList<RecentBookEntry>& entries) {
     clear();
     if (entries.isEmpty()) {
         addAction(QStringLiteral("No books"))->setEnabled(false);
         return;
     }
-    for (const TaskListEntry& entry : entries) {
+    for (const RecentBookEntry& entry : entries) {
         QAction* action = addAction(menuText(entry.text));
         action->setToolTip(entry.path);
         action->setData(entry.path);

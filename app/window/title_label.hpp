@@ -1,8 +1,7 @@
 #pragma once
-// CTovelinCtLabel: the toolbar label that shows the book title (control
-// 4097). A pen-down inside it asks for the task list, as command 4097
-// does; every other pointer event is swallowed, so the label never acts as
-// a plain label would. It never takes keyboard focus.
+// TitleLabel: the toolbar label that shows the book title. A pen-down
+// inside it asks for the recent books, as the recent-books command does; every other pointer event
+// is swallowed, so the label never acts as a plain label would. It never takes keyboard focus.
 
 #include <QLabel>
 #include <QPoint>
@@ -24,17 +23,17 @@ struct PointerEvent {
     QPoint position; // in the label's own coordinates
 };
 
-class CTovelinCtLabel : public QLabel {
+class TitleLabel : public QLabel {
     Q_OBJECT
   public:
-    explicit CTovelinCtLabel(QWidget* parent = nullptr);
-    ~CTovelinCtLabel() override;
+    explicit TitleLabel(QWidget* parent = nullptr);
+    ~TitleLabel() override;
 
     void buildFromResource(const LabelResource& resource);
     void handlePointer(const PointerEvent& event);
 
   signals:
-    void taskListRequested();
+    void recentBooksRequested();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's nearest equivalent of the handheld's task list, shown by
-// command 4097 and by a pen-down on the title label: a small pop-up list
+// The recent books pop-up, shown by the recent-books command and by a
+// pen-down on the title label: a small pop-up list
 // of the open book (marked, under its title) and the recent books after
 // it (under their kept titles, else their file names), newest first, the
 // missing ones dimmed. Choosing a book opens it
@@ -15,7 +15,7 @@
 
 namespace palmleaf::app {
 
-struct TaskListEntry {
+struct RecentBookEntry {
     QString path;
     QString text;
     bool current = false;  // the open book
@@ -24,14 +24,14 @@ struct TaskListEntry {
 
 // The open book first (when openBookPath is not empty; shown as its title,
 // or its file name when it has none), then every recent book but that one.
-QList<TaskListEntry> taskListEntries(const QString& openBookPath, const QString& openBookTitle,
-                                     const QList<RecentBook>& recent);
+QList<RecentBookEntry> recentBookEntries(const QString& openBookPath, const QString& openBookTitle,
+                                         const QList<RecentBook>& recent);
 
-class TaskList : public QMenu {
+class RecentBooksPopup : public QMenu {
     Q_OBJECT
   public:
-    explicit TaskList(QWidget* parent = nullptr);
-    void setEntries(const QList<TaskListEntry>& entries);
+    explicit RecentBooksPopup(QWidget* parent = nullptr);
+    void setEntries(const QList<RecentBookEntry>& entries);
 
   signals:
     // A book other than the open one was chosen.

@@ -1,16 +1,16 @@
-#include "app/window/ctovelin_ct_label.hpp"
+#include "app/window/title_label.hpp"
 
 #include <QMouseEvent>
 
 namespace palmleaf::app {
 
-CTovelinCtLabel::CTovelinCtLabel(QWidget* parent) : QLabel(parent) {
+TitleLabel::TitleLabel(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-CTovelinCtLabel::~CTovelinCtLabel() = default;
+TitleLabel::~TitleLabel() = default;
 
-void CTovelinCtLabel::buildFromResource(const LabelResource& resource) {
+void TitleLabel::buildFromResource(const LabelResource& resource) {
     setText(QString::fromUtf8(resource.text.data(), static_cast<qsizetype>(resource.text.size())));
     QFont labelFont = font();
     labelFont.setBold(resource.bold);
@@ -22,29 +22,29 @@ void CTovelinCtLabel::buildFromResource(const LabelResource& resource) {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void CTovelinCtLabel::handlePointer(const PointerEvent& event) {
+void TitleLabel::handlePointer(const PointerEvent& event) {
     // rect() holds its left and top edges and not its right and bottom ones.
     if (event.type == PointerEvent::PenDown && rect().contains(event.position)) {
-        emit taskListRequested();
+        emit recentBooksRequested();
     }
 }
 
-void CTovelinCtLabel::mousePressEvent(QMouseEvent* event) {
+void TitleLabel::mousePressEvent(QMouseEvent* event) {
     handlePointer({PointerEvent::PenDown, event->position().toPoint()});
     event->accept();
 }
 
-void CTovelinCtLabel::mouseReleaseEvent(QMouseEvent* event) {
+void TitleLabel::mouseReleaseEvent(QMouseEvent* event) {
     handlePointer({PointerEvent::PenUp, event->position().toPoint()});
     event->accept();
 }
 
-void CTovelinCtLabel::mouseMoveEvent(QMouseEvent* event) {
+void TitleLabel::mouseMoveEvent(QMouseEvent* event) {
     handlePointer({PointerEvent::Drag, event->position().toPoint()});
     event->accept();
 }
 
-void CTovelinCtLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+void TitleLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 

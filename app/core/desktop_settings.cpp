@@ -1,4 +1,4 @@
-#include "app/desktop/desktop_settings.hpp"
+#include "app/core/desktop_settings.hpp"
 
 #include <QFileInfo>
 #include <QMainWindow>

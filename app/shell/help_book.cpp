@@ -1,4 +1,4 @@
-#include "app/desktop/help_book.hpp"
+#include "app/shell/help_book.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

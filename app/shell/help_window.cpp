@@ -1,4 +1,4 @@
-#include "app/desktop/help_window.hpp"
+#include "app/shell/help_window.hpp"
 
 #include "app/core/reader_document.hpp"
 #include "app/window/view_input.hpp"

@@ -1,0 +1,34 @@
+#pragma once
+// The commands that only move the engine: text size, columns, Back, the
+// start and the details of the book, its contents and guide, typefaces,
+// character sets and colours. Each is a function of the engine state and
+// a surface, so that tests run them without a window; the main window's
+// command dispatcher hands every other command to the window's parts.
+
+#include "app/commands/menu_panes.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace palmleaf {
+struct ReaderState;
+class DrawingSurface;
+} // namespace palmleaf
+
+namespace palmleaf::app {
+
+// What a command that needs a book says when chosen from the keyboard
+// with none open (its menu item is dimmed then).
+inline constexpr std::string_view noBookText = "No book is open";
+
+// Runs an engine command of the table; false when command is not one of
+// them (the window's own commands and unknown numbers), which changes
+// nothing.
+bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t command,
+                      const ShellFacts& facts);
+
+// The start of the book with the page number 1, then a redraw (Home and
+// the start-of-book command).
+void goToStartOfBook(ReaderState& state, DrawingSurface& view);
+
+} // namespace palmleaf::app
