@@ -14,39 +14,37 @@ namespace palmleaf {
 
 namespace {
 
-constexpr int listDepthWord = 0;
-constexpr int listFirstWord = 1;
-constexpr int fontDepthWord = 5;
-constexpr int fontFirstWord = 6;
 // Numbers stay well inside what a label and the arithmetic hold.
 constexpr int32_t largestListNumber = 999999;
 
-int32_t depthOf(const LayoutSnapshot& style, int word) {
-    return std::clamp<int32_t>(style.spareWords[word], 0, 1000);
+using StackEntries = FixedArray<int32_t, RefinedStacks::depth>;
+
+int32_t depthOf(int32_t open) {
+    return std::clamp<int32_t>(open, 0, 1000);
 }
 
 // The slot of the innermost entry, or -1 when it is not kept.
-int innermost(const LayoutSnapshot& style, int depthWord, int firstWord) {
-    const int32_t depth = depthOf(style, depthWord);
-    return depth >= 1 && depth <= refinedStackDepth ? firstWord + depth - 1 : -1;
+int innermost(int32_t open) {
+    const int32_t depth = depthOf(open);
+    return depth >= 1 && depth <= RefinedStacks::depth ? depth - 1 : -1;
 }
 
-void push(LayoutSnapshot& style, int depthWord, int firstWord, int32_t value) {
-    const int32_t depth = depthOf(style, depthWord) + 1;
-    style.spareWords[depthWord] = depth;
-    if (depth <= refinedStackDepth) {
-        style.spareWords[firstWord + depth - 1] = value;
+void push(int32_t& open, StackEntries& entries, int32_t value) {
+    const int32_t depth = depthOf(open) + 1;
+    open = depth;
+    if (depth <= RefinedStacks::depth) {
+        entries[depth - 1] = value;
     }
 }
 
 // The value the innermost entry held (0 when none is kept), taken off.
-int32_t pop(LayoutSnapshot& style, int depthWord, int firstWord) {
-    const int slot = innermost(style, depthWord, firstWord);
-    const int32_t value = slot >= 0 ? style.spareWords[slot] : 0;
+int32_t pop(int32_t& open, StackEntries& entries) {
+    const int slot = innermost(open);
+    const int32_t value = slot >= 0 ? entries[slot] : 0;
     if (slot >= 0) {
-        style.spareWords[slot] = 0;
+        entries[slot] = 0;
     }
-    style.spareWords[depthWord] = std::max(0, depthOf(style, depthWord) - 1);
+    open = std::max(0, depthOf(open) - 1);
     return value;
 }
 
@@ -79,14 +77,14 @@ bool applyFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapsho
         // and what enclosing tags added.
         const int32_t base = std::clamp<int32_t>(state.fontSize, 1, 1000);
         const int32_t change = htmlFontPoints(*htmlSize, base) - base;
-        push(style, fontDepthWord, fontFirstWord, change);
+        push(style.stacks.openSizedFonts, style.stacks.fontPoints, change);
         style.sizeChange = std::clamp<int32_t>(style.sizeChange + change, -1000, 1000);
         return change != 0;
     }
-    if (depthOf(style, fontDepthWord) == 0) {
+    if (depthOf(style.stacks.openSizedFonts) == 0) {
         return false; // a closing FONT that closes no sized one
     }
-    const int32_t change = pop(style, fontDepthWord, fontFirstWord);
+    const int32_t change = pop(style.stacks.openSizedFonts, style.stacks.fontPoints);
     style.sizeChange = std::clamp<int32_t>(style.sizeChange - change, -1000, 1000);
     return change != 0;
 }
@@ -109,35 +107,38 @@ bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, Layout
         return false;
     }
     if (tag.isOpening) {
-        push(style, listDepthWord, listFirstWord,
+        push(style.stacks.openLists, style.stacks.listNumbers,
              ordered ? numberAttribute(state, tag, "start").value_or(1) : 0);
-    } else if (depthOf(style, listDepthWord) > 0) {
-        (void)pop(style, listDepthWord, listFirstWord);
+    } else if (depthOf(style.stacks.openLists) > 0) {
+        (void)pop(style.stacks.openLists, style.stacks.listNumbers);
     }
     return false;
 }
 
 int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
-    const int slot = innermost(style, listDepthWord, listFirstWord);
-    if (slot < 0 || style.spareWords[slot] <= 0) {
+    StackEntries& numbers = style.stacks.listNumbers;
+    const int slot = innermost(style.stacks.openLists);
+    if (slot < 0 || numbers[slot] <= 0) {
         return 0;
     }
-    const int32_t number = numberAttribute(state, tag, "value")
-                               .value_or(std::min(style.spareWords[slot], largestListNumber));
-    style.spareWords[slot] = std::min(number + 1, largestListNumber);
+    const int32_t number =
+        numberAttribute(state, tag, "value").value_or(std::min(numbers[slot], largestListNumber));
+    numbers[slot] = std::min(number + 1, largestListNumber);
     return number;
 }
 
 int32_t currentListNumber(const LayoutSnapshot& style) {
-    const int slot = innermost(style, listDepthWord, listFirstWord);
-    return slot >= 0 && style.spareWords[slot] > 1 ? style.spareWords[slot] - 1 : 0;
+    const StackEntries& numbers = style.stacks.listNumbers;
+    const int slot = innermost(style.stacks.openLists);
+    return slot >= 0 && numbers[slot] > 1 ? numbers[slot] - 1 : 0;
 }
 
 int32_t fontSizeChange(const LayoutSnapshot& style) {
-    const int32_t kept = std::min(depthOf(style, fontDepthWord), refinedStackDepth);
+    const int32_t kept =
+        std::min<int32_t>(depthOf(style.stacks.openSizedFonts), RefinedStacks::depth);
     int32_t sum = 0;
     for (int32_t i = 0; i < kept; ++i) {
-        sum = std::clamp<int32_t>(sum + style.spareWords[fontFirstWord + i], -1000, 1000);
+        sum = std::clamp<int32_t>(sum + style.stacks.fontPoints[i], -1000, 1000);
     }
     return sum;
 }

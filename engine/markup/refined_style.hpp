@@ -2,16 +2,10 @@
 // The style rules the Refined typesetting adds to the design's: FONT tags
 // with a "size" set the sizes a desktop browser gives, and ordered lists
 // number their items. Both need to know what an opening tag did when its
-// closing tag comes, so they keep small stacks in the spare words of the
-// LayoutSnapshot (which the design carries through every copy and the
-// state file, and reads nowhere): a page start knows the sizes and list
-// numbers in force there.
-//
-//   spareWords[0]     open lists (0..4)
-//   spareWords[1..4]  per open list, innermost last: 0 a bullet list, else
-//                     the number its next item takes
-//   spareWords[5]     open sized FONT tags (0..4)
-//   spareWords[6..9]  per open sized FONT tag: the points it added
+// closing tag comes, so they keep small stacks in the LayoutSnapshot
+// (RefinedStacks, which the state file stores where the design keeps spare
+// words that it carries through every copy and reads nowhere): a page start
+// knows the sizes and list numbers in force there.
 //
 // Deeper nesting is counted but not kept (the innermost four are). The
 // backward run meets closing tags first and cannot know what they undo, so
@@ -29,8 +23,6 @@ namespace palmleaf {
 struct MarkupState;
 struct LayoutSnapshot;
 struct TagRecord;
-
-inline constexpr int refinedStackDepth = 4;
 
 // FONT size and OL/UL/LI numbering for tag, met forward (an opening LI
 // takes its number, takeListNumber). True when the snapshot's size changed

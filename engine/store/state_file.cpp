@@ -67,9 +67,11 @@ class FieldReader {
         }
         snapshot.spareValue = at(16);
         snapshot.colour = at(20);
-        for (int i = 0; i < 10; ++i) {
-            snapshot.spareWords[i] = at(24 + 4 * i);
+        RefinedStackWords words{};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            words[i] = at(24 + 4 * static_cast<int>(i));
         }
+        snapshot.stacks = stacksFromWords(words);
         return true;
     }
 
@@ -128,8 +130,8 @@ class FieldWriter {
         int32(snapshot.indent);
         int32(snapshot.spareValue);
         int32(snapshot.colour);
-        for (int i = 0; i < 10; ++i) {
-            int32(snapshot.spareWords[i]);
+        for (int32_t word : storedWords(snapshot.stacks)) {
+            int32(word);
         }
     }
 

@@ -52,7 +52,7 @@ TEST(CliState, JsonGivesEveryFieldOfAFileTheEngineWrote) {
         EXPECT_EQ(s["spareValue"].integer(), expected->spareValue);
         EXPECT_EQ(s["colour"].integer(), expected->colour);
         ASSERT_EQ(s["spareWords"].size(), 10u);
-        EXPECT_EQ(s["spareWords"][9].integer(), expected->spareWords[9]);
+        EXPECT_EQ(s["spareWords"][9].integer(), expected->stacks.fontPoints[3]);
     }
     ASSERT_EQ(json["bookmarks"].size(), 2u);
     EXPECT_EQ(json["bookmarks"][0]["name"].text, "Caf\xe9 \"one\"...");

@@ -151,7 +151,7 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     state->pageStart = {1, 200};
     state->pageStartState.weight = 301;
     state->pageStartState.indent = 20;
-    state->pageStartState.spareWords[2] = 9;
+    state->pageStartState.stacks.listNumbers[1] = 9;
     state->pageEnd = {1, 900};
     state->fontSize = 18;
     state->columnCount = 2;
@@ -174,7 +174,7 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     EXPECT_EQ(reopened->pageStart, (BookPosition{1, 200}));
     EXPECT_EQ(reopened->pageStartState.weight, 301);
     EXPECT_EQ(reopened->pageStartState.indent, 20);
-    EXPECT_EQ(reopened->pageStartState.spareWords[2], 9);
+    EXPECT_EQ(reopened->pageStartState.stacks.listNumbers[1], 9);
     EXPECT_EQ(reopened->previousPageStart, storyBodyStart());
     EXPECT_EQ(reopened->lowerBound, storyBodyStart()); // the guide scan still runs
     EXPECT_EQ(reopened->fontSize, 18);

@@ -27,7 +27,7 @@ LayoutSnapshot styled(int32_t indent) {
     LayoutSnapshot s;
     s.weight = 301;
     s.indent = indent;
-    s.spareWords[0] = indent;
+    s.stacks.openLists = indent;
     return s;
 }
 

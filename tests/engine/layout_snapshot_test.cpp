@@ -14,7 +14,7 @@ TEST(LayoutSnapshot, ResetGivesThePlainStyleButKeepsTheSpareFlag) {
     s.indent = 40;
     s.spareValue = 9;
     s.colour = 0xff0000;
-    s.spareWords[3] = 5;
+    s.stacks.listNumbers[2] = 5;
     resetSnapshot(s);
     LayoutSnapshot plain;
     plain.spareFlag = 7;
@@ -30,14 +30,17 @@ TEST(LayoutSnapshot, CopyCarriesEveryFieldTheSpareOnesIncluded) {
     source.indent = 20;
     source.spareValue = -1;
     source.colour = 1;
-    for (int i = 0; i < 10; ++i) {
-        source.spareWords[i] = 100 + i;
+    RefinedStackWords words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = 100 + static_cast<int32_t>(i);
     }
+    source.stacks = stacksFromWords(words);
     LayoutSnapshot destination;
     copySnapshot(destination, source);
     EXPECT_TRUE(destination == source);
-    EXPECT_EQ(destination.spareWords[9], 109);
+    EXPECT_EQ(destination.stacks.fontPoints[3], 109);
+    EXPECT_EQ(storedWords(destination.stacks), words);
     LayoutSnapshot differs = source;
-    differs.spareWords[9] = 0;
-    EXPECT_FALSE(differs == source); // the comparison sees the spare words too
+    differs.stacks.fontPoints[3] = 0;
+    EXPECT_FALSE(differs == source); // the comparison sees the stacks too
 }

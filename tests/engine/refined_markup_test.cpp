@@ -146,7 +146,7 @@ TEST(RefinedStyle, FontSizesNestAndComeOffAgain) {
         (void)applyRefinedTagStyle(*state, tagOf(*state, "</font>"), deep);
     }
     EXPECT_EQ(deep.sizeChange, 2 * 2); // two sizes beyond the stack stay added
-    EXPECT_EQ(deep.spareWords[5], 0);
+    EXPECT_EQ(deep.stacks.openSizedFonts, 0);
 }
 
 TEST(RefinedStyle, OrderedListsNumberTheirItems) {

@@ -32,8 +32,8 @@ class HandFile {
         i32(s.indent);
         i32(s.spareValue);
         i32(s.colour);
-        for (int i = 0; i < 10; ++i) {
-            i32(s.spareWords[i]);
+        for (int32_t word : storedWords(s.stacks)) {
+            i32(word);
         }
     }
     std::vector<uint8_t> bytes;
@@ -52,9 +52,11 @@ LayoutSnapshot referenceSnapshot(int32_t seed) {
     s.indent = 40 + seed;
     s.spareValue = -3 - seed;
     s.colour = 0x00ff00 + seed;
-    for (int i = 0; i < 10; ++i) {
-        s.spareWords[i] = seed * 1000 + i + 1;
+    RefinedStackWords words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = seed * 1000 + static_cast<int32_t>(i) + 1;
     }
+    s.stacks = stacksFromWords(words);
     return s;
 }
 

@@ -66,8 +66,8 @@ std::string endDescription(const StateLoadReport& report) {
 
 Json snapshotJson(const LayoutSnapshot& s) {
     Json spareWords = Json::array();
-    for (int i = 0; i < 10; ++i) {
-        spareWords.push_back(s.spareWords[i]);
+    for (int32_t word : storedWords(s.stacks)) {
+        spareWords.push_back(word);
     }
     return {{"weight", s.weight},
             {"sizeChange", s.sizeChange},
@@ -121,8 +121,10 @@ std::string snapshotText(const LayoutSnapshot& s) {
         s.spareValue, static_cast<unsigned>(s.colour));
     std::string out = line;
     out += ", spareWords [";
-    for (int i = 0; i < 10; ++i) {
-        out += (i ? " " : "") + std::to_string(s.spareWords[i]);
+    const char* separator = "";
+    for (int32_t word : storedWords(s.stacks)) {
+        out += separator + std::to_string(word);
+        separator = " ";
     }
     return out + "]";
 }
