@@ -7,6 +7,8 @@
 // The flags live in the engine's settings, not in the reading-state file:
 // a state file written under either typesetting is the design's format.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,30 +21,45 @@ struct TypesettingFlags {
     // Two words written with only markup between them are drawn touching
     // and never broken apart ("<b>Bold</b>," is one word).
     bool noInventedSpaces = false;
-    // A justified line's spare pixels spread one at a time over its gaps;
-    // lines that are not justified use their font's space.
+    // A justified line's spare pixels spread one at a time over its gaps.
     bool evenJustification = false;
+    // Lines that are not justified keep their font's space between words,
+    // and break where those spaces no longer fit.
+    bool fontSpaces = false;
     // Curly quotes, dashes, the ellipsis and the like drawn as themselves;
     // entities give their standard characters.
     bool typographicCharacters = false;
     // Every table that fits the table model drawn as a grid.
     bool tablesAsGrids = false;
-    // Numbered ordered lists and a desktop browser's font sizes.
-    bool listsAndSizes = false;
-    // Pictures in colour at every depth and in every format the surface
-    // reads, scaled to the column; alt text framed for a missing one.
-    bool desktopPictures = false;
+    // Lists drawn with their own markers, ordered ones numbered, each item
+    // beginning a line (attributes and all).
+    bool numberedLists = false;
+    // FONT tags with a "size" give the sizes a desktop browser gives.
+    bool browserFontSizes = false;
+    // Every IMG with a recindex is a picture read as an encoded record the
+    // surface draws: in colour at every depth, in every format the surface
+    // reads, scaled to the column.
+    bool encodedPictures = false;
+    // An IMG that shows no picture shows its ALT text in a thin frame.
+    bool framedAltText = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };
 
+// Every flag on, by construction: each byte of the flags set, so a flag
+// added above is on in Refined without being named here. The flags are
+// bools and nothing else (a wider member would change the alignment).
+static_assert(alignof(TypesettingFlags) == alignof(bool));
+constexpr TypesettingFlags everyFlagOn() {
+    std::array<bool, sizeof(TypesettingFlags)> on{};
+    on.fill(true);
+    return std::bit_cast<TypesettingFlags>(on);
+}
+
 enum class Typesetting : uint8_t { Classic, Refined };
 
 constexpr TypesettingFlags flagsFor(Typesetting typesetting) {
-    if (typesetting == Typesetting::Classic) {
-        return {};
-    }
-    return {true, true, true, true, true, true, true};
+    return typesetting == Typesetting::Classic ? TypesettingFlags{} : everyFlagOn();
 }
 
 // Classic when every flag is off, Refined when every flag is on.

@@ -29,14 +29,14 @@ void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRec
         return;
     }
     (void)findAttribute(state, tag, "SRC", source);
-    if (!usesEncodedPictures(state, state.typesetting.desktopPictures) &&
+    if (!usesEncodedPictures(state, state.typesetting.encodedPictures) &&
         !containsText(source, "BMP")) {
         return;
     }
     const int32_t record = pictureRecordValue(state, decimalValue(recordIndex));
     // A record that cannot be read draws nothing; the line keeps its space
     // (with the Refined pictures, its ALT text in a frame, as measured).
-    if (!drawImage(state, record, surface, x, top) && state.typesetting.desktopPictures) {
+    if (!drawImage(state, record, surface, x, top) && state.typesetting.framedAltText) {
         FixedText<attributeValueLimit> alt;
         if (findAttribute(state, tag, "ALT", alt) && beginsWithLetter(alt.view())) {
             drawAltFrame(state, surface, alt.view(), x, top);
@@ -57,7 +57,7 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
     if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
         !findAttribute(state, parsed, "recindex", recordIndex) &&
         imageAltText(state, token, altText)) {
-        if (state.typesetting.desktopPictures) {
+        if (state.typesetting.framedAltText) {
             drawAltFrame(state, surface, altText.view(), x, top);
             return true;
         }
@@ -74,7 +74,7 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
                // button and record elements are not drawn (their space stays blank)
     }
     // The Refined lists draw their own markers (line_layout.cpp).
-    if (tokenEquals(state, token, "<LI>") && !state.typesetting.listsAndSizes) {
+    if (tokenEquals(state, token, "<LI>") && !state.typesetting.numberedLists) {
         // The disc takes the pen in force, the colour of the item's text.
         fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
                  bulletRadius);

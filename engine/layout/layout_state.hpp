@@ -31,7 +31,7 @@ struct LayoutState : MarkupState,
 
 // What a picture on the page is sized for.
 inline PictureArea pictureArea(const LayoutState& state) {
-    return {state.columnWidth, state.columnBottom, state.typesetting.desktopPictures};
+    return {state.columnWidth, state.columnBottom, state.typesetting.encodedPictures};
 }
 
 } // namespace palmleaf

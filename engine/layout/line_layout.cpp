@@ -66,7 +66,7 @@ void setTokenText(Token& token, std::string_view text) {
 // In the Refined lists any list item tag does, attributes and all, as
 // converters write them (<li value="2">).
 bool isListItemTag(const LayoutState& state, const Token& token) {
-    if (token.isText || !state.typesetting.listsAndSizes) {
+    if (token.isText || !state.typesetting.numberedLists) {
         return false;
     }
     TagRecord tag;
@@ -107,7 +107,7 @@ int32_t spaceWidth(LayoutState& state, DrawingSurface& surface) {
 // natural spaces a whole space of the font for lines that are not
 // stretched, so that a large heading does not run its words together.
 int32_t fittingGap(LayoutState& state, DrawingSurface& surface) {
-    if (!state.typesetting.evenJustification || state.lineAlignment == alignJustified) {
+    if (!state.typesetting.fontSpaces || state.lineAlignment == alignJustified) {
         return plainGap;
     }
     return std::max<int32_t>(plainGap, spaceWidth(state, surface) - 1);
@@ -546,24 +546,22 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
     LineGaps gaps;
     gaps.gap = state.gapWidth;
     gaps.last = state.gapWidth;
-    if (state.typesetting.evenJustification) {
-        if (stretched) {
-            const int32_t spare = state.columnWidth - state.lineWidth;
-            gaps.extra = std::max<int32_t>(
-                0, spare - state.gapWidth * (state.lineWords - 1 - state.lineTouches));
-        } else if (state.gapWidth == plainGap) {
-            // Not stretched: the font's own space, and the line placed by
-            // the extent it then has.
-            gaps.gap = spaceWidth(state, surface);
-            const int32_t extent =
-                state.lineExtent - slotSpacing * state.lineCount +
-                gaps.gap * std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
-            x = lineState.indent + columnLeft;
-            if (state.lineAlignment == alignCentre) {
-                x += (state.columnWidth - extent) / 2;
-            } else if (state.lineAlignment == alignRight) {
-                x += state.columnWidth - extent;
-            }
+    if (stretched && state.typesetting.evenJustification) {
+        const int32_t spare = state.columnWidth - state.lineWidth;
+        gaps.extra = std::max<int32_t>(0, spare - state.gapWidth *
+                                                      (state.lineWords - 1 - state.lineTouches));
+    } else if (!stretched && state.typesetting.fontSpaces && state.gapWidth == plainGap) {
+        // Not stretched: the font's own space, and the line placed by the
+        // extent it then has.
+        gaps.gap = spaceWidth(state, surface);
+        const int32_t extent =
+            state.lineExtent - slotSpacing * state.lineCount +
+            gaps.gap * std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
+        x = lineState.indent + columnLeft;
+        if (state.lineAlignment == alignCentre) {
+            x += (state.columnWidth - extent) / 2;
+        } else if (state.lineAlignment == alignRight) {
+            x += state.columnWidth - extent;
         }
     }
     for (int i = 0; i < count; ++i) {

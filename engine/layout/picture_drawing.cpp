@@ -46,7 +46,7 @@ bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
         return false;
     }
     ImageRecordScope scope(state);
-    if (usesEncodedPictures(state, state.typesetting.desktopPictures)) {
+    if (usesEncodedPictures(state, state.typesetting.encodedPictures)) {
         return drawEncodedRecord(state, recordValue, surface, x, y);
     }
     BmpLayout layout;

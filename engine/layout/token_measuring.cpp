@@ -57,7 +57,7 @@ void setIconSize(LayoutState& state, Token& token, int16_t side) {
 void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
     const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
     const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
-    bool bitmap = usesEncodedPictures(state, state.typesetting.desktopPictures) ||
+    bool bitmap = usesEncodedPictures(state, state.typesetting.encodedPictures) ||
                   (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
         int32_t width = 0;
@@ -72,7 +72,7 @@ void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& 
     }
     FixedText<50> alt;
     if (imageAltText(state, token, alt)) {
-        if (state.typesetting.desktopPictures) {
+        if (state.typesetting.framedAltText) {
             const Size frame = altFrameSize(state, surface, alt.view());
             token.width = toTokenSize(frame.width);
             token.height = toTokenSize(frame.height);

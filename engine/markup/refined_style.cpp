@@ -63,7 +63,12 @@ std::optional<int32_t> numberAttribute(const MarkupState& state, const TagRecord
     return std::clamp(value, 1, largestListNumber);
 }
 
-bool applyFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+} // namespace
+
+bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+    if (!equalsIgnoreCase(tag.name.view(), "FONT")) {
+        return false;
+    }
     if (tag.isOpening) {
         const TagAttribute* size = findAttributeEntry(state, tag, "size");
         if (size == nullptr) {
@@ -89,22 +94,17 @@ bool applyFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapsho
     return change != 0;
 }
 
-} // namespace
-
-bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+void applyListNumbering(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
     const std::string_view name = tag.name.view();
-    if (equalsIgnoreCase(name, "FONT")) {
-        return applyFontSize(state, tag, style);
-    }
     if (equalsIgnoreCase(name, "LI")) {
         if (tag.isOpening) {
             (void)takeListNumber(state, tag, style);
         }
-        return false;
+        return;
     }
     const bool ordered = equalsIgnoreCase(name, "OL");
     if (!ordered && !equalsIgnoreCase(name, "UL")) {
-        return false;
+        return;
     }
     if (tag.isOpening) {
         push(style.stacks.openLists, style.stacks.listNumbers,
@@ -112,7 +112,6 @@ bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, Layout
     } else if (depthOf(style.stacks.openLists) > 0) {
         (void)pop(style.stacks.openLists, style.stacks.listNumbers);
     }
-    return false;
 }
 
 int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {

@@ -24,10 +24,13 @@ struct MarkupState;
 struct LayoutSnapshot;
 struct TagRecord;
 
-// FONT size and OL/UL/LI numbering for tag, met forward (an opening LI
-// takes its number, takeListNumber). True when the snapshot's size changed
-// (the font must be selected again).
-bool applyRefinedTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
+// The size a FONT tag with a "size" gives, met forward. True when the
+// snapshot's size changed (the font must be selected again).
+bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
+
+// OL/UL/LI numbering for tag, met forward (an opening LI takes its number,
+// takeListNumber). The size never changes.
+void applyListNumbering(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
 
 // The number of the list item last begun in the innermost list; 0 in a
 // bullet list or outside any list.

@@ -106,7 +106,8 @@ bool applyDesignTagStyle(const MarkupState& state, const TagRecord& tag, LayoutS
         if (entering) {
             enterStyleTag(state, tag, *row, style);
         } else {
-            leaveStyleTag(*row, style, state.typesetting.listsAndSizes ? fontSizeChange(style) : 0);
+            leaveStyleTag(*row, style,
+                          state.typesetting.browserFontSizes ? fontSizeChange(style) : 0);
         }
         return true;
     }
@@ -128,9 +129,12 @@ bool applyTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapsho
                    bool forward) {
     // The Refined sizes and list numbers run forward only (see
     // refined_style.hpp); the design's rules run in both directions.
-    const bool refined =
-        state.typesetting.listsAndSizes && forward && applyRefinedTagStyle(state, tag, style);
-    return applyDesignTagStyle(state, tag, style, forward) || refined;
+    const TypesettingFlags& flags = state.typesetting;
+    if (forward && flags.numberedLists) {
+        applyListNumbering(state, tag, style);
+    }
+    const bool sized = forward && flags.browserFontSizes && applyBrowserFontSize(state, tag, style);
+    return applyDesignTagStyle(state, tag, style, forward) || sized;
 }
 
 bool linkTakesUnderline(const MarkupState& state, const TagRecord& tag) {

@@ -202,8 +202,8 @@ std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& 
     return bytes;
 }
 
-bool usesEncodedPictures(const StoreState& state, bool desktopPictures) {
-    return state.isMobi || desktopPictures;
+bool usesEncodedPictures(const StoreState& state, bool encodedPictures) {
+    return state.isMobi || encodedPictures;
 }
 
 bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area, int32_t& width,
@@ -212,7 +212,7 @@ bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area, 
         return false;
     }
     ImageRecordScope scope(state);
-    if (usesEncodedPictures(state, area.desktopPictures)) {
+    if (usesEncodedPictures(state, area.encodedPictures)) {
         return encodedPictureSize(state, area, width, height);
     }
     BmpLayout layout;

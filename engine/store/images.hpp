@@ -101,14 +101,14 @@ std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
 // Whether pictures are read as encoded records drawn by the surface, in
 // colour and scaled to the column: in MOBI books, and in every book with
 // the Refined pictures.
-[[nodiscard]] bool usesEncodedPictures(const StoreState& state, bool desktopPictures);
+[[nodiscard]] bool usesEncodedPictures(const StoreState& state, bool encodedPictures);
 
 // What a picture is sized for: the text column it stands in and whether the
 // typesetting reads every book's pictures as encoded records.
 struct PictureArea {
     int32_t columnWidth = 0;
     int32_t columnBottom = 0;
-    bool desktopPictures = false;
+    bool encodedPictures = false;
 };
 
 // The size of the picture in recordValue, limited to the text column

@@ -141,7 +141,7 @@ TEST(RefinedLayout, EvenJustificationSpreadsTheRemainderOverTheGaps) {
 }
 
 TEST(RefinedLayout, LinesNotStretchedUseTheFontsSpace) {
-    const auto flags = only(&TypesettingFlags::evenJustification);
+    const auto flags = only(&TypesettingFlags::fontSpaces);
     // A space of the fixed metrics is 6 pixels at 12 points.
     struct Case {
         std::string text;
@@ -259,7 +259,7 @@ std::vector<std::string> textsOf(const std::vector<test::FakeSurface::DrawnText>
 } // namespace
 
 TEST(RefinedLayout, OrderedListsAreNumberedAndEachItemBeginsALine) {
-    const auto flags = only(&TypesettingFlags::listsAndSizes);
+    const auto flags = only(&TypesettingFlags::numberedLists);
     const std::string list = "<ol><li value=\"1\" height=\"0pt\">Overview</li><li value=\"2\">"
                              "Sample</li></ol><ol start=\"7\"><li>Seven</li><li>Eight</li></ol>"
                              "<ul><li>Bullet</li></ul>";
@@ -283,7 +283,7 @@ TEST(RefinedLayout, OrderedListsAreNumberedAndEachItemBeginsALine) {
 }
 
 TEST(RefinedLayout, FontSizesAsADesktopBrowserGivesThem) {
-    const auto flags = only(&TypesettingFlags::listsAndSizes);
+    const auto flags = only(&TypesettingFlags::browserFontSizes);
     const std::string text = "<font size=\"7\">Big</font> <font size=\"2\">small <b>bold</b> "
                              "still</font> plain";
     const auto heights = [](const std::vector<std::vector<test::FakeSurface::DrawnText>>& lines) {
@@ -305,7 +305,10 @@ TEST(RefinedLayout, FontSizesAsADesktopBrowserGivesThem) {
 }
 
 TEST(RefinedLayout, PicturesOfEveryDepthAndTheWideOneScaledToTheColumn) {
-    const auto flags = only(&TypesettingFlags::desktopPictures);
+    const auto encoded = only(&TypesettingFlags::encodedPictures);
+    const auto framed = only(&TypesettingFlags::framedAltText);
+    TypesettingFlags both = encoded;
+    both.framedAltText = true;
     test::BookBuilder builder;
     // Converter-made books name their pictures by recindex alone.
     builder.text("<p><img recindex=\"1\"> <img recindex=\"2\"> <img recindex=\"3\"></p>"
@@ -342,18 +345,24 @@ TEST(RefinedLayout, PicturesOfEveryDepthAndTheWideOneScaledToTheColumn) {
     };
     // As designed, pictures without a BMP source are not shown at all.
     EXPECT_EQ(drawn(TypesettingFlags{}), std::vector<std::string>{});
-    const auto refined = drawn(flags);
-    ASSERT_EQ(refined.size(), 6u) << ::testing::PrintToString(refined);
     // Every depth through the surface's picture call, at its size (left,
     // top, right, bottom, after the paragraph's 12-pixel indent); the wide
     // one scaled to the column less 10 (290), keeping its shape.
-    EXPECT_EQ(refined[0], "drawEncodedPicture 12 0 52 30 3654 bytes");  // 24 bits
-    EXPECT_EQ(refined[1], "drawEncodedPicture 52 0 72 10 174 bytes");   // 4 bits
-    EXPECT_EQ(refined[2], "drawEncodedPicture 72 0 102 20 1718 bytes"); // 8 bits
-    EXPECT_EQ(refined[3], "drawEncodedPicture 0 0 290 50 174054 bytes");
-    // The missing and the unreadable picture show their ALT text.
-    EXPECT_EQ(refined[4], "drawText alt");
-    EXPECT_EQ(refined[5], "drawText alt");
+    const std::vector<std::string> pictures{
+        "drawEncodedPicture 12 0 52 30 3654 bytes",  // 24 bits
+        "drawEncodedPicture 52 0 72 10 174 bytes",   // 4 bits
+        "drawEncodedPicture 72 0 102 20 1718 bytes", // 8 bits
+        "drawEncodedPicture 0 0 290 50 174054 bytes",
+    };
+    EXPECT_EQ(drawn(encoded), pictures);
+    // With the framed ALT text too, the missing and the unreadable picture
+    // show theirs.
+    std::vector<std::string> withAlt = pictures;
+    withAlt.insert(withAlt.end(), {"drawText alt", "drawText alt"});
+    EXPECT_EQ(drawn(both), withAlt);
+    // Framed ALT text alone: the IMG without a record shows its text; the
+    // ones with a record but no BMP source stay unshown, as designed.
+    EXPECT_EQ(drawn(framed), std::vector<std::string>{"drawText alt"});
 }
 
 TEST(RefinedLayout, TypographicCharactersAreKept) {

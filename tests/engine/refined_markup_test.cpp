@@ -133,17 +133,17 @@ TEST(RefinedStyle, FontSizesNestAndComeOffAgain) {
         {"<b>", false, 0},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(applyRefinedTagStyle(*state, tagOf(*state, step.tag), style), step.changed)
+        EXPECT_EQ(applyBrowserFontSize(*state, tagOf(*state, step.tag), style), step.changed)
             << step.tag;
         EXPECT_EQ(style.sizeChange, step.sizeChange) << step.tag;
     }
     // Deeper than the stack keeps: counted, and the sizes it kept come off.
     LayoutSnapshot deep;
     for (int i = 0; i < 6; ++i) {
-        (void)applyRefinedTagStyle(*state, tagOf(*state, "<font size=4>"), deep);
+        (void)applyBrowserFontSize(*state, tagOf(*state, "<font size=4>"), deep);
     }
     for (int i = 0; i < 8; ++i) {
-        (void)applyRefinedTagStyle(*state, tagOf(*state, "</font>"), deep);
+        (void)applyBrowserFontSize(*state, tagOf(*state, "</font>"), deep);
     }
     EXPECT_EQ(deep.sizeChange, 2 * 2); // two sizes beyond the stack stay added
     EXPECT_EQ(deep.stacks.openSizedFonts, 0);
@@ -166,7 +166,7 @@ TEST(RefinedStyle, OrderedListsNumberTheirItems) {
     for (const auto& step : steps) {
         const TagRecord tag = tagOf(*state, step.tag);
         if (step.number < 0) {
-            EXPECT_FALSE(applyRefinedTagStyle(*state, tag, style)) << step.tag;
+            applyListNumbering(*state, tag, style);
         } else {
             EXPECT_EQ(takeListNumber(*state, tag, style), step.number) << step.tag;
         }
