@@ -1,5 +1,6 @@
 #include "app/window/reader_view.hpp"
 
+#include "app/commands/resources.hpp"
 #include "app/window/information_message.hpp"
 #include "app/window/notice_bar.hpp"
 #include "app/window/page_selection.hpp"
