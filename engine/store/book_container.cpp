@@ -15,7 +15,7 @@
 namespace palmleaf {
 
 // The two list entries are adjacent, so one read gives both offsets.
-bool recordExtent(const StoreState& state, int32_t record, int64_t& start, int64_t& end) {
+bool recordExtent(const ContainerState& state, int32_t record, int64_t& start, int64_t& end) {
     if (record < 0 || record > state.lastRecordIndex) {
         return false;
     }
@@ -288,7 +288,7 @@ namespace {
 // The stored bytes that the first room bytes of a record's text take: a
 // compressed byte gives at least one byte of text, except the count byte
 // of a literal run (one in nine at worst).
-int64_t storedStartLength(const StoreState& state, int64_t storedLength, int64_t room) {
+int64_t storedStartLength(const ContainerState& state, int64_t storedLength, int64_t room) {
     const int64_t wanted = state.compressed ? room + room / 8 + 8 : room;
     return std::min<int64_t>({storedLength, wanted, int64_t{recordReadScratch}});
 }
@@ -298,7 +298,7 @@ int64_t storedStartLength(const StoreState& state, int64_t storedLength, int64_t
 // along, each as far as its first room bytes need, while they fit
 // readScratch. Record offsets only grow, so each later start ends the read
 // further on.
-int64_t readAheadEnd(const StoreState& state, int32_t index, int32_t readAhead, int64_t room,
+int64_t readAheadEnd(const ContainerState& state, int32_t index, int32_t readAhead, int64_t room,
                      int64_t start, int64_t readEnd) {
     for (int32_t later = index + 1; later <= index + readAhead && later < state.lastRecordIndex;
          ++later) {
@@ -319,7 +319,7 @@ int64_t readAheadEnd(const StoreState& state, int32_t index, int32_t readAhead, 
 
 } // namespace
 
-bool loadTextRecord(StoreState& state, int32_t index) {
+bool loadTextRecord(RecordState& state, int32_t index) {
     int64_t start = 0;
     int64_t end = 0;
     if (index < 0 || index >= state.lastRecordIndex ||
@@ -360,7 +360,7 @@ bool loadTextRecord(StoreState& state, int32_t index) {
     return true;
 }
 
-bool loadTextRecordReadingAhead(StoreState& state, int32_t index, int32_t readAhead,
+bool loadTextRecordReadingAhead(RecordState& state, int32_t index, int32_t readAhead,
                                 int32_t peekRoom, PeekedBytes& peeked) {
     peeked = {};
     if (state.isMobi || readAhead <= 0) {
@@ -392,7 +392,7 @@ bool loadTextRecordReadingAhead(StoreState& state, int32_t index, int32_t readAh
     return true;
 }
 
-int32_t decodeStoredRecord(StoreState& state, std::span<const uint8_t> stored,
+int32_t decodeStoredRecord(RecordState& state, std::span<const uint8_t> stored,
                            std::span<uint8_t> output) {
     if (state.isMobi || state.compressed) {
         const std::span<const uint8_t> read =
@@ -548,7 +548,7 @@ namespace {
 
 // The stored bytes of the start of text record index that a decode of its
 // first room bytes takes, in readScratch: read unless peeked holds them.
-bool peekStoredStart(StoreState& state, int32_t index, int64_t room, PeekedBytes& peeked,
+bool peekStoredStart(ContainerState& state, int32_t index, int64_t room, PeekedBytes& peeked,
                      int32_t readAhead, std::span<const uint8_t>& stored) {
     int64_t start = 0;
     int64_t end = 0;
@@ -593,7 +593,7 @@ bool isAscii(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-int32_t peekTextRecord(StoreState& state, int32_t index, std::span<uint8_t> out,
+int32_t peekTextRecord(ContainerState& state, int32_t index, std::span<uint8_t> out,
                        PeekedBytes& peeked, int32_t readAhead) {
     const int64_t room = std::min<int64_t>(static_cast<int64_t>(out.size()), maxRecordText);
     std::span<const uint8_t> stored;
@@ -609,7 +609,7 @@ int32_t peekTextRecord(StoreState& state, int32_t index, std::span<uint8_t> out,
     return decodePalmDoc(stored, out.first(static_cast<std::size_t>(room)));
 }
 
-std::optional<bool> textRecordStartIsAscii(StoreState& state, int32_t index, int32_t room,
+std::optional<bool> textRecordStartIsAscii(ContainerState& state, int32_t index, int32_t room,
                                            PeekedBytes& peeked, int32_t readAhead) {
     std::span<const uint8_t> stored;
     if (!peekStoredStart(state, index, std::clamp<int64_t>(room, 0, maxRecordText), peeked,
@@ -622,7 +622,7 @@ std::optional<bool> textRecordStartIsAscii(StoreState& state, int32_t index, int
                : isAscii(stored);
 }
 
-int32_t decompressRecord(StoreState& state, std::span<uint8_t> buffer, int32_t storedLength) {
+int32_t decompressRecord(ContainerState& state, std::span<uint8_t> buffer, int32_t storedLength) {
     const size_t stored =
         std::min<size_t>(storedLength < 0 ? 0 : static_cast<size_t>(storedLength), buffer.size());
     const size_t room = std::min<size_t>(buffer.size(), maxRecordText);
@@ -652,7 +652,7 @@ uint8_t mapNameCharacter(uint8_t c) {
     }
 }
 
-void closeBookFile(StoreState& state) {
+void closeBookFile(ContainerState& state) {
     state.bookFile.close();
 }
 

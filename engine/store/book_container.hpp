@@ -8,8 +8,10 @@
 //
 // The book container: the Palm database header, the record list, the
 // description record with its header entries, and the one text record held
-// in memory, decompressed. Owns the container fields of StoreState; the
-// text cursor (text_cursor.hpp) pulls records through loadTextRecord.
+// in memory, decompressed. Owns ContainerState; loading a text record
+// takes a RecordState (store_state.hpp), since a MOBI book's records decode
+// through its header and tables. The text cursor (text_cursor.hpp) pulls
+// records through loadTextRecord.
 //
 // The container is outside input. checkDatabaseHeader reads the whole record
 // list once and refuses a book whose list cannot be trusted (no records, a
@@ -31,6 +33,7 @@
 
 namespace palmleaf {
 
+struct RecordState;
 struct StoreState;
 
 // Decoded text records never exceed this; a longer record keeps its start.
@@ -104,7 +107,7 @@ constexpr int64_t recordListOffset(int64_t record) {
 // Start and end (exclusive) of the data of database record `record` in
 // bookFile, checked against the file size; false for a record the list
 // does not hold. Read from leadingOffsets where they reach.
-[[nodiscard]] bool recordExtent(const StoreState& state, int32_t record, int64_t& start,
+[[nodiscard]] bool recordExtent(const ContainerState& state, int32_t record, int64_t& start,
                                 int64_t& end);
 
 // Where a database record's data lies in the book file: [start, end).
@@ -147,7 +150,7 @@ struct RecordExtent {
 // Loads text record index (0-based, database record index + 1) into
 // recordBuffer, decompressed, and sets recordLength. Does not touch
 // loadedRecord: the cursor records that itself.
-[[nodiscard]] bool loadTextRecord(StoreState& state, int32_t index);
+[[nodiscard]] bool loadTextRecord(RecordState& state, int32_t index);
 
 // What readScratch holds of the book file after a read for a look at the
 // starts of records (loadTextRecordReadingAhead, peekTextRecord): a later
@@ -163,14 +166,14 @@ struct PeekedBytes {
 // of each of the next readAhead records, as far as they fit readScratch
 // with it; peeked says what readScratch then holds. A MOBI record is
 // loaded alone.
-[[nodiscard]] bool loadTextRecordReadingAhead(StoreState& state, int32_t index, int32_t readAhead,
+[[nodiscard]] bool loadTextRecordReadingAhead(RecordState& state, int32_t index, int32_t readAhead,
                                               int32_t peekRoom, PeekedBytes& peeked);
 
 // Decodes the stored bytes of a text record into output as loadTextRecord
 // does: a MOBI record with its trailing entries stripped, a compressed one
 // from at most its first recordReadScratch bytes, a stored one cut at
 // maxRecordText bytes. For readers that hold a record's bytes already.
-int32_t decodeStoredRecord(StoreState& state, std::span<const uint8_t> stored,
+int32_t decodeStoredRecord(RecordState& state, std::span<const uint8_t> stored,
                            std::span<uint8_t> output);
 
 // Decodes the start of text record index, at most out.size() bytes, into
@@ -180,14 +183,14 @@ int32_t decodeStoredRecord(StoreState& state, std::span<const uint8_t> stored,
 // start takes, unless peeked holds them already; a read takes those of the
 // next readAhead records along where they fit readScratch with it, so that
 // a look at the starts of a few records in a row costs one read.
-[[nodiscard]] int32_t peekTextRecord(StoreState& state, int32_t index, std::span<uint8_t> out,
+[[nodiscard]] int32_t peekTextRecord(ContainerState& state, int32_t index, std::span<uint8_t> out,
                                      PeekedBytes& peeked, int32_t readAhead = 0);
 
 // Whether the first room bytes that peekTextRecord would give of text
 // record index are all ASCII (below 0x80), told from the stored bytes,
 // which are read as peekTextRecord reads them and not decoded. Nothing when
 // the record cannot be read.
-[[nodiscard]] std::optional<bool> textRecordStartIsAscii(StoreState& state, int32_t index,
+[[nodiscard]] std::optional<bool> textRecordStartIsAscii(ContainerState& state, int32_t index,
                                                          int32_t room, PeekedBytes& peeked,
                                                          int32_t readAhead = 0);
 
@@ -196,7 +199,7 @@ int32_t decodeStoredRecord(StoreState& state, std::span<const uint8_t> stored,
 // most buffer.size(). Input that reaches outside what it may use (a literal
 // run or a pair past the last byte, a distance of 0 or beyond the output so
 // far) ends the output there.
-int32_t decompressRecord(StoreState& state, std::span<uint8_t> buffer, int32_t storedLength);
+int32_t decompressRecord(ContainerState& state, std::span<uint8_t> buffer, int32_t storedLength);
 
 // The PalmDOC decoder behind decompressRecord and loadTextRecord: decodes
 // input into output and gives the number of bytes written (at most
@@ -214,6 +217,6 @@ bool palmDocTextIsAscii(std::span<const uint8_t> input, std::size_t limit);
 uint8_t mapNameCharacter(uint8_t c);
 
 // Closes bookFile.
-void closeBookFile(StoreState& state);
+void closeBookFile(ContainerState& state);
 
 } // namespace palmleaf

@@ -16,7 +16,7 @@ namespace {
 // Loads text record index into the record cache and says so, as the
 // cursor would, so that nothing reads a stale record afterwards. The read
 // takes the starts of the next readAhead records along where it can.
-bool holdForSample(StoreState& state, int32_t index, int32_t readAhead, PeekedBytes& peeked) {
+bool holdForSample(RecordState& state, int32_t index, int32_t readAhead, PeekedBytes& peeked) {
     if (state.loadedRecord == index) {
         return true;
     }
@@ -29,7 +29,7 @@ bool holdForSample(StoreState& state, int32_t index, int32_t readAhead, PeekedBy
     return true;
 }
 
-std::span<const uint8_t> heldText(const StoreState& state) {
+std::span<const uint8_t> heldText(const ContainerState& state) {
     const int32_t length =
         state.recordLength < 0
             ? 0

@@ -159,7 +159,7 @@ OpenResult readMobiDescription(StoreState& state, int64_t start, int64_t end) {
     return opened();
 }
 
-int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
+int32_t decodeMobiRecord(MobiState& state, std::span<const uint8_t> stored,
                          std::span<uint8_t> output) {
     const std::span<const uint8_t> text =
         stored.first(stored.size() - trailingEntriesSize(stored, state.mobi.extraDataFlags));

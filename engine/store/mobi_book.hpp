@@ -53,7 +53,7 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 
 // Decodes the stored bytes of a MOBI text record into output: its trailing
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
-int32_t decodeMobiRecord(StoreState& state, std::span<const uint8_t> stored,
+int32_t decodeMobiRecord(MobiState& state, std::span<const uint8_t> stored,
                          std::span<uint8_t> output);
 
 // The book's text encoding as its MOBI header names it (65001 UTF-8, 1252

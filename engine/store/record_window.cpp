@@ -21,7 +21,7 @@ struct Extent {
 
 // Fills the window around text record index; a friend of RecordWindow.
 struct RecordWindowFill {
-    StoreState& state;
+    const RecordState& state;
     RecordWindow& window;
 
     // The bytes of a stored record that loadTextRecord reads.
@@ -113,7 +113,7 @@ struct RecordWindowFill {
     }
 };
 
-int32_t readTextRecord(StoreState& state, RecordWindow& window, int32_t index, ReadingOrder order,
+int32_t readTextRecord(RecordState& state, RecordWindow& window, int32_t index, ReadingOrder order,
                        std::span<uint8_t> out) {
     if (index < 0 || index >= state.lastRecordIndex) {
         return -1;

@@ -20,7 +20,7 @@
 
 namespace palmleaf {
 
-struct StoreState;
+struct RecordState;
 
 inline constexpr int32_t recordWindowBytes = 64 * 1024;
 inline constexpr int32_t recordWindowRecords = 64;
@@ -34,7 +34,7 @@ class RecordWindow {
     void clear() { count_ = 0; }
 
   private:
-    friend int32_t readTextRecord(StoreState&, RecordWindow&, int32_t, ReadingOrder,
+    friend int32_t readTextRecord(RecordState&, RecordWindow&, int32_t, ReadingOrder,
                                   std::span<uint8_t>);
     friend struct RecordWindowFill;
 
@@ -54,7 +54,7 @@ class RecordWindow {
 // cannot be read (where loadTextRecord is false). As loadTextRecord does,
 // reading the book's last record sets lastRecordLength; a record read alone
 // goes through the record cache, which then holds it.
-[[nodiscard]] int32_t readTextRecord(StoreState& state, RecordWindow& window, int32_t index,
+[[nodiscard]] int32_t readTextRecord(RecordState& state, RecordWindow& window, int32_t index,
                                      ReadingOrder order, std::span<uint8_t> out);
 
 } // namespace palmleaf

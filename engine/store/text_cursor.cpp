@@ -15,7 +15,7 @@ constexpr int64_t pixelsPerPageUnit = 136800;
 
 // Makes `record` the one in recordBuffer; false (and no record held) when
 // it cannot be loaded.
-bool holdRecord(StoreState& state, int32_t record) {
+bool holdRecord(RecordState& state, int32_t record) {
     if (record == state.loadedRecord) {
         return true;
     }
@@ -30,7 +30,7 @@ bool holdRecord(StoreState& state, int32_t record) {
 
 } // namespace
 
-bool readNextChar(StoreState& state, uint8_t& byte) {
+bool readNextChar(TextState& state, uint8_t& byte) {
     // Within the record in the buffer, short of its last byte: an index.
     const int32_t at = state.cursor.offset;
     if (state.cursor.record == state.loadedRecord && state.loadedRecord >= 0 && at >= 0 &&
@@ -66,7 +66,7 @@ bool readNextChar(StoreState& state, uint8_t& byte) {
 // The steps give the new cursor from the words just computed rather than
 // reading the cursor back as a whole: reading it back right after storing
 // one of its words stalls the processor, and the scanners step on every byte.
-BookPosition stepForward(StoreState& state) {
+BookPosition stepForward(TextState& state) {
     BookPosition& cursor = state.cursor;
     if (cursor.offset < state.recordLength - 1) {
         const int32_t offset = cursor.offset + 1;
@@ -78,7 +78,7 @@ BookPosition stepForward(StoreState& state) {
     return {record, 0};
 }
 
-BookPosition stepBack(StoreState& state) {
+BookPosition stepBack(TextState& state) {
     BookPosition& cursor = state.cursor;
     if (cursor.offset > 0) {
         const int32_t offset = cursor.offset - 1;
@@ -109,36 +109,36 @@ BookPosition stepBack(StoreState& state) {
     return cursor;
 }
 
-BookPosition getCursor(const StoreState& state) {
+BookPosition getCursor(const CursorState& state) {
     return state.cursor;
 }
 
-void setCursor(StoreState& state, BookPosition position) {
+void setCursor(CursorState& state, BookPosition position) {
     state.cursor = position;
 }
 
-void setLowerBound(StoreState& state, BookPosition position) {
+void setLowerBound(CursorState& state, BookPosition position) {
     state.lowerBound = position;
 }
 
-BookPosition rewindToLowerBound(StoreState& state) {
+BookPosition rewindToLowerBound(CursorState& state) {
     state.cursor = state.lowerBound;
     return state.cursor;
 }
 
-bool isAtOrBeforeLowerBound(const StoreState& state, BookPosition position) {
+bool isAtOrBeforeLowerBound(const CursorState& state, BookPosition position) {
     return position.record <= state.lowerBound.record && position.offset <= state.lowerBound.offset;
 }
 
-bool isPastLastRecord(const StoreState& state, int32_t record) {
+bool isPastLastRecord(const ContainerState& state, int32_t record) {
     return record > state.textRecordCount - 1;
 }
 
-int32_t linearOffset(const StoreState& state, int32_t record, int32_t offset) {
+int32_t linearOffset(const ContainerState& state, int32_t record, int32_t offset) {
     return clampTo<int32_t>(int64_t{record} * state.recordSize + offset);
 }
 
-BookPosition positionFromLinear(const StoreState& state, int32_t linear) {
+BookPosition positionFromLinear(const ContainerState& state, int32_t linear) {
     if (linear <= 0 || state.recordSize <= 0) {
         return noPosition();
     }
@@ -159,14 +159,14 @@ int64_t estimatedBytesPerPage(PageArea area) {
 // Page n begins where estimatePageNumber begins to call a position n, so a
 // jump to page n is labelled n; the design's fixed 650 bytes a page stands
 // only while the view has not been measured.
-BookPosition positionOfPage(const StoreState& state, int32_t page, PageArea area) {
+BookPosition positionOfPage(const ContainerState& state, int32_t page, PageArea area) {
     const int64_t bytesPerPage = estimatedBytesPerPage(area);
     return positionFromLinear(
         state,
         clampTo<int32_t>(int64_t{page} * (bytesPerPage > 0 ? bytesPerPage : bytesPerPageUnit)));
 }
 
-int32_t estimatePageNumber(const StoreState& state, BookPosition position, PageArea area) {
+int32_t estimatePageNumber(const ContainerState& state, BookPosition position, PageArea area) {
     const int64_t bytesPerPage = estimatedBytesPerPage(area);
     if (bytesPerPage <= 0) {
         return 1;
@@ -175,7 +175,7 @@ int32_t estimatePageNumber(const StoreState& state, BookPosition position, PageA
     return page < 1 ? 1 : static_cast<int32_t>(page);
 }
 
-int16_t percentThrough(const StoreState& state, BookPosition position) {
+int16_t percentThrough(const ContainerState& state, BookPosition position) {
     if (state.textRecordCount <= 0 || state.recordSize <= 0) {
         return 0;
     }

@@ -2,7 +2,9 @@
 // The one text cursor over the book text, the lower bound below which
 // backward reading does not go, and the arithmetic that turns positions into
 // linear offsets, page numbers and percentages. Owns `cursor` and
-// `lowerBound`; reads the record cache of book_container.hpp.
+// `lowerBound`; reads the record cache of book_container.hpp. Moving the
+// cursor over the text takes a TextState (store_state.hpp): the cursor
+// and the records it loads; the arithmetic takes only the container.
 
 #include "base/book_position.hpp"
 
@@ -10,7 +12,8 @@
 
 namespace palmleaf {
 
-struct StoreState;
+struct ContainerState;
+struct TextState;
 
 // The text area a page estimate scales by: the view's width and bottom in
 // pixels, as page composition measured them (0 while not measured).
@@ -26,20 +29,20 @@ struct CursorState {
 
 // Reads the byte at the cursor and advances; false at the end of the text
 // (the cursor is then unchanged).
-[[nodiscard]] bool readNextChar(StoreState& state, uint8_t& byte);
-BookPosition stepForward(StoreState& state);
-BookPosition stepBack(StoreState& state);
-BookPosition getCursor(const StoreState& state);
-void setCursor(StoreState& state, BookPosition position);
-void setLowerBound(StoreState& state, BookPosition position);
-BookPosition rewindToLowerBound(StoreState& state);
-bool isAtOrBeforeLowerBound(const StoreState& state, BookPosition position);
-bool isPastLastRecord(const StoreState& state, int32_t record);
+[[nodiscard]] bool readNextChar(TextState& state, uint8_t& byte);
+BookPosition stepForward(TextState& state);
+BookPosition stepBack(TextState& state);
+BookPosition getCursor(const CursorState& state);
+void setCursor(CursorState& state, BookPosition position);
+void setLowerBound(CursorState& state, BookPosition position);
+BookPosition rewindToLowerBound(CursorState& state);
+bool isAtOrBeforeLowerBound(const CursorState& state, BookPosition position);
+bool isPastLastRecord(const ContainerState& state, int32_t record);
 
-int32_t linearOffset(const StoreState& state, int32_t record, int32_t offset);
-BookPosition positionFromLinear(const StoreState& state, int32_t linear);
-BookPosition positionOfPage(const StoreState& state, int32_t page, PageArea area);
-int32_t estimatePageNumber(const StoreState& state, BookPosition position, PageArea area);
-int16_t percentThrough(const StoreState& state, BookPosition position);
+int32_t linearOffset(const ContainerState& state, int32_t record, int32_t offset);
+BookPosition positionFromLinear(const ContainerState& state, int32_t linear);
+BookPosition positionOfPage(const ContainerState& state, int32_t page, PageArea area);
+int32_t estimatePageNumber(const ContainerState& state, BookPosition position, PageArea area);
+int16_t percentThrough(const ContainerState& state, BookPosition position);
 
 } // namespace palmleaf
