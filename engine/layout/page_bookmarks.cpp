@@ -5,11 +5,11 @@
 namespace palmleaf {
 
 void addBookmark(LayoutState& state, std::string_view name) {
-    appendBookmark(state, name, state.pageStart, state.pageStartState);
+    appendBookmark(state, name, state.bookEncoding.encoding, state.pageStart, state.pageStartState);
 }
 
 bool findBookmarkOnPage(const LayoutState& state, int32_t& index) {
-    return findBookmarkBetween(state, state.pageStart, state.pageEnd, index);
+    return findBookmarkBetween(state, state, state.pageStart, state.pageEnd, index);
 }
 
 } // namespace palmleaf

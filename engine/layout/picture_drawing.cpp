@@ -42,7 +42,7 @@ bool drawEncodedRecord(LayoutState& state, int32_t recordValue, DrawingSurface& 
 
 bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
                int32_t y) {
-    if (!openImageRecord(state, recordValue)) {
+    if (!openImageRecord(state, state.bookPath.c_str(), recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);

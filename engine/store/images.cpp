@@ -17,7 +17,7 @@ constexpr uint16_t bmpSignature = 19778; // "BM" read little-endian
 
 } // namespace
 
-bool readImageLayout(const StoreState& state, BmpLayout& layout) {
+bool readImageLayout(const ImageState& state, BmpLayout& layout) {
     int64_t length = state.imageRecordEnd - state.imageRecordStart;
     std::array<uint8_t, bmpHeaderSize> header{};
     int64_t wanted = std::min<int64_t>(length, bmpHeaderSize);
@@ -117,10 +117,10 @@ bool convertBmpToGrey(const BmpLayout& layout, const uint8_t* palette, const uin
     return true;
 }
 
-bool openImageRecord(StoreState& state, int32_t recordValue) {
+bool openImageRecord(ImageState& state, const char* bookPath, int32_t recordValue) {
     closeImageRecord(state);
     FileHandle& file = state.imageFile;
-    if (!file.openForReading(state.bookPath.c_str())) {
+    if (!file.openForReading(bookPath)) {
         return false;
     }
     int64_t fileSize = file.size();
@@ -147,20 +147,20 @@ bool openImageRecord(StoreState& state, int32_t recordValue) {
     return true;
 }
 
-void closeImageRecord(StoreState& state) {
+void closeImageRecord(ImageState& state) {
     state.imageFile.close();
     state.imageRecordStart = 0;
     state.imageRecordEnd = 0;
 }
 
-int32_t pictureRecordValue(const StoreState& state, int32_t recindex) {
+int32_t pictureRecordValue(const RecordState& state, int32_t recindex) {
     const int64_t first =
         state.isMobi ? int64_t{state.mobi.firstImageRecord} - 1 : int64_t{state.textRecordCount};
     // Only the low 16 bits name the record, so the sum may wrap.
     return static_cast<int32_t>((first + recindex - 1) & 0xffff);
 }
 
-bool encodedPictureSize(const StoreState& state, const PictureArea& area, int32_t& width,
+bool encodedPictureSize(const ImageState& state, const PictureArea& area, int32_t& width,
                         int32_t& height) {
     const int64_t length = state.imageRecordEnd - state.imageRecordStart;
     const int64_t wanted = std::min<int64_t>(length, static_cast<int64_t>(pictureHeadBytes));
@@ -190,7 +190,7 @@ bool encodedPictureSize(const StoreState& state, const PictureArea& area, int32_
     return true;
 }
 
-std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& length) {
+std::unique_ptr<uint8_t[]> readEncodedPicture(const ImageState& state, int64_t& length) {
     length = state.imageRecordEnd - state.imageRecordStart;
     if (length > maxEncodedPicture) {
         return nullptr;
@@ -202,13 +202,13 @@ std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& 
     return bytes;
 }
 
-bool usesEncodedPictures(const StoreState& state, bool encodedPictures) {
+bool usesEncodedPictures(const MobiState& state, bool encodedPictures) {
     return state.isMobi || encodedPictures;
 }
 
 bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area, int32_t& width,
                int32_t& height) {
-    if (!openImageRecord(state, recordValue)) {
+    if (!openImageRecord(state, state.bookPath.c_str(), recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
@@ -224,7 +224,7 @@ bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area, 
     return true;
 }
 
-bool readBmpPixels(const StoreState& state, const BmpLayout& layout,
+bool readBmpPixels(const ImageState& state, const BmpLayout& layout,
                    std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows) {
     // The checked layout bounds both reads by the record's length.
     const int64_t rowBytes = layout.rowSize * layout.height;

@@ -2,7 +2,7 @@
 // BMP pictures stored whole in the database records after the text: the
 // record's bytes, checked, and their size and grey form (drawing them on a
 // surface is layout's: layout/picture_drawing.hpp). Owns `imageFile`, a
-// second read-only handle on the book (`bookPath`), opened afresh for each
+// second read-only handle on the book (at `bookPath`), opened afresh for each
 // measuring or drawing and closed before it returns, so reading a picture
 // never moves the text cursor.
 //
@@ -24,6 +24,8 @@
 
 namespace palmleaf {
 
+struct MobiState;
+struct RecordState;
 struct StoreState;
 
 struct ImageState {
@@ -67,32 +69,33 @@ uint8_t greyLevel(uint8_t red, uint8_t green, uint8_t blue, int32_t levels);
 // The record value of the picture an IMG tag's recindex names: recindex 1
 // is the record after the text records of a TEXt/REAd book, and the MOBI
 // header's first image record in a MOBI book.
-int32_t pictureRecordValue(const StoreState& state, int32_t recindex);
+int32_t pictureRecordValue(const RecordState& state, int32_t recindex);
 
-// Opens database record (recordValue mod 65536) + 1 on imageFile; false when
-// the book cannot be opened again or the record does not exist.
-[[nodiscard]] bool openImageRecord(StoreState& state, int32_t recordValue);
-void closeImageRecord(StoreState& state);
+// Opens database record (recordValue mod 65536) + 1 of the book at bookPath
+// on imageFile; false when the book cannot be opened again or the record
+// does not exist.
+[[nodiscard]] bool openImageRecord(ImageState& state, const char* bookPath, int32_t recordValue);
+void closeImageRecord(ImageState& state);
 
 // Closes imageFile on every way out of a measuring or drawing.
 class ImageRecordScope {
   public:
-    explicit ImageRecordScope(StoreState& state) : state_(state) {}
+    explicit ImageRecordScope(ImageState& state) : state_(state) {}
     ~ImageRecordScope() { closeImageRecord(state_); }
     ImageRecordScope(const ImageRecordScope&) = delete;
     ImageRecordScope& operator=(const ImageRecordScope&) = delete;
 
   private:
-    StoreState& state_;
+    ImageState& state_;
 };
 
 // Reads and checks the open record's header; false when it is no picture
 // the reader supports.
-[[nodiscard]] bool readImageLayout(const StoreState& state, BmpLayout& layout);
+[[nodiscard]] bool readImageLayout(const ImageState& state, BmpLayout& layout);
 
 // Reads the palette and the 8-bit rows (rowSize x height bytes, into rows)
 // of the open record, checked as layout; false when a read comes up short.
-[[nodiscard]] bool readBmpPixels(const StoreState& state, const BmpLayout& layout,
+[[nodiscard]] bool readBmpPixels(const ImageState& state, const BmpLayout& layout,
                                  std::span<uint8_t, bmpPaletteSize> palette, uint8_t* rows);
 
 // Room for count bytes, zeroed; empty when the memory cannot be had.
@@ -101,7 +104,7 @@ std::unique_ptr<uint8_t[]> allocateImageBytes(int64_t count);
 // Whether pictures are read as encoded records drawn by the surface, in
 // colour and scaled to the column: in MOBI books, and in every book with
 // the Refined pictures.
-[[nodiscard]] bool usesEncodedPictures(const StoreState& state, bool encodedPictures);
+[[nodiscard]] bool usesEncodedPictures(const MobiState& state, bool encodedPictures);
 
 // What a picture is sized for: the text column it stands in and whether the
 // typesetting reads every book's pictures as encoded records.
@@ -120,7 +123,7 @@ struct PictureArea {
                              int32_t& width, int32_t& height);
 
 // The open record of a MOBI book: its picture's size as imageSize gives it.
-[[nodiscard]] bool encodedPictureSize(const StoreState& state, const PictureArea& area,
+[[nodiscard]] bool encodedPictureSize(const ImageState& state, const PictureArea& area,
                                       int32_t& width, int32_t& height);
 
 // A MOBI picture record is read whole, for drawing, only up to this size.
@@ -128,6 +131,6 @@ inline constexpr int64_t maxEncodedPicture = 16 * 1024 * 1024;
 
 // The open record's bytes, whole; empty when it is longer than
 // maxEncodedPicture or cannot be read.
-std::unique_ptr<uint8_t[]> readEncodedPicture(const StoreState& state, int64_t& length);
+std::unique_ptr<uint8_t[]> readEncodedPicture(const ImageState& state, int64_t& length);
 
 } // namespace palmleaf

@@ -278,7 +278,7 @@ TEST(ImageRecords, RefusesBooksThatCannotBeReadAgainOrRecordsOutsideTheFile) {
         book.state->bookPath.assign("/nonexistent/book.pdb");
         int32_t width = 0, height = 0;
         EXPECT_FALSE(imageSize(*book.state, 2, pictureArea(*book.state), width, height));
-        EXPECT_FALSE(openImageRecord(*book.state, 2));
+        EXPECT_FALSE(openImageRecord(*book.state, book.state->bookPath.c_str(), 2));
         EXPECT_FALSE(book.state->imageFile.isOpen());
     }
     // The last picture cut short by the end of the file: its rows run past
