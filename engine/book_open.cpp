@@ -224,13 +224,20 @@ bool closeBook(ReaderState& state) {
         return true;
     }
     const bool written = writeStateFile(state, state.statePath.view());
+    closeBookWithoutSaving(state);
+    return written;
+}
+
+void closeBookWithoutSaving(ReaderState& state) {
+    if (!state.bookOpen) {
+        return;
+    }
     closeBookFile(state);
     state.statePath.clear();
     state.bookOpen = false;
     clearMark(state);
     state.drawnWords.clear();
     forgetFind(state);
-    return written;
 }
 
 } // namespace palmleaf

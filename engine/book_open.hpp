@@ -43,6 +43,11 @@ struct ReaderState;
 // as it was); the book is closed all the same.
 bool closeBook(ReaderState& state);
 
+// Closes the book as closeBook does but writes no reading-state file, so
+// that the one beside the book stays as it was: for a book opened again
+// and again to be timed. Does nothing when no book is open.
+void closeBookWithoutSaving(ReaderState& state);
+
 // The reader's choice of character set for the open book (charsetCode: 0
 // automatic, or an encoding's code): decided again, kept in the state and
 // so saved with the book's state file; what opening read in the book's

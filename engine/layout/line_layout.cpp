@@ -389,6 +389,10 @@ bool isPageBreak(const LayoutState& state, const TagRecord& tag) {
             equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
 }
 
+void beginColumn(LayoutState& state) {
+    state.columnWords = 0;
+}
+
 void resetLine(LayoutState& state) {
     state.lineCount = 0;
     state.lineEndDivided = 0;

@@ -84,6 +84,10 @@ struct LineState {
 // line before, no height, no table pending or ready.
 void resetLine(LayoutState& state);
 
+// Starts a column: no word laid out in it yet (the block-tag check of its
+// first lines counts them).
+void beginColumn(LayoutState& state);
+
 // Whether tag is a MOBI book's page break (<mbp:pagebreak>, opening or
 // written empty).
 bool isPageBreak(const LayoutState& state, const TagRecord& tag);

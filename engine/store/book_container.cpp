@@ -656,4 +656,8 @@ void closeBookFile(ContainerState& state) {
     state.bookFile.close();
 }
 
+void forgetLoadedRecord(StoreState& state) {
+    state.loadedRecord = -1;
+}
+
 } // namespace palmleaf

@@ -219,4 +219,8 @@ uint8_t mapNameCharacter(uint8_t c);
 // Closes bookFile.
 void closeBookFile(ContainerState& state);
 
+// Empties the record cache, so that the next read of a record loads it
+// from the file, as the first read after an open does.
+void forgetLoadedRecord(StoreState& state);
+
 } // namespace palmleaf

@@ -199,6 +199,26 @@ TEST(BookOpen, CloseWritesTheStateAndReopeningShowsTheSavedPageInItsStyle) {
     EXPECT_EQ(touched->fontName, "Arial");
 }
 
+TEST(BookOpen, CloseWithoutSavingLeavesTheStateFileAsItWas) {
+    BookFile book;
+    auto state = makeReaderState();
+    ASSERT_TRUE(openBook(*state, book.path));
+    state->pageStart = {1, 200};
+    ASSERT_TRUE(closeBook(*state));
+    const std::vector<uint8_t> saved = readFileBytes(book.statePath());
+
+    ASSERT_TRUE(openBook(*state, book.path));
+    state->pageStart = {1, 900};
+    state->fontSize = 18;
+    closeBookWithoutSaving(*state);
+    EXPECT_FALSE(state->bookOpen);
+    EXPECT_FALSE(state->bookFile.isOpen());
+    EXPECT_TRUE(state->statePath.empty());
+    EXPECT_EQ(readFileBytes(book.statePath()), saved);
+    EXPECT_TRUE(closeBook(*state)); // nothing open: nothing written
+    EXPECT_EQ(readFileBytes(book.statePath()), saved);
+}
+
 TEST(BookOpen, ANewBookTakesTheFontNameThePreviousBookLoaded) {
     BookFile first;
     auto state = makeReaderState();
