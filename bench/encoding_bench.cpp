@@ -10,11 +10,14 @@
 // against detect:0); a UTF-8 page at most 1.3
 // times its twin on QtSurface.
 
+#include "bench_books.hpp"
 #include "book_open.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
+#include "store/book_container.hpp"
 #include "store/book_encoding.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
@@ -31,13 +34,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#ifdef PALMLEAF_WITH_QT
-#include "qt/qt_surface.hpp"
-
-#include <QImage>
-#define PALMLEAF_BENCH_QT 1
-#endif
 
 namespace palmleaf {
 namespace {
@@ -170,8 +166,7 @@ void OpenBook(benchmark::State& run) {
             run.SkipWithError("the book did not open");
             break;
         }
-        state->bookOpen = false; // no state file is written between rounds
-        closeBookFile(*state);
+        closeBookWithoutSaving(*state); // no state file is written between rounds
     }
     run.SetLabel(bookLabel(run.range(0)));
 }
@@ -189,7 +184,9 @@ std::string bookWithSavedChoice(int64_t which, int16_t charsetCode) {
     if (error || !openBook(*state, path)) {
         return {};
     }
-    state->charsetCode = charsetCode;
+    ReaderSettings settings = readerSettings(*state);
+    settings.charsetCode = charsetCode;
+    (void)applySettings(*state, settings);
     return closeBook(*state) ? path : std::string{};
 }
 
@@ -213,8 +210,7 @@ void OpenBookSaved(benchmark::State& run) {
             run.SkipWithError("the book did not open as wanted");
             break;
         }
-        state->bookOpen = false; // no state file is written between rounds
-        closeBookFile(*state);
+        closeBookWithoutSaving(*state); // no state file is written between rounds
     }
     run.SetLabel(bookLabel(run.range(0)) + (detect ? ", decided" : ", chosen"));
 }
@@ -233,7 +229,7 @@ void DecideEncoding(benchmark::State& run) {
         return;
     }
     for (auto _ : run) {
-        state->loadedRecord = -1;
+        forgetLoadedRecord(*state);
         benchmark::DoNotOptimize(decideBookEncoding(*state));
     }
     run.SetLabel(bookLabel(run.range(0)));
@@ -241,18 +237,7 @@ void DecideEncoding(benchmark::State& run) {
 BENCHMARK(DecideEncoding)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<ReaderState> openedTwin(benchmark::State& run, bool utf8) {
-    auto state = makeReaderState();
-    state->pageWidth = view.width;
-    state->pageBottom = view.height - 5;
-    if (!openBook(*state, twinPath(utf8))) {
-        run.SkipWithError("the book does not open");
-        return nullptr;
-    }
-    state->fontSize = 12;
-    state->columnCount = 1;
-    state->pageStart = rewindToLowerBound(*state);
-    resetSnapshot(state->pageStartState);
-    return state;
+    return bench::openBenchBook(run, twinPath(utf8), {.view = view, .fontSize = 12});
 }
 
 // Pages turned forward and composed (laid out and drawn), from the start.
@@ -265,9 +250,7 @@ void turnPages(benchmark::State& run, DrawingSurface& surface, bool utf8) {
     for (auto _ : run) {
         if (!nextPage(*state, surface)) {
             run.PauseTiming();
-            state->pageStart = rewindToLowerBound(*state);
-            resetSnapshot(state->pageStartState);
-            state->turnPending = 0;
+            bench::backToStart(*state, surface);
             run.ResumeTiming();
         }
         composePage(*state, surface);
@@ -284,10 +267,8 @@ BENCHMARK(PageFixed)->Arg(0)->Arg(1);
 
 #ifdef PALMLEAF_WITH_QT
 void PageQt(benchmark::State& run) {
-    QImage image(view.width, view.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QtSurface surface(image);
-    turnPages(run, surface, run.range(0) == 1);
+    bench::QtPage page(view);
+    turnPages(run, page.surface(), run.range(0) == 1);
     run.SetLabel(bookLabel(run.range(0)));
 }
 BENCHMARK(PageQt)->Arg(0)->Arg(1);
@@ -300,8 +281,7 @@ void layOutLines(benchmark::State& run, DrawingSurface& surface, bool utf8) {
     if (!state) {
         return;
     }
-    state->columnWidth = view.width - 2 * state->columnMargin;
-    state->columnBottom = state->pageBottom;
+    composePage(*state, surface); // measures the column
     int64_t lines = 0;
     for (auto _ : run) {
         setCursor(*state, state->lowerBound);
@@ -309,14 +289,13 @@ void layOutLines(benchmark::State& run, DrawingSurface& surface, bool utf8) {
         LayoutSnapshot end;
         LayoutSnapshot lineState;
         selectStyleFont(*state, surface, start);
-        state->fontDirty = 0;
-        state->columnWords = 0;
+        beginColumn(*state);
         int32_t y = 5;
         for (int n = 0; n < 300; ++n) {
             const bool more = layOutLine(*state, surface, true, start, end);
             if (y + state->lineHeight > state->columnBottom) {
                 y = 5;
-                state->columnWords = 0;
+                beginColumn(*state);
             }
             copySnapshot(lineState, start);
             drawLine(*state, surface, y, state->columnMargin, lineState);
@@ -342,10 +321,8 @@ BENCHMARK(LinesFixed)->Arg(0)->Arg(1);
 
 #ifdef PALMLEAF_WITH_QT
 void LinesQt(benchmark::State& run) {
-    QImage image(view.width, view.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QtSurface surface(image);
-    layOutLines(run, surface, run.range(0) == 1);
+    bench::QtPage page(view);
+    layOutLines(run, page.surface(), run.range(0) == 1);
     run.SetLabel(bookLabel(run.range(0)));
 }
 BENCHMARK(LinesQt)->Arg(0)->Arg(1);

@@ -2,12 +2,16 @@
 // second, next to a measure-only baseline that measures the same words once
 // each with the same surface and a font selected once. Surfaces: the fixed
 // metrics alone (the engine's own cost), the recording FakeSurface, and
-// (when built with Qt) QtSurface painting on an offscreen QImage.
+// (when built with Qt) QtSurface painting on an offscreen QImage. The same
+// lines are laid out and drawn from the start of each real book of
+// bench_books.hpp too, on the fixed metrics (LayOutAndDrawFixed/BOOK).
 //
 //   build/bench/line_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "base/layout_snapshot.hpp"
+#include "bench_books.hpp"
 #include "layout/line_layout.hpp"
+#include "layout/page_composition.hpp"
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -23,19 +27,13 @@
 #include <string_view>
 #include <vector>
 
-#ifdef PALMLEAF_WITH_QT
-#include "qt/qt_surface.hpp"
-
-#include <QGuiApplication>
-#include <QImage>
-#endif
-
 namespace palmleaf {
 namespace {
 
 constexpr int linesPerRun = 400;
 constexpr int32_t viewWidth = 360;
 constexpr int32_t viewHeight = 480;
+constexpr Size view{viewWidth, viewHeight};
 
 // About 64 KB of paragraphs of ordinary sentences, with now and then an
 // italic or bold phrase.
@@ -99,18 +97,19 @@ const ProseBook& proseBook() {
     return book;
 }
 
-std::unique_ptr<ReaderState> openProse() {
-    auto state = makeReaderState();
-    if (!test::openContainerAt(*state, proseBook().file.path())) {
-        return nullptr;
+// A book opened at size 14 on surface, its first page composed (which
+// measures the column).
+std::unique_ptr<ReaderState> openAt14(benchmark::State& run, const std::string& path,
+                                      DrawingSurface& surface) {
+    auto state = bench::openBenchBook(run, path, {.view = view, .fontSize = 14});
+    if (state) {
+        composePage(*state, surface);
     }
-    state->documentKind = DocumentKind::Html;
-    state->fontSize = 14;
-    state->pageWidth = viewWidth;
-    state->pageBottom = viewHeight - 5;
-    state->columnWidth = viewWidth - 2 * state->columnMargin;
-    state->columnBottom = state->pageBottom;
     return state;
+}
+
+std::unique_ptr<ReaderState> openProse(benchmark::State& run, DrawingSurface& surface) {
+    return openAt14(run, proseBook().file.path(), surface);
 }
 
 // Lays out (and draws) linesPerRun lines from the start of the text, as
@@ -121,15 +120,14 @@ int layOutLines(ReaderState& state, DrawingSurface& surface, bool draw) {
     LayoutSnapshot end;
     LayoutSnapshot lineState;
     selectStyleFont(state, surface, start);
-    state.fontDirty = 0;
-    state.columnWords = 0;
+    beginColumn(state);
     int32_t y = 5;
     int lines = 0;
     while (lines < linesPerRun) {
         const bool more = layOutLine(state, surface, true, start, end);
         if (y + state.lineHeight > state.columnBottom) {
             y = 5;
-            state.columnWords = 0;
+            beginColumn(state);
         }
         if (draw) {
             copySnapshot(lineState, start);
@@ -142,7 +140,7 @@ int layOutLines(ReaderState& state, DrawingSurface& surface, bool draw) {
             if (state.lineCount == 0) {
                 break;
             }
-            state.columnWords = 0;
+            beginColumn(state);
         }
     }
     releaseStyleFont(state, surface);
@@ -150,10 +148,13 @@ int layOutLines(ReaderState& state, DrawingSurface& surface, bool draw) {
 }
 
 // The words of the first linesPerRun lines, as layout cuts them.
-std::vector<std::string> wordsOfTheLines() {
-    auto state = openProse();
-    FixedMetricsSurface surface({viewWidth, viewHeight});
+std::vector<std::string> wordsOfTheLines(benchmark::State& run) {
+    FixedMetricsSurface surface(view);
+    auto state = openProse(run, surface);
     std::vector<std::string> words;
+    if (!state) {
+        return words;
+    }
     setCursor(*state, state->lowerBound);
     LayoutSnapshot start;
     LayoutSnapshot end;
@@ -177,16 +178,14 @@ void countLines(benchmark::State& run, int64_t lines) {
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 
-void layOutRun(benchmark::State& run, DrawingSurface& surface, bool draw,
-               test::FakeSurface* log = nullptr) {
-    auto state = openProse();
-    if (!state) {
-        run.SkipWithError("the prose book did not open");
-        return;
+void layOutLinesOf(benchmark::State& run, ReaderState& state, DrawingSurface& surface, bool draw,
+                   test::FakeSurface* log) {
+    if (log) {
+        log->clearLog();
     }
     int64_t lines = 0;
     for (auto _ : run) {
-        lines += layOutLines(*state, surface, draw);
+        lines += layOutLines(state, surface, draw);
         if (log) {
             log->clearLog();
         }
@@ -194,9 +193,20 @@ void layOutRun(benchmark::State& run, DrawingSurface& surface, bool draw,
     countLines(run, lines);
 }
 
+void layOutRun(benchmark::State& run, DrawingSurface& surface, bool draw,
+               test::FakeSurface* log = nullptr) {
+    auto state = openProse(run, surface);
+    if (state) {
+        layOutLinesOf(run, *state, surface, draw, log);
+    }
+}
+
 void measureRun(benchmark::State& run, DrawingSurface& surface) {
-    static const std::vector<std::string> words = wordsOfTheLines();
-    auto state = openProse();
+    static const std::vector<std::string> words = wordsOfTheLines(run);
+    auto state = openProse(run, surface);
+    if (!state) {
+        return;
+    }
     LayoutSnapshot plain;
     int64_t lines = 0;
     for (auto _ : run) {
@@ -216,10 +226,13 @@ void measureRun(benchmark::State& run, DrawingSurface& surface) {
 // The tokens of the same lines read with the scanner alone: the share of
 // layout that is reading the text.
 void ScanOnly(benchmark::State& run) {
-    static const std::size_t tokens = [] {
+    FixedMetricsSurface surface(view);
+    static const std::size_t tokens = [&] {
         std::size_t count = 0;
-        auto state = openProse();
-        FixedMetricsSurface surface({viewWidth, viewHeight});
+        auto state = openProse(run, surface);
+        if (!state) {
+            return count;
+        }
         LayoutSnapshot start;
         LayoutSnapshot end;
         setCursor(*state, state->lowerBound);
@@ -230,7 +243,10 @@ void ScanOnly(benchmark::State& run) {
         }
         return count;
     }();
-    auto state = openProse();
+    auto state = openProse(run, surface);
+    if (!state) {
+        return;
+    }
     int64_t lines = 0;
     for (auto _ : run) {
         setCursor(*state, state->lowerBound);
@@ -245,55 +261,61 @@ void ScanOnly(benchmark::State& run) {
 BENCHMARK(ScanOnly);
 
 void MeasureOnlyFixed(benchmark::State& run) {
-    FixedMetricsSurface surface({viewWidth, viewHeight});
+    FixedMetricsSurface surface(view);
     measureRun(run, surface);
 }
 BENCHMARK(MeasureOnlyFixed);
 
 void LayOutFixed(benchmark::State& run) {
-    FixedMetricsSurface surface({viewWidth, viewHeight});
+    FixedMetricsSurface surface(view);
     layOutRun(run, surface, false);
 }
 BENCHMARK(LayOutFixed);
 
 void LayOutAndDrawFixed(benchmark::State& run) {
-    FixedMetricsSurface surface({viewWidth, viewHeight});
+    FixedMetricsSurface surface(view);
     layOutRun(run, surface, true);
 }
 BENCHMARK(LayOutAndDrawFixed);
 
+void LayOutAndDrawBookFixed(benchmark::State& run, const bench::BenchBook& book) {
+    FixedMetricsSurface surface(view);
+    auto state = openAt14(run, bench::dataPath(book.path), surface);
+    if (state) {
+        layOutLinesOf(run, *state, surface, true, nullptr);
+    }
+}
+const bool layOutAndDrawBookFixed =
+    bench::registerForBooks("LayOutAndDrawFixed", LayOutAndDrawBookFixed);
+
 void MeasureOnlyFake(benchmark::State& run) {
-    test::FakeSurface surface({viewWidth, viewHeight});
+    test::FakeSurface surface(view);
     measureRun(run, surface);
 }
 BENCHMARK(MeasureOnlyFake);
 
 void LayOutAndDrawFake(benchmark::State& run) {
-    test::FakeSurface surface({viewWidth, viewHeight});
+    test::FakeSurface surface(view);
     layOutRun(run, surface, true, &surface);
 }
 BENCHMARK(LayOutAndDrawFake);
 
 #ifdef PALMLEAF_WITH_QT
 void MeasureOnlyQt(benchmark::State& run) {
-    QImage image(viewWidth, viewHeight, QImage::Format_RGB32);
-    QtSurface surface(image);
-    measureRun(run, surface);
+    bench::QtPage page(view);
+    measureRun(run, page.surface());
 }
 BENCHMARK(MeasureOnlyQt);
 
 void LayOutQt(benchmark::State& run) {
-    QImage image(viewWidth, viewHeight, QImage::Format_RGB32);
-    QtSurface surface(image);
-    layOutRun(run, surface, false);
+    bench::QtPage page(view);
+    layOutRun(run, page.surface(), false);
 }
 BENCHMARK(LayOutQt);
 
 void LayOutAndDrawQt(benchmark::State& run) {
-    QImage image(viewWidth, viewHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QtSurface surface(image);
-    layOutRun(run, surface, true);
+    bench::QtPage page(view);
+    layOutRun(run, page.surface(), true);
 }
 BENCHMARK(LayOutAndDrawQt);
 #endif

@@ -1,12 +1,14 @@
 // Opening books of one and of 65534 text records (the most a book can
 // hold: 65535 database records, about 268 MB of text) with openBook, the
-// container check, the state-file probe and the guide scan included.
+// container check, the state-file probe and the guide scan included; and
+// opening each real book of bench_books.hpp (OpenBook/BOOK).
 //
 //   build/bench/open_bench
 //   build/bench/open_bench --write-books FOLDER
 //       writes one.pdb (one text record) and largest.pdb (65534) to FOLDER,
 //       for whole-process comparisons (bench/compare_open_sizes).
 
+#include "bench_books.hpp"
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
@@ -47,8 +49,7 @@ void BM_OpenBook(benchmark::State& run) {
             run.SkipWithError("the book did not open");
             break;
         }
-        state->bookOpen = false; // no state file is written between rounds
-        closeBookFile(*state);
+        closeBookWithoutSaving(*state); // no state file is written between rounds
     }
 }
 BENCHMARK(BM_OpenBook)->Arg(1)->Arg(test::largestTextRecordCount)->Unit(benchmark::kMicrosecond);
@@ -90,11 +91,28 @@ void BM_OpenMobiBook(benchmark::State& run) {
             run.SkipWithError("the book did not open");
             break;
         }
-        state->bookOpen = false;
-        closeBookFile(*state);
+        closeBookWithoutSaving(*state);
     }
 }
 BENCHMARK(BM_OpenMobiBook)->Arg(1)->Arg(6400)->Unit(benchmark::kMicrosecond);
+
+void OpenRealBook(benchmark::State& run, const bench::BenchBook& book) {
+    auto state = bench::openBenchBook(run, bench::dataPath(book.path));
+    if (!state) {
+        return;
+    }
+    const std::string path(state->bookPath.view()); // the book's private copy
+    closeBookWithoutSaving(*state);
+    for (auto _ : run) {
+        if (!openBook(*state, path)) {
+            run.SkipWithError("the book did not open");
+            break;
+        }
+        closeBookWithoutSaving(*state);
+    }
+}
+const bool openRealBook =
+    bench::registerForBooks("OpenBook", OpenRealBook, benchmark::kMicrosecond);
 
 } // namespace
 

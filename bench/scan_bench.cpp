@@ -4,11 +4,14 @@
 // end down to the start, and the PalmDOC scanners over the same text. The
 // book is the HTML fixture books' text repeated to 4 MB, in stored records
 // (and, for the readNextChar and forward figures, compressed as well, where
-// decompression dominates both).
+// decompression dominates both). Also both scans over each real book of
+// bench_books.hpp, as it opens (ScanForward/BOOK, ScanBackward/BOOK).
 //
 //   build/bench/scan_bench
 //   build/bench/scan_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+#include "bench_books.hpp"
+#include "markup/guide.hpp"
 #include "markup/scanner.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
@@ -46,13 +49,18 @@ const std::string& benchText() {
     return text;
 }
 
-// The book opened as far as the container goes, the whole text readable.
+// The book opened as far as the container goes, the whole text readable,
+// scanned as PalmDOC text, or as HTML once the guide scan has seen it is.
 class OpenBook {
   public:
-    explicit OpenBook(bool compressed)
+    explicit OpenBook(bool compressed, DocumentKind kind = DocumentKind::PalmDoc)
         : file_(test::BookBuilder().compressed(compressed).text(benchText())),
           state_(makeReaderState()) {
         opened_ = test::openContainerAt(*state_, file_.path());
+        if (opened_ && kind == DocumentKind::Html) {
+            (void)scanGuide(*state_);
+            opened_ = state_->documentKind == DocumentKind::Html;
+        }
     }
     bool opened() const { return opened_; }
     ReaderState& state() { return *state_; }
@@ -83,28 +91,65 @@ void readNextCharAlone(benchmark::State& run, bool compressed) {
                           static_cast<int64_t>(benchText().size()));
 }
 
+// Every token from one end of the text to the other; gives the tokens.
+int64_t scanAll(ReaderState& state, BookPosition from, bool backward) {
+    int64_t tokens = 0;
+    setCursor(state, from);
+    Token token;
+    while (backward ? scanBackward(state, token) : scanForward(state, token)) {
+        ++tokens;
+    }
+    benchmark::DoNotOptimize(token.length);
+    return tokens;
+}
+
+void countTokens(benchmark::State& run, int64_t tokens) {
+    run.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens) / static_cast<double>(run.iterations()));
+}
+
 void scanWholeBook(benchmark::State& run, bool compressed, DocumentKind kind, bool backward) {
-    OpenBook book(compressed);
+    OpenBook book(compressed, kind);
     if (!book.opened()) {
         run.SkipWithError("book did not open");
         return;
     }
     ReaderState& state = book.state();
-    state.documentKind = kind;
+    const BookPosition from =
+        backward ? BookPosition{state.textRecordCount, 0} : BookPosition{0, 0};
     int64_t tokens = 0;
     for (auto _ : run) {
-        setCursor(state, backward ? BookPosition{state.textRecordCount, 0} : BookPosition{0, 0});
-        Token token;
-        while (backward ? scanBackward(state, token) : scanForward(state, token)) {
-            ++tokens;
-        }
-        benchmark::DoNotOptimize(token.length);
+        tokens += scanAll(state, from, backward);
     }
     run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
                           static_cast<int64_t>(benchText().size()));
-    run.counters["tokens"] =
-        benchmark::Counter(static_cast<double>(tokens) / static_cast<double>(run.iterations()));
+    countTokens(run, tokens);
 }
+
+// A real book as it opens: from its lower bound to its end, or back.
+void scanRealBook(benchmark::State& run, const bench::BenchBook& book, bool backward) {
+    auto state = bench::openBenchBook(run, bench::dataPath(book.path));
+    if (!state) {
+        return;
+    }
+    const BookPosition from =
+        backward ? BookPosition{state->textRecordCount, 0} : state->lowerBound;
+    int64_t tokens = 0;
+    for (auto _ : run) {
+        tokens += scanAll(*state, from, backward);
+    }
+    countTokens(run, tokens);
+}
+void ScanForward(benchmark::State& run, const bench::BenchBook& book) {
+    scanRealBook(run, book, false);
+}
+void ScanBackward(benchmark::State& run, const bench::BenchBook& book) {
+    scanRealBook(run, book, true);
+}
+const bool scanForwardRegistered =
+    bench::registerForBooks("ScanForward", ScanForward, benchmark::kMicrosecond);
+const bool scanBackwardRegistered =
+    bench::registerForBooks("ScanBackward", ScanBackward, benchmark::kMicrosecond);
 
 void readNextCharStored(benchmark::State& run) {
     readNextCharAlone(run, false);

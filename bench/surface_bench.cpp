@@ -2,6 +2,7 @@
 // the block-tag check, and measuring a word, on the fixed metrics and (when
 // built with Qt) on QtSurface over an offscreen image.
 
+#include "bench_books.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
@@ -78,8 +79,7 @@ void CheckBlockTag(benchmark::State& run) {
 BENCHMARK(CheckBlockTag);
 
 void measureWords(benchmark::State& run, DrawingSurface& surface) {
-    auto state = makeReaderState();
-    state->fontSize = 14;
+    auto state = bench::setUpState({.fontSize = 14});
     LayoutSnapshot style;
     selectStyleFont(*state, surface, style);
     std::size_t i = 0;
@@ -101,8 +101,7 @@ BENCHMARK(MeasureWordFixed);
 
 // A style change every ten words, as in a book with some markup.
 void selectAndMeasure(benchmark::State& run, DrawingSurface& surface) {
-    auto state = makeReaderState();
-    state->fontSize = 14;
+    auto state = bench::setUpState({.fontSize = 14});
     LayoutSnapshot style;
     std::size_t i = 0;
     for (auto _ : run) {
@@ -143,8 +142,7 @@ BENCHMARK(SelectAndMeasureQt);
 // A fresh surface for every page, as a view that makes one per paint.
 void SurfacePerPageQt(benchmark::State& run) {
     QImage image(320, 240, QImage::Format_RGB32);
-    auto state = makeReaderState();
-    state->fontSize = 14;
+    auto state = bench::setUpState({.fontSize = 14});
     LayoutSnapshot style;
     for (auto _ : run) {
         QtSurface surface(image);

@@ -10,7 +10,7 @@
 // Target: Refined costs at most 1.3 times Classic per page and per line.
 
 #include "base/typesetting.hpp"
-#include "book_open.hpp"
+#include "bench_books.hpp"
 #include "hyphen/pattern_dictionary.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
@@ -20,26 +20,12 @@
 #include "surface/fixed_metrics_surface.hpp"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
-#include <string>
-
-#ifdef PALMLEAF_WITH_QT
-#include "qt/qt_surface.hpp"
-
-#include <QGuiApplication>
-#include <QImage>
-#endif
 
 namespace palmleaf {
 namespace {
 
 constexpr Size view{800, 600};
-
-std::string bookPath(const char* name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/data" / name)
-        .string();
-}
 
 PatternDictionary& patterns() {
     static PatternDictionary dictionary;
@@ -48,21 +34,9 @@ PatternDictionary& patterns() {
 
 std::unique_ptr<ReaderState> openedBook(benchmark::State& run, const char* name,
                                         Typesetting typesetting) {
-    auto state = makeReaderState();
-    state->pageWidth = view.width;
-    state->pageBottom = view.height - 5;
-    setTypesetting(*state, flagsFor(typesetting));
-    state->hyphenation.dictionary = &patterns();
-    if (!openBook(*state, bookPath(name))) {
-        run.SkipWithError("the book does not open");
-        return nullptr;
-    }
-    state->fontSize = 12;
-    state->columnCount = 1;
-    state->pageStart = rewindToLowerBound(*state);
-    resetSnapshot(state->pageStartState);
-    state->pageNumber = 1;
-    return state;
+    return bench::openBenchBook(
+        run, bench::dataPath(name),
+        {.view = view, .fontSize = 12, .typesetting = typesetting, .dictionary = &patterns()});
 }
 
 // Every page of the book in turn, composed and drawn.
@@ -76,9 +50,7 @@ void turnForward(benchmark::State& run, DrawingSurface& surface, const char* nam
     for (auto _ : run) {
         if (!nextPage(*state, surface)) {
             run.PauseTiming();
-            state->pageStart = rewindToLowerBound(*state);
-            resetSnapshot(state->pageStartState);
-            state->turnPending = 0;
+            bench::backToStart(*state, surface);
             run.ResumeTiming();
         }
         composePage(*state, surface);
@@ -129,32 +101,23 @@ BENCHMARK_CAPTURE(PageFixed, classic, Typesetting::Classic);
 BENCHMARK_CAPTURE(PageFixed, refined, Typesetting::Refined);
 
 #ifdef PALMLEAF_WITH_QT
-QImage whitePage() {
-    QImage image(view.width, view.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
 void PageQt(benchmark::State& run, Typesetting typesetting) {
-    QImage image = whitePage();
-    QtSurface surface(image);
-    turnForward(run, surface, htmlBook, typesetting);
+    bench::QtPage page(view);
+    turnForward(run, page.surface(), htmlBook, typesetting);
 }
 BENCHMARK_CAPTURE(PageQt, classic, Typesetting::Classic);
 BENCHMARK_CAPTURE(PageQt, refined, Typesetting::Refined);
 
 void PlainPageQt(benchmark::State& run, Typesetting typesetting) {
-    QImage image = whitePage();
-    QtSurface surface(image);
-    turnForward(run, surface, plainBook, typesetting);
+    bench::QtPage page(view);
+    turnForward(run, page.surface(), plainBook, typesetting);
 }
 BENCHMARK_CAPTURE(PlainPageQt, classic, Typesetting::Classic);
 BENCHMARK_CAPTURE(PlainPageQt, refined, Typesetting::Refined);
 
 void LineQt(benchmark::State& run, Typesetting typesetting) {
-    QImage image = whitePage();
-    QtSurface surface(image);
-    linesOf(run, surface, htmlBook, typesetting);
+    bench::QtPage page(view);
+    linesOf(run, page.surface(), htmlBook, typesetting);
 }
 BENCHMARK_CAPTURE(LineQt, classic, Typesetting::Classic);
 BENCHMARK_CAPTURE(LineQt, refined, Typesetting::Refined);

@@ -21,6 +21,7 @@
 #include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_view.hpp"
+#include "layout/text_search.hpp"
 #include "reader_state.hpp"
 #include "support/large_book.hpp"
 
@@ -167,8 +168,7 @@ int run(const QString& book, int repeat) {
 
         // The search for a missing word through the reader's own path.
         (void)mainWindow.searchEntry().enter(state, QStringLiteral("zzqxj")); // as typed
-        state.searchMatchCase = false;
-        state.searchWholeWord = false;
+        setSearchSettings(state, "zzqxj", false, false); // neither case nor whole words
         mainWindow.searchEntry().offerWrap(QByteArray("zzqxj"),
                                            1); // the whole book, from its start
         clock.restart();
