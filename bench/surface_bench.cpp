@@ -61,7 +61,8 @@ void ApplyTagStyle(benchmark::State& run) {
     LayoutSnapshot style;
     std::size_t i = 0;
     for (auto _ : run) {
-        benchmark::DoNotOptimize(applyTagStyle(*state, tags[i], style, true));
+        benchmark::DoNotOptimize(
+            applyTagStyle({state->typesetting, state->fontSize}, tags[i], style, true));
         i = (i + 1) % tags.size();
     }
 }

@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parseTag(*state, token, state->currentTag);
         check(state->currentTag.attributeCount >= 0 && state->currentTag.attributeCount <= 6);
         FixedText<50> value;
-        (void)findAttribute(*state, state->currentTag, "filepos", value);
-        (void)tokenEquals(*state, token, "<BR>");
+        (void)findAttribute(state->currentTag, "filepos", value);
+        (void)tokenEquals(token, "<BR>");
     }
 
     setCursor(*state, {state->textRecordCount, 0});

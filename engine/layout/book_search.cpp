@@ -627,7 +627,7 @@ void styleAt(LayoutState& state, BookPosition from, const LayoutSnapshot& fromSt
         const bool more = scanForward(state, token);
         if (token.length > 0 && isBefore(state.tokenStart, to)) {
             parseTag(state, token, state.currentTag);
-            (void)applyTagStyle(state, state.currentTag, out, true);
+            (void)applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, out, true);
         }
         if (!more) {
             return;

@@ -24,11 +24,10 @@ void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRec
                        int32_t top) {
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> source;
-    if (!equalsIgnoreCase(tag.name.view(), "IMG") ||
-        !findAttribute(state, tag, "recindex", recordIndex)) {
+    if (!equalsIgnoreCase(tag.name.view(), "IMG") || !findAttribute(tag, "recindex", recordIndex)) {
         return;
     }
-    (void)findAttribute(state, tag, "SRC", source);
+    (void)findAttribute(tag, "SRC", source);
     if (!usesEncodedPictures(state, state.typesetting.encodedPictures) &&
         !containsText(source, "BMP")) {
         return;
@@ -38,7 +37,7 @@ void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRec
     // (with the Refined pictures, its ALT text in a frame, as measured).
     if (!drawImage(state, record, surface, x, top) && state.typesetting.framedAltText) {
         FixedText<attributeValueLimit> alt;
-        if (findAttribute(state, tag, "ALT", alt) && beginsWithLetter(alt.view())) {
+        if (findAttribute(tag, "ALT", alt) && beginsWithLetter(alt.view())) {
             drawAltFrame(state, surface, alt.view(), x, top);
         }
     }
@@ -55,8 +54,7 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> altText;
     if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
-        !findAttribute(state, parsed, "recindex", recordIndex) &&
-        imageAltText(state, token, altText)) {
+        !findAttribute(parsed, "recindex", recordIndex) && imageAltText(state, token, altText)) {
         if (state.typesetting.framedAltText) {
             drawAltFrame(state, surface, altText.view(), x, top);
             return true;
@@ -74,7 +72,7 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
                // button and record elements are not drawn (their space stays blank)
     }
     // The Refined lists draw their own markers (line_layout.cpp).
-    if (tokenEquals(state, token, "<LI>") && !state.typesetting.numberedLists) {
+    if (tokenEquals(token, "<LI>") && !state.typesetting.numberedLists) {
         // The disc takes the pen in force, the colour of the item's text.
         fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
                  bulletRadius);

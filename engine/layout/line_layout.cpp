@@ -75,8 +75,8 @@ bool isListItemTag(const LayoutState& state, const Token& token) {
 }
 
 void endLineBeforeListTag(LayoutState& state, Token& token, BookPosition tokenStart) {
-    if (tokenEquals(state, token, "<LI>") || tokenEquals(state, token, "</OL>") ||
-        tokenEquals(state, token, "</UL>") || isListItemTag(state, token)) {
+    if (tokenEquals(token, "<LI>") || tokenEquals(token, "</OL>") || tokenEquals(token, "</UL>") ||
+        isListItemTag(state, token)) {
         setTokenText(token, "</LI>");
         setCursor(state, tokenStart);
     }
@@ -189,7 +189,7 @@ bool spacedParagraph(const LayoutState& state) {
     const TagRecord& tag = state.currentTag;
     FixedText<attributeValueLimit> height;
     return state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P") &&
-           findAttribute(state, tag, "height", height) && decimalValue(height) > 0;
+           findAttribute(tag, "height", height) && decimalValue(height) > 0;
 }
 
 // The line and column breaks of the tag just placed.
@@ -210,7 +210,7 @@ LineEnd breakAfterTag(LayoutState& state, const LineRun& run) {
         FixedText<attributeValueLimit> value;
         // Refined draws every table that the grid holds whole as a grid.
         const bool inlineTable =
-            (findAttribute(state, tag, "inline", value) && equalsIgnoreCase(value, "true")) ||
+            (findAttribute(tag, "inline", value) && equalsIgnoreCase(value, "true")) ||
             (state.typesetting.tablesAsGrids && tableFitsGrid(state));
         state.tablePending = inlineTable ? 1 : 0;
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
@@ -459,7 +459,7 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
             state.lineTokenEnd[state.lineCount - 1] = run.after;
         }
         measureToken(state, surface, state.currentTag, token);
-        if (state.lineCount == 1 && (tokenEquals(state, token, "<P>") || spacedParagraph(state))) {
+        if (state.lineCount == 1 && (tokenEquals(token, "<P>") || spacedParagraph(state))) {
             state.lineHeight = paragraphHeight;
         }
         if (token.height > state.lineHeight) {
@@ -467,7 +467,8 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
         }
         copySnapshot(run.styleBefore, endState);
         if (!token.isText) {
-            if (applyTagStyle(state, state.currentTag, endState, forward)) {
+            if (applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, endState,
+                              forward)) {
                 selectStyleFont(state, surface, endState);
                 state.fontDirty = 1;
             }
@@ -501,7 +502,7 @@ void setAlignmentFromTag(LayoutState& state, const TagRecord& tag) {
     FixedText<attributeValueLimit> value;
     if (equalsIgnoreCase(tag.name.view(), "CENTER")) {
         alignment = alignCentre;
-    } else if (tag.attributeCount > 0 && findAttribute(state, tag, "ALIGN", value)) {
+    } else if (tag.attributeCount > 0 && findAttribute(tag, "ALIGN", value)) {
         if (equalsIgnoreCase(value, "CENTER")) {
             alignment = alignCentre;
         } else if (equalsIgnoreCase(value, "LEFT")) {
@@ -572,7 +573,8 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
         const Token& token = state.lineTokens[i];
         if (!token.isText) {
             parseTag(state, token, state.currentTag);
-            if (applyTagStyle(state, state.currentTag, lineState, true)) {
+            if (applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, lineState,
+                              true)) {
                 selectStyleFont(state, surface, lineState);
                 state.fontDirty = 1;
             }

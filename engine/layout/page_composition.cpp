@@ -312,7 +312,8 @@ BookPosition tokenStartBefore(LayoutState& state, BookPosition from, int64_t byt
         }
         if (!token.isText) {
             parseTag(state, token, state.currentTag);
-            (void)applyTagStyle(state, state.currentTag, style, false);
+            (void)applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, style,
+                                false);
         }
         anchor = getCursor(state);
     }

@@ -35,14 +35,14 @@ void drawArrow(LayoutState& state, DrawingSurface& surface, int32_t top, bool sh
 void drawCell(LayoutState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
               int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
-    parseColour(state, cell.backgroundColour, bgRed, bgGreen, bgBlue);
+    parseColour(cell.backgroundColour, bgRed, bgGreen, bgBlue);
     const uint32_t background = packRgb(bgRed, bgGreen, bgBlue);
     fillBox(state, surface,
             Rect{cellLeft, cellTop, cellLeft + state.columnWidths[column] + 1,
                  cellTop + rowHeight(state, row) + 1},
             background);
     int16_t red = 0, green = 0, blue = 0;
-    parseColour(state, cell.textColour, red, green, blue);
+    parseColour(cell.textColour, red, green, blue);
     int32_t x = cellLeft + cellPadding;
     if (cell.alignment == 0) {
         x += (state.columnWidths[column] - cell.width) / 2;

@@ -15,7 +15,7 @@ namespace {
 // Returns whether the entry applied (the tag had the attribute).
 bool openArea(LayoutState& state, const SpecialTag& entry, const Token& token, int32_t x,
               int32_t top, int32_t lineHeight, TapKind& kind) {
-    const TagAttribute* attribute = findAttributeEntry(state, state.currentTag, entry.tapAttribute);
+    const TagAttribute* attribute = findAttributeEntry(state.currentTag, entry.tapAttribute);
     if (!attribute) {
         return false;
     }

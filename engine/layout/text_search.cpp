@@ -78,7 +78,7 @@ bool searchForwardFrom(LayoutState& state, DrawingSurface& surface, BookPosition
     while (more) {
         const BookPosition before = getCursor(state);
         parseTag(state, token, state.currentTag);
-        (void)applyTagStyle(state, state.currentTag, style, true);
+        (void)applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, style, true);
         if (!nextToken(state, token, more)) {
             return false;
         }

@@ -55,8 +55,8 @@ void setIconSize(LayoutState& state, Token& token, int16_t side) {
 // (converter-made books name no source), and one that cannot be shown
 // takes the size of its ALT text in a thin frame.
 void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
-    const TagAttribute* recordIndex = findAttributeEntry(state, tag, "recindex");
-    const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
+    const TagAttribute* recordIndex = findAttributeEntry(tag, "recindex");
+    const TagAttribute* source = findAttributeEntry(tag, "SRC");
     bool bitmap = usesEncodedPictures(state, state.typesetting.encodedPictures) ||
                   (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
@@ -150,29 +150,29 @@ void measureToken(LayoutState& state, DrawingSurface& surface, const TagRecord& 
     int64_t size = 0;
     token.width = 0;
     token.height = 0;
-    if (attributeSize(findAttributeEntry(state, tag, "width"), state.columnWidth, size)) {
+    if (attributeSize(findAttributeEntry(tag, "width"), state.columnWidth, size)) {
         token.width = toTokenSize(size);
     }
-    if (attributeSize(findAttributeEntry(state, tag, "height"), state.columnBottom, size)) {
+    if (attributeSize(findAttributeEntry(tag, "height"), state.columnBottom, size)) {
         token.height = toTokenSize(size + 10);
     }
     if (state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P")) {
-        if (const TagAttribute* indent = findAttributeEntry(state, tag, "width")) {
+        if (const TagAttribute* indent = findAttributeEntry(tag, "width")) {
             token.width = mobiParagraphIndent(state, surface, indent->value.view());
             return;
         }
     }
-    if (tokenEquals(state, token, "<P>")) {
+    if (tokenEquals(token, "<P>")) {
         if (token.width == 0) {
             token.width = 12; // the first-line indent of a paragraph
         }
         return;
     }
-    if (tokenEquals(state, token, "<DT>")) {
+    if (tokenEquals(token, "<DT>")) {
         token.width = -20; // a definition term starts 20 pixels to the left
         return;
     }
-    if (tokenEquals(state, token, "<BR>")) {
+    if (tokenEquals(token, "<BR>")) {
         token.width = 0;
         token.height = 10;
         return;

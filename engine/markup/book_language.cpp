@@ -15,18 +15,17 @@ bool nameIs(const TagRecord& tag, std::string_view name) {
     return equalsIgnoreCase(tag.name.view(), name);
 }
 
-LanguageTag attributeLanguage(const MarkupState& state, const TagRecord& tag,
-                              std::string_view name) {
-    const TagAttribute* attribute = findAttributeEntry(state, tag, name);
+LanguageTag attributeLanguage(const TagRecord& tag, std::string_view name) {
+    const TagAttribute* attribute = findAttributeEntry(tag, name);
     return attribute ? normaliseLanguageTag(attribute->value.view()) : LanguageTag();
 }
 
 // A META tag that names the language: name="language" (or "dc.language",
 // "content-language") or http-equiv="content-language", with the content.
-LanguageTag metaLanguage(const MarkupState& state, const TagRecord& tag) {
-    const TagAttribute* name = findAttributeEntry(state, tag, "name");
+LanguageTag metaLanguage(const TagRecord& tag) {
+    const TagAttribute* name = findAttributeEntry(tag, "name");
     if (name == nullptr) {
-        name = findAttributeEntry(state, tag, "http-equiv");
+        name = findAttributeEntry(tag, "http-equiv");
     }
     if (name == nullptr) {
         return {};
@@ -36,7 +35,7 @@ LanguageTag metaLanguage(const MarkupState& state, const TagRecord& tag) {
         !equalsIgnoreCase(what, "content-language")) {
         return {};
     }
-    return attributeLanguage(state, tag, "content");
+    return attributeLanguage(tag, "content");
 }
 
 LanguageTag scanForLanguage(MarkupState& state) {
@@ -63,15 +62,15 @@ LanguageTag scanForLanguage(MarkupState& state) {
             inLanguageElement = false;
             inBody = inBody || (tag.isOpening && nameIs(tag, "BODY"));
             if (tag.isOpening && (nameIs(tag, "HTML") || nameIs(tag, "BODY"))) {
-                LanguageTag language = attributeLanguage(state, tag, "lang");
+                LanguageTag language = attributeLanguage(tag, "lang");
                 if (language.empty()) {
-                    language = attributeLanguage(state, tag, "xml:lang");
+                    language = attributeLanguage(tag, "xml:lang");
                 }
                 if (!language.empty()) {
                     return language;
                 }
             } else if (tag.isOpening && nameIs(tag, "META")) {
-                LanguageTag language = metaLanguage(state, tag);
+                LanguageTag language = metaLanguage(tag);
                 if (!language.empty()) {
                     return language;
                 }

@@ -12,7 +12,7 @@ namespace {
 
 BookPosition fileposOf(const MarkupState& state, const TagRecord& tag) {
     FixedText<attributeValueLimit> filepos;
-    (void)findAttribute(state, tag, "filepos", filepos);
+    (void)findAttribute(tag, "filepos", filepos);
     return positionFromLinear(state, decimalValue(filepos.view()));
 }
 
@@ -58,9 +58,9 @@ void collectGuideEntry(MarkupState& state, const TagRecord& tag) {
         }
         GuideReference reference;
         FixedText<attributeValueLimit> value;
-        (void)findAttribute(state, tag, "type", value);
+        (void)findAttribute(tag, "type", value);
         reference.type.assign(value.view());
-        (void)findAttribute(state, tag, "title", value);
+        (void)findAttribute(tag, "title", value);
         assignWhole(reference.title, value.view(), state.bookEncoding.encoding);
         reference.position = fileposOf(state, tag);
         state.guideReferences.push(reference);

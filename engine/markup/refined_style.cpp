@@ -3,7 +3,6 @@
 #include "base/layout_snapshot.hpp"
 #include "base/text_helpers.hpp"
 #include "markup/font_sizes.hpp"
-#include "markup/markup_state.hpp"
 #include "markup/tag.hpp"
 
 #include <algorithm>
@@ -48,9 +47,8 @@ int32_t pop(int32_t& open, StackEntries& entries) {
     return value;
 }
 
-std::optional<int32_t> numberAttribute(const MarkupState& state, const TagRecord& tag,
-                                       std::string_view name) {
-    const TagAttribute* attribute = findAttributeEntry(state, tag, name);
+std::optional<int32_t> numberAttribute(const TagRecord& tag, std::string_view name) {
+    const TagAttribute* attribute = findAttributeEntry(tag, name);
     if (attribute == nullptr) {
         return std::nullopt;
     }
@@ -65,12 +63,12 @@ std::optional<int32_t> numberAttribute(const MarkupState& state, const TagRecord
 
 } // namespace
 
-bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+bool applyBrowserFontSize(const TagRecord& tag, int32_t baseFontSize, LayoutSnapshot& style) {
     if (!equalsIgnoreCase(tag.name.view(), "FONT")) {
         return false;
     }
     if (tag.isOpening) {
-        const TagAttribute* size = findAttributeEntry(state, tag, "size");
+        const TagAttribute* size = findAttributeEntry(tag, "size");
         if (size == nullptr) {
             return false;
         }
@@ -80,7 +78,7 @@ bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, Layout
         }
         // The points added to the size in force, which is the base size
         // and what enclosing tags added.
-        const int32_t base = std::clamp<int32_t>(state.fontSize, 1, 1000);
+        const int32_t base = std::clamp<int32_t>(baseFontSize, 1, 1000);
         const int32_t change = htmlFontPoints(*htmlSize, base) - base;
         push(style.stacks.openSizedFonts, style.stacks.fontPoints, change);
         style.sizeChange = std::clamp<int32_t>(style.sizeChange + change, -1000, 1000);
@@ -94,11 +92,11 @@ bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, Layout
     return change != 0;
 }
 
-void applyListNumbering(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+void applyListNumbering(const TagRecord& tag, LayoutSnapshot& style) {
     const std::string_view name = tag.name.view();
     if (equalsIgnoreCase(name, "LI")) {
         if (tag.isOpening) {
-            (void)takeListNumber(state, tag, style);
+            (void)takeListNumber(tag, style);
         }
         return;
     }
@@ -108,20 +106,20 @@ void applyListNumbering(const MarkupState& state, const TagRecord& tag, LayoutSn
     }
     if (tag.isOpening) {
         push(style.stacks.openLists, style.stacks.listNumbers,
-             ordered ? numberAttribute(state, tag, "start").value_or(1) : 0);
+             ordered ? numberAttribute(tag, "start").value_or(1) : 0);
     } else if (depthOf(style.stacks.openLists) > 0) {
         (void)pop(style.stacks.openLists, style.stacks.listNumbers);
     }
 }
 
-int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style) {
+int32_t takeListNumber(const TagRecord& tag, LayoutSnapshot& style) {
     StackEntries& numbers = style.stacks.listNumbers;
     const int slot = innermost(style.stacks.openLists);
     if (slot < 0 || numbers[slot] <= 0) {
         return 0;
     }
     const int32_t number =
-        numberAttribute(state, tag, "value").value_or(std::min(numbers[slot], largestListNumber));
+        numberAttribute(tag, "value").value_or(std::min(numbers[slot], largestListNumber));
     numbers[slot] = std::min(number + 1, largestListNumber);
     return number;
 }

@@ -12,7 +12,7 @@
 // these rules run forward only; the backward run keeps the snapshot's words
 // as they are.
 //
-// Owns nothing in MarkupState; reads the tag and the base font size.
+// Owns nothing; reads the tag and, for sizes, the reader's base font size.
 
 #include "base/fixed_text.hpp"
 
@@ -20,17 +20,17 @@
 
 namespace palmleaf {
 
-struct MarkupState;
 struct LayoutSnapshot;
 struct TagRecord;
 
-// The size a FONT tag with a "size" gives, met forward. True when the
+// The size a FONT tag with a "size" gives, met forward, stepping from
+// baseFontSize (points). True when the
 // snapshot's size changed (the font must be selected again).
-bool applyBrowserFontSize(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
+bool applyBrowserFontSize(const TagRecord& tag, int32_t baseFontSize, LayoutSnapshot& style);
 
 // OL/UL/LI numbering for tag, met forward (an opening LI takes its number,
 // takeListNumber). The size never changes.
-void applyListNumbering(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
+void applyListNumbering(const TagRecord& tag, LayoutSnapshot& style);
 
 // The number of the list item last begun in the innermost list; 0 in a
 // bullet list or outside any list.
@@ -43,7 +43,7 @@ int32_t fontSizeChange(const LayoutSnapshot& style);
 // The number an opening LI takes in the innermost list (its "value"
 // attribute, else the list's next number), which then counts on; 0 in a
 // bullet list or outside any list.
-int32_t takeListNumber(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style);
+int32_t takeListNumber(const TagRecord& tag, LayoutSnapshot& style);
 
 // "12." for 12.
 FixedText<12> listNumberLabel(int32_t number);

@@ -35,7 +35,7 @@ void skipScriptForward(MarkupState& state) {
     Token work;
     for (;;) {
         bool more = scanForward(state, work);
-        if (tokenEquals(state, work, "</SCRIPT>") || !more) {
+        if (tokenEquals(work, "</SCRIPT>") || !more) {
             return;
         }
     }
@@ -60,7 +60,7 @@ void skipScriptBackward(MarkupState& state) {
 void handleSpecialTag(MarkupState& state, Token& token, TagRecord& tag, ScanDirection direction) {
     upperCaseInPlace(tag.name);
     if (isOpeningTag(tag, "A")) {
-        const TagAttribute* filePosition = findAttributeEntry(state, tag, "FILEPOS");
+        const TagAttribute* filePosition = findAttributeEntry(tag, "FILEPOS");
         if (filePosition == nullptr || filePosition->value == unresolvedFilePosition) {
             setMarkupText(token, "NOTAG");
             tag.name.assign("NOTAG");
@@ -68,20 +68,20 @@ void handleSpecialTag(MarkupState& state, Token& token, TagRecord& tag, ScanDire
             return;
         }
     }
-    checkImageSource(state, token, tag);
+    checkImageSource(token, tag);
     skipScript(state, tag, direction);
 }
 
-void checkImageSource(MarkupState& state, Token& token, const TagRecord& tag) {
+void checkImageSource(Token& token, const TagRecord& tag) {
     if (!isOpeningTag(tag, "IMG")) {
         return;
     }
-    const TagAttribute* recordIndex = findAttributeEntry(state, tag, "RECINDEX");
+    const TagAttribute* recordIndex = findAttributeEntry(tag, "RECINDEX");
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex) {
         return; // stored in the book; measureToken sizes it
     }
-    const TagAttribute* source = findAttributeEntry(state, tag, "SRC");
-    const TagAttribute* alt = findAttributeEntry(state, tag, "ALT");
+    const TagAttribute* source = findAttributeEntry(tag, "SRC");
+    const TagAttribute* alt = findAttributeEntry(tag, "ALT");
     if (source != nullptr && alt != nullptr && beginsWithLetter(alt->value)) {
         return; // shown by its alternative text
     }
@@ -106,7 +106,7 @@ bool imageAltText(MarkupState& state, const Token& token, FixedText<50>& result)
     if (tag.name != std::string_view("IMG") || tag.attributeCount == 0) {
         return false;
     }
-    const TagAttribute* alt = findAttributeEntry(state, tag, "ALT");
+    const TagAttribute* alt = findAttributeEntry(tag, "ALT");
     if (alt == nullptr || !beginsWithLetter(alt->value)) {
         return false;
     }

@@ -62,7 +62,7 @@ void handleSpecialTag(MarkupState& state, Token& token, TagRecord& tag, ScanDire
 // The IMG part of handleSpecialTag: an opening IMG without a usable
 // "recindex" whose SRC has no ALT text beginning with a letter becomes
 // "BUG" (markup, no size).
-void checkImageSource(MarkupState& state, Token& token, const TagRecord& tag);
+void checkImageSource(Token& token, const TagRecord& tag);
 
 // The SCRIPT part of handleSpecialTag. Forward, after an opening SCRIPT:
 // reads tokens up to and including "</SCRIPT>" (any case) or to the end of

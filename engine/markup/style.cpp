@@ -2,7 +2,6 @@
 
 #include "base/clamp.hpp"
 #include "base/layout_snapshot.hpp"
-#include "markup/markup_state.hpp"
 #include "markup/refined_style.hpp"
 #include "markup/special.hpp"
 #include "markup/tag.hpp"
@@ -27,34 +26,33 @@ bool isListOrQuote(std::string_view name) {
 }
 
 // The packed colour of the tag's "color" attribute, when it has one.
-bool attributeColour(const MarkupState& state, const TagRecord& tag, int32_t& colour) {
+bool attributeColour(const TagRecord& tag, int32_t& colour) {
     FixedText<attributeValueLimit> value;
-    if (!findAttribute(state, tag, "color", value)) {
+    if (!findAttribute(tag, "color", value)) {
         return false;
     }
     int16_t red = 0;
     int16_t green = 0;
     int16_t blue = 0;
-    parseColour(state, value, red, green, blue);
+    parseColour(value, red, green, blue);
     colour = static_cast<int32_t>(packRgb(red, green, blue));
     return true;
 }
 
-void enterStyleTag(const MarkupState& state, const TagRecord& tag, const StyleTagRow& row,
-                   LayoutSnapshot& style) {
+void enterStyleTag(const TagRecord& tag, const StyleTagRow& row, LayoutSnapshot& style) {
     style.italic = row.italic;
     style.strikethrough = row.strike;
     style.weight = saturatingAdd(style.weight, row.weight);
     style.sizeChange = saturatingAdd(style.sizeChange, row.size);
     style.colour = row.colour;
-    if (linkTakesUnderline(state, tag)) {
+    if (linkTakesUnderline(tag)) {
         style.underline = row.underline;
     }
     if (row.size > 0) {
         style.indent = 0;
     }
     int32_t colour = 0;
-    if (attributeColour(state, tag, colour)) {
+    if (attributeColour(tag, colour)) {
         style.colour = colour;
     }
 }
@@ -92,7 +90,7 @@ const StyleTagRow* findStyleTag(std::string_view name) {
 
 namespace {
 
-bool applyDesignTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style,
+bool applyDesignTagStyle(const StyleSettings& settings, const TagRecord& tag, LayoutSnapshot& style,
                          bool forward) {
     const bool entering = (tag.isOpening != 0) == forward;
     if (isListOrQuote(tag.name.view())) {
@@ -104,15 +102,15 @@ bool applyDesignTagStyle(const MarkupState& state, const TagRecord& tag, LayoutS
     }
     if (const StyleTagRow* row = findStyleTag(tag.name.view())) {
         if (entering) {
-            enterStyleTag(state, tag, *row, style);
+            enterStyleTag(tag, *row, style);
         } else {
             leaveStyleTag(*row, style,
-                          state.typesetting.browserFontSizes ? fontSizeChange(style) : 0);
+                          settings.typesetting.browserFontSizes ? fontSizeChange(style) : 0);
         }
         return true;
     }
     int32_t colour = 0;
-    if (attributeColour(state, tag, colour)) {
+    if (attributeColour(tag, colour)) {
         style.colour = colour;
         return true;
     }
@@ -125,29 +123,28 @@ bool applyDesignTagStyle(const MarkupState& state, const TagRecord& tag, LayoutS
 
 } // namespace
 
-bool applyTagStyle(const MarkupState& state, const TagRecord& tag, LayoutSnapshot& style,
+bool applyTagStyle(const StyleSettings& settings, const TagRecord& tag, LayoutSnapshot& style,
                    bool forward) {
     // The Refined sizes and list numbers run forward only (see
     // refined_style.hpp); the design's rules run in both directions.
-    const TypesettingFlags& flags = state.typesetting;
+    const TypesettingFlags& flags = settings.typesetting;
     if (forward && flags.numberedLists) {
-        applyListNumbering(state, tag, style);
+        applyListNumbering(tag, style);
     }
-    const bool sized = forward && flags.browserFontSizes && applyBrowserFontSize(state, tag, style);
-    return applyDesignTagStyle(state, tag, style, forward) || sized;
+    const bool sized =
+        forward && flags.browserFontSizes && applyBrowserFontSize(tag, settings.fontSize, style);
+    return applyDesignTagStyle(settings, tag, style, forward) || sized;
 }
 
-bool linkTakesUnderline(const MarkupState& state, const TagRecord& tag) {
+bool linkTakesUnderline(const TagRecord& tag) {
     if (!equalsIgnoreCase(tag.name.view(), "A")) {
         return true;
     }
     FixedText<attributeValueLimit> position;
-    return findAttribute(state, tag, "FILEPOS", position) &&
-           position.view() != unresolvedFilePosition;
+    return findAttribute(tag, "FILEPOS", position) && position.view() != unresolvedFilePosition;
 }
 
-void parseColourText(const MarkupState&, std::string_view text, int16_t& red, int16_t& green,
-                     int16_t& blue) {
+void parseColourText(std::string_view text, int16_t& red, int16_t& green, int16_t& blue) {
     struct Named {
         std::string_view name;
         int16_t red, green, blue;

@@ -15,12 +15,13 @@
 // repaired; only `indent` is kept from going below 0, and `sizeChange`
 // from staying below -2 after a closing tag.
 //
-// Owns nothing in MarkupState; reads the tag given, and for the block
+// Owns nothing; reads the tag and the settings given, and for the block
 // check `columnWords` and `pageHasObject`. The block check only decides:
 // the alignment it calls for is set by the line layout.
 
 #include "base/fixed_text.hpp"
 #include "base/text_helpers.hpp"
+#include "base/typesetting.hpp"
 
 #include <array>
 #include <cstdint>
@@ -85,14 +86,21 @@ inline constexpr std::array<BlockTagRow, 33> BlockTagTable{{
 // The first StyleTagTable row named name (ignoring case), or null.
 const StyleTagRow* findStyleTag(std::string_view name);
 
+// What styling a tag reads of the reader's settings: the typesetting, and
+// the base font size (points) that Refined's FONT sizes step from.
+struct StyleSettings {
+    TypesettingFlags typesetting;
+    int32_t fontSize = 0;
+};
+
 // Applies tag to style, forward or backward. True when the style changed
 // so that the font must be selected again; an indent change alone is false.
-[[nodiscard]] bool applyTagStyle(const MarkupState& state, const TagRecord& tag,
+[[nodiscard]] bool applyTagStyle(const StyleSettings& settings, const TagRecord& tag,
                                  LayoutSnapshot& style, bool forward);
 
 // Whether entering tag sets `underline`: every tag but A; an A only with a
 // FILEPOS other than the unresolved placeholder "XXXXXXXXXX".
-[[nodiscard]] bool linkTakesUnderline(const MarkupState& state, const TagRecord& tag);
+[[nodiscard]] bool linkTakesUnderline(const TagRecord& tag);
 
 // "0".."9" give 0..9, "A".."F" 10..15, every other character -1.
 constexpr int32_t hexDigitValue(char c) {
@@ -110,13 +118,11 @@ constexpr int32_t hexDigitValue(char c) {
 // digits, after a leading "#" if there is one, in either case. A component
 // whose digits are missing or not hexadecimal would come out of 0..255 and
 // is clamped into it. parseColour upper-cases the text in place first.
-void parseColourText(const MarkupState& state, std::string_view text, int16_t& red, int16_t& green,
-                     int16_t& blue);
+void parseColourText(std::string_view text, int16_t& red, int16_t& green, int16_t& blue);
 template <std::size_t N>
-void parseColour(const MarkupState& state, FixedText<N>& text, int16_t& red, int16_t& green,
-                 int16_t& blue) {
+void parseColour(FixedText<N>& text, int16_t& red, int16_t& green, int16_t& blue) {
     upperCaseInPlace(text);
-    parseColourText(state, text.view(), red, green, blue);
+    parseColourText(text.view(), red, green, blue);
 }
 
 // What a block tag does to the line being laid out.

@@ -58,7 +58,7 @@ void addWord(TableCell& cell, const Token& word) {
 bool beginRow(MarkupState& state, DrawingSurface& surface, const TagRecord& tag, GridPosition& at) {
     countColumns(state, at);
     int32_t next = at.row + 1;
-    const TagAttribute* background = findAttributeEntry(state, tag, "bgcolor");
+    const TagAttribute* background = findAttributeEntry(tag, "bgcolor");
     if (background != nullptr && next < maxTableRows) {
         for (int32_t c = 0; c < maxTableColumns; ++c) {
             state.tableCells[c][next].backgroundColour.assign(background->value);
@@ -89,11 +89,11 @@ bool beginCell(MarkupState& state, DrawingSurface& surface, const TagRecord& tag
     TableCell& cell = state.tableCells[at.column][at.row];
     cell.text.clear();
     cell.alignment = -1;
-    const TagAttribute* align = findAttributeEntry(state, tag, "align");
+    const TagAttribute* align = findAttributeEntry(tag, "align");
     if (align != nullptr && equalsIgnoreCase(align->value, "center")) {
         cell.alignment = 0;
     }
-    const TagAttribute* background = findAttributeEntry(state, tag, "bgcolor");
+    const TagAttribute* background = findAttributeEntry(tag, "bgcolor");
     if (background != nullptr) {
         cell.backgroundColour.assign(background->value);
     }
@@ -145,7 +145,7 @@ void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth)
             if (work.isText) {
                 addWord(cell, work);
             } else if (tag.isOpening && equalsIgnoreCase(tag.name, "FONT")) {
-                const TagAttribute* colour = findAttributeEntry(state, tag, "color");
+                const TagAttribute* colour = findAttributeEntry(tag, "color");
                 if (colour != nullptr) {
                     cell.textColour.assign(colour->value);
                 }

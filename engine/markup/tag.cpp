@@ -41,7 +41,7 @@ void keepWhole(const MarkupState& state, const Collected& collected, int limit,
 
 } // namespace
 
-void clearTag(const MarkupState&, TagRecord& record) {
+void clearTag(TagRecord& record) {
     record.name.clear();
     record.isOpening = 1;
     record.attributeCount = 0;
@@ -125,7 +125,7 @@ bool parseAttribute(const MarkupState& state, int& position, const Token& token,
 }
 
 void parseTag(const MarkupState& state, const Token& token, TagRecord& record) {
-    clearTag(state, record);
+    clearTag(record);
     if (token.isText != 0 || atEnd(token, 0) || token.text[0] != '<') {
         return;
     }
@@ -144,8 +144,7 @@ void parseTag(const MarkupState& state, const Token& token, TagRecord& record) {
     }
 }
 
-const TagAttribute* findAttributeEntry(const MarkupState&, const TagRecord& record,
-                                       std::string_view name) {
+const TagAttribute* findAttributeEntry(const TagRecord& record, std::string_view name) {
     const int count =
         record.attributeCount < attributeCapacity ? record.attributeCount : attributeCapacity;
     for (int k = 0; k < count; ++k) {
@@ -156,7 +155,7 @@ const TagAttribute* findAttributeEntry(const MarkupState&, const TagRecord& reco
     return nullptr;
 }
 
-bool tokenEquals(const MarkupState&, const Token& token, std::string_view text) {
+bool tokenEquals(const Token& token, std::string_view text) {
     return token.isText != 1 && equalsIgnoreCase(token.view(), text);
 }
 

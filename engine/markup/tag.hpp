@@ -44,28 +44,26 @@ struct TagState {
 };
 
 // Empty name, opening, no attributes (the entries themselves are kept).
-void clearTag(const MarkupState& state, TagRecord& record);
+void clearTag(TagRecord& record);
 
 // Clears the record and fills it from a markup token. A text token, or one
 // whose first character is not "<", leaves it cleared.
 void parseTag(const MarkupState& state, const Token& token, TagRecord& record);
 
 // The first attribute whose name equals `name` ignoring case, or null.
-const TagAttribute* findAttributeEntry(const MarkupState& state, const TagRecord& record,
-                                       std::string_view name);
+const TagAttribute* findAttributeEntry(const TagRecord& record, std::string_view name);
 
 // True and the attribute's value; false and an empty result when absent.
 template <std::size_t N>
-bool findAttribute(const MarkupState& state, const TagRecord& record, std::string_view name,
-                   FixedText<N>& result) {
-    const TagAttribute* attribute = findAttributeEntry(state, record, name);
+bool findAttribute(const TagRecord& record, std::string_view name, FixedText<N>& result) {
+    const TagAttribute* attribute = findAttributeEntry(record, name);
     result.assign(attribute ? attribute->value.view() : std::string_view{});
     return attribute != nullptr;
 }
 
 // False for a text token; otherwise whether the whole token equals `text`
 // ignoring case ("<P>" equals <p> but not a P tag with attributes).
-[[nodiscard]] bool tokenEquals(const MarkupState& state, const Token& token, std::string_view text);
+[[nodiscard]] bool tokenEquals(const Token& token, std::string_view text);
 
 // The parser's two steps, on a read position in the token's text that they
 // advance. collectWord gathers one word (up to `limit` characters kept)

@@ -133,17 +133,18 @@ TEST(RefinedStyle, FontSizesNestAndComeOffAgain) {
         {"<b>", false, 0},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(applyBrowserFontSize(*state, tagOf(*state, step.tag), style), step.changed)
+        EXPECT_EQ(applyBrowserFontSize(tagOf(*state, step.tag), state->fontSize, style),
+                  step.changed)
             << step.tag;
         EXPECT_EQ(style.sizeChange, step.sizeChange) << step.tag;
     }
     // Deeper than the stack keeps: counted, and the sizes it kept come off.
     LayoutSnapshot deep;
     for (int i = 0; i < 6; ++i) {
-        (void)applyBrowserFontSize(*state, tagOf(*state, "<font size=4>"), deep);
+        (void)applyBrowserFontSize(tagOf(*state, "<font size=4>"), state->fontSize, deep);
     }
     for (int i = 0; i < 8; ++i) {
-        (void)applyBrowserFontSize(*state, tagOf(*state, "</font>"), deep);
+        (void)applyBrowserFontSize(tagOf(*state, "</font>"), state->fontSize, deep);
     }
     EXPECT_EQ(deep.sizeChange, 2 * 2); // two sizes beyond the stack stay added
     EXPECT_EQ(deep.stacks.openSizedFonts, 0);
@@ -166,9 +167,9 @@ TEST(RefinedStyle, OrderedListsNumberTheirItems) {
     for (const auto& step : steps) {
         const TagRecord tag = tagOf(*state, step.tag);
         if (step.number < 0) {
-            applyListNumbering(*state, tag, style);
+            applyListNumbering(tag, style);
         } else {
-            EXPECT_EQ(takeListNumber(*state, tag, style), step.number) << step.tag;
+            EXPECT_EQ(takeListNumber(tag, style), step.number) << step.tag;
         }
     }
     EXPECT_EQ(listNumberLabel(12).view(), "12.");

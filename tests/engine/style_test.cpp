@@ -31,7 +31,7 @@ class StyleTest : public ::testing::Test {
         return record;
     }
     bool apply(std::string_view text, bool forward = true) {
-        return applyTagStyle(state, tag(text), style, forward);
+        return applyTagStyle({state.typesetting, state.fontSize}, tag(text), style, forward);
     }
 
     std::unique_ptr<ReaderState> owned;
@@ -187,13 +187,12 @@ TEST_F(StyleTest, CountersSaturate) {
 }
 
 TEST_F(StyleTest, LinkTakesUnderline) {
-    EXPECT_TRUE(linkTakesUnderline(state, tag("<u>")));
-    EXPECT_TRUE(linkTakesUnderline(state, tag("<a filepos=0000000012>")));
-    EXPECT_TRUE(
-        linkTakesUnderline(state, tag("<A FILEPOS=xxxxxxxxxx>"))); // only the exact placeholder
-    EXPECT_FALSE(linkTakesUnderline(state, tag("<a filepos=XXXXXXXXXX>")));
-    EXPECT_FALSE(linkTakesUnderline(state, tag("<a href=#x>")));
-    EXPECT_FALSE(linkTakesUnderline(state, tag("<a>")));
+    EXPECT_TRUE(linkTakesUnderline(tag("<u>")));
+    EXPECT_TRUE(linkTakesUnderline(tag("<a filepos=0000000012>")));
+    EXPECT_TRUE(linkTakesUnderline(tag("<A FILEPOS=xxxxxxxxxx>"))); // only the exact placeholder
+    EXPECT_FALSE(linkTakesUnderline(tag("<a filepos=XXXXXXXXXX>")));
+    EXPECT_FALSE(linkTakesUnderline(tag("<a href=#x>")));
+    EXPECT_FALSE(linkTakesUnderline(tag("<a>")));
 }
 
 TEST(HexDigitValue, DigitsAndCapitalsOnly) {
@@ -233,7 +232,7 @@ TEST_F(StyleTest, ParseColour) {
     for (const Case& c : cases) {
         FixedText<10> text(c.text);
         int16_t red = -1, green = -1, blue = -1;
-        parseColour(state, text, red, green, blue);
+        parseColour(text, red, green, blue);
         EXPECT_EQ(red, c.red) << c.text;
         EXPECT_EQ(green, c.green) << c.text;
         EXPECT_EQ(blue, c.blue) << c.text;

@@ -183,24 +183,24 @@ TEST(TagParser, FindAttributeIgnoresCase) {
     FixedText<50> value;
     for (std::string_view name : {"color", "COLOR", "Color"}) {
         value.assign("stale");
-        EXPECT_TRUE(findAttribute(*state, tag, name, value));
+        EXPECT_TRUE(findAttribute(tag, name, value));
         EXPECT_EQ(value, "red");
     }
-    EXPECT_FALSE(findAttribute(*state, tag, "face", value));
+    EXPECT_FALSE(findAttribute(tag, "face", value));
     EXPECT_TRUE(value.empty());
     FixedText<3> shortValue;
-    EXPECT_TRUE(findAttribute(*state, tag, "SIZE", shortValue));
+    EXPECT_TRUE(findAttribute(tag, "SIZE", shortValue));
     EXPECT_EQ(shortValue, "3");
 }
 
 TEST(TagParser, TokenEquals) {
     auto state = makeReaderState();
-    EXPECT_FALSE(tokenEquals(*state, makeToken("BR", 1), "<BR>"));
-    EXPECT_FALSE(tokenEquals(*state, makeToken("<BR>", 1), "<BR>"));
-    EXPECT_TRUE(tokenEquals(*state, makeToken("<br>"), "<BR>"));
-    EXPECT_FALSE(tokenEquals(*state, makeToken("<BR CLEAR=all>"), "<BR>"));
-    EXPECT_FALSE(tokenEquals(*state, makeToken("<BR"), "<BR>"));
+    EXPECT_FALSE(tokenEquals(makeToken("BR", 1), "<BR>"));
+    EXPECT_FALSE(tokenEquals(makeToken("<BR>", 1), "<BR>"));
+    EXPECT_TRUE(tokenEquals(makeToken("<br>"), "<BR>"));
+    EXPECT_FALSE(tokenEquals(makeToken("<BR CLEAR=all>"), "<BR>"));
+    EXPECT_FALSE(tokenEquals(makeToken("<BR"), "<BR>"));
     Token longer = makeToken("<p>xyz");
     longer.length = 3;
-    EXPECT_TRUE(tokenEquals(*state, longer, "<P>"));
+    EXPECT_TRUE(tokenEquals(longer, "<P>"));
 }
