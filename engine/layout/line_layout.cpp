@@ -335,7 +335,8 @@ bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& ru
     const Token removed = state.lineTokens[last];
     const LayoutSnapshot styleAfter = endState;
     const bool isWord = removed.isText != 0;
-    computeDivisionBreakPoints(state, removed, state.lineWords == 1 && run.gap <= 0);
+    computeDivisionBreakPoints(state, state.typesetting, removed,
+                               state.lineWords == 1 && run.gap <= 0);
     removeToken(state, removed);
     setCursor(state, run.before);
     endState = run.styleBefore;

@@ -19,7 +19,7 @@ namespace palmleaf {
 // whole (normaliseUtf8); in the other books each byte is one.
 [[nodiscard]] inline int decodeAndNormalise(MarkupState& state, int index, uint8_t c,
                                             ScanDirection direction, bool entities,
-                                            bool& replaced) {
+                                            const TypesettingFlags& typesetting, bool& replaced) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     replaced = false;
     if (c < 128 && c != opener) {
@@ -27,18 +27,18 @@ namespace palmleaf {
     }
     if (entities && c == opener) {
         int moved = index;
-        replaced = decodeEntity(state, moved, direction);
+        replaced = decodeEntity(state, moved, direction, typesetting);
         index = moved;
     }
     if (isMultiByte(state.bookEncoding.encoding)) {
         // Refined keeps typographic characters as they are.
-        return state.scanBuffer[index] > 127 && !state.typesetting.typographicCharacters
+        return state.scanBuffer[index] > 127 && !typesetting.typographicCharacters
                    ? normaliseUtf8(state.scanBuffer, index, direction)
                    : index;
     }
     if (state.scanBuffer[index] > 127) {
         int moved = index;
-        normaliseCharacter(state, moved, direction);
+        normaliseCharacter(state, moved, direction, typesetting);
         index = moved;
     }
     return index;

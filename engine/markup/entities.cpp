@@ -112,7 +112,8 @@ int lookUpEntity(std::string_view entity, std::array<uint8_t, 3>& out) {
     return 1;
 }
 
-bool decodeEntity(MarkupState& state, int& index, ScanDirection direction) {
+bool decodeEntity(MarkupState& state, int& index, ScanDirection direction,
+                  const TypesettingFlags& typesetting) {
     const uint8_t opener = direction == ScanDirection::Forward ? '&' : ';';
     const uint8_t closer = direction == ScanDirection::Forward ? ';' : '&';
     if (state.scanBuffer[index] != opener) {
@@ -157,7 +158,7 @@ bool decodeEntity(MarkupState& state, int& index, ScanDirection direction) {
     int length = 0;
     // Refined keeps typographic characters: entities give the standard ones.
     if (const std::optional<uint8_t> standard =
-            state.typesetting.typographicCharacters ? standardEntityByte(entity) : std::nullopt) {
+            typesetting.typographicCharacters ? standardEntityByte(entity) : std::nullopt) {
         replacement[0] = *standard;
         length = 1;
     } else {
@@ -173,8 +174,9 @@ bool decodeEntity(MarkupState& state, int& index, ScanDirection direction) {
     return true;
 }
 
-void normaliseCharacter(MarkupState& state, int& index, ScanDirection direction) {
-    if (state.typesetting.typographicCharacters) {
+void normaliseCharacter(MarkupState& state, int& index, ScanDirection direction,
+                        const TypesettingFlags& typesetting) {
+    if (typesetting.typographicCharacters) {
         return; // Refined draws the characters as themselves
     }
     if (hasCodePage(state)) {

@@ -14,6 +14,7 @@
 namespace palmleaf {
 
 struct MarkupState;
+struct TypesettingFlags;
 
 enum class ScanDirection { Forward, Backward };
 
@@ -42,11 +43,12 @@ int lookUpEntity(std::string_view entity, std::array<uint8_t, 3>& out);
 // backward direction stores multi-character replacements so that the
 // reversed token reads them in text order, and never reads the byte at
 // `lowerBound`. True when an entity was consumed and replaced.
-bool decodeEntity(MarkupState& state, int& index, ScanDirection direction);
+bool decodeEntity(MarkupState& state, int& index, ScanDirection direction,
+                  const TypesettingFlags& typesetting);
 
 // Byte 156 becomes "oe" (in text order for either direction, advancing
 // index by 1); then the character at index goes through mapNameCharacter.
-void normaliseCharacter(MarkupState& state, int& index,
-                        ScanDirection direction = ScanDirection::Forward);
+void normaliseCharacter(MarkupState& state, int& index, ScanDirection direction,
+                        const TypesettingFlags& typesetting);
 
 } // namespace palmleaf

@@ -82,7 +82,7 @@ struct NeverStop {
 // scanForward describes.
 template <HtmlReading reading, typename Probe>
 inline ForwardScanEnd collectHtmlForward(MarkupState& state, Token& token, Probe& probe,
-                                         int& length) {
+                                         int& length, const TypesettingFlags& typesetting) {
     using namespace html_scan;
     constexpr bool markup = reading == HtmlReading::Markup;
     auto& buffer = state.scanBuffer;
@@ -149,7 +149,8 @@ inline ForwardScanEnd collectHtmlForward(MarkupState& state, Token& token, Probe
             length = i + 1;
             return ForwardScanEnd::TokenEnd;
         }
-        i = decodeAndNormalise(state, i, c, ScanDirection::Forward, markup, entityBefore);
+        i = decodeAndNormalise(state, i, c, ScanDirection::Forward, markup, typesetting,
+                               entityBefore);
         if (!probe.keep(state, i)) {
             length = i + 1;
             return ForwardScanEnd::Probe;

@@ -7,15 +7,16 @@
 
 namespace palmleaf {
 
-bool scanHtmlForward(MarkupState& state, Token& token) {
+bool scanHtmlForward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     NeverStop probe;
     int length = 0;
-    const ForwardScanEnd end = collectHtmlForward<HtmlReading::Markup>(state, token, probe, length);
+    const ForwardScanEnd end =
+        collectHtmlForward<HtmlReading::Markup>(state, token, probe, length, typesetting);
     deliverForward(state, token, length);
     return end != ForwardScanEnd::TextEnd;
 }
 
-bool scanHtmlBackward(MarkupState& state, Token& token) {
+bool scanHtmlBackward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     using namespace html_scan;
     auto& buffer = state.scanBuffer;
     if (isAtOrBeforeLowerBound(state, stepBack(state))) {
@@ -81,7 +82,8 @@ bool scanHtmlBackward(MarkupState& state, Token& token) {
                 deliverBackward(state, token, i + 1);
                 return true;
             }
-            i = decodeAndNormalise(state, i, c, ScanDirection::Backward, true, entityBefore);
+            i = decodeAndNormalise(state, i, c, ScanDirection::Backward, true, typesetting,
+                                   entityBefore);
             if (entityBefore) {
                 notePosition(at, state.cursor); // on the entity's "&"
             }

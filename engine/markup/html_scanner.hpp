@@ -15,7 +15,11 @@
 
 namespace palmleaf {
 
-[[nodiscard]] bool scanHtmlForward(MarkupState& state, Token& token);
-[[nodiscard]] bool scanHtmlBackward(MarkupState& state, Token& token);
+struct TypesettingFlags;
+
+[[nodiscard]] bool scanHtmlForward(MarkupState& state, Token& token,
+                                   const TypesettingFlags& typesetting);
+[[nodiscard]] bool scanHtmlBackward(MarkupState& state, Token& token,
+                                    const TypesettingFlags& typesetting);
 
 } // namespace palmleaf

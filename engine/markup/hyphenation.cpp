@@ -243,10 +243,11 @@ bool scanHtmlHyphenated(MarkupState& state, DrawingSurface& surface, Token& toke
     int length = 0;
     // Plain PalmDOC text has no tags and no entities: a word there may begin
     // with "<" or hold "&amp;" and stays a word as written.
-    const ForwardScanEnd end =
-        state.documentKind == DocumentKind::Html
-            ? collectHtmlForward<HtmlReading::Markup>(state, token, probe, length)
-            : collectHtmlForward<HtmlReading::PlainWords>(state, token, probe, length);
+    const ForwardScanEnd end = state.documentKind == DocumentKind::Html
+                                   ? collectHtmlForward<HtmlReading::Markup>(
+                                         state, token, probe, length, state.typesetting)
+                                   : collectHtmlForward<HtmlReading::PlainWords>(
+                                         state, token, probe, length, state.typesetting);
     state.tokenStart = tokenStart;
     if (end == ForwardScanEnd::TextEnd || end == ForwardScanEnd::HighByte) {
         return false;

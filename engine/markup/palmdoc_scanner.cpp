@@ -61,13 +61,13 @@ uint8_t collected(MarkupState& state, int i, uint8_t read) {
 }
 
 // Reads the next byte into the buffer at index and normalises it.
-bool readInto(MarkupState& state, int& i, uint8_t& read) {
+bool readInto(MarkupState& state, const TypesettingFlags& typesetting, int& i, uint8_t& read) {
     if (!readNextChar(state, read)) {
         return false;
     }
     state.scanBuffer[i] = read;
     bool replaced = false;
-    i = decodeAndNormalise(state, i, read, ScanDirection::Forward, false, replaced);
+    i = decodeAndNormalise(state, i, read, ScanDirection::Forward, false, typesetting, replaced);
     return true;
 }
 
@@ -100,12 +100,12 @@ void skipToCharacterBackward(MarkupState& state) {
     }
 }
 
-bool scanPlainForward(MarkupState& state, Token& token) {
+bool scanPlainForward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     token.isText = 1;
     int i = 0;
     uint8_t read = 0;
     notePosition(state.tokenStart, state.cursor);
-    bool ok = readInto(state, i, read);
+    bool ok = readInto(state, typesetting, i, read);
     for (;;) {
         if (!ok) {
             deliverForward(state, token, i);
@@ -149,7 +149,7 @@ bool scanPlainForward(MarkupState& state, Token& token) {
         if (i == 0) {
             notePosition(state.tokenStart, state.cursor);
         }
-        ok = readInto(state, i, read);
+        ok = readInto(state, typesetting, i, read);
     }
 }
 
@@ -157,10 +157,10 @@ bool scanPlainForward(MarkupState& state, Token& token) {
 
 // Words are separated by blanks, except where a character of a script
 // written without them ended the word before: no blank came between.
-bool scanPalmDocForward(MarkupState& state, Token& token) {
+bool scanPalmDocForward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     const BookPosition cut = state.cutEnd;
     state.cutEnd = noPosition();
-    const bool more = scanPlainForward(state, token);
+    const bool more = scanPlainForward(state, token, typesetting);
     if (token.isText && token.length > 0 && cut != noPosition() && state.tokenStart == cut) {
         state.spaceBefore = 0;
         state.afterCut = 1;
@@ -168,7 +168,7 @@ bool scanPalmDocForward(MarkupState& state, Token& token) {
     return more;
 }
 
-bool scanPalmDocBackward(MarkupState& state, Token& token) {
+bool scanPalmDocBackward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     if (isAtOrBeforeLowerBound(state, stepBack(state))) {
         return false;
     }
@@ -187,7 +187,8 @@ bool scanPalmDocBackward(MarkupState& state, Token& token) {
         }
         state.scanBuffer[i] = read;
         bool replaced = false;
-        i = decodeAndNormalise(state, i, read, ScanDirection::Backward, false, replaced);
+        i = decodeAndNormalise(state, i, read, ScanDirection::Backward, false, typesetting,
+                               replaced);
         const uint8_t c = collected(state, i, read);
         if (i == 0 && isLineEnd(c)) {
             state.tokenStart = at;

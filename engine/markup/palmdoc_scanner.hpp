@@ -10,8 +10,12 @@
 
 namespace palmleaf {
 
-[[nodiscard]] bool scanPalmDocForward(MarkupState& state, Token& token);
-[[nodiscard]] bool scanPalmDocBackward(MarkupState& state, Token& token);
+struct TypesettingFlags;
+
+[[nodiscard]] bool scanPalmDocForward(MarkupState& state, Token& token,
+                                      const TypesettingFlags& typesetting);
+[[nodiscard]] bool scanPalmDocBackward(MarkupState& state, Token& token,
+                                       const TypesettingFlags& typesetting);
 
 // Skip the blanks and line feeds of a soft break. Forward leaves the cursor
 // on the first other character; backward leaves it just after the last

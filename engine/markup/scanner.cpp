@@ -17,9 +17,9 @@ bool scanForward(MarkupState& state, Token& token) {
     state.afterCut = 0;
     switch (state.documentKind) {
     case DocumentKind::PalmDoc:
-        return scanPalmDocForward(state, token);
+        return scanPalmDocForward(state, token, state.typesetting);
     case DocumentKind::Html:
-        return scanHtmlForward(state, token);
+        return scanHtmlForward(state, token, state.typesetting);
     default:
         return false;
     }
@@ -28,9 +28,9 @@ bool scanForward(MarkupState& state, Token& token) {
 bool scanBackward(MarkupState& state, Token& token) {
     switch (state.documentKind) {
     case DocumentKind::PalmDoc:
-        return scanPalmDocBackward(state, token);
+        return scanPalmDocBackward(state, token, state.typesetting);
     case DocumentKind::Html:
-        return scanHtmlBackward(state, token);
+        return scanHtmlBackward(state, token, state.typesetting);
     default:
         return false;
     }

@@ -101,9 +101,9 @@ bool beginCell(MarkupState& state, DrawingSurface& surface, const TagRecord& tag
 }
 
 // TD begins a cell; so does TH (a heading cell) in the Refined tables.
-bool isCellTag(const MarkupState& state, const TagRecord& tag) {
+bool isCellTag(const TagRecord& tag, bool tablesAsGrids) {
     return tag.name == std::string_view("TD") ||
-           (state.typesetting.tablesAsGrids && tag.name == std::string_view("TH"));
+           (tablesAsGrids && tag.name == std::string_view("TH"));
 }
 
 } // namespace
@@ -130,6 +130,7 @@ void resetTable(MarkupState& state) {
 }
 
 void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth) {
+    const bool tablesAsGrids = state.typesetting.tablesAsGrids;
     resetTable(state);
     GridPosition at;
     Token work;
@@ -162,7 +163,7 @@ void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth)
             !beginRow(state, surface, tag, at)) {
             break;
         }
-        if (tag.isOpening && isCellTag(state, tag) && !beginCell(state, surface, tag, at)) {
+        if (tag.isOpening && isCellTag(tag, tablesAsGrids) && !beginCell(state, surface, tag, at)) {
             break;
         }
     }

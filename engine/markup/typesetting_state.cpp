@@ -44,8 +44,9 @@ void noteBookLanguage(MarkupState& state) {
     chooseHyphenationLanguage(state);
 }
 
-void computeDivisionBreakPoints(MarkupState& state, const Token& word, bool allPositions) {
-    if (state.typesetting.dictionaryHyphenation && !allPositions &&
+void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& typesetting,
+                                const Token& word, bool allPositions) {
+    if (typesetting.dictionaryHyphenation && !allPositions &&
         dictionaryBreakPoints(state.hyphenation, divisionEncoding(state), word.view(),
                               state.breakPoints) == DictionaryBreaks::Found) {
         return;

@@ -5,6 +5,11 @@
 // language the book declares). Owns `typesetting`, `hyphenation`,
 // `hyphenationMode`, `chosenLanguage` and `bookLanguage`; none of them is
 // saved in the reading-state file.
+//
+// The shell sets the flags through its settings call (setTypesetting).
+// Only the markup level's entry points read `typesetting` (scanForward,
+// scanBackward, scanHtmlHyphenated, scanTable); every function below them
+// takes the flags, or the one it uses, as an argument.
 
 #include "base/typesetting.hpp"
 #include "markup/dictionary_break_points.hpp"
@@ -39,6 +44,7 @@ void noteBookLanguage(MarkupState& state);
 // that flag is on and it has patterns for the language (never for
 // allPositions, a word alone and wider than its line, which may be cut
 // anywhere), else by the design's rules.
-void computeDivisionBreakPoints(MarkupState& state, const Token& word, bool allPositions);
+void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& typesetting,
+                                const Token& word, bool allPositions);
 
 } // namespace palmleaf

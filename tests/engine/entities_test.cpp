@@ -118,7 +118,7 @@ TEST(Entities, NormalisationOfTypographicBytes) {
         for (ScanDirection direction : {ScanDirection::Forward, ScanDirection::Backward}) {
             state->scanBuffer[4] = c.byte;
             int index = 4;
-            normaliseCharacter(*state, index, direction);
+            normaliseCharacter(*state, index, direction, state->typesetting);
             ASSERT_EQ(index, 4 + static_cast<int>(c.result.size()) - 1);
             std::string collected;
             for (int k = 4; k <= index; ++k) {

@@ -92,7 +92,7 @@ int run(const Arguments& arguments) {
                          std::string(word).c_str(), tokenCapacity);
             return 1;
         }
-        computeDivisionBreakPoints(*state, wordToken(word), false);
+        computeDivisionBreakPoints(*state, state->typesetting, wordToken(word), false);
         std::string marked;
         for (std::size_t i = 0; i < word.size(); ++i) {
             marked += word[i];
