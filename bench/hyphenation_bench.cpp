@@ -69,7 +69,7 @@ void BM_DesignRules(benchmark::State& run) {
     }
     for (auto _ : run) {
         for (const auto& token : tokens) {
-            computeBreakPoints(*state, token, false);
+            computeBreakPoints(*state, state->bookEncoding.encoding, token, false);
             benchmark::DoNotOptimize(state->breakPoints.count());
         }
     }

@@ -64,7 +64,7 @@ void checkTag(const ReaderState& state) {
 void divideWord(ReaderState& state, DrawingSurface& surface, const Token& word) {
     const BookPosition after = getCursor(state);
     const BookPosition start = state.tokenStart;
-    computeBreakPoints(state, word, word.length > 40);
+    computeBreakPoints(state, state.bookEncoding.encoding, word, word.length > 40);
     require(state.breakPoints.count() <= maxBreakPoints);
     // A column that holds about half the word.
     const int32_t columnWidth = 10 + word.width / 2;

@@ -70,7 +70,7 @@ void collectGuideEntry(MarkupState& state, const TagRecord& tag) {
     }
 }
 
-BookPosition findTableOfContents(const MarkupState& state) {
+BookPosition findTableOfContents(const GuideState& state) {
     for (const GuideReference& reference : state.guideReferences) {
         if (equalsIgnoreCase(reference.type.view(), "toc")) {
             return reference.position;

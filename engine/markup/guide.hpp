@@ -43,6 +43,6 @@ void collectGuideEntry(MarkupState& state, const TagRecord& tag);
 
 // The position of the first reference whose type is "toc" ignoring case;
 // no position when there is none.
-BookPosition findTableOfContents(const MarkupState& state);
+BookPosition findTableOfContents(const GuideState& state);
 
 } // namespace palmleaf

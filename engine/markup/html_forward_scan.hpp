@@ -39,7 +39,7 @@ constexpr bool isWhiteSpace(uint8_t c) {
 }
 
 // With charsetCode >= 100 every byte above 127 closes the token it ends.
-inline bool highBytesClose(const MarkupState& state) {
+inline bool highBytesClose(const TextEncodingState& state) {
     return state.charsetCode >= 100;
 }
 

@@ -190,7 +190,8 @@ void computeUtf8BreakPoints(FixedList<int32_t, maxBreakPoints>& points, std::str
 
 } // namespace
 
-void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions) {
+void computeBreakPoints(HyphenationState& state, TextEncoding encoding, const Token& word,
+                        bool allPositions) {
     auto& points = state.breakPoints;
     points.clear();
     if (allPositions) {
@@ -199,7 +200,7 @@ void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions
         }
         return;
     }
-    if (isMultiByte(state.bookEncoding.encoding)) {
+    if (isMultiByte(encoding)) {
         computeUtf8BreakPoints(points, word.view(), allPositions);
         return;
     }
@@ -224,7 +225,7 @@ void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions
     }
 }
 
-bool isBreakPoint(const MarkupState& state, int32_t index) {
+bool isBreakPoint(const HyphenationState& state, int32_t index) {
     for (int32_t point : state.breakPoints) {
         if (point == index) {
             return true;

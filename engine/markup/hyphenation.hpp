@@ -10,6 +10,7 @@
 // text than the word it re-reads.
 
 #include "base/fixed_text.hpp"
+#include "base/text_encoding.hpp"
 #include "markup/token.hpp"
 
 #include <cstdint>
@@ -38,10 +39,11 @@ bool endsWithClosingPunctuation(std::string_view word);
 // before-consonant, two-consonant and hyphen rules give the indexes, never
 // cutting before the second character nor within the last three (a closing
 // punctuation mark not counted).
-void computeBreakPoints(MarkupState& state, const Token& word, bool allPositions);
+void computeBreakPoints(HyphenationState& state, TextEncoding encoding, const Token& word,
+                        bool allPositions);
 
 // Whether index is one of breakPoints.
-[[nodiscard]] bool isBreakPoint(const MarkupState& state, int32_t index);
+[[nodiscard]] bool isBreakPoint(const HyphenationState& state, int32_t index);
 
 // Re-reads the word at the cursor with the forward HTML scan itself
 // (collectHtmlForward; for a PalmDOC book its plain reading: "<" is an

@@ -108,7 +108,7 @@ bool isCellTag(const TagRecord& tag, bool tablesAsGrids) {
 
 } // namespace
 
-void resetTable(MarkupState& state) {
+void resetTable(TableModelState& state) {
     state.columnWidths.fill(0);
     state.rowHeights.fill(0);
     state.tableColumnCount = 0;
@@ -170,7 +170,7 @@ void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth)
     fitTableWidth(state, columnWidth);
 }
 
-void fitTableWidth(MarkupState& state, int32_t columnWidth) {
+void fitTableWidth(TableModelState& state, int32_t columnWidth) {
     int32_t columns = state.tableColumnCount;
     int32_t width = -2;
     for (int32_t c = 0; c < columns; ++c) {

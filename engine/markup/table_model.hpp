@@ -48,7 +48,7 @@ struct TableModelState {
 
 // Clears the measures and every cell (no text, no size, left-aligned,
 // "black" on "white"). The rows shown are the table display's.
-void resetTable(MarkupState& state);
+void resetTable(TableModelState& state);
 
 // Reads the table whose opening tag was just met, from the cursor on; the
 // cursor then stands after the token that ended the reading. Cell texts
@@ -58,6 +58,6 @@ void scanTable(MarkupState& state, DrawingSurface& surface, int32_t columnWidth)
 
 // Works out tableWidth and tableHeight and widens the columns in proportion
 // when the table is narrower than the text column.
-void fitTableWidth(MarkupState& state, int32_t columnWidth);
+void fitTableWidth(TableModelState& state, int32_t columnWidth);
 
 } // namespace palmleaf

@@ -2,7 +2,6 @@
 
 #include "base/text_encoding.hpp"
 #include "base/text_helpers.hpp"
-#include "markup/markup_state.hpp"
 
 namespace palmleaf {
 
@@ -23,14 +22,14 @@ char characterAt(const Token& token, int position) {
 // cut can be made before that character rather than through it.
 using Collected = FixedText<attributeValueLimit + longestUtf8Sequence - 1>;
 
-int collectionLimit(const MarkupState& state, int limit) {
+int collectionLimit(const TextEncodingState& state, int limit) {
     return isMultiByte(state.bookEncoding.encoding) ? limit + longestUtf8Sequence - 1 : limit;
 }
 
 // The collected bytes, cut to at most limit between two characters of the
 // book's encoding (in an 8-bit book simply the first limit bytes).
 template <std::size_t N>
-void keepWhole(const MarkupState& state, const Collected& collected, int limit,
+void keepWhole(const TextEncodingState& state, const Collected& collected, int limit,
                FixedText<N>& result) {
     const std::string_view text = collected.view();
     const std::size_t kept = cutLength(state.bookEncoding.encoding,
@@ -47,7 +46,7 @@ void clearTag(TagRecord& record) {
     record.attributeCount = 0;
 }
 
-bool collectWord(const MarkupState& state, int& position, const Token& token, char stop,
+bool collectWord(const TextEncodingState& state, int& position, const Token& token, char stop,
                  FixedText<attributeValueLimit>& result, int limit) {
     enum class Phase { Before, In, After } phase = Phase::Before;
     Collected collected;
@@ -82,7 +81,7 @@ bool collectWord(const MarkupState& state, int& position, const Token& token, ch
     return stopped;
 }
 
-bool parseAttribute(const MarkupState& state, int& position, const Token& token,
+bool parseAttribute(const TextEncodingState& state, int& position, const Token& token,
                     TagRecord& record) {
     FixedText<attributeValueLimit> name;
     if (!collectWord(state, position, token, '=', name, attributeNameLimit)) {
@@ -124,7 +123,7 @@ bool parseAttribute(const MarkupState& state, int& position, const Token& token,
     return more;
 }
 
-void parseTag(const MarkupState& state, const Token& token, TagRecord& record) {
+void parseTag(const TextEncodingState& state, const Token& token, TagRecord& record) {
     clearTag(record);
     if (token.isText != 0 || atEnd(token, 0) || token.text[0] != '<') {
         return;

@@ -19,7 +19,7 @@
 
 namespace palmleaf {
 
-struct MarkupState;
+struct TextEncodingState;
 
 inline constexpr int tagNameLimit = 15;
 inline constexpr int attributeNameLimit = 10;
@@ -48,7 +48,7 @@ void clearTag(TagRecord& record);
 
 // Clears the record and fills it from a markup token. A text token, or one
 // whose first character is not "<", leaves it cleared.
-void parseTag(const MarkupState& state, const Token& token, TagRecord& record);
+void parseTag(const TextEncodingState& state, const Token& token, TagRecord& record);
 
 // The first attribute whose name equals `name` ignoring case, or null.
 const TagAttribute* findAttributeEntry(const TagRecord& record, std::string_view name);
@@ -70,10 +70,11 @@ bool findAttribute(const TagRecord& record, std::string_view name, FixedText<N>&
 // until `stop` (true, position past it) or ">" or the token's end (false);
 // blanks before the word are skipped, a blank ends it, and later characters
 // before the stop are ignored.
-bool collectWord(const MarkupState& state, int& position, const Token& token, char stop,
+bool collectWord(const TextEncodingState& state, int& position, const Token& token, char stop,
                  FixedText<attributeValueLimit>& result, int limit);
 // One NAME=value attribute into the record (when there is room); false when
 // the tag has ended.
-bool parseAttribute(const MarkupState& state, int& position, const Token& token, TagRecord& record);
+bool parseAttribute(const TextEncodingState& state, int& position, const Token& token,
+                    TagRecord& record);
 
 } // namespace palmleaf

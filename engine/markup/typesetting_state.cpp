@@ -51,7 +51,7 @@ void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& type
                               state.breakPoints) == DictionaryBreaks::Found) {
         return;
     }
-    computeBreakPoints(state, word, allPositions);
+    computeBreakPoints(state, divisionEncoding(state), word, allPositions);
 }
 
 } // namespace palmleaf

@@ -31,7 +31,7 @@ int64_t linear(BookPosition p) {
 
 std::vector<int32_t> breakPointsOf(ReaderState& state, std::string_view word,
                                    bool allPositions = false) {
-    computeBreakPoints(state, wordToken(word), allPositions);
+    computeBreakPoints(state, state.bookEncoding.encoding, wordToken(word), allPositions);
     return {state.breakPoints.begin(), state.breakPoints.end()};
 }
 
@@ -161,7 +161,7 @@ struct HyphenBook {
     // Cuts the first word of the text, after break points of `word`.
     Cut cut(std::string_view word, int32_t words, int32_t usedWidth, int32_t columnWidth,
             bool allPositions = false) {
-        computeBreakPoints(*state, wordToken(word), allPositions);
+        computeBreakPoints(*state, state->bookEncoding.encoding, wordToken(word), allPositions);
         rewindToLowerBound(*state);
         Cut result;
         Token token;
@@ -392,7 +392,7 @@ TEST(HyphenatedScan, ThePartIsTheFrontOfTheWordTheForwardScannerReads) {
                 }
                 measureText(state, book.surface, word.view(), word.height, word.width);
                 for (const bool allPositions : {false, true}) {
-                    computeBreakPoints(state, word, allPositions);
+                    computeBreakPoints(state, state.bookEncoding.encoding, word, allPositions);
                     for (int32_t column = 0; column <= word.width + 12; column += 3) {
                         setCursor(state, before);
                         Token part;

@@ -63,7 +63,7 @@ Reading read(const test::BookBuilder& builder, Size view, int32_t fontSize) {
             out.forward.push_back(tokenText(*state, token));
             std::vector<int> cuts;
             if (token.isText) {
-                computeBreakPoints(*state, token, false);
+                computeBreakPoints(*state, state->bookEncoding.encoding, token, false);
                 for (int32_t point : state->breakPoints) {
                     cuts.push_back(static_cast<int>(
                         test::decodeText(
