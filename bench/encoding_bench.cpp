@@ -230,7 +230,7 @@ void DecideEncoding(benchmark::State& run) {
     }
     for (auto _ : run) {
         forgetLoadedRecord(*state);
-        benchmark::DoNotOptimize(decideBookEncoding(*state));
+        benchmark::DoNotOptimize(decideBookEncoding(*state, state->charsetCode));
     }
     run.SetLabel(bookLabel(run.range(0)));
 }

@@ -174,13 +174,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         state->charsetCode = reading.charsetCode;
-        applyBookEncoding(*state, {reading.encoding, EncodingSource::Chosen});
+        applyBookEncoding(*state, state->title.view(), {reading.encoding, EncodingSource::Chosen});
         state->documentKind = DocumentKind::Html;
         scanHtmlForwardWhole(*state, surface, text.size());
         scanBackwardWhole(*state, text.size());
     }
     state->charsetCode = 0;
-    applyBookEncoding(*state, {});
+    applyBookEncoding(*state, state->title.view(), {});
     state->documentKind = DocumentKind::PalmDoc;
     for (const uint8_t join : {uint8_t{1}, uint8_t{0}}) {
         state->joinLines = join;

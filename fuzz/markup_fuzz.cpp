@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state->documentKind = (settings & 1) ? DocumentKind::Html : DocumentKind::PalmDoc;
     state->joinLines = (settings & 2) ? 1 : 0;
     state->charsetCode = (settings & 4) ? 100 : 0;
-    applyBookEncoding(*state, decideBookEncoding(*state));
+    applyBookEncoding(*state, state->title.view(), decideBookEncoding(*state, state->charsetCode));
     if (settings & 8) {
         setLowerBound(*state, {0, static_cast<int32_t>((settings >> 6) + 1)});
     }

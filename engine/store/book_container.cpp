@@ -36,7 +36,8 @@ bool recordExtent(const ContainerState& state, int32_t record, int64_t& start, i
     return start <= end && end <= state.fileSize;
 }
 
-bool readRecordExtents(const StoreState& state, int32_t first, std::span<RecordExtent> extents) {
+bool readRecordExtents(const ContainerState& state, int32_t first,
+                       std::span<RecordExtent> extents) {
     const int64_t count = static_cast<int64_t>(extents.size());
     if (first < 0 || first + count - 1 > state.lastRecordIndex) {
         return false;
@@ -146,7 +147,7 @@ OpenResult refusedWithSize(OpenKind kind, int64_t size) {
 
 } // namespace
 
-OpenResult checkDatabaseHeader(StoreState& state) {
+OpenResult checkDatabaseHeader(RecordState& state) {
     const int64_t size = state.bookFile.size();
     if (size == 0) {
         return refused(OpenKind::Empty);
@@ -194,7 +195,7 @@ OpenResult checkDatabaseHeader(StoreState& state) {
     return opened();
 }
 
-OpenResult readDescriptionRecord(StoreState& state) {
+OpenResult readDescriptionRecord(RecordState& state) {
     int64_t start = 0;
     int64_t end = 0;
     if (!recordExtent(state, 0, start, end)) {
@@ -251,7 +252,7 @@ OpenResult readDescriptionRecord(StoreState& state) {
     return opened();
 }
 
-OpenResult openBookFile(StoreState& state, const char* path) {
+OpenResult openBookFile(ContainerState& state, const char* path) {
     switch (state.bookFile.openRegularFile(path)) {
     case FileFault::None:
         return opened();
@@ -269,7 +270,7 @@ OpenResult openBookFile(StoreState& state, const char* path) {
     return refused(OpenKind::Unreadable);
 }
 
-OpenResult openContainer(StoreState& state) {
+OpenResult openContainer(RecordState& state) {
     state.compressed = false;
     state.isMobi = false;
     state.mobiVerdict = MobiVerdict::NotMobi;

@@ -1,10 +1,12 @@
 #pragma once
 // Level store, above surface: the book file and what is stored in it or
 // beside it (container and records, text cursor, reading-state file,
-// pictures' bytes, the bookmark list). Owns ContainerState, CursorState,
-// StateFileState, ImageState and BookmarkState; reads the page pairs and
-// settings it saves. Guarantees: file input is checked where it enters, and
-// no read goes past a record or a file.
+// pictures' bytes, the bookmark list). Owns OpenState, ContainerState,
+// MobiState, CursorState, StateFileState, ImageState and BookmarkState;
+// the page pairs and settings it saves are handed to it as a value
+// (StoredReading). Each function takes only the parts it uses
+// (store_state.hpp). Guarantees: file input is checked where it enters,
+// and no read goes past a record or a file.
 //
 // The book container: the Palm database header, the record list, the
 // description record with its header entries, and the one text record held
@@ -34,7 +36,6 @@
 namespace palmleaf {
 
 struct RecordState;
-struct StoreState;
 
 // Decoded text records never exceed this; a longer record keeps its start.
 inline constexpr int32_t maxRecordText = 4096;
@@ -120,7 +121,7 @@ struct RecordExtent {
 // extents holds) as recordExtent gives them, from one read of the record
 // list: for a reader that goes through many records. False for records the
 // list does not hold, a short read or an extent outside the file.
-[[nodiscard]] bool readRecordExtents(const StoreState& state, int32_t first,
+[[nodiscard]] bool readRecordExtents(const ContainerState& state, int32_t first,
                                      std::span<RecordExtent> extents);
 
 // Reads the database header and the record list of the just-opened
@@ -130,22 +131,22 @@ struct RecordExtent {
 // failure changes nothing and says why (empty, too short or too large, the
 // type and creator found, the fault of the record list). Keeps the first
 // offsets in leadingOffsets.
-[[nodiscard]] OpenResult checkDatabaseHeader(StoreState& state);
+[[nodiscard]] OpenResult checkDatabaseHeader(RecordState& state);
 
 // Reads the description record (record 0) and up to 150 header entries;
 // sets compressed, textRecordCount, recordSize and headerEntries. Refused
 // (DamagedHeader) for a record too short for its fixed part, a record size
 // of 0 or no text records; a MOBI book as readMobiDescription says.
-[[nodiscard]] OpenResult readDescriptionRecord(StoreState& state);
+[[nodiscard]] OpenResult readDescriptionRecord(RecordState& state);
 
 // Opens the file at path as bookFile; refused (Missing, Folder, NotAFile,
 // Unreadable) when it cannot be opened as a regular file.
-[[nodiscard]] OpenResult openBookFile(StoreState& state, const char* path);
+[[nodiscard]] OpenResult openBookFile(ContainerState& state, const char* path);
 
 // Clears compressed, checks the header and reads the description record;
 // the text then starts at (0, 0). Refused, with the reason of the check
 // that failed, when the file is not a usable book.
-[[nodiscard]] OpenResult openContainer(StoreState& state);
+[[nodiscard]] OpenResult openContainer(RecordState& state);
 
 // Loads text record index (0-based, database record index + 1) into
 // recordBuffer, decompressed, and sets recordLength. Does not touch

@@ -39,11 +39,11 @@ std::span<const uint8_t> heldText(const ContainerState& state) {
 
 } // namespace
 
-BookEncoding decideBookEncoding(StoreState& state) {
-    if (const std::optional<TextEncoding> chosen = chosenEncoding(state.charsetCode)) {
+BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode) {
+    if (const std::optional<TextEncoding> chosen = chosenEncoding(charsetCode)) {
         return {*chosen, EncodingSource::Chosen};
     }
-    if (usesHighByteRule(state.charsetCode)) {
+    if (usesHighByteRule(charsetCode)) {
         return {};
     }
     // A MOBI book's header names its encoding.
@@ -108,12 +108,12 @@ BookEncoding decideBookEncoding(StoreState& state) {
     return {};
 }
 
-void applyBookEncoding(StoreState& state, BookEncoding encoding) {
+void applyBookEncoding(TextEncodingState& state, std::string_view title, BookEncoding encoding) {
     state.bookEncoding = encoding;
     // A title that reads as UTF-8 with more than ASCII in it was written so.
-    Utf8SampleCheck title;
-    title.feed({reinterpret_cast<const uint8_t*>(state.title.c_str()), state.title.size()});
-    state.titleEncoding = title.readsAsUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    Utf8SampleCheck titleCheck;
+    titleCheck.feed({reinterpret_cast<const uint8_t*>(title.data()), title.size()});
+    state.titleEncoding = titleCheck.readsAsUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     const TextEncoding e = encoding.encoding;
     if (isMultiByte(e) || e == TextEncoding::Windows1252 ||
         (state.codePageOf && *state.codePageOf == e)) {

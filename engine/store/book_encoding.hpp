@@ -9,9 +9,12 @@
 
 #include "base/text_encoding.hpp"
 
+#include <cstdint>
+#include <string_view>
+
 namespace palmleaf {
 
-struct StoreState;
+struct RecordState;
 
 // In this order: an explicit choice in charsetCode (chosen); the high-byte
 // rule, which keeps the 8-bit design as it is (default); the encoding a
@@ -19,10 +22,11 @@ struct StoreState;
 // first record's HTML head (declared); UTF-8 when the sample reads as
 // UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
 // open (openContainer); moves no cursor.
-BookEncoding decideBookEncoding(StoreState& state);
+BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode);
 
 // Makes encoding the book's, with the characters of a chosen code page
-// from the platform (codePages) when it has them.
-void applyBookEncoding(StoreState& state, BookEncoding encoding);
+// from the platform (codePages) when it has them, and decides the
+// encoding of the book's title (its bytes as stored).
+void applyBookEncoding(TextEncodingState& state, std::string_view title, BookEncoding encoding);
 
 } // namespace palmleaf

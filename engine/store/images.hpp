@@ -118,7 +118,8 @@ struct PictureArea {
 // (area.columnWidth - 10 by area.columnBottom - 10), for measuring an image tag. A
 // MOBI book's pictures (JPEG, GIF, PNG, BMP, sized from their headers) are
 // scaled down to fit keeping their shape; a TEXt/REAd book's BMP is cut to
-// the column as designed.
+// the column as designed. Takes the store state: it opens the book at
+// bookPath on imageFile and asks whether the book is a MOBI book.
 [[nodiscard]] bool imageSize(StoreState& state, int32_t recordValue, const PictureArea& area,
                              int32_t& width, int32_t& height);
 

@@ -21,7 +21,7 @@ std::unique_ptr<uint8_t[]> allocate(int64_t bytes) {
 
 // Reads database record `record` whole into a new buffer of at most limit
 // bytes; false when it does not exist or is longer.
-bool readWholeRecord(const StoreState& state, int64_t record, int64_t limit,
+bool readWholeRecord(const ContainerState& state, int64_t record, int64_t limit,
                      std::unique_ptr<uint8_t[]>& bytes, int64_t& length) {
     int64_t start = 0;
     int64_t end = 0;
@@ -36,7 +36,7 @@ bool readWholeRecord(const StoreState& state, int64_t record, int64_t limit,
 
 // The HUFF record and its CDIC records, from the record the header names:
 // every one must exist, and together they must fit the tables' bound.
-bool loadHuffCdic(StoreState& state) {
+bool loadHuffCdic(RecordState& state) {
     const MobiHeader& header = state.mobi;
     if (header.huffRecordCount < 2 || header.huffRecordCount - 1 > maxCdicRecords ||
         header.huffRecord == noMobiRecord ||
@@ -119,7 +119,7 @@ OpenResult refusalFor(MobiVerdict verdict, const MobiHeader& header, int64_t len
 
 } // namespace
 
-OpenResult readMobiDescription(StoreState& state, int64_t start, int64_t end) {
+OpenResult readMobiDescription(RecordState& state, int64_t start, int64_t end) {
     state.huffCdic.clear();
     const int64_t length = std::min(end - start, maxMobiRecord0);
     std::unique_ptr<uint8_t[]> record = allocate(length);

@@ -1,6 +1,6 @@
 #pragma once
-// A MobiPocket book ("BOOK"/"MOBI") in the book container. Owns the MOBI
-// fields of StoreState: whether the open book is one, its description
+// A MobiPocket book ("BOOK"/"MOBI") in the book container. Owns
+// MobiState: whether the open book is one, its description
 // record as read (mobi_header.hpp) and, for compression 17480, its HUFF/CDIC
 // tables (huff_cdic.hpp), read once when the book opens.
 //
@@ -25,7 +25,7 @@
 
 namespace palmleaf {
 
-struct StoreState;
+struct RecordState;
 
 // Record 0 is read this far; a longer one keeps its start (its headers,
 // EXTH and full name come first).
@@ -49,7 +49,7 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 // full name, else the database name) and clears the header entries; on
 // failure the title stays as it was. Refused when the book cannot be read
 // (the reason, with mobiVerdict set to the verdict behind it).
-[[nodiscard]] OpenResult readMobiDescription(StoreState& state, int64_t start, int64_t end);
+[[nodiscard]] OpenResult readMobiDescription(RecordState& state, int64_t start, int64_t end);
 
 // Decodes the stored bytes of a MOBI text record into output: its trailing
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.

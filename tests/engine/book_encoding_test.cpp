@@ -16,7 +16,7 @@ BookEncoding decide(const test::BookBuilder& builder, int16_t charsetCode = 0) {
     auto state = makeReaderState();
     EXPECT_TRUE(test::openContainerAt(*state, book.path()));
     state->charsetCode = charsetCode;
-    const BookEncoding found = decideBookEncoding(*state);
+    const BookEncoding found = decideBookEncoding(*state, state->charsetCode);
     // Whatever the sample loaded, the text reads whole afterwards.
     EXPECT_TRUE(test::readAllForward(*state) == builder.decodedText());
     return found;
@@ -119,7 +119,7 @@ TEST(BookEncoding, RealBooks) {
         auto state = makeReaderState();
         ASSERT_TRUE(test::openContainerAt(*state, std::string(PALMLEAF_TEST_DATA) + "/" + file))
             << file;
-        const BookEncoding found = decideBookEncoding(*state);
+        const BookEncoding found = decideBookEncoding(*state, state->charsetCode);
         EXPECT_EQ(escaped(found), utf8 ? "UTF-8 (detected)" : "Windows-1252 (default)") << file;
     }
 }

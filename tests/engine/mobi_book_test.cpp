@@ -298,6 +298,6 @@ TEST(MobiBook, TheHeaderNamesTheBooksEncoding) {
         auto state = makeReaderState();
         ASSERT_TRUE(test::openContainerAt(*state, file.path()));
         state->charsetCode = row.charsetCode;
-        EXPECT_EQ(decideBookEncoding(*state), row.expected);
+        EXPECT_EQ(decideBookEncoding(*state, state->charsetCode), row.expected);
     }
 }

@@ -64,7 +64,8 @@ int run(const Arguments& arguments) {
             restoreStoredReading(*state, reading);
         }
         attachCodePages(*state, codePages());
-        applyBookEncoding(*state, decideBookEncoding(*state));
+        applyBookEncoding(*state, state->title.view(),
+                          decideBookEncoding(*state, state->charsetCode));
     }
     Utf8Converter converter(*state);
     std::string converted;

@@ -14,7 +14,8 @@ OpenResult openBookText(ReaderState& state, const std::string& path) {
         return container;
     }
     attachCodePages(state, codePages());
-    applyBookEncoding(state, decideBookEncoding(state)); // no state file: as it reads
+    applyBookEncoding(state, state.title.view(),
+                      decideBookEncoding(state, state.charsetCode)); // no state file: as it reads
     const BookPosition bodyStart = scanGuide(state);
     setLowerBound(state, bodyStart);
     setCursor(state, bodyStart);
