@@ -657,7 +657,7 @@ void closeBookFile(ContainerState& state) {
     state.bookFile.close();
 }
 
-void forgetLoadedRecord(StoreState& state) {
+void forgetLoadedRecord(ContainerState& state) {
     state.loadedRecord = -1;
 }
 

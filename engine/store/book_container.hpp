@@ -222,6 +222,6 @@ void closeBookFile(ContainerState& state);
 
 // Empties the record cache, so that the next read of a record loads it
 // from the file, as the first read after an open does.
-void forgetLoadedRecord(StoreState& state);
+void forgetLoadedRecord(ContainerState& state);
 
 } // namespace palmleaf
