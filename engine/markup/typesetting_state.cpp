@@ -22,14 +22,14 @@ void setTypesetting(MarkupState& state, const TypesettingFlags& flags) {
     if (divisionOn && state.bookOpen) {
         noteBookLanguage(state);
     } else {
-        chooseHyphenationLanguage(state);
+        chooseHyphenationLanguage(state, divisionEncoding(state));
     }
 }
 
-void chooseHyphenationLanguage(MarkupState& state) {
-    state.hyphenation.language = hyphenationLanguage(
-        state.hyphenationMode, state.chosenLanguage.view(), state.bookLanguage.view(),
-        describeEncoding(divisionEncoding(state)).name);
+void chooseHyphenationLanguage(TypesettingState& settings, TextEncoding encoding) {
+    settings.hyphenation.language =
+        hyphenationLanguage(settings.hyphenationMode, settings.chosenLanguage.view(),
+                            settings.bookLanguage.view(), describeEncoding(encoding).name);
 }
 
 void noteBookLanguage(MarkupState& state) {
@@ -41,7 +41,7 @@ void noteBookLanguage(MarkupState& state) {
             state.bookLanguage = normaliseLanguageTag(state.mobi.metadata.language.view());
         }
     }
-    chooseHyphenationLanguage(state);
+    chooseHyphenationLanguage(state, divisionEncoding(state));
 }
 
 void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& typesetting,

@@ -33,8 +33,8 @@ struct TypesettingState {
 void setTypesetting(MarkupState& state, const TypesettingFlags& flags);
 
 // Works out hyphenation.language from the mode, the chosen language, the
-// book's declared language and its character set.
-void chooseHyphenationLanguage(MarkupState& state);
+// book's declared language and its character set (encoding).
+void chooseHyphenationLanguage(TypesettingState& settings, TextEncoding encoding);
 
 // Reads the open book's declared language (when division by dictionary is
 // on) and works out the language of division; called when a book opens.
