@@ -65,7 +65,7 @@ bool tapOnTapArea(ReaderState& state, DrawingSurface& view, int32_t x, int32_t y
     // composition refills the table.
     const auto areas = state.tapAreas;
     for (const TapArea& area : areas) {
-        if (hitTapArea(state, area, x, y) && actOnTapArea(state, view, area)) {
+        if (hitTapArea(area, x, y) && actOnTapArea(state, view, area)) {
             return true;
         }
     }

@@ -1,8 +1,8 @@
 #include "layout/book_search.hpp"
 
-#include "layout/layout_state.hpp"
 #include "layout/word_start.hpp"
 #include "markup/entities.hpp"
+#include "markup/markup_state.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
 #include "markup/tag.hpp"
@@ -76,7 +76,7 @@ bool sameText(std::string_view a, std::string_view b, bool matchCase) {
 
 // The work of one search on the state; a friend of BookSearch.
 struct BookSearchPass {
-    LayoutState& state;
+    MarkupState& state;
     BookSearch& search;
 
     std::string_view word(int k) const {
@@ -543,7 +543,7 @@ int32_t BookSearch::percentDone() const {
     return static_cast<int32_t>(int64_t{recordsTotal_ - recordsLeft_} * 100 / recordsTotal_);
 }
 
-bool startBookSearch(LayoutState& state, BookSearch& search, const SearchQuery& query,
+bool startBookSearch(MarkupState& state, BookSearch& search, const SearchQuery& query,
                      BookPosition from, SearchDirection direction) {
     search.query_ = query;
     search.direction_ = direction;
@@ -579,7 +579,7 @@ bool startBookSearch(LayoutState& state, BookSearch& search, const SearchQuery& 
     return true;
 }
 
-SearchStatus searchSome(LayoutState& state, BookSearch& search, int32_t recordBudget,
+SearchStatus searchSome(MarkupState& state, BookSearch& search, int32_t recordBudget,
                         const std::atomic<bool>* cancel) {
     if (search.status_ == SearchStatus::Cancelled) {
         search.status_ = SearchStatus::Running;
@@ -608,14 +608,14 @@ SearchStatus searchSome(LayoutState& state, BookSearch& search, int32_t recordBu
     return search.status_;
 }
 
-BookPosition firstTokenStart(LayoutState& state, BookPosition p) {
+BookPosition firstTokenStart(MarkupState& state, BookPosition p) {
     setCursor(state, p);
     Token token;
     (void)scanForward(state, token);
     return state.tokenStart;
 }
 
-void styleAt(LayoutState& state, BookPosition from, const LayoutSnapshot& fromState,
+void styleAt(MarkupState& state, BookPosition from, const LayoutSnapshot& fromState,
              BookPosition to, LayoutSnapshot& out) {
     copySnapshot(out, fromState);
     setCursor(state, from);

@@ -46,7 +46,7 @@
 
 namespace palmleaf {
 
-struct LayoutState;
+struct MarkupState;
 
 inline constexpr int maxPhraseWords = 24;
 
@@ -83,9 +83,9 @@ class BookSearch {
     int32_t percentDone() const;
 
   private:
-    friend bool startBookSearch(LayoutState&, BookSearch&, const SearchQuery&, BookPosition,
+    friend bool startBookSearch(MarkupState&, BookSearch&, const SearchQuery&, BookPosition,
                                 SearchDirection);
-    friend SearchStatus searchSome(LayoutState&, BookSearch&, int32_t, const std::atomic<bool>*);
+    friend SearchStatus searchSome(MarkupState&, BookSearch&, int32_t, const std::atomic<bool>*);
     friend struct BookSearchPass;
 
     SearchQuery query_;
@@ -122,23 +122,23 @@ class BookSearch {
 // it. A from of no position means the start of the text (forward) or its
 // end (backward), every token included. False (status NotFound) when no
 // book is open or the query holds no word.
-[[nodiscard]] bool startBookSearch(LayoutState& state, BookSearch& search, const SearchQuery& query,
+[[nodiscard]] bool startBookSearch(MarkupState& state, BookSearch& search, const SearchQuery& query,
                                    BookPosition from, SearchDirection direction);
 
 // Looks at up to recordBudget more records. Running while records remain;
 // Found (the match in hit()) or NotFound when the search is over;
 // Cancelled when *cancel was set (a later call goes on from there).
-SearchStatus searchSome(LayoutState& state, BookSearch& search, int32_t recordBudget,
+SearchStatus searchSome(MarkupState& state, BookSearch& search, int32_t recordBudget,
                         const std::atomic<bool>* cancel = nullptr);
 
 // The start of the first token at or after p, as the scanner reads it from
 // p: where the design's search begins testing after that token.
-BookPosition firstTokenStart(LayoutState& state, BookPosition p);
+BookPosition firstTokenStart(MarkupState& state, BookPosition p);
 
 // The style in force at `to` when the text is read from `from` in style
 // fromState: the tags between applied forward, as the design's search does
 // for the page it finds.
-void styleAt(LayoutState& state, BookPosition from, const LayoutSnapshot& fromState,
+void styleAt(MarkupState& state, BookPosition from, const LayoutSnapshot& fromState,
              BookPosition to, LayoutSnapshot& out);
 
 } // namespace palmleaf

@@ -384,8 +384,8 @@ bool readPendingTable(LayoutState& state, DrawingSurface& surface, bool forward)
 
 } // namespace
 
-bool isPageBreak(const LayoutState& state, const TagRecord& tag) {
-    return state.isMobi && tag.isOpening &&
+bool isPageBreak(const MobiState& mobi, const TagRecord& tag) {
+    return mobi.isMobi && tag.isOpening &&
            (equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK") ||
             equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
 }

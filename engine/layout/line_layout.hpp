@@ -26,6 +26,7 @@
 namespace palmleaf {
 
 struct LayoutState;
+struct MobiState;
 struct LayoutSnapshot;
 struct TagRecord;
 class DrawingSurface;
@@ -90,7 +91,7 @@ void beginColumn(LayoutState& state);
 
 // Whether tag is a MOBI book's page break (<mbp:pagebreak>, opening or
 // written empty).
-bool isPageBreak(const LayoutState& state, const TagRecord& tag);
+bool isPageBreak(const MobiState& mobi, const TagRecord& tag);
 
 // Draws the line left by the last forward layOutLine with its top at y =
 // top in the column whose left edge is columnLeft. lineState must be a copy

@@ -418,7 +418,7 @@ void composePage(LayoutState& state, DrawingSurface& surface) {
         }
     }
     state.pageHasObject = 0;
-    beginPageText(state);
+    beginPageText(state, state.turnPending != 0);
     BookPosition columnStart = state.pageStart;
     setCursor(state, state.pageStart);
     LayoutSnapshot style;

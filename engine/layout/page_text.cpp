@@ -24,8 +24,8 @@ bool covers(const DrawnWord& word, BookPosition from, BookPosition to) {
     return isBefore(word.start, to) && isBefore(from, word.end);
 }
 
-int firstCovered(const LayoutState& state, BookPosition from, BookPosition to) {
-    const auto& words = state.drawnWords;
+int firstCovered(const PageTextState& text, BookPosition from, BookPosition to) {
+    const auto& words = text.drawnWords;
     for (int i = 0; i < words.count(); ++i) {
         if (covers(words[i], from, to)) {
             return i;
@@ -45,7 +45,7 @@ int64_t distanceOutside(int32_t v, int32_t low, int32_t high) {
 // Whether a markup token ends a line of the text where it stands, read as
 // paragraphs: the block tags that break lines, and the openings of a
 // paragraph, a division, a list item and a MOBI page break.
-bool breaksText(const LayoutState& state, const Token& token) {
+bool breaksText(const MarkupState& state, const Token& token) {
     TagRecord tag;
     parseTag(state, token, tag);
     const std::string_view name = tag.name.view();
@@ -69,46 +69,47 @@ constexpr int maxRangeTokens = 16 * maxDrawnWords;
 
 } // namespace
 
-void beginPageText(LayoutState& state) {
-    state.drawnWords.clear();
-    if (!state.turnPending) {
+void beginPageText(PageTextState& text, bool pageChange) {
+    text.drawnWords.clear();
+    if (!pageChange) {
         return;
     }
-    if (state.markAwaitsPage) {
-        state.markAwaitsPage = false;
+    if (text.markAwaitsPage) {
+        text.markAwaitsPage = false;
     } else {
-        clearMark(state);
+        clearMark(text);
     }
 }
 
-void recordDrawnWord(LayoutState& state, const DrawnWord& word) {
-    (void)state.drawnWords.push(word);
+void recordDrawnWord(PageTextState& text, const DrawnWord& word) {
+    (void)text.drawnWords.push(word);
 }
 
-void setMark(LayoutState& state, BookPosition start, BookPosition end, MarkKind kind) {
+void setMark(PageTextState& text, BookPosition start, BookPosition end, MarkKind kind,
+             bool pageChangeWaits) {
     if (kind == MarkKind::None || !isBefore(start, end)) {
-        clearMark(state);
+        clearMark(text);
         return;
     }
-    state.markStart = start;
-    state.markEnd = end;
-    state.markKind = kind;
-    state.markAwaitsPage = state.turnPending != 0;
+    text.markStart = start;
+    text.markEnd = end;
+    text.markKind = kind;
+    text.markAwaitsPage = pageChangeWaits;
 }
 
-void clearMark(LayoutState& state) {
-    state.markStart = noPosition();
-    state.markEnd = noPosition();
-    state.markKind = MarkKind::None;
-    state.markAwaitsPage = false;
+void clearMark(PageTextState& text) {
+    text.markStart = noPosition();
+    text.markEnd = noPosition();
+    text.markKind = MarkKind::None;
+    text.markAwaitsPage = false;
 }
 
-void rectanglesOfRange(const LayoutState& state, BookPosition from, BookPosition to,
+void rectanglesOfRange(const PageTextState& text, BookPosition from, BookPosition to,
                        MarkRectangles& out) {
     out.clear();
-    const auto& words = state.drawnWords;
+    const auto& words = text.drawnWords;
     const DrawnWord* previous = nullptr;
-    for (int i = firstCovered(state, from, to); i < words.count(); ++i) {
+    for (int i = firstCovered(text, from, to); i < words.count(); ++i) {
         const DrawnWord& word = words[i];
         if (!covers(word, from, to)) {
             break; // the list is in text order: no later word is covered
@@ -127,19 +128,19 @@ void rectanglesOfRange(const LayoutState& state, BookPosition from, BookPosition
     }
 }
 
-void markRectangles(const LayoutState& state, MarkRectangles& out) {
+void markRectangles(const PageTextState& text, MarkRectangles& out) {
     out.clear();
-    if (state.markKind != MarkKind::None) {
-        rectanglesOfRange(state, state.markStart, state.markEnd, out);
+    if (text.markKind != MarkKind::None) {
+        rectanglesOfRange(text, text.markStart, text.markEnd, out);
     }
 }
 
-int32_t wordAtPoint(const LayoutState& state, int32_t x, int32_t y) {
-    const auto& words = state.drawnWords;
+int32_t wordAtPoint(const PageTextState& text, int32_t columnWidth, int32_t x, int32_t y) {
+    const auto& words = text.drawnWords;
     if (words.empty()) {
         return -1;
     }
-    const int32_t columnWidth = std::max<int32_t>(state.columnWidth, 1);
+    columnWidth = std::max<int32_t>(columnWidth, 1);
     int32_t column = words[0].columnLeft;
     int64_t columnDistance = distanceOutside(x, column, column + columnWidth);
     for (const DrawnWord& word : words) {
@@ -169,8 +170,8 @@ int32_t wordAtPoint(const LayoutState& state, int32_t x, int32_t y) {
 }
 
 bool selectWords(LayoutState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const int32_t a = wordAtPoint(state, x0, y0);
-    const int32_t b = wordAtPoint(state, x1, y1);
+    const int32_t a = wordAtPoint(state, state.columnWidth, x0, y0);
+    const int32_t b = wordAtPoint(state, state.columnWidth, x1, y1);
     if (a < 0 || b < 0) {
         return false;
     }
@@ -185,7 +186,7 @@ bool selectWords(LayoutState& state, int32_t x0, int32_t y0, int32_t x1, int32_t
     }
     const DrawnWord& first = words[low];
     const DrawnWord& last = words[high];
-    setMark(state, first.start, last.end, MarkKind::Selected);
+    setMark(state, first.start, last.end, MarkKind::Selected, state.turnPending != 0);
     return true;
 }
 

@@ -64,31 +64,32 @@ struct PageTextState {
 
 using MarkRectangles = FixedList<Rect, maxMarkRectangles>;
 
-// Page composition: the page's words begin again; the mark is dropped when
-// a page change is drawn that it was not set for.
-void beginPageText(LayoutState& state);
+// Page composition: the page's words begin again; when the page drawn is
+// a page change (pageChange), the mark is dropped unless it was set for it.
+void beginPageText(PageTextState& text, bool pageChange);
 
 // Page composition: one word of a line, drawn in `box`.
-void recordDrawnWord(LayoutState& state, const DrawnWord& word);
+void recordDrawnWord(PageTextState& text, const DrawnWord& word);
 
 // Marks [start, end) as kind (None clears). Set while a page change waits
-// to be drawn, the mark is kept for that page.
-void setMark(LayoutState& state, BookPosition start, BookPosition end, MarkKind kind);
-void clearMark(LayoutState& state);
+// to be drawn (pageChangeWaits), the mark is kept for that page.
+void setMark(PageTextState& text, BookPosition start, BookPosition end, MarkKind kind,
+             bool pageChangeWaits);
+void clearMark(PageTextState& text);
 
 // The rectangles covering the drawn words of [from, to): consecutive
 // covered words of one line make one rectangle, the gaps between them
 // included.
-void rectanglesOfRange(const LayoutState& state, BookPosition from, BookPosition to,
+void rectanglesOfRange(const PageTextState& text, BookPosition from, BookPosition to,
                        MarkRectangles& out);
 
 // The same for the mark; empty without one.
-void markRectangles(const LayoutState& state, MarkRectangles& out);
+void markRectangles(const PageTextState& text, MarkRectangles& out);
 
 // The drawn word at view point (x, y), or the nearest: in the column
-// nearest x, the line nearest y, then the word nearest x on it. -1 when
-// the page lists no word.
-int32_t wordAtPoint(const LayoutState& state, int32_t x, int32_t y);
+// (columnWidth wide) nearest x, the line nearest y, then the word nearest
+// x on it. -1 when the page lists no word.
+int32_t wordAtPoint(const PageTextState& text, int32_t columnWidth, int32_t x, int32_t y);
 
 // Marks the words from the one at (x0, y0) to the one at (x1, y1), in
 // text order whichever comes first, as the selection; a divided word is

@@ -20,7 +20,7 @@ namespace {
 constexpr int64_t smallestContextReach = 600;
 constexpr int64_t contextReachPerPixel = 3;
 
-int64_t linear(const LayoutState& state, BookPosition p) {
+int64_t linear(const StoreState& state, BookPosition p) {
     return linearOffset(state, p.record, p.offset);
 }
 
@@ -77,15 +77,15 @@ bool goToSearchHit(LayoutState& state, DrawingSurface& surface, const SearchHit&
         }
     }
     // The find is highlighted on the page it leads to.
-    setMark(state, hit.first, hit.end, MarkKind::Found);
+    setMark(state, hit.first, hit.end, MarkKind::Found, state.turnPending != 0);
     state.foundFirst = hit.first;
     state.foundPageStart = state.pageStart;
     return shown;
 }
 
-void forgetFind(LayoutState& state) {
-    state.foundFirst = noPosition();
-    state.foundPageStart = noPosition();
+void forgetFind(FoundState& found) {
+    found.foundFirst = noPosition();
+    found.foundPageStart = noPosition();
 }
 
 BookPosition searchOrigin(LayoutState& state, SearchDirection direction) {

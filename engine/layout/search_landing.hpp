@@ -54,7 +54,7 @@ inline constexpr int64_t findStyleReach = 65536;
 bool goToSearchHit(LayoutState& state, DrawingSurface& surface, const SearchHit& hit);
 
 // Forgets the last find (a search found nothing, or the book closes).
-void forgetFind(LayoutState& state);
+void forgetFind(FoundState& found);
 
 // Where the reader's search goes on from in direction: the last find's
 // first word while the page it was shown at is shown (turning away and

@@ -9,22 +9,18 @@ namespace palmleaf {
 
 namespace {
 
-// An opening tag of a special element: adds its area when the tag carries
-// the element's tap attribute and there is room. Icons are complete at once
+// An opening tag of a special element that carries the element's tap
+// attribute: adds its area when there is room. Icons are complete at once
 // with their own box; links and titled spans stay open until a closing tag.
-// Returns whether the entry applied (the tag had the attribute).
-bool openArea(LayoutState& state, const SpecialTag& entry, const Token& token, int32_t x,
-              int32_t top, int32_t lineHeight, TapKind& kind) {
-    const TagAttribute* attribute = findAttributeEntry(state.currentTag, entry.tapAttribute);
-    if (!attribute) {
-        return false;
+// Returns the kind of the area completed.
+TapKind openArea(TapState& taps, const SpecialTag& entry, const TagAttribute& attribute,
+                 const Token& token, int32_t x, int32_t top, int32_t lineHeight) {
+    if (taps.tapAreas.full()) {
+        return TapKind::None;
     }
-    kind = TapKind::None;
-    if (state.tapAreas.full()) {
-        return true;
-    }
+    TapKind kind = TapKind::None;
     TapArea area;
-    area.text.assign(attribute->value.view());
+    area.text.assign(attribute.value.view());
     area.kind = entry.kind;
     area.top = top;
     area.left = x;
@@ -44,22 +40,22 @@ bool openArea(LayoutState& state, const SpecialTag& entry, const Token& token, i
         area.right = x;
         area.bottom = top + lineHeight;
         area.lastHeight = lineHeight;
-        state.tapAreaOpen = true;
+        taps.tapAreaOpen = true;
     }
-    (void)state.tapAreas.push(area);
-    return true;
+    (void)taps.tapAreas.push(area);
+    return kind;
 }
 
 // A closing tag of a special element completes the open area, if any.
-TapKind closeArea(LayoutState& state, int32_t x, int32_t top, int32_t lineHeight) {
-    if (!state.tapAreaOpen || state.tapAreas.empty()) {
+TapKind closeArea(TapState& taps, int32_t x, int32_t top, int32_t lineHeight) {
+    if (!taps.tapAreaOpen || taps.tapAreas.empty()) {
         return TapKind::None;
     }
-    TapArea& area = state.tapAreas[state.tapAreas.count() - 1];
+    TapArea& area = taps.tapAreas[taps.tapAreas.count() - 1];
     area.right = x;
     area.bottom = top + lineHeight;
     area.lastHeight = lineHeight;
-    state.tapAreaOpen = false;
+    taps.tapAreaOpen = false;
     return area.kind;
 }
 
@@ -79,15 +75,16 @@ TapKind recordTapArea(LayoutState& state, const Token& token, int32_t x, int32_t
         if (!tag.isOpening) {
             return closeArea(state, x, top, lineHeight);
         }
-        TapKind kind = TapKind::None;
-        if (openArea(state, entry, token, x, top, lineHeight, kind)) {
-            return kind;
+        // An entry whose tap attribute the tag lacks leaves the tag to the
+        // entries after it.
+        if (const TagAttribute* attribute = findAttributeEntry(tag, entry.tapAttribute)) {
+            return openArea(state, entry, *attribute, token, x, top, lineHeight);
         }
     }
     return TapKind::None;
 }
 
-bool hitTapArea(const LayoutState& /*state*/, const TapArea& area, int32_t x, int32_t y) {
+bool hitTapArea(const TapArea& area, int32_t x, int32_t y) {
     const int32_t lastTop = area.bottom - area.lastHeight;
     const bool onFirstLine = x >= area.left && area.top <= y && y <= area.top + area.firstHeight;
     const bool onLastLine = x <= area.right && lastTop <= y && y <= area.bottom;

@@ -52,6 +52,6 @@ TapKind recordTapArea(LayoutState& state, const Token& token, int32_t x, int32_t
                       int32_t lineHeight);
 
 // Whether the view point (x, y) lies on the area.
-bool hitTapArea(const LayoutState& state, const TapArea& area, int32_t x, int32_t y);
+bool hitTapArea(const TapArea& area, int32_t x, int32_t y);
 
 } // namespace palmleaf

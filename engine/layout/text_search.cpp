@@ -30,7 +30,7 @@ bool sameAt(std::string_view word, std::size_t at, std::string_view search, bool
 
 // Reads the next token; false when there is none. A scan that meets the
 // end of the text still delivers the word read before it.
-bool nextToken(LayoutState& state, Token& token, bool& more) {
+bool nextToken(MarkupState& state, Token& token, bool& more) {
     token.length = 0;
     more = scanForward(state, token);
     return more || token.length > 0;

@@ -1,7 +1,7 @@
 #include "layout/word_start.hpp"
 
-#include "layout/layout_state.hpp"
 #include "markup/token.hpp"
+#include "store/store_state.hpp"
 #include "store/text_cursor.hpp"
 
 namespace palmleaf {
@@ -16,7 +16,7 @@ constexpr bool isWhiteSpace(uint8_t c) {
 // bound and never further than wordStartReach bytes from where it began.
 class ByteWalk {
   public:
-    ByteWalk(LayoutState& state, BookPosition at) : state_(state), at_(at) {}
+    ByteWalk(StoreState& state, BookPosition at) : state_(state), at_(at) {}
 
     BookPosition at() const { return at_; }
     bool html() const { return state_.documentKind == DocumentKind::Html; }
@@ -67,7 +67,7 @@ class ByteWalk {
     bool tired() const { return steps_ >= wordStartReach; }
 
   private:
-    LayoutState& state_;
+    StoreState& state_;
     BookPosition at_;
     int32_t steps_ = 0;
 };
@@ -82,7 +82,7 @@ bool isBoundaryBefore(bool html, uint8_t previous) {
 // In HTML: the "<" of the tag that holds p (p itself on a "<"), or no
 // position when p is not inside a tag. A ">" met first going back ends the
 // search: p lies in text.
-BookPosition tagHolding(LayoutState& state, BookPosition p) {
+BookPosition tagHolding(StoreState& state, BookPosition p) {
     ByteWalk walk(state, p);
     uint8_t c = 0;
     if (walk.byte(c) && c == '<') {
@@ -103,18 +103,32 @@ constexpr bool isBeforeInText(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);
 }
 
-bool insideText(const LayoutState& state, BookPosition p) {
+bool insideText(const StoreState& state, BookPosition p) {
     return p.record >= 0 && p.offset >= 0 && !isPastLastRecord(state, p.record);
 }
 
-bool atOrBeforeLowerBound(const LayoutState& state, BookPosition p) {
+bool atOrBeforeLowerBound(const StoreState& state, BookPosition p) {
     return linearOffset(state, p.record, p.offset) <=
            linearOffset(state, state.lowerBound.record, state.lowerBound.offset);
 }
 
+// p, or for a position after the last byte of the text (in the room the
+// last record leaves), that last byte; no position when there is none.
+BookPosition readableAtOrBefore(StoreState& state, BookPosition p) {
+    uint8_t c = 0;
+    setCursor(state, p);
+    if (readNextChar(state, c)) {
+        return p;
+    }
+    setCursor(state, BookPosition{state.textRecordCount, 0});
+    const BookPosition last = stepBack(state);
+    setCursor(state, last);
+    return readNextChar(state, c) && isBeforeInText(last, p) ? last : noPosition();
+}
+
 } // namespace
 
-bool isWordStart(LayoutState& state, BookPosition p) {
+bool isWordStart(StoreState& state, BookPosition p) {
     if (!insideText(state, p)) {
         return false;
     }
@@ -137,21 +151,7 @@ bool isWordStart(LayoutState& state, BookPosition p) {
     return !walk.byteBefore(previous) || isBoundaryBefore(html, previous);
 }
 
-// p, or for a position after the last byte of the text (in the room the
-// last record leaves), that last byte; no position when there is none.
-BookPosition readableAtOrBefore(LayoutState& state, BookPosition p) {
-    uint8_t c = 0;
-    setCursor(state, p);
-    if (readNextChar(state, c)) {
-        return p;
-    }
-    setCursor(state, BookPosition{state.textRecordCount, 0});
-    const BookPosition last = stepBack(state);
-    setCursor(state, last);
-    return readNextChar(state, c) && isBeforeInText(last, p) ? last : noPosition();
-}
-
-BookPosition wordStartAtOrBefore(LayoutState& state, BookPosition p) {
+BookPosition wordStartAtOrBefore(StoreState& state, BookPosition p) {
     if (!insideText(state, p)) {
         return noPosition();
     }
@@ -201,7 +201,7 @@ BookPosition wordStartAtOrBefore(LayoutState& state, BookPosition p) {
     return back.tired() ? first : back.at();
 }
 
-BookPosition wordStartAtOrAfter(LayoutState& state, BookPosition p) {
+BookPosition wordStartAtOrAfter(StoreState& state, BookPosition p) {
     if (!insideText(state, p)) {
         return noPosition();
     }

@@ -19,7 +19,7 @@
 
 namespace palmleaf {
 
-struct LayoutState;
+struct StoreState;
 
 inline constexpr int32_t wordStartReach = 600;
 
@@ -28,15 +28,15 @@ inline constexpr int32_t wordStartReach = 600;
 // between tokens; for p after the last byte of the text (in the room of the
 // last record), the start of the last word. The lower bound for p at or
 // before it; no position for no position or a position past the text.
-BookPosition wordStartAtOrBefore(LayoutState& state, BookPosition p);
+BookPosition wordStartAtOrBefore(StoreState& state, BookPosition p);
 
 // The first start of a word or tag at or after p (p itself when one begins
 // there); the lower bound for p at or before it; no position when the text
 // ends first, or for a position past the text.
-BookPosition wordStartAtOrAfter(LayoutState& state, BookPosition p);
+BookPosition wordStartAtOrAfter(StoreState& state, BookPosition p);
 
 // Whether a word or tag begins at p (or p is the lower bound): false inside
 // a word, inside a tag, and on white space.
-[[nodiscard]] bool isWordStart(LayoutState& state, BookPosition p);
+[[nodiscard]] bool isWordStart(StoreState& state, BookPosition p);
 
 } // namespace palmleaf

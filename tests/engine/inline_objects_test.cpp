@@ -118,11 +118,11 @@ TEST(InlineObjects, ALinkOverThreeDrawnLinesRecordsOneArea) {
     EXPECT_EQ(area.right, 80); // the end of fff, the link's last word
     EXPECT_EQ(area.bottom, 52);
     EXPECT_EQ(area.lastHeight, 14);
-    EXPECT_TRUE(hitTapArea(*f.state, area, 0, 30));
-    EXPECT_TRUE(hitTapArea(*f.state, area, 20, 15));
-    EXPECT_FALSE(hitTapArea(*f.state, area, 19, 15));
-    EXPECT_TRUE(hitTapArea(*f.state, area, 80, 45));
-    EXPECT_FALSE(hitTapArea(*f.state, area, 81, 45));
+    EXPECT_TRUE(hitTapArea(area, 0, 30));
+    EXPECT_TRUE(hitTapArea(area, 20, 15));
+    EXPECT_FALSE(hitTapArea(area, 19, 15));
+    EXPECT_TRUE(hitTapArea(area, 80, 45));
+    EXPECT_FALSE(hitTapArea(area, 81, 45));
     // Links show only through their style: blue and underlined.
     const auto words = f.drawnWords();
     ASSERT_FALSE(words.empty());

@@ -144,7 +144,7 @@ SearchHit find(Book& book, const std::string& query) {
 // The find marked on the page shown.
 void findOnPage(Book& book, const std::string& query) {
     const SearchHit hit = find(book, query);
-    setMark(book.s(), hit.first, hit.end, MarkKind::Found);
+    setMark(book.s(), hit.first, hit.end, MarkKind::Found, book.s().turnPending != 0);
     book.compose();
 }
 
@@ -155,7 +155,7 @@ SearchHit searchAndLand(Book& book, const std::string& query) {
     LayoutSnapshot plain;
     resetSnapshot(plain);
     EXPECT_TRUE(goToPosition(book.s(), book.surface, hit.before, plain));
-    setMark(book.s(), hit.first, hit.end, MarkKind::Found);
+    setMark(book.s(), hit.first, hit.end, MarkKind::Found, book.s().turnPending != 0);
     book.compose();
     return hit;
 }
@@ -328,7 +328,7 @@ TEST(PageText, WordAtPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int32_t index = wordAtPoint(book.s(), c.x, c.y);
+        const int32_t index = wordAtPoint(book.s(), book.s().columnWidth, c.x, c.y);
         ASSERT_GE(index, 0);
         const DrawnWord& word = book.s().drawnWords[index];
         const auto* text = book.find(c.word);
@@ -338,7 +338,7 @@ TEST(PageText, WordAtPoint) {
     }
     // A page without words has none.
     auto empty = makeReaderState();
-    EXPECT_EQ(wordAtPoint(*empty, 10, 10), -1);
+    EXPECT_EQ(wordAtPoint(*empty, empty->columnWidth, 10, 10), -1);
     EXPECT_FALSE(selectWords(*empty, 0, 0, 10, 10));
 }
 

@@ -64,7 +64,7 @@ TEST_F(TapAreas, ALinkOverThreeLinesIsHitOnItsMiddleLineAnywhereAndOnItsEndLines
         {45, 9, false}, {45, 71, false},                  // above and below
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(hitTapArea(area, c.x, c.y), c.hit) << c.x << "," << c.y;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(TapAreas, ALinkOnOneLineIsHitOnlyBetweenItsEndsAndWithinTheLine) {
         {91, 109, false}, {60, 99, false}, {60, 119, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hitTapArea(*state, area, c.x, c.y), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(hitTapArea(area, c.x, c.y), c.hit) << c.x << "," << c.y;
     }
 }
 
@@ -112,12 +112,12 @@ TEST_F(TapAreas, IconElementsAreCompleteAtOnceAndHitOnlyOnTheirOwnBox) {
         EXPECT_EQ(area.firstHeight, 30);
         EXPECT_EQ(area.lastHeight, c.size);
         // Hit on the icon only, though its line (30 high) is taller.
-        EXPECT_TRUE(hitTapArea(*state, area, 12, 40));
-        EXPECT_TRUE(hitTapArea(*state, area, 12 + c.size, 40 + c.size));
-        EXPECT_FALSE(hitTapArea(*state, area, 13 + c.size, 40 + c.size / 2));
-        EXPECT_FALSE(hitTapArea(*state, area, 11, 40 + c.size / 2));
-        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 41 + c.size));
-        EXPECT_FALSE(hitTapArea(*state, area, 12 + c.size / 2, 39));
+        EXPECT_TRUE(hitTapArea(area, 12, 40));
+        EXPECT_TRUE(hitTapArea(area, 12 + c.size, 40 + c.size));
+        EXPECT_FALSE(hitTapArea(area, 13 + c.size, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(area, 11, 40 + c.size / 2));
+        EXPECT_FALSE(hitTapArea(area, 12 + c.size / 2, 41 + c.size));
+        EXPECT_FALSE(hitTapArea(area, 12 + c.size / 2, 39));
     }
 }
 

@@ -194,7 +194,7 @@ class ExactJumpsTest : public QObject {
             QVERIFY(findLink(reader, pages, link, target));
             const int x = link.left + 1;
             const int y = link.top + link.firstHeight / 2;
-            QVERIFY(hitTapArea(state, link, x, y));
+            QVERIFY(hitTapArea(link, x, y));
             reader.tap(x, y);
             break;
         }
