@@ -38,7 +38,7 @@ void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRec
     if (!drawImage(state, record, surface, x, top) && state.typesetting.framedAltText) {
         FixedText<attributeValueLimit> alt;
         if (findAttribute(tag, "ALT", alt) && beginsWithLetter(alt.view())) {
-            drawAltFrame(state, surface, alt.view(), x, top);
+            drawAltFrame(state, surface, alt.view(), x, top, state.lineHeight);
         }
     }
 }
@@ -56,7 +56,7 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
     if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
         !findAttribute(parsed, "recindex", recordIndex) && imageAltText(state, token, altText)) {
         if (state.typesetting.framedAltText) {
-            drawAltFrame(state, surface, altText.view(), x, top);
+            drawAltFrame(state, surface, altText.view(), x, top, state.lineHeight);
             return true;
         }
         return false; // the space measured for its icon stays blank
@@ -81,17 +81,17 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
     return penChanged;
 }
 
-Size altFrameSize(LayoutState& state, DrawingSurface& surface, std::string_view alt) {
+Size altFrameSize(SurfaceState& state, DrawingSurface& surface, std::string_view alt) {
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, alt, height, width);
     return Size{width + 2 * altFramePadding, height + 2 * altFramePadding};
 }
 
-void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
-                  int32_t top) {
+void drawAltFrame(SurfaceState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+                  int32_t top, int32_t lineHeight) {
     const Size frame = altFrameSize(state, surface, alt);
-    const int32_t frameTop = top + state.lineHeight - frame.height;
+    const int32_t frameTop = top + lineHeight - frame.height;
     state.paint.penColour = packRgb(128, 128, 128);
     state.paint.outline = true;
     state.paint.fill = false;
@@ -100,7 +100,7 @@ void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view 
     drawTextAt(state, surface, alt, x + altFramePadding, frameTop + altFramePadding);
 }
 
-void drawNoteMarker(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y) {
+void drawNoteMarker(SurfaceState& state, DrawingSurface& surface, int32_t x, int32_t y) {
     // Rows of the triangle, top to bottom: each runs from its first x offset
     // to x + 2.
     constexpr int32_t rowStarts[] = {-1, 0, 1, 2};

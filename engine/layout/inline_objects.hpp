@@ -38,7 +38,7 @@ struct InlineObjectState {
 
 // Ten red pixels forming a small triangle whose right angle lies at the top
 // right, hanging from (x + 2, y + 1).
-void drawNoteMarker(LayoutState& state, DrawingSurface& surface, int32_t x, int32_t y);
+void drawNoteMarker(SurfaceState& state, DrawingSurface& surface, int32_t x, int32_t y);
 
 // Remembers the bookmark on the page shown (-1 for none) and, when there is
 // one, draws a 6 by 6 red square near the view's top right corner.
@@ -47,9 +47,10 @@ void drawBookmarkMarker(LayoutState& state, DrawingSurface& surface, int32_t ind
 // The Refined stand-in for a picture that cannot be shown: its ALT text in
 // a thin frame, 3 pixels inside it. altFrameSize measures it in the font
 // selected on the surface; drawAltFrame draws it with its bottom on the
-// line's bottom. The pen is left changed.
-Size altFrameSize(LayoutState& state, DrawingSurface& surface, std::string_view alt);
-void drawAltFrame(LayoutState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
-                  int32_t top);
+// bottom of the line whose top is `top`, lineHeight high. The pen is left
+// changed.
+Size altFrameSize(SurfaceState& state, DrawingSurface& surface, std::string_view alt);
+void drawAltFrame(SurfaceState& state, DrawingSurface& surface, std::string_view alt, int32_t x,
+                  int32_t top, int32_t lineHeight);
 
 } // namespace palmleaf

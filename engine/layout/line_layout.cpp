@@ -47,7 +47,7 @@ struct LineRun {
     LayoutSnapshot groupStyle;
 };
 
-bool readToken(LayoutState& state, bool forward, Token& token) {
+bool readToken(MarkupState& state, bool forward, Token& token) {
     return forward ? scanForward(state, token) : scanBackward(state, token);
 }
 
@@ -65,7 +65,7 @@ void setTokenText(Token& token, std::string_view text) {
 // and the cursor goes back so that the tag begins the next line.
 // In the Refined lists any list item tag does, attributes and all, as
 // converters write them (<li value="2">).
-bool isListItemTag(const LayoutState& state, const Token& token) {
+bool isListItemTag(const MarkupState& state, const Token& token) {
     if (token.isText || !state.typesetting.numberedLists) {
         return false;
     }
@@ -74,7 +74,7 @@ bool isListItemTag(const LayoutState& state, const Token& token) {
     return tag.isOpening && tag.name == std::string_view("LI");
 }
 
-void endLineBeforeListTag(LayoutState& state, Token& token, BookPosition tokenStart) {
+void endLineBeforeListTag(MarkupState& state, Token& token, BookPosition tokenStart) {
     if (tokenEquals(token, "<LI>") || tokenEquals(token, "</OL>") || tokenEquals(token, "</UL>") ||
         isListItemTag(state, token)) {
         setTokenText(token, "</LI>");
@@ -82,21 +82,21 @@ void endLineBeforeListTag(LayoutState& state, Token& token, BookPosition tokenSt
     }
 }
 
-void measureWord(LayoutState& state, DrawingSurface& surface, Token& token) {
+void measureWord(SurfaceState& state, DrawingSurface& surface, Token& token) {
     measureText(state, surface, token.view(), token.height, token.width);
 }
 
 // The spare pixels per gap of the line as it stands; the column width less
 // the line's width is taken as a signed 16-bit value.
-int32_t currentGap(const LayoutState& state) {
-    const int16_t spare = static_cast<int16_t>(state.columnWidth - state.lineWidth);
+int32_t currentGap(const LineState& line, int32_t columnWidth) {
+    const int16_t spare = static_cast<int16_t>(columnWidth - line.lineWidth);
     // Touching words share no gap (none in Classic).
-    const int32_t gaps = state.lineWords - 1 - state.lineTouches;
+    const int32_t gaps = line.lineWords - 1 - line.lineTouches;
     return gaps > 0 ? spare / gaps : spare;
 }
 
 // The width of a space in the font selected on the surface.
-int32_t spaceWidth(LayoutState& state, DrawingSurface& surface) {
+int32_t spaceWidth(SurfaceState& state, DrawingSurface& surface) {
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, " ", height, width);
@@ -131,10 +131,10 @@ struct LineGaps {
 
 // Whether the next word of the line after slot i touches the one before
 // it (then no gap follows slot i's word).
-bool nextWordTouches(const LayoutState& state, int i) {
-    for (int j = i + 1; j < state.lineCount; ++j) {
-        if (state.lineTokens[j].isText) {
-            return state.lineTokens[j].touches != 0;
+bool nextWordTouches(const LineState& line, int i) {
+    for (int j = i + 1; j < line.lineCount; ++j) {
+        if (line.lineTokens[j].isText) {
+            return line.lineTokens[j].touches != 0;
         }
     }
     return false;
@@ -142,42 +142,41 @@ bool nextWordTouches(const LayoutState& state, int i) {
 
 // The Refined list marker of an item that begins at x: its number and a
 // full stop ending 4 pixels before it, or the design's disc in a bullet
-// list.
-void drawListMarker(LayoutState& state, DrawingSurface& surface, int32_t number, int32_t x,
-                    int32_t top) {
+// list, on the line whose top is `top`, lineHeight high.
+void drawListMarker(SurfaceState& state, DrawingSurface& surface, int32_t number, int32_t x,
+                    int32_t top, int32_t lineHeight) {
     constexpr int32_t bulletOffset = 10; // as the design's disc
     constexpr int32_t bulletRadius = 5;
     if (number <= 0) {
-        fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
-                 bulletRadius);
+        fillDisc(state, surface, {x - bulletOffset, top + lineHeight - bulletOffset}, bulletRadius);
         return;
     }
     const FixedText<12> label = listNumberLabel(number);
     int16_t height = 0;
     int16_t width = 0;
     measureText(state, surface, label.view(), height, width);
-    drawTextAt(state, surface, label.view(), x - width - 4, top + state.lineHeight - height);
+    drawTextAt(state, surface, label.view(), x - width - 4, top + lineHeight - height);
 }
 
-void placeToken(LayoutState& state, const Token& token) {
-    state.lineTouches += token.touches ? 1 : 0;
-    state.lineWidth += token.width;
-    state.lineExtent += token.width + slotSpacing;
+void placeToken(LineState& line, const Token& token) {
+    line.lineTouches += token.touches ? 1 : 0;
+    line.lineWidth += token.width;
+    line.lineExtent += token.width + slotSpacing;
     if (token.isText) {
-        state.columnWords += 1;
-        state.pageWords += 1;
-        state.lineWords += 1;
+        line.columnWords += 1;
+        line.pageWords += 1;
+        line.lineWords += 1;
     }
 }
 
-void removeToken(LayoutState& state, const Token& token) {
-    state.lineTouches -= token.touches ? 1 : 0;
-    state.lineExtent -= token.width + slotSpacing;
-    state.lineWidth -= token.width;
+void removeToken(LineState& line, const Token& token) {
+    line.lineTouches -= token.touches ? 1 : 0;
+    line.lineExtent -= token.width + slotSpacing;
+    line.lineWidth -= token.width;
     if (token.isText) {
-        state.lineWords -= 1; // columnWords keeps its count
+        line.lineWords -= 1; // columnWords keeps its count
     }
-    state.lineCount -= 1;
+    line.lineCount -= 1;
 }
 
 enum class LineEnd { None, Line, Column };
@@ -185,7 +184,7 @@ enum class LineEnd { None, Line, Column };
 // A MOBI book's <p height="..."> with a height above zero (converters
 // write "1em" for the space between paragraphs, "0pt" for none): the
 // paragraph spacing of <P>.
-bool spacedParagraph(const LayoutState& state) {
+bool spacedParagraph(const MarkupState& state) {
     const TagRecord& tag = state.currentTag;
     FixedText<attributeValueLimit> height;
     return state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P") &&
@@ -260,8 +259,8 @@ bool divideWord(LayoutState& state, DrawingSurface& surface, LineRun& run) {
 }
 
 // The run of touching words that the token just placed begins.
-void startTouchingRun(const LayoutState& state, LineRun& run, const LayoutSnapshot& styleBefore) {
-    run.groupSlot = state.lineCount - 1;
+void startTouchingRun(const LineState& line, LineRun& run, const LayoutSnapshot& styleBefore) {
+    run.groupSlot = line.lineCount - 1;
     run.groupBefore = run.before;
     copySnapshot(run.groupStyle, styleBefore);
 }
@@ -315,9 +314,10 @@ bool sendTouchingRunBack(LayoutState& state, LineRun& run, LayoutSnapshot& endSt
     if (!state.joinLines) {
         state.lineAlignment = alignLeft;
     }
-    state.gapWidth = static_cast<int16_t>(state.lineAlignment == alignJustified
-                                              ? std::max<int32_t>(plainGap, currentGap(state))
-                                              : plainGap);
+    state.gapWidth =
+        static_cast<int16_t>(state.lineAlignment == alignJustified
+                                 ? std::max<int32_t>(plainGap, currentGap(state, state.columnWidth))
+                                 : plainGap);
     return true;
 }
 
@@ -390,19 +390,19 @@ bool isPageBreak(const MobiState& mobi, const TagRecord& tag) {
             equalsIgnoreCase(tag.name.view(), "MBP:PAGEBREAK/"));
 }
 
-void beginColumn(LayoutState& state) {
-    state.columnWords = 0;
+void beginColumn(LineState& line) {
+    line.columnWords = 0;
 }
 
-void resetLine(LayoutState& state) {
-    state.lineCount = 0;
-    state.lineEndDivided = 0;
-    state.lineTouches = 0;
-    state.gapWidth = plainGap;
-    state.lineAlignment = state.nextAlignment;
-    state.lineHeight = 0;
-    state.tablePending = 0;
-    state.tableReady = 0;
+void resetLine(LineState& line) {
+    line.lineCount = 0;
+    line.lineEndDivided = 0;
+    line.lineTouches = 0;
+    line.gapWidth = plainGap;
+    line.lineAlignment = line.nextAlignment;
+    line.lineHeight = 0;
+    line.tablePending = 0;
+    line.tableReady = 0;
 }
 
 bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
@@ -484,7 +484,7 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
         }
         placeToken(state, token);
         run.previousGap = run.gap;
-        run.gap = currentGap(state);
+        run.gap = currentGap(state, state.columnWidth);
         if (run.gap <= fittingGap(state, surface)) {
             return finishOverfullLine(state, surface, run, endState);
         }
@@ -583,7 +583,8 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
                 state.paint.penColour = styleColour(state, lineState.colour);
             }
             if (isListItemTag(state, token)) {
-                drawListMarker(state, surface, currentListNumber(lineState), x, top);
+                drawListMarker(state, surface, currentListNumber(lineState), x, top,
+                               state.lineHeight);
             }
         } else {
             const int32_t y = top + state.lineHeight - token.height;

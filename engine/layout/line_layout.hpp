@@ -83,11 +83,11 @@ struct LineState {
 
 // Starts an empty line: no tokens, gap 3, the alignment carried from the
 // line before, no height, no table pending or ready.
-void resetLine(LayoutState& state);
+void resetLine(LineState& line);
 
 // Starts a column: no word laid out in it yet (the block-tag check of its
 // first lines counts them).
-void beginColumn(LayoutState& state);
+void beginColumn(LineState& line);
 
 // Whether tag is a MOBI book's page break (<mbp:pagebreak>, opening or
 // written empty).

@@ -60,9 +60,9 @@ struct PlacedLine {
     bool visible = false;
 };
 
-bool lineShowsSomething(const LayoutState& state) {
-    for (int i = 0; i < state.lineCount; ++i) {
-        if (state.lineTokens[i].isText || state.lineTokens[i].width > 0) {
+bool lineShowsSomething(const LineState& line) {
+    for (int i = 0; i < line.lineCount; ++i) {
+        if (line.lineTokens[i].isText || line.lineTokens[i].width > 0) {
             return true;
         }
     }
@@ -288,7 +288,7 @@ constexpr int maxFitTries = 6;
 
 // A page may begin at the start of a word or tag, or in blanks before one;
 // never inside a word or a tag.
-bool beginsCleanly(LayoutState& state, BookPosition p) {
+bool beginsCleanly(StoreState& state, BookPosition p) {
     const BookPosition start = wordStartAtOrBefore(state, p);
     return isNoPosition(start) || !isBefore(start, p);
 }
@@ -296,7 +296,7 @@ bool beginsCleanly(LayoutState& state, BookPosition p) {
 // A token start at least `bytes` before `from` (or the lower bound), and in
 // `style`, given as the style at from, the style there: the tags read back
 // over applied backward, as the backward pass does.
-BookPosition tokenStartBefore(LayoutState& state, BookPosition from, int64_t bytes,
+BookPosition tokenStartBefore(MarkupState& state, BookPosition from, int64_t bytes,
                               LayoutSnapshot& style) {
     const int64_t goal = int64_t{linearOffset(state, from.record, from.offset)} - bytes;
     BookPosition anchor = from;
@@ -390,15 +390,15 @@ void fitPageBefore(LayoutState& state, DrawingSurface& surface, BookPosition old
 
 } // namespace
 
-void computeColumns(LayoutState& state, int32_t pageWidth, int32_t pageBottom,
+void computeColumns(GeometryState& geometry, int32_t pageWidth, int32_t pageBottom,
                     int32_t columnCount) {
     const int32_t count = usableColumnCount(columnCount);
-    state.columnWidth = (pageWidth - state.columnMargin) / count - state.columnMargin;
-    state.columnBottom = pageBottom;
+    geometry.columnWidth = (pageWidth - geometry.columnMargin) / count - geometry.columnMargin;
+    geometry.columnBottom = pageBottom;
 }
 
-int32_t columnLeft(const LayoutState& state, int32_t column) {
-    return (state.columnMargin + state.columnWidth) * column + state.columnMargin;
+int32_t columnLeft(const GeometryState& geometry, int32_t column) {
+    return (geometry.columnMargin + geometry.columnWidth) * column + geometry.columnMargin;
 }
 
 void composePage(LayoutState& state, DrawingSurface& surface) {

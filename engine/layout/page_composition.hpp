@@ -32,15 +32,17 @@
 
 namespace palmleaf {
 
+struct GeometryState;
 struct LayoutState;
 class DrawingSurface;
 
 // columnWidth = (pageWidth - columnMargin) / columnCount - columnMargin and
 // columnBottom = pageBottom. A count outside 1..3 is taken as 1.
-void computeColumns(LayoutState& state, int32_t pageWidth, int32_t pageBottom, int32_t columnCount);
+void computeColumns(GeometryState& geometry, int32_t pageWidth, int32_t pageBottom,
+                    int32_t columnCount);
 
 // The left edge of column `column` (counting from 0).
-int32_t columnLeft(const LayoutState& state, int32_t column);
+int32_t columnLeft(const GeometryState& geometry, int32_t column);
 
 // Draws the page that starts at pageStart (first running the backward pass
 // when needsBackwardPass is set); sets pageEnd, pageEndState and

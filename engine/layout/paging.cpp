@@ -12,12 +12,12 @@ namespace {
 
 constexpr uint8_t space = 32;
 
-int32_t linear(const LayoutState& state, BookPosition position) {
+int32_t linear(const StoreState& state, BookPosition position) {
     return linearOffset(state, position.record, position.offset);
 }
 
-void dropPageEndLimit(LayoutState& state) {
-    state.pageEndLimit = noPosition();
+void dropPageEndLimit(PageState& page) {
+    page.pageEndLimit = noPosition();
 }
 
 void turned(LayoutState& state, DrawingSurface& surface) {
@@ -27,13 +27,13 @@ void turned(LayoutState& state, DrawingSurface& surface) {
 
 // The lower bound when position lies at or before it (by linear offset),
 // else position.
-BookPosition notBeforeLowerBound(const LayoutState& state, BookPosition position) {
+BookPosition notBeforeLowerBound(const StoreState& state, BookPosition position) {
     return linear(state, position) <= linear(state, state.lowerBound) ? state.lowerBound : position;
 }
 
 // A page never begins inside a word or a tag: a landing there moves back
 // to the start of that word or tag (or on, past blanks, to the next one).
-BookPosition wholeWordLanding(LayoutState& state, BookPosition position) {
+BookPosition wholeWordLanding(StoreState& state, BookPosition position) {
     if (isWordStart(state, position)) {
         return position;
     }
@@ -80,7 +80,7 @@ void goToPlainPosition(LayoutState& state, DrawingSurface& surface, BookPosition
 
 } // namespace
 
-bool textRemainsAt(LayoutState& state, BookPosition position) {
+bool textRemainsAt(StoreState& state, BookPosition position) {
     setCursor(state, position);
     uint8_t byte = 0;
     while (readNextChar(state, byte)) {

@@ -24,6 +24,7 @@
 namespace palmleaf {
 
 struct LayoutState;
+struct StoreState;
 class DrawingSurface;
 
 // Characters goToNearPosition reads: after the first space it settles for
@@ -89,6 +90,6 @@ bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition ta
 
 // Whether any byte other than blanks (space and control bytes) lies at or
 // after position. Moves the cursor.
-[[nodiscard]] bool textRemainsAt(LayoutState& state, BookPosition position);
+[[nodiscard]] bool textRemainsAt(StoreState& state, BookPosition position);
 
 } // namespace palmleaf

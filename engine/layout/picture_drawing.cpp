@@ -15,11 +15,11 @@ namespace {
 // The open MOBI picture record, measured as imageSize measures it and drawn
 // into that box by the surface; the box itself when the surface cannot
 // decode it or the record cannot be read whole.
-bool drawEncodedRecord(LayoutState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
-                       int32_t y) {
+bool drawEncodedRecord(StoreState& state, const PictureArea& area, int32_t recordValue,
+                       DrawingSurface& surface, int32_t x, int32_t y) {
     int32_t width = 0;
     int32_t height = 0;
-    if (!encodedPictureSize(state, pictureArea(state), width, height)) {
+    if (!encodedPictureSize(state, area, width, height)) {
         return false;
     }
     const Rect box{x, y, clampTo<int32_t>(int64_t{x} + width),
@@ -47,7 +47,7 @@ bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
     }
     ImageRecordScope scope(state);
     if (usesEncodedPictures(state, state.typesetting.encodedPictures)) {
-        return drawEncodedRecord(state, recordValue, surface, x, y);
+        return drawEncodedRecord(state, pictureArea(state), recordValue, surface, x, y);
     }
     BmpLayout layout;
     if (!readImageLayout(state, layout)) {

@@ -23,16 +23,16 @@ constexpr int32_t cellPadding = 2; // text inset from the cell's top-left corner
 constexpr int32_t arrowStrip = 10; // height (and tap width) of an arrow's strip
 constexpr int32_t arrowLeft = 1;
 
-int32_t rowHeight(const LayoutState& state, int32_t row) {
-    return state.rowHeights[row];
+int32_t rowHeight(const TableModelState& table, int32_t row) {
+    return table.rowHeights[row];
 }
 
-void drawArrow(LayoutState& state, DrawingSurface& surface, int32_t top, bool show,
+void drawArrow(SurfaceState& state, DrawingSurface& surface, int32_t top, bool show,
                int32_t picture) {
     drawArrowBitmap(state, surface, {arrowLeft, top}, show, picture);
 }
 
-void drawCell(LayoutState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
+void drawCell(MarkupState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
               int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
     parseColour(cell.backgroundColour, bgRed, bgGreen, bgBlue);

@@ -41,10 +41,10 @@ bool attributeSize(const TagAttribute* attribute, int32_t whole, int64_t& size) 
     return false;
 }
 
-void setIconSize(LayoutState& state, Token& token, int16_t side) {
+void setIconSize(LineState& line, Token& token, int16_t side) {
     token.width = side;
     token.height = side;
-    state.pageHasObject = 1;
+    line.pageHasObject = 1;
 }
 
 // An opening IMG: the picture stored in the book when its source is a BMP
@@ -92,7 +92,8 @@ void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& 
 // hanging first line), an unknown unit or one wider than the column gives
 // no indent; any other is kept to a third of the column, so that a line
 // always has room for words.
-int16_t mobiParagraphIndent(LayoutState& state, DrawingSurface& surface, std::string_view value) {
+int16_t mobiParagraphIndent(SurfaceState& state, DrawingSurface& surface, int32_t columnWidth,
+                            std::string_view value) {
     std::size_t at = 0;
     while (at < value.size() && value[at] == ' ') {
         ++at;
@@ -134,10 +135,10 @@ int16_t mobiParagraphIndent(LayoutState& state, DrawingSurface& surface, std::st
     } else {
         return 0;
     }
-    if (pixels > state.columnWidth) {
+    if (pixels > columnWidth) {
         return 0;
     }
-    return toTokenSize(std::min<int64_t>(pixels, state.columnWidth / 3));
+    return toTokenSize(std::min<int64_t>(pixels, columnWidth / 3));
 }
 
 } // namespace
@@ -158,7 +159,8 @@ void measureToken(LayoutState& state, DrawingSurface& surface, const TagRecord& 
     }
     if (state.isMobi && tag.isOpening && equalsIgnoreCase(tag.name.view(), "P")) {
         if (const TagAttribute* indent = findAttributeEntry(tag, "width")) {
-            token.width = mobiParagraphIndent(state, surface, indent->value.view());
+            token.width =
+                mobiParagraphIndent(state, surface, state.columnWidth, indent->value.view());
             return;
         }
     }
