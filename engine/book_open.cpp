@@ -54,16 +54,17 @@ std::string_view titleFromPath(std::string_view path) {
 // A saved position the text can hold: inside a text record, or the end of
 // the text just after the last one. Anything else comes from a damaged
 // state file, and reading from it could run far outside the book.
-bool isInsideText(const ReaderState& state, BookPosition p) {
+bool isInsideText(const ContainerState& container, BookPosition p) {
     if (p.record < 0 || p.offset < 0 || p.offset >= maxRecordText) {
         return false;
     }
-    return p.record < state.textRecordCount || (p.record == state.textRecordCount && p.offset == 0);
+    return p.record < container.textRecordCount ||
+           (p.record == container.textRecordCount && p.offset == 0);
 }
 
-void forgetUnsoundPosition(const ReaderState& state, BookPosition& position,
+void forgetUnsoundPosition(const ContainerState& container, BookPosition& position,
                            LayoutSnapshot& snapshot) {
-    if (!isNoPosition(position) && !isInsideText(state, position)) {
+    if (!isNoPosition(position) && !isInsideText(container, position)) {
         position = noPosition();
         resetSnapshot(snapshot);
     }
@@ -87,22 +88,22 @@ void forgetPositionsOutsideTheText(ReaderState& state) {
 // where the body begins, and the declared language, from which hyphenation
 // chooses with the encoding. Read again when the encoding changes, so that
 // nothing read in the old one stays.
-void readEncodedHead(ReaderState& state) {
+void readEncodedHead(MarkupState& state) {
     setLowerBound(state, scanGuide(state));
     noteBookLanguage(state);
     rewindToLowerBound(state);
     state.cutEnd = noPosition(); // a cut noted in another book or encoding
 }
 
-OpenResult failOpen(ReaderState& state, const OpenResult& why) {
-    state.bookOpen = false;
+OpenResult failOpen(OpenState& open, const OpenResult& why) {
+    open.bookOpen = false;
     return why;
 }
 
 // The book file and its container, for a path checked whole; the title is
 // fileTitle once the file is open, until the container names the book. On
 // failure the file is closed again.
-OpenResult openFileAndContainer(ReaderState& state, const FixedText<maxBookPath>& wholePath,
+OpenResult openFileAndContainer(StoreState& state, const FixedText<maxBookPath>& wholePath,
                                 std::string_view fileTitle) {
     if (OpenResult file = openBookFile(state, wholePath.c_str()); !file) {
         return file;
@@ -118,11 +119,11 @@ OpenResult openFileAndContainer(ReaderState& state, const FixedText<maxBookPath>
 
 } // namespace
 
-bool kindFromExtension(ReaderState& state, std::string_view path) {
+bool kindFromExtension(OpenState& open, std::string_view path) {
     const std::string_view extension = lastPiece(path, '.');
     for (const KindByExtension& entry : kindsByExtension) {
         if (equalsIgnoreCase(extension, entry.extension)) {
-            state.documentKind = entry.kind;
+            open.documentKind = entry.kind;
             return true;
         }
     }

@@ -61,6 +61,6 @@ void chooseCharacterSet(ReaderState& state, int16_t charsetCode);
 // "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known. The extension is the
 // last non-empty piece of the path cut at every "." (the whole path when it
 // holds none).
-bool kindFromExtension(ReaderState& state, std::string_view path);
+bool kindFromExtension(OpenState& open, std::string_view path);
 
 } // namespace palmleaf

@@ -8,7 +8,7 @@ namespace palmleaf {
 
 namespace {
 
-bool sameTypesetting(const ReaderState& state, const ReaderSettings& settings) {
+bool sameTypesetting(const TypesettingState& state, const ReaderSettings& settings) {
     return state.typesetting == settings.typesetting &&
            state.hyphenationMode == settings.hyphenationMode &&
            state.chosenLanguage == settings.chosenLanguage;

@@ -69,7 +69,7 @@ bool writeStateFile(ReaderState& state, std::string_view statePath) {
     return writeStateFile(state, storedReadingOf(state), statePath);
 }
 
-bool openStateForReading(ReaderState& state, std::string_view statePath) {
+bool openStateForReading(StoreState& state, std::string_view statePath) {
     return openStateForReading(state, state.bookPath.view(), statePath);
 }
 

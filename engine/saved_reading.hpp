@@ -15,6 +15,7 @@
 namespace palmleaf {
 
 struct ReaderState;
+struct StoreState;
 
 // The stored fields as they stand in state.
 StoredReading storedReadingOf(const ReaderState& state);
@@ -42,7 +43,7 @@ bool readStateFile(ReaderState& state, std::string_view statePath);
 bool writeStateFile(ReaderState& state, std::string_view statePath);
 
 // Opens the state file at statePath when it is newer than the open book's.
-[[nodiscard]] bool openStateForReading(ReaderState& state, std::string_view statePath);
+[[nodiscard]] bool openStateForReading(StoreState& state, std::string_view statePath);
 
 // Reads the already open state file over the stored fields as they stand.
 bool readOpenStateFile(ReaderState& state, StateLoadReport& report);
