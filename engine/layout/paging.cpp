@@ -20,8 +20,8 @@ void dropPageEndLimit(PageState& page) {
     page.pageEndLimit = noPosition();
 }
 
-void turned(LayoutState& state, DrawingSurface& surface) {
-    state.turnPending = 1;
+void turned(PageState& page, DrawingSurface& surface) {
+    page.turnPending = 1;
     surface.redrawNow();
 }
 
