@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const DisplayMode mode : {DisplayMode::Grey256, DisplayMode::Grey16}) {
         test::FakeSurface surface;
         surface.setDisplayMode(mode);
-        const bool drawn = drawImage(*state, pictureValues[0], surface, 3, 4);
+        const bool drawn = drawImage(*state, pictureArea(*state), pictureValues[0], surface, 3, 4);
         require(drawn == supported && !state->imageFile.isOpen());
         if (!drawn) {
             require(surface.log().empty());
@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t height = 0;
     test::FakeSurface surface;
     require(!imageSize(*state, missingValue, pictureArea(*state), width, height));
-    require(!drawImage(*state, missingValue, surface, 0, 0) && surface.log().empty());
+    require(!drawImage(*state, pictureArea(*state), missingValue, surface, 0, 0) &&
+            surface.log().empty());
     return 0;
 }

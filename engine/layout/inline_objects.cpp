@@ -20,22 +20,22 @@ constexpr int32_t bulletRadius = 5;
 // A picture stored in the book: an IMG with a "recindex" whose source names
 // a BMP file (the text "BMP" in capitals, as measuring requires), or any
 // IMG with a "recindex" in a MOBI book.
-void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, int32_t x,
-                       int32_t top) {
+void drawStoredPicture(LayoutState& state, DrawingSurface& surface, const TypesettingFlags& flags,
+                       const TagRecord& tag, int32_t x, int32_t top) {
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> source;
     if (!equalsIgnoreCase(tag.name.view(), "IMG") || !findAttribute(tag, "recindex", recordIndex)) {
         return;
     }
     (void)findAttribute(tag, "SRC", source);
-    if (!usesEncodedPictures(state, state.typesetting.encodedPictures) &&
-        !containsText(source, "BMP")) {
+    if (!usesEncodedPictures(state, flags.encodedPictures) && !containsText(source, "BMP")) {
         return;
     }
     const int32_t record = pictureRecordValue(state, decimalValue(recordIndex));
     // A record that cannot be read draws nothing; the line keeps its space
     // (with the Refined pictures, its ALT text in a frame, as measured).
-    if (!drawImage(state, record, surface, x, top) && state.typesetting.framedAltText) {
+    if (!drawImage(state, pictureArea(state, flags), record, surface, x, top) &&
+        flags.framedAltText) {
         FixedText<attributeValueLimit> alt;
         if (findAttribute(tag, "ALT", alt) && beginsWithLetter(alt.view())) {
             drawAltFrame(state, surface, alt.view(), x, top, state.lineHeight);
@@ -47,15 +47,15 @@ constexpr int32_t altFramePadding = 3;
 
 } // namespace
 
-bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& token,
-                      const TagRecord& tag, int32_t x, int32_t top) {
+bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const TypesettingFlags& flags,
+                      const Token& token, const TagRecord& tag, int32_t x, int32_t top) {
     // tag is usually currentTag, which the steps below parse into again.
     const TagRecord parsed = tag;
     FixedText<attributeValueLimit> recordIndex;
     FixedText<attributeValueLimit> altText;
     if (equalsIgnoreCase(parsed.name.view(), "IMG") &&
         !findAttribute(parsed, "recindex", recordIndex) && imageAltText(state, token, altText)) {
-        if (state.typesetting.framedAltText) {
+        if (flags.framedAltText) {
             drawAltFrame(state, surface, altText.view(), x, top, state.lineHeight);
             return true;
         }
@@ -72,12 +72,12 @@ bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& 
                // button and record elements are not drawn (their space stays blank)
     }
     // The Refined lists draw their own markers (line_layout.cpp).
-    if (tokenEquals(token, "<LI>") && !state.typesetting.numberedLists) {
+    if (tokenEquals(token, "<LI>") && !flags.numberedLists) {
         // The disc takes the pen in force, the colour of the item's text.
         fillDisc(state, surface, {x - bulletOffset, top + state.lineHeight - bulletOffset},
                  bulletRadius);
     }
-    drawStoredPicture(state, surface, parsed, x, top);
+    drawStoredPicture(state, surface, flags, parsed, x, top);
     return penChanged;
 }
 

@@ -10,6 +10,7 @@
 // left of the item) and the note marker (a few pixels at the end of a
 // titled span, whose closing tag takes no room) lie outside it.
 
+#include "base/typesetting.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <cstdint>
@@ -33,7 +34,9 @@ struct InlineObjectState {
 // records its tap area. tag is the token's parsed tag. True when the object was
 // painted in a colour of its own (the red note marker), which leaves the
 // pen in that colour, so the line's text colour must be set again.
-[[nodiscard]] bool drawInlineObject(LayoutState& state, DrawingSurface& surface, const Token& token,
+// flags are the typesetting the line is set in.
+[[nodiscard]] bool drawInlineObject(LayoutState& state, DrawingSurface& surface,
+                                    const TypesettingFlags& flags, const Token& token,
                                     const TagRecord& tag, int32_t x, int32_t top);
 
 // Ten red pixels forming a small triangle whose right angle lies at the top

@@ -29,9 +29,13 @@ struct LayoutState : MarkupState,
                      SearchState,
                      FoundState {};
 
-// What a picture on the page is sized for.
+// What a picture on the page is sized for: the text column, and how the
+// typesetting reads pictures.
+inline PictureArea pictureArea(const GeometryState& geometry, const TypesettingFlags& flags) {
+    return {geometry.columnWidth, geometry.columnBottom, flags.encodedPictures};
+}
 inline PictureArea pictureArea(const LayoutState& state) {
-    return {state.columnWidth, state.columnBottom, state.typesetting.encodedPictures};
+    return pictureArea(state, state.typesetting);
 }
 
 } // namespace palmleaf

@@ -65,8 +65,8 @@ void setTokenText(Token& token, std::string_view text) {
 // and the cursor goes back so that the tag begins the next line.
 // In the Refined lists any list item tag does, attributes and all, as
 // converters write them (<li value="2">).
-bool isListItemTag(const MarkupState& state, const Token& token) {
-    if (token.isText || !state.typesetting.numberedLists) {
+bool isListItemTag(const MarkupState& state, const Token& token, bool numberedLists) {
+    if (token.isText || !numberedLists) {
         return false;
     }
     TagRecord tag;
@@ -74,9 +74,10 @@ bool isListItemTag(const MarkupState& state, const Token& token) {
     return tag.isOpening && tag.name == std::string_view("LI");
 }
 
-void endLineBeforeListTag(MarkupState& state, Token& token, BookPosition tokenStart) {
+void endLineBeforeListTag(MarkupState& state, Token& token, BookPosition tokenStart,
+                          bool numberedLists) {
     if (tokenEquals(token, "<LI>") || tokenEquals(token, "</OL>") || tokenEquals(token, "</UL>") ||
-        isListItemTag(state, token)) {
+        isListItemTag(state, token, numberedLists)) {
         setTokenText(token, "</LI>");
         setCursor(state, tokenStart);
     }
@@ -106,8 +107,8 @@ int32_t spaceWidth(SurfaceState& state, DrawingSurface& surface) {
 // The least gap per word a line must keep: the design's 3 pixels, or with
 // natural spaces a whole space of the font for lines that are not
 // stretched, so that a large heading does not run its words together.
-int32_t fittingGap(LayoutState& state, DrawingSurface& surface) {
-    if (!state.typesetting.fontSpaces || state.lineAlignment == alignJustified) {
+int32_t fittingGap(LayoutState& state, DrawingSurface& surface, bool fontSpaces) {
+    if (!fontSpaces || state.lineAlignment == alignJustified) {
         return plainGap;
     }
     return std::max<int32_t>(plainGap, spaceWidth(state, surface) - 1);
@@ -192,7 +193,7 @@ bool spacedParagraph(const MarkupState& state) {
 }
 
 // The line and column breaks of the tag just placed.
-LineEnd breakAfterTag(LayoutState& state, const LineRun& run) {
+LineEnd breakAfterTag(LayoutState& state, const LineRun& run, bool tablesAsGrids) {
     const TagRecord& tag = state.currentTag;
     if (isPageBreak(state, tag)) {
         // It ends the page, unless nothing is on the page yet: then it is
@@ -210,7 +211,7 @@ LineEnd breakAfterTag(LayoutState& state, const LineRun& run) {
         // Refined draws every table that the grid holds whole as a grid.
         const bool inlineTable =
             (findAttribute(tag, "inline", value) && equalsIgnoreCase(value, "true")) ||
-            (state.typesetting.tablesAsGrids && tableFitsGrid(state));
+            (tablesAsGrids && tableFitsGrid(state));
         state.tablePending = inlineTable ? 1 : 0;
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
         return LineEnd::Line;
@@ -407,6 +408,8 @@ void resetLine(LineState& line) {
 
 bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
                 const LayoutSnapshot& startState, LayoutSnapshot& endState) {
+    // The settings the shell handed in; the steps below are given them.
+    const TypesettingFlags& flags = state.typesetting;
     state.lineWords = 0;
     if (readPendingTable(state, surface, forward)) {
         return false;
@@ -436,11 +439,11 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
         }
         state.lineCount += 1;
         if (forward && state.lineCount > 1) {
-            endLineBeforeListTag(state, token, run.after);
+            endLineBeforeListTag(state, token, run.after, flags.numberedLists);
         }
         run.before = run.after;
         token.touches = 0;
-        if (forward && state.typesetting.noInventedSpaces) {
+        if (forward && flags.noInventedSpaces) {
             noteTouching(state, run, token, endState);
         } else if (forward) {
             joinAfterCut(state, run, token, endState);
@@ -473,7 +476,7 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
                 selectStyleFont(state, surface, endState);
                 state.fontDirty = 1;
             }
-            switch (breakAfterTag(state, run)) {
+            switch (breakAfterTag(state, run, flags.tablesAsGrids)) {
             case LineEnd::Line:
                 return true;
             case LineEnd::Column:
@@ -485,7 +488,7 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
         placeToken(state, token);
         run.previousGap = run.gap;
         run.gap = currentGap(state, state.columnWidth);
-        if (run.gap <= fittingGap(state, surface)) {
+        if (run.gap <= fittingGap(state, surface, flags.fontSpaces)) {
             return finishOverfullLine(state, surface, run, endState);
         }
         if (!more) {
@@ -531,6 +534,7 @@ BlockBreak applyBlockTag(LayoutState& state, const TagRecord& tag, bool forward)
 
 void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t columnLeft,
               LayoutSnapshot& lineState) {
+    const TypesettingFlags& flags = state.typesetting;
     int32_t x = lineState.indent + columnLeft;
     if (state.lineAlignment == alignCentre) {
         x += (state.columnWidth - state.lineExtent) / 2;
@@ -552,11 +556,11 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
     LineGaps gaps;
     gaps.gap = state.gapWidth;
     gaps.last = state.gapWidth;
-    if (stretched && state.typesetting.evenJustification) {
+    if (stretched && flags.evenJustification) {
         const int32_t spare = state.columnWidth - state.lineWidth;
         gaps.extra = std::max<int32_t>(0, spare - state.gapWidth *
                                                       (state.lineWords - 1 - state.lineTouches));
-    } else if (!stretched && state.typesetting.fontSpaces && state.gapWidth == plainGap) {
+    } else if (!stretched && flags.fontSpaces && state.gapWidth == plainGap) {
         // Not stretched: the font's own space, and the line placed by the
         // extent it then has.
         gaps.gap = spaceWidth(state, surface);
@@ -579,10 +583,10 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
                 selectStyleFont(state, surface, lineState);
                 state.fontDirty = 1;
             }
-            if (drawInlineObject(state, surface, token, state.currentTag, x, top)) {
+            if (drawInlineObject(state, surface, flags, token, state.currentTag, x, top)) {
                 state.paint.penColour = styleColour(state, lineState.colour);
             }
-            if (isListItemTag(state, token)) {
+            if (isListItemTag(state, token, flags.numberedLists)) {
                 drawListMarker(state, surface, currentListNumber(lineState), x, top,
                                state.lineHeight);
             }

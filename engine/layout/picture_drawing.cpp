@@ -40,14 +40,14 @@ bool drawEncodedRecord(StoreState& state, const PictureArea& area, int32_t recor
 
 } // namespace
 
-bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface, int32_t x,
-               int32_t y) {
+bool drawImage(LayoutState& state, const PictureArea& area, int32_t recordValue,
+               DrawingSurface& surface, int32_t x, int32_t y) {
     if (!openImageRecord(state, state.bookPath.c_str(), recordValue)) {
         return false;
     }
     ImageRecordScope scope(state);
-    if (usesEncodedPictures(state, state.typesetting.encodedPictures)) {
-        return drawEncodedRecord(state, pictureArea(state), recordValue, surface, x, y);
+    if (usesEncodedPictures(state, area.encodedPictures)) {
+        return drawEncodedRecord(state, area, recordValue, surface, x, y);
     }
     BmpLayout layout;
     if (!readImageLayout(state, layout)) {

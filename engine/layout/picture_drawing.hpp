@@ -4,6 +4,8 @@
 // grey bitmap at the display's depth, or a box for depths the reader does
 // not convert. Owns nothing in LayoutState.
 
+#include "store/images.hpp"
+
 #include <cstdint>
 
 namespace palmleaf {
@@ -17,7 +19,8 @@ class DrawingSurface;
 // current pen and brush. A MOBI book's picture is handed whole to the
 // surface, scaled to its measured size; one the surface cannot decode (or
 // whose record cannot be read whole) is drawn as that box.
-[[nodiscard]] bool drawImage(LayoutState& state, int32_t recordValue, DrawingSurface& surface,
-                             int32_t x, int32_t y);
+// area gives the column and whether pictures are encoded records.
+[[nodiscard]] bool drawImage(LayoutState& state, const PictureArea& area, int32_t recordValue,
+                             DrawingSurface& surface, int32_t x, int32_t y);
 
 } // namespace palmleaf

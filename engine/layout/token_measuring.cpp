@@ -54,16 +54,17 @@ void setIconSize(LineState& line, Token& token, int16_t side) {
 // With the Refined pictures every IMG with a recindex is a stored picture
 // (converter-made books name no source), and one that cannot be shown
 // takes the size of its ALT text in a thin frame.
-void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& tag, Token& token) {
+void measureImage(LayoutState& state, DrawingSurface& surface, const TypesettingFlags& flags,
+                  const TagRecord& tag, Token& token) {
     const TagAttribute* recordIndex = findAttributeEntry(tag, "recindex");
     const TagAttribute* source = findAttributeEntry(tag, "SRC");
-    bool bitmap = usesEncodedPictures(state, state.typesetting.encodedPictures) ||
+    bool bitmap = usesEncodedPictures(state, flags.encodedPictures) ||
                   (source != nullptr && containsText(source->value, "BMP"));
     if (recordIndex != nullptr && recordIndex->value != unresolvedRecordIndex && bitmap) {
         int32_t width = 0;
         int32_t height = 0;
         if (imageSize(state, pictureRecordValue(state, decimalValue(recordIndex->value)),
-                      pictureArea(state), width, height)) {
+                      pictureArea(state, flags), width, height)) {
             token.width = toTokenSize(width);
             token.height = toTokenSize(height);
             state.pageHasObject = 1;
@@ -72,7 +73,7 @@ void measureImage(LayoutState& state, DrawingSurface& surface, const TagRecord& 
     }
     FixedText<50> alt;
     if (imageAltText(state, token, alt)) {
-        if (state.typesetting.framedAltText) {
+        if (flags.framedAltText) {
             const Size frame = altFrameSize(state, surface, alt.view());
             token.width = toTokenSize(frame.width);
             token.height = toTokenSize(frame.height);
@@ -183,7 +184,7 @@ void measureToken(LayoutState& state, DrawingSurface& surface, const TagRecord& 
         return;
     }
     if (tag.name == std::string_view("IMG")) {
-        measureImage(state, surface, tag, token);
+        measureImage(state, surface, state.typesetting, tag, token);
     } else if (tag.name == std::string_view("SOUND")) {
         setIconSize(state, token, 17);
     } else if (tag.name == std::string_view("RECORD")) {

@@ -376,7 +376,7 @@ TEST(DrawImage, EightBitPicturesBecomeGreyBitmapsAtTheDisplaysDepth) {
     for (const Case& c : cases) {
         BitmapSurface surface;
         surface.setDisplayMode(c.mode);
-        ASSERT_TRUE(drawImage(*book.state, 1, surface, 3, 4));
+        ASSERT_TRUE(drawImage(*book.state, pictureArea(*book.state), 1, surface, 3, 4));
         ASSERT_EQ(surface.drawn.size(), 1u);
         const BitmapSurface::Drawn& d = surface.drawn[0];
         EXPECT_EQ(d.x, 3);
@@ -408,14 +408,17 @@ TEST(DrawImage, OtherDepthsAreDrawnAsABoxOfTheirSizeAndWidePicturesAtFullSize) {
     OpenBook book(pictureBook());
     ASSERT_TRUE(book.opened);
     BitmapSurface surface;
-    ASSERT_TRUE(drawImage(*book.state, 4 + 1, surface, 10, 20)); // 24 bits, 40 x 30
+    ASSERT_TRUE(drawImage(*book.state, pictureArea(*book.state), 4 + 1, surface, 10,
+                          20)); // 24 bits, 40 x 30
     EXPECT_EQ(surface.log(), std::vector<std::string>{"outlineRectangle 10 20 50 50 0x000000"});
     surface.clearLog();
-    ASSERT_TRUE(drawImage(*book.state, 2 + 1, surface, 0, 0)); // 400 x 50
+    ASSERT_TRUE(drawImage(*book.state, pictureArea(*book.state), 2 + 1, surface, 0, 0)); // 400 x 50
     EXPECT_EQ(surface.log(), std::vector<std::string>{"drawGreyBitmap 0 0 400x50 8bpp"});
     surface.clearLog();
-    EXPECT_FALSE(drawImage(*book.state, 5 + 1, surface, 0, 0)); // not a picture
-    EXPECT_FALSE(drawImage(*book.state, 9 + 1, surface, 0, 0)); // no such record
+    EXPECT_FALSE(
+        drawImage(*book.state, pictureArea(*book.state), 5 + 1, surface, 0, 0)); // not a picture
+    EXPECT_FALSE(
+        drawImage(*book.state, pictureArea(*book.state), 9 + 1, surface, 0, 0)); // no such record
     EXPECT_TRUE(surface.log().empty());
     EXPECT_FALSE(book.state->imageFile.isOpen());
 }
@@ -427,12 +430,15 @@ TEST(DrawImage, TheFixtureBooksPictures) {
     state->bookPath.assign(path);
     BitmapSurface surface;
     surface.setDisplayMode(DisplayMode::Grey16);
-    ASSERT_TRUE(drawImage(*state, 2 + 4 - 1, surface, 0, 0)); // PIC2.BMP, 5 x 4
+    ASSERT_TRUE(
+        drawImage(*state, pictureArea(*state), 2 + 4 - 1, surface, 0, 0)); // PIC2.BMP, 5 x 4
     ASSERT_EQ(surface.drawn.size(), 1u);
     EXPECT_EQ(surface.drawn[0].bytesPerLine, 3);
     EXPECT_EQ(surface.drawn[0].bytes.size(), 12u);
-    ASSERT_TRUE(drawImage(*state, 1 + 4 - 1, surface, 0, 0)); // PIC1.BMP, 100 x 50
-    ASSERT_TRUE(drawImage(*state, 3 + 4 - 1, surface, 7, 8)); // PIC3.BMP, 24 bits
+    ASSERT_TRUE(
+        drawImage(*state, pictureArea(*state), 1 + 4 - 1, surface, 0, 0)); // PIC1.BMP, 100 x 50
+    ASSERT_TRUE(
+        drawImage(*state, pictureArea(*state), 3 + 4 - 1, surface, 7, 8)); // PIC3.BMP, 24 bits
     EXPECT_EQ(surface.log(), (std::vector<std::string>{"drawGreyBitmap 0 0 5x4 4bpp",
                                                        "drawGreyBitmap 0 0 100x50 4bpp",
                                                        "outlineRectangle 7 8 47 38 0x000000"}));
