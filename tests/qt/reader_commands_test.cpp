@@ -540,11 +540,16 @@ class ReaderCommandsTest : public QObject {
             QCOMPARE(state.fontSize, step.fontSize);
             QCOMPARE(reader.view().drawCount() > draws, step.redraws);
         }
-        for (int32_t columns : {command::twoColumns, command::threeColumns, command::oneColumn}) {
-            reader.command(columns);
-            QCOMPARE(state.columnCount, columns - command::toggleToolbar);
+        const struct {
+            int32_t command;
+            int32_t count;
+        } columnSteps[] = {
+            {command::twoColumns, 2}, {command::threeColumns, 3}, {command::oneColumn, 1}};
+        for (const auto& step : columnSteps) {
+            reader.command(step.command);
+            QCOMPARE(state.columnCount, step.count);
             const int draws = reader.view().drawCount();
-            reader.command(columns);
+            reader.command(step.command);
             QCOMPARE(reader.view().drawCount(), draws);
         }
         // Back does nothing before a jump; pressed twice it returns.
