@@ -4,6 +4,7 @@
 // objects, tables on the page, taps, the page's words, search). The
 // engine state the shell holds builds on it.
 
+#include "layout/drawn_lines.hpp"
 #include "layout/exact_pages.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/line_layout.hpp"
@@ -26,6 +27,7 @@ struct LayoutState : MarkupState,
                      TableDisplayState,
                      TapState,
                      PageTextState,
+                     DrawnLineState,
                      SearchState,
                      FoundState {};
 

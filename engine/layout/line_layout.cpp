@@ -1,6 +1,7 @@
 #include "layout/line_layout.hpp"
 
 #include "base/text_helpers.hpp"
+#include "layout/drawn_lines.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/layout_state.hpp"
 #include "layout/page_text.hpp"
@@ -159,6 +160,15 @@ void drawListMarker(SurfaceState& state, DrawingSurface& surface, int32_t number
     drawTextAt(state, surface, label.view(), x - width - 4, top + lineHeight - height);
 }
 
+// A word of the line being recorded, drawn at x; the line's first word
+// gives the space width, measured in the font it is drawn in.
+void recordLineWord(LayoutState& state, DrawingSurface& surface, const Token& token, int32_t x) {
+    if (!state.pendingLineHasWord) {
+        state.pendingLine.spaceWidth = spaceWidth(state, surface);
+    }
+    addLineWord(state, token.view(), x, x + token.width, token.touches != 0);
+}
+
 void placeToken(LineState& line, const Token& token) {
     line.lineTouches += token.touches ? 1 : 0;
     line.lineWidth += token.width;
@@ -303,6 +313,7 @@ void joinAfterCut(const LayoutState& state, LineRun& run, Token& token,
 // inside their run, which goes to the next line whole (it stays, and the
 // line overflows, when it is all the line holds).
 bool sendTouchingRunBack(LayoutState& state, LineRun& run, LayoutSnapshot& endState) {
+    state.lineWrapped = 1;
     if (run.groupSlot <= 0 || run.groupSlot >= state.lineCount) {
         state.gapWidth = plainGap;
         return true;
@@ -324,6 +335,7 @@ bool sendTouchingRunBack(LayoutState& state, LineRun& run, LayoutSnapshot& endSt
 
 bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& run,
                         LayoutSnapshot& endState) {
+    state.lineWrapped = 1;
     const int last = state.lineCount - 1;
     if (state.lineWords == 0 && state.lineCount == 1) {
         // One markup token alone, such as a wide picture: it stays and overflows.
@@ -398,6 +410,7 @@ void beginColumn(LineState& line) {
 void resetLine(LineState& line) {
     line.lineCount = 0;
     line.lineEndDivided = 0;
+    line.lineWrapped = 0;
     line.lineTouches = 0;
     line.gapWidth = plainGap;
     line.lineAlignment = line.nextAlignment;
@@ -562,17 +575,34 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
                                                       (state.lineWords - 1 - state.lineTouches));
     } else if (!stretched && flags.fontSpaces && state.gapWidth == plainGap) {
         // Not stretched: the font's own space, and the line placed by the
-        // extent it then has.
+        // extent it then has. A justified paragraph's last line was fitted
+        // with the least gap, so its spaces narrow where whole ones would
+        // run it past the column's edge.
+        const int32_t gapCount = std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
         gaps.gap = spaceWidth(state, surface);
+        if (gapCount > 0 && state.lineWidth + gaps.gap * gapCount > state.columnWidth) {
+            gaps.gap =
+                std::max<int32_t>(plainGap, (state.columnWidth - state.lineWidth) / gapCount);
+        }
         const int32_t extent =
-            state.lineExtent - slotSpacing * state.lineCount +
-            gaps.gap * std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
+            state.lineExtent - slotSpacing * state.lineCount + gaps.gap * gapCount;
         x = lineState.indent + columnLeft;
         if (state.lineAlignment == alignCentre) {
             x += (state.columnWidth - extent) / 2;
         } else if (state.lineAlignment == alignRight) {
             x += state.columnWidth - extent;
         }
+    }
+    if (state.recordLines) {
+        DrawnLine facts;
+        facts.top = top;
+        facts.height = state.lineHeight;
+        facts.columnLeft = columnLeft;
+        facts.columnWidth = state.columnWidth;
+        facts.justified = stretched;
+        facts.lastOfParagraph = state.lineWrapped == 0;
+        facts.hyphenated = state.lineEndDivided != 0;
+        beginDrawnLine(state, facts);
     }
     for (int i = 0; i < count; ++i) {
         const Token& token = state.lineTokens[i];
@@ -600,6 +630,9 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
                 drawTextAt(state, surface, "     ", x - gaps.last, y);
             }
             drawTextAt(state, surface, token.view(), x, y);
+            if (state.recordLines) {
+                recordLineWord(state, surface, token, x);
+            }
             const bool front = i == count - 1 && state.lineEndDivided;
             recordDrawnWord(state, DrawnWord{state.lineTokenStart[i], state.lineTokenEnd[i],
                                              Rect{x, y, x + token.width, top + state.lineHeight},
@@ -621,6 +654,9 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
         } else {
             x += token.width + (token.isText && !nextWordTouches(state, i) ? gaps.next() : 0);
         }
+    }
+    if (state.recordLines) {
+        endDrawnLine(state);
     }
 }
 

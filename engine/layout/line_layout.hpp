@@ -50,6 +50,9 @@ struct LineState {
     FixedArray<BookPosition, lineTokenSlots> lineTokenEnd;
     // Whether the line's last word is the front part of a divided word.
     uint8_t lineEndDivided = 0;
+    // Whether the line ended because the next token did not fit (rather
+    // than at a line-breaking tag or the end of the text).
+    uint8_t lineWrapped = 0;
     int16_t lineCount = 0;   // tokens placed, 0..49
     int32_t lineWords = 0;   // words among them
     int16_t lineTouches = 0; // Refined: words among them drawn touching the word before

@@ -419,6 +419,7 @@ void composePage(LayoutState& state, DrawingSurface& surface) {
     }
     state.pageHasObject = 0;
     beginPageText(state, state.turnPending != 0);
+    beginDrawnLines(state);
     BookPosition columnStart = state.pageStart;
     setCursor(state, state.pageStart);
     LayoutSnapshot style;

@@ -10,6 +10,7 @@
 #include "support/test_data.hpp"
 #include "usage_cases.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -245,4 +246,181 @@ TEST(CliPages, RefinedWordsWrittenTouchingAreOneWord) {
         << classic.out;
     EXPECT_NE(refined.out.find("This is Bold, and (x) link."), std::string::npos) << refined.out;
     EXPECT_EQ(runCli({"pages", "--typesetting", "fancy", book}).exitCode, 2);
+}
+
+namespace {
+
+// A book packed from html, and its pages with --lines as JSON.
+struct LinedPages {
+    TempFolder folder;
+    JsonValue out;
+};
+
+void linedPages(const std::string& html, const std::vector<std::string>& layout,
+                LinedPages& pages) {
+    const std::string source = pages.folder.write(
+        "lines.html", std::span(reinterpret_cast<const uint8_t*>(html.data()), html.size()));
+    const std::string book = pages.folder.file("lines.prc");
+    ASSERT_EQ(runCli({"pack", source, book}).exitCode, 0);
+    std::vector<std::string> arguments{"pages", "--json", "--lines", "--metrics", "fixed"};
+    arguments.insert(arguments.end(), layout.begin(), layout.end());
+    arguments.push_back(book);
+    const CommandResult result = runCli(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_TRUE(parseJson(result.out, pages.out)) << result.out.substr(0, 200);
+}
+
+std::vector<const JsonValue*> allLines(const JsonValue& out) {
+    std::vector<const JsonValue*> lines;
+    for (const JsonValue& page : out["pages"].items) {
+        for (const JsonValue& line : page["lines"].items) {
+            lines.push_back(&line);
+        }
+    }
+    return lines;
+}
+
+long long nonBlankBytes(const std::string& text) {
+    return static_cast<long long>(text.size()) - std::count(text.begin(), text.end(), ' ');
+}
+
+std::string repeatedParagraph(const char* last, int words) {
+    static const char* const vocabulary[] = {"a", "word", "of", "text", "longer", "by", "far"};
+    std::string p = "<p>";
+    for (int i = 0; i < words; ++i) {
+        p += std::string(vocabulary[(i * 5) % 7]) + " ";
+    }
+    return p + last + "</p>";
+}
+
+} // namespace
+
+TEST(CliPagesLines, JustifiedLinesFillTheColumnWithTheirWordsAndGaps) {
+    // The fixed metrics draw every byte, a space included, spaceWidth wide:
+    // a line's width is its bytes less its blanks, plus its gaps.
+    // Every column of a page is listed; a paragraph's last line stays
+    // inside its column too.
+    const std::string html = "<html><body>" + repeatedParagraph("ENDONE.", 90) +
+                             repeatedParagraph("ENDTWO.", 70) + "</body></html>";
+    const std::vector<std::vector<std::string>> layouts = {
+        {"--typesetting", "classic", "--size", "320x400"},
+        {"--typesetting", "refined", "--size", "320x400"},
+        {"--typesetting", "classic", "--size", "600x120", "--columns", "2"},
+        {"--typesetting", "refined", "--size", "600x120", "--columns", "3"},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout[1] + " " + layout[3]);
+        LinedPages pages;
+        linedPages(html, layout, pages);
+        int justified = 0;
+        std::set<long long> columns;
+        for (const JsonValue* line : allLines(pages.out)) {
+            const JsonValue& l = *line;
+            const std::string& text = l["text"].text;
+            SCOPED_TRACE(text);
+            const JsonValue& gaps = l["gaps"];
+            long long gapSum = 0;
+            long long previousEnd = l["x"].integer();
+            for (const JsonValue& gap : gaps.items) {
+                EXPECT_GE(gap[0].integer(), previousEnd);
+                EXPECT_GT(gap[1].integer(), 0);
+                previousEnd = gap[0].integer() + gap[1].integer();
+                gapSum += gap[1].integer();
+            }
+            EXPECT_EQ(static_cast<long long>(gaps.size()),
+                      std::count(text.begin(), text.end(), ' '));
+            EXPECT_EQ(l["width"].integer(),
+                      nonBlankBytes(text) * l["spaceWidth"].integer() + gapSum);
+            EXPECT_GE(l["x"].integer(), l["columnX"].integer());
+            EXPECT_LE(l["x"].integer() + l["width"].integer(),
+                      l["columnX"].integer() + l["columnWidth"].integer());
+            columns.insert(l["columnX"].integer());
+            if (l["justified"].boolean) {
+                ++justified;
+                EXPECT_FALSE(l["lastOfParagraph"].boolean);
+                EXPECT_EQ(l["x"].integer() + l["width"].integer(),
+                          l["columnX"].integer() + l["columnWidth"].integer());
+            }
+        }
+        EXPECT_GE(justified, 10);
+        const std::size_t columnCount = layout.size() > 4 ? std::stoul(layout[5]) : 1;
+        EXPECT_EQ(columns.size(), columnCount);
+    }
+}
+
+TEST(CliPagesLines, OnlyAParagraphsLastLineEndsItAndIsNotJustified) {
+    const std::string html = "<html><body>" + repeatedParagraph("ENDONE.", 40) +
+                             repeatedParagraph("ENDTWO.", 30) + "<p>Short.</p></body></html>";
+    for (const char* typesetting : {"classic", "refined"}) {
+        SCOPED_TRACE(typesetting);
+        LinedPages pages;
+        linedPages(html, {"--typesetting", typesetting, "--size", "320x600"}, pages);
+        std::vector<std::string> ends;
+        for (const JsonValue* line : allLines(pages.out)) {
+            const std::string& text = (*line)["text"].text;
+            const bool endsParagraph =
+                text.ends_with("ENDONE.") || text.ends_with("ENDTWO.") || text == "Short.";
+            EXPECT_EQ((*line)["lastOfParagraph"].boolean, endsParagraph) << text;
+            if (endsParagraph) {
+                EXPECT_FALSE((*line)["justified"].boolean) << text;
+                ends.push_back(text);
+            }
+        }
+        ASSERT_EQ(ends.size(), 3u);
+        EXPECT_EQ(ends[2], "Short.");
+    }
+}
+
+TEST(CliPagesLines, ADividedWordEndsItsLineWithAHyphenAndGoesOnOnTheNext) {
+    const std::string word = "incomprehensibilities";
+    const std::string html = "<html><body><p>" + std::string("to be or not to be the ") + word +
+                             " of it all and more of the " + word +
+                             " again and again to the end</p></body></html>";
+    for (const char* typesetting : {"classic", "refined"}) {
+        SCOPED_TRACE(typesetting);
+        LinedPages pages;
+        linedPages(html, {"--typesetting", typesetting, "--size", "200x600"}, pages);
+        const std::vector<const JsonValue*> lines = allLines(pages.out);
+        int divided = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const JsonValue& l = *lines[i];
+            const std::string& text = l["text"].text;
+            if (!l["hyphenated"].boolean) {
+                EXPECT_FALSE(text.ends_with("-")) << text;
+                continue;
+            }
+            ++divided;
+            ASSERT_TRUE(text.ends_with("-")) << text;
+            ASSERT_LT(i + 1, lines.size());
+            const std::string front = text.substr(text.rfind(' ') + 1);
+            const std::string& next = (*lines[i + 1])["text"].text;
+            const std::string back = next.substr(0, next.find(' '));
+            EXPECT_EQ(front.substr(0, front.size() - 1) + back, word) << text << " / " << next;
+            EXPECT_FALSE(l["lastOfParagraph"].boolean);
+        }
+        EXPECT_GE(divided, 1);
+    }
+}
+
+TEST(CliPagesLines, TextFormListsEachLineUnderItsPage) {
+    LinedPages pages;
+    const std::string html = "<html><body><p>One two three.</p><p>Four.</p></body></html>";
+    const std::string source = pages.folder.write(
+        "lines.html", std::span(reinterpret_cast<const uint8_t*>(html.data()), html.size()));
+    const std::string book = pages.folder.file("lines.prc");
+    ASSERT_EQ(runCli({"pack", source, book}).exitCode, 0);
+    const CommandResult result = runCli({"pages", "--lines", "--metrics", "fixed", "--font-size",
+                                         "10", "--typesetting", "refined", book});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream out(result.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(out, line);) {
+        all.push_back(line);
+    }
+    ASSERT_EQ(all.size(), 4u) << result.out;
+    EXPECT_EQ(all[0].rfind("page 1 ", 0), 0u);
+    EXPECT_EQ(all[1].rfind("  line x=", 0), 0u);
+    EXPECT_TRUE(all[1].ends_with(" last gaps=5,5 | One two three.")) << all[1];
+    EXPECT_TRUE(all[2].ends_with(" last gaps= | Four.")) << all[2];
+    EXPECT_EQ(all[3], "pages: 1");
 }

@@ -10,6 +10,7 @@
 #include "cli/page_canvas.hpp"
 #include "cli/page_session.hpp"
 #include "cli/word_recorder.hpp"
+#include "layout/drawn_lines.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
 
@@ -23,7 +24,7 @@ namespace palmleaf::cli {
 namespace {
 
 constexpr const char* usage =
-    "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--backward] [--json] BOOK\n";
+    "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--lines] [--backward] [--json] BOOK\n";
 
 void printHelp() {
     std::printf(
@@ -36,11 +37,24 @@ void printHelp() {
         "%s"
         "  --words          also the words drawn on each page (bytes outside\n"
         "                   printable ASCII and \\ written \\xNN)\n"
+        "  --lines          also the lines drawn on each page (those with words, in\n"
+        "                   drawing order, column after column): where each stands,\n"
+        "                   its width and column, how it ended and its word gaps\n"
         "  --backward       then turn back from the last page to the first, printing\n"
         "                   the page number and start found at each turn\n"
         "  --json           one object: {\"pages\": [{\"number\", \"start\", \"end\",\n"
-        "                   \"words\"}], \"count\": N, \"backward\": [{\"number\", \"start\"}]}\n"
-        "                   with positions as [record, offset]\n\n"
+        "                   \"words\", \"lines\"}], \"count\": N, \"backward\": [{\"number\",\n"
+        "                   \"start\"}]} with positions as [record, offset]; a line is\n"
+        "                   {\"text\", \"x\", \"y\", \"width\", \"height\", \"columnX\",\n"
+        "                   \"columnWidth\", \"justified\", \"lastOfParagraph\",\n"
+        "                   \"hyphenated\", \"spaceWidth\", \"gaps\"} in view pixels: x the\n"
+        "                   left edge of its first word, y its top, width to the right\n"
+        "                   edge of its last word, columnX the column's left edge;\n"
+        "                   justified when spread to the column's edge, lastOfParagraph\n"
+        "                   when the text ended it (not the width), hyphenated when its\n"
+        "                   last word is divided; spaceWidth a space of its first\n"
+        "                   word's font; gaps [x, width] from each word to the next\n"
+        "                   drawn apart from it\n\n"
         "A file that is not a readable book gives a message and exit status 1.\n",
         usage, layoutOptionsHelp);
 }
@@ -48,6 +62,7 @@ void printHelp() {
 struct Options {
     LayoutOptions layout;
     bool words = false;
+    bool lines = false;
     bool backward = false;
     bool json = false;
     std::string path;
@@ -57,6 +72,7 @@ int parseOptions(const Arguments& arguments, Options& options) {
     CommandLine line;
     addLayoutOptions(line, options.layout);
     line.flag("--words", options.words);
+    line.flag("--lines", options.lines);
     line.flag("--backward", options.backward);
     line.flag("--json", options.json);
     const ParsedLine parsed = line.parse(arguments);
@@ -94,6 +110,43 @@ std::string positionText(BookPosition p) {
     return std::to_string(p.record) + ":" + std::to_string(p.offset);
 }
 
+Json lineJson(const DrawnLineState& lines, const DrawnLine& line,
+              const TextEncodingState& encoding) {
+    Json gaps = Json::array();
+    for (int32_t k = 0; k < line.gapCount; ++k) {
+        const DrawnGap& gap = lines.drawnGaps[line.firstGap + k];
+        gaps.push_back(Json::array({gap.x, gap.width}));
+    }
+    return Json{{"text", bookTextJson(drawnLineText(lines, line), encoding)},
+                {"x", line.x},
+                {"y", line.top},
+                {"width", line.width},
+                {"height", line.height},
+                {"columnX", line.columnLeft},
+                {"columnWidth", line.columnWidth},
+                {"justified", line.justified},
+                {"lastOfParagraph", line.lastOfParagraph},
+                {"hyphenated", line.hyphenated},
+                {"spaceWidth", line.spaceWidth},
+                {"gaps", std::move(gaps)}};
+}
+
+std::string lineText(const DrawnLineState& lines, const DrawnLine& line) {
+    std::string out =
+        "  line x=" + std::to_string(line.x) + " y=" + std::to_string(line.top) +
+        " width=" + std::to_string(line.width) + " column=" + std::to_string(line.columnLeft) +
+        "+" + std::to_string(line.columnWidth) + " space=" + std::to_string(line.spaceWidth);
+    out += line.justified ? " justified" : "";
+    out += line.lastOfParagraph ? " last" : "";
+    out += line.hyphenated ? " hyphenated" : "";
+    out += " gaps=";
+    for (int32_t k = 0; k < line.gapCount; ++k) {
+        const DrawnGap& gap = lines.drawnGaps[line.firstGap + k];
+        out += (k ? "," : "") + std::to_string(gap.width);
+    }
+    return out + " | " + escapedWord(drawnLineText(lines, line)) + "\n";
+}
+
 // Prints the pages as they are composed, so that nothing grows with the book.
 class PagePrinter {
   public:
@@ -105,8 +158,9 @@ class PagePrinter {
             std::fputs("{\"pages\": [", stdout);
         }
     }
+    // lines: the page's drawn lines, or null without --lines.
     void page(int32_t number, BookPosition start, BookPosition end,
-              const std::vector<std::string>& words) {
+              const std::vector<std::string>& words, const DrawnLineState* lines) {
         std::string line;
         if (options_.json) {
             Json json = {
@@ -118,6 +172,13 @@ class PagePrinter {
                 }
                 json["words"] = std::move(list);
             }
+            if (lines) {
+                Json list = Json::array();
+                for (const DrawnLine& drawn : lines->drawnLines) {
+                    list.push_back(lineJson(*lines, drawn, encoding_));
+                }
+                json["lines"] = std::move(list);
+            }
             line = (count_ ? ",\n  " : "\n  ") + jsonText(json);
         } else {
             line = "page " + std::to_string(number) + " " + positionText(start) + " " +
@@ -126,6 +187,11 @@ class PagePrinter {
                 line += " " + escapedWord(word);
             }
             line += "\n";
+            if (lines) {
+                for (const DrawnLine& drawn : lines->drawnLines) {
+                    line += lineText(*lines, drawn);
+                }
+            }
         }
         std::fputs(line.c_str(), stdout);
         ++count_;
@@ -184,6 +250,7 @@ int run(const Arguments& arguments) {
         std::fprintf(stderr, "palmleaf-cli pages: %s: %s\n", options.path.c_str(), reason.c_str());
         return 1;
     }
+    state->recordLines = options.lines;
     const std::unique_ptr<PageCanvas> canvas = makeCanvas(options.layout);
     if (!canvas) {
         return 1; // the Qt module could not be loaded: the reason is told
@@ -207,7 +274,8 @@ int run(const Arguments& arguments) {
         if (!options.words) {
             recorder.words().clear();
         }
-        printer.page(state->pageNumber, state->pageStart, state->pageEnd, recorder.words());
+        printer.page(state->pageNumber, state->pageStart, state->pageEnd, recorder.words(),
+                     options.lines ? state.get() : nullptr);
         if (!nextPage(*state, recorder)) {
             break;
         }
