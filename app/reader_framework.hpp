@@ -12,7 +12,7 @@
 // The running program has one; tests make one after another, each a fresh
 // start of the shell.
 
-#include "qt/book_text_encoding.hpp"
+#include "icu/icu_code_pages.hpp"
 #include "reader_state.hpp"
 
 #include <QString>
@@ -41,7 +41,7 @@ class ReaderFramework {
     DesktopIntegration& desktop() { return *desktop_; }
 
   private:
-    QtCodePageSource codePages_; // before the state that points to it
+    IcuCodePages codePages_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderDocument> document_;
     std::unique_ptr<MainWindow> window_;

@@ -7,11 +7,13 @@
 //   build/bench/encoding_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Targets: deciding costs under 5% of an open (OpenBookSaved detect:1
-// against detect:0); a UTF-8 page at most 1.3
-// times its twin on QtSurface.
+// against detect:0), and so does the statistical detection of an 8-bit
+// code page (OpenBookDetecting detect:1 against detect:0); a UTF-8 page at
+// most 1.3 times its twin on QtSurface.
 
 #include "bench_books.hpp"
 #include "book_open.hpp"
+#include "icu/icu_code_pages.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
@@ -235,6 +237,78 @@ void DecideEncoding(benchmark::State& run) {
     run.SetLabel(bookLabel(run.range(0)));
 }
 BENCHMARK(DecideEncoding)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// Books of Russian prose in Windows-1251, of one and of 65534 records: the
+// sample is not UTF-8, so the Refined open asks ICU's detector.
+std::string russianPage() {
+    static constexpr std::string_view words[] = {
+        "\xEF\xEE\xE8\xF1\xEA",
+        "\xE2",
+        "\xE8\xEC\xE5\xED\xE0\xF5",
+        "\xF1\xEF\xF0\xE0\xE2\xEE\xF7\xED\xFB\xF5",
+        "\xF1\xF2\xF0\xE0\xED\xE8\xF6",
+        "\xE8",
+        "\xEA\xF0\xE0\xF2\xEA\xE8\xF5",
+        "\xEE\xEF\xE8\xF1\xE0\xED\xE8\xFF\xF5",
+        "\xE2\xED\xF3\xF2\xF0\xE8",
+        "\xEA\xE0\xE6\xE4\xEE\xE9",
+        "\xE5\xF1\xF2\xFC",
+        "\xEA\xF0\xE0\xF2\xEA\xEE\xE5",
+        "\xEE\xEF\xE8\xF1\xE0\xED\xE8\xE5",
+        "\xEE",
+        "\xF7\xB8\xEC",
+        "\xFD\xF2\xE0",
+        "\xF1\xF2\xF0\xE0\xED\xE8\xF6\xE0",
+    };
+    std::mt19937 rng(1917);
+    std::string page;
+    while (page.size() < 4096) {
+        page += words[std::uniform_int_distribution<std::size_t>(0, std::size(words) - 1)(rng)];
+        page += page.size() % 17 == 0 ? '\n' : ' ';
+    }
+    return page;
+}
+
+const std::string& russianBookPath(int32_t records) {
+    static std::array<std::string, 2> paths;
+    std::string& path = paths[records == 1 ? 0 : 1];
+    if (path.empty()) {
+        path = benchFolder().file("russian-" + std::to_string(records) + ".pdb");
+        test::LargeBookFacts facts;
+        (void)test::writeLargeBook(path, records, facts, russianPage());
+    }
+    return path;
+}
+
+// openBook in Refined, with ICU's converters and detector attached, with
+// the detection (detect:1) and without it (detect:0), everything else
+// alike: the difference is what detection adds to an open.
+void OpenBookDetecting(benchmark::State& run) {
+    const int32_t records = run.range(0) == 0 ? 1 : test::largestTextRecordCount;
+    const bool detect = run.range(1) == 1;
+    const std::string& path = russianBookPath(records);
+    auto state = makeReaderState();
+    IcuCodePages pages;
+    attachCodePages(*state, &pages);
+    ReaderSettings settings = readerSettings(*state);
+    settings.typesetting = flagsFor(Typesetting::Refined);
+    settings.typesetting.detectedCodePages = detect;
+    (void)applySettings(*state, settings);
+    const TextEncoding wanted = detect ? TextEncoding::Windows1251 : TextEncoding::Windows1252;
+    for (auto _ : run) {
+        if (!openBook(*state, path) || state->bookEncoding.encoding != wanted) {
+            run.SkipWithError("the book did not open as wanted");
+            break;
+        }
+        closeBookWithoutSaving(*state); // no state file is written between rounds
+    }
+    run.SetLabel(std::to_string(records) + (records == 1 ? " record" : " records") +
+                 (detect ? ", detected" : ", not detected"));
+}
+BENCHMARK(OpenBookDetecting)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"book", "detect"})
+    ->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<ReaderState> openedTwin(benchmark::State& run, bool utf8) {
     return bench::openBenchBook(run, twinPath(utf8), {.view = view, .fontSize = 12});

@@ -170,7 +170,10 @@ OpenResult openBook(ReaderState& state, std::string_view path) {
     (void)readStateFile(state, state.statePath.view());
     forgetPositionsOutsideTheText(state);
     // Before the guide scan: its tokens are read in the book's encoding.
-    applyBookEncoding(state, state.title.view(), decideBookEncoding(state, state.charsetCode));
+    applyBookEncoding(
+        state, state.title.view(),
+        decideBookEncoding(state, state.charsetCode,
+                           encodingDecisionRules(state.typesetting, state.codePages)));
     // A new book has nowhere to go Back to.
     state.backPosition = noPosition();
     resetSnapshot(state.backState);
@@ -207,7 +210,10 @@ OpenResult openBookContainer(ReaderState& state, std::string_view path) {
 
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode) {
     state.charsetCode = charsetCode;
-    applyBookEncoding(state, state.title.view(), decideBookEncoding(state, state.charsetCode));
+    applyBookEncoding(
+        state, state.title.view(),
+        decideBookEncoding(state, state.charsetCode,
+                           encodingDecisionRules(state.typesetting, state.codePages)));
     // A new reading of the same bytes leaves the Back position where it was.
     setLowerBound(state, {0, 0}); // the guide scan starts where the text does
     readEncodedHead(state);

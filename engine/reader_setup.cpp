@@ -2,6 +2,7 @@
 
 #include "book_open.hpp"
 #include "reader_state.hpp"
+#include "store/book_encoding.hpp"
 #include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
@@ -59,6 +60,13 @@ bool applySettings(ReaderState& state, const ReaderSettings& settings) {
     }
     if (state.bookOpen && settings.charsetCode != state.charsetCode) {
         chooseCharacterSet(state, settings.charsetCode);
+    } else if (state.bookOpen &&
+               before.typesetting.detectedCodePages != settings.typesetting.detectedCodePages &&
+               decideBookEncoding(state, state.charsetCode,
+                                  encodingDecisionRules(state.typesetting, state.codePages)) !=
+                   state.bookEncoding) {
+        // The other typesetting reads the book in another encoding.
+        chooseCharacterSet(state, state.charsetCode);
     }
     return readerSettings(state) != before;
 }

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
   clang libclang-rt-14-dev clang-format
   desktop-file-utils
-  libhyphen-dev libcli11-dev nlohmann-json3-dev
+  libhyphen-dev libcli11-dev nlohmann-json3-dev libicu-dev
   hyphen-en-us hyphen-en-gb hyphen-de hyphen-fr hyphen-es hyphen-it hyphen-nl
   hyphen-pt-pt hyphen-pt-br hyphen-sv hyphen-da hyphen-no
 )

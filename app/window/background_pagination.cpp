@@ -1,7 +1,7 @@
 #include "app/window/background_pagination.hpp"
 
 #include "hyphen/pattern_dictionary.hpp"
-#include "qt/book_text_encoding.hpp"
+#include "icu/icu_code_pages.hpp"
 #include "qt/qt_surface.hpp"
 #include "surface/measuring_surface.hpp"
 
@@ -28,7 +28,7 @@ struct BackgroundPagination::Job {
     std::unique_ptr<PatternDictionary> patterns = std::make_unique<PatternDictionary>();
     // The job's own way to Qt's converters (for a chosen code page): it
     // keeps nothing, and Qt's decoders are reentrant.
-    QtCodePageSource codePages;
+    IcuCodePages codePages;
     std::atomic<bool> cancel{false};
     std::atomic<bool> ended{false};
     std::atomic<int> percent{0};

@@ -98,6 +98,7 @@ struct DeclarationTag {
     FixedText<40> encoding;
     FixedText<20> httpEquiv;
     FixedText<120> content;
+    FixedText<15> lang;
 };
 
 template <std::size_t N> void assignLower(FixedText<N>& out, std::string_view value) {
@@ -160,6 +161,8 @@ std::size_t readTag(std::string_view text, std::size_t at, DeclarationTag& tag) 
             assignLower(tag.httpEquiv, value);
         } else if (equalsIgnoreCase(attribute, "content")) {
             tag.content.assign(value);
+        } else if (equalsIgnoreCase(attribute, "lang") || equalsIgnoreCase(attribute, "xml:lang")) {
+            tag.lang.assign(value);
         }
     }
     return i < text.size() ? i + 1 : text.size();
@@ -193,29 +196,37 @@ std::string_view charsetInContent(std::string_view content) {
     return {};
 }
 
-} // namespace
-
-std::optional<TextEncoding> declaredEncoding(std::string_view head) {
+// Calls look(tag) for each tag of head up to and with its first <body>,
+// comments passed over, until look gives true.
+template <typename Look> void forEachHeadTag(std::string_view head, Look look) {
     std::size_t i = 0;
     while (i < head.size()) {
         const std::size_t open = head.find('<', i);
         if (open == std::string_view::npos) {
-            break;
+            return;
         }
         if (head.compare(open, 4, "<!--") == 0) {
             const std::size_t close = head.find("-->", open + 4);
             if (close == std::string_view::npos) {
-                break;
+                return;
             }
             i = close + 3;
             continue;
         }
         DeclarationTag tag;
         i = readTag(head, open, tag);
-        std::optional<TextEncoding> found;
-        if (tag.name == "body") {
-            break;
-        } else if (tag.name == "?xml") {
+        if (look(tag) || tag.name == "body") {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<TextEncoding> declaredEncoding(std::string_view head) {
+    std::optional<TextEncoding> found;
+    forEachHeadTag(head, [&found](const DeclarationTag& tag) {
+        if (tag.name == "?xml") {
             found = encodingForLabel(tag.encoding);
         } else if (tag.name == "meta") {
             if (!tag.charset.empty()) {
@@ -224,11 +235,37 @@ std::optional<TextEncoding> declaredEncoding(std::string_view head) {
                 found = encodingForLabel(charsetInContent(tag.content));
             }
         }
-        if (found) {
-            return found;
+        return found.has_value();
+    });
+    return found;
+}
+
+FixedText<15> declaredLanguage(std::string_view head) {
+    FixedText<15> found;
+    forEachHeadTag(head, [&found](const DeclarationTag& tag) {
+        if (!tag.lang.empty()) {
+            found = tag.lang;
+        } else if (tag.name == "meta" && tag.httpEquiv == "content-language") {
+            found.assign(tag.content.view());
+        }
+        return !found.empty();
+    });
+    return found;
+}
+
+std::span<const uint8_t> statisticsSample(std::span<const uint8_t> firstRecord) {
+    const std::string_view text(reinterpret_cast<const char*>(firstRecord.data()),
+                                firstRecord.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (startsWithIgnoreCase(text, at, "<body")) {
+            start = at;
+            break;
         }
     }
-    return std::nullopt;
+    const std::span<const uint8_t> body = firstRecord.subspan(start);
+    return body.first(std::min(body.size(), detectionStatisticsSample));
 }
 
 } // namespace palmleaf

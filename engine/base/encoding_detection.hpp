@@ -11,6 +11,7 @@
 // cuts is no fault; records are fed in text order, and a sequence that runs
 // on from one record into the next is checked whole.
 
+#include "base/fixed_text.hpp"
 #include "base/text_encoding.hpp"
 
 #include <array>
@@ -27,6 +28,16 @@ namespace palmleaf {
 // and the start of each later one.
 inline constexpr int detectionSampleRecords = 4;
 inline constexpr int detectionSampleStart = 1024;
+// The most bytes of the first record that a statistical detector is given,
+// from the body on where the record holds its start: enough for the answer
+// to settle on the books in tests/data, and as few as that, for the
+// detector's cost grows with them.
+inline constexpr std::size_t detectionStatisticsSample = 1024;
+
+// The part of a first record that a statistical detector judges: from its
+// <body> (when the record holds one; the head is mostly markup), at most
+// detectionStatisticsSample bytes.
+std::span<const uint8_t> statisticsSample(std::span<const uint8_t> firstRecord);
 
 class Utf8SampleCheck {
   public:
@@ -70,5 +81,10 @@ class Utf8SampleCheck {
 // comments are passed over. Nothing when no declaration names an encoding
 // that encodingForLabel knows.
 std::optional<TextEncoding> declaredEncoding(std::string_view head);
+
+// The language an HTML head declares, as written ("pl", "en-GB"): the first
+// lang or xml:lang attribute up to and with its first <body>, or a <meta
+// http-equiv="content-language">. Empty when it declares none.
+FixedText<15> declaredLanguage(std::string_view head);
 
 } // namespace palmleaf

@@ -49,13 +49,38 @@ struct BookEncoding {
     friend bool operator==(const BookEncoding&, const BookEncoding&) = default;
 };
 
-// The platform's converters, as the engine asks them: the characters the
-// 256 bytes of an 8-bit code page stand for. False when it has none.
+// The platform's converters and charset detector, as the engine asks them.
 class CodePageSource {
   public:
     virtual ~CodePageSource() = default;
+    // The characters the 256 bytes of an 8-bit code page stand for. False
+    // when it has none.
     virtual bool codePageCharacters(TextEncoding encoding,
                                     std::array<char32_t, 256>& characters) = 0;
+    // The encoding a sample of a book's text is in, judged from the
+    // statistics of its bytes, for a book that neither reads as UTF-8 nor
+    // declares one: language (a tag such as "pl", or empty) settles a close
+    // call, and with markup the sample's HTML tags are not counted as text.
+    // Nothing when the answer is unsure or none of ours. A source without a
+    // detector never answers.
+    virtual std::optional<TextEncoding> detectEncoding(std::span<const uint8_t> sample,
+                                                       std::string_view language, bool markup) {
+        (void)sample;
+        (void)language;
+        (void)markup;
+        return std::nullopt;
+    }
+    // The code points of text's characters in encoding, one for each
+    // character that nextBoundary steps over from text's start (U+FFFD for
+    // one the converter cannot map); writes at most out.size() of them and
+    // gives how many it wrote. A source without converters writes none.
+    virtual std::size_t decodeCharacters(TextEncoding encoding, std::span<const uint8_t> text,
+                                         std::span<char32_t> out) {
+        (void)encoding;
+        (void)text;
+        (void)out;
+        return 0;
+    }
 };
 
 // The engine's part of the book's encoding: the reader's choice, the encoding

@@ -42,6 +42,10 @@ struct TypesettingFlags {
     bool encodedPictures = false;
     // An IMG that shows no picture shows its ALT text in a thin frame.
     bool framedAltText = false;
+    // A book that neither reads as UTF-8 nor declares its encoding is read
+    // in the code page the platform's detector finds for it, and a
+    // declaration of UTF-8 that the book's bytes contradict is passed over.
+    bool detectedCodePages = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -39,17 +39,29 @@ std::span<const uint8_t> heldText(const ContainerState& state) {
 
 } // namespace
 
-BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode) {
+EncodingDecisionRules encodingDecisionRules(const TypesettingFlags& typesetting,
+                                            CodePageSource* platform) {
+    if (!typesetting.detectedCodePages) {
+        return {};
+    }
+    return {true, platform};
+}
+
+BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode,
+                                const EncodingDecisionRules& rules) {
     if (const std::optional<TextEncoding> chosen = chosenEncoding(charsetCode)) {
         return {*chosen, EncodingSource::Chosen};
     }
     if (usesHighByteRule(charsetCode)) {
         return {};
     }
-    // A MOBI book's header names its encoding.
+    // A MOBI book's header names its encoding; only a check of it against
+    // the text needs a record.
+    std::optional<TextEncoding> mobiNamed;
     if (state.isMobi) {
-        if (const std::optional<TextEncoding> named = mobiTextEncoding(state.mobi)) {
-            return {*named, EncodingSource::Declared};
+        mobiNamed = mobiTextEncoding(state.mobi);
+        if (mobiNamed && !(rules.checkDeclaredUtf8 && *mobiNamed == TextEncoding::Utf8)) {
+            return {*mobiNamed, EncodingSource::Declared};
         }
     }
     // The sample lies at the front of the file, record after record: one
@@ -57,15 +69,17 @@ BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode) {
     const int32_t sampled = std::min<int32_t>(detectionSampleRecords, state.textRecordCount);
     PeekedBytes peeked;
     if (state.textRecordCount <= 0 || !holdForSample(state, 0, sampled - 1, peeked)) {
-        return {};
+        return mobiNamed ? BookEncoding{*mobiNamed, EncodingSource::Declared} : BookEncoding{};
     }
     const std::span<const uint8_t> first = heldText(state);
-    if (const std::optional<TextEncoding> declared =
-            declaredEncoding({reinterpret_cast<const char*>(first.data()), first.size()})) {
-        return {*declared, EncodingSource::Declared};
-    }
+    const std::string_view head(reinterpret_cast<const char*>(first.data()), first.size());
+    const std::optional<TextEncoding> declared = mobiNamed ? mobiNamed : declaredEncoding(head);
     Utf8SampleCheck check;
     check.feed(first);
+    if (declared &&
+        !(rules.checkDeclaredUtf8 && *declared == TextEncoding::Utf8 && check.faulty())) {
+        return {*declared, EncodingSource::Declared};
+    }
     // The starts of the next records, looked at without giving up the
     // first, which the reading begins with.
     // A MOBI book's records need more than a PalmDOC decode: its first one
@@ -104,6 +118,19 @@ BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode) {
     }
     if (check.readsAsUtf8()) {
         return {TextEncoding::Utf8, EncodingSource::Detected};
+    }
+    // Bytes above ASCII that are not UTF-8: the detector judges the first
+    // record (a sample all in ASCII reads alike in every code page).
+    if (check.faulty() && rules.detector) {
+        FixedText<15> language = declaredLanguage(head);
+        if (language.empty() && state.isMobi) {
+            language.assign(state.mobi.metadata.language.view());
+        }
+        if (const std::optional<TextEncoding> detected =
+                rules.detector->detectEncoding(statisticsSample(first), language.view(),
+                                               head.find('<') != std::string_view::npos)) {
+            return {*detected, EncodingSource::Detected};
+        }
     }
     return {};
 }

@@ -8,6 +8,7 @@
 // and decoded beside the cache when it holds more than ASCII.
 
 #include "base/text_encoding.hpp"
+#include "base/typesetting.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -16,13 +17,30 @@ namespace palmleaf {
 
 struct RecordState;
 
+// How far the decision looks past the design's, which takes every
+// declaration at its word and reads what is not UTF-8 as Windows-1252.
+struct EncodingDecisionRules {
+    // A declaration of UTF-8 that the first record's bytes contradict is
+    // passed over.
+    bool checkDeclaredUtf8 = false;
+    // Asked for the code page of a book that neither reads as UTF-8 nor
+    // declares one, given the first record; none: Windows-1252.
+    CodePageSource* detector = nullptr;
+};
+
+// The rules of a typesetting, with the platform's detector where it has one.
+EncodingDecisionRules encodingDecisionRules(const TypesettingFlags& typesetting,
+                                            CodePageSource* platform);
+
 // In this order: an explicit choice in charsetCode (chosen); the high-byte
 // rule, which keeps the 8-bit design as it is (default); the encoding a
 // MOBI book's header names, 65001 or 1252 (declared); a declaration in the
 // first record's HTML head (declared); UTF-8 when the sample reads as
-// UTF-8 (detected); otherwise Windows-1252 (default). Needs the container
+// UTF-8 (detected); the detector's answer for a sample with bytes above
+// ASCII (detected); otherwise Windows-1252 (default). Needs the container
 // open (openContainer); moves no cursor.
-BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode);
+BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode,
+                                const EncodingDecisionRules& rules = {});
 
 // Makes encoding the book's, with the characters of a chosen code page
 // from the platform (codePages) when it has them, and decides the

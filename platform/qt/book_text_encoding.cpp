@@ -59,15 +59,6 @@ std::array<char32_t, 256> codePageCharacters(TextEncoding encoding) {
     return table;
 }
 
-bool QtCodePageSource::codePageCharacters(TextEncoding encoding,
-                                          std::array<char32_t, 256>& characters) {
-    if (!hasBookTextCodec(encoding)) {
-        return false;
-    }
-    characters = palmleaf::codePageCharacters(encoding);
-    return true;
-}
-
 QString decodeBookText(TextEncoding encoding, std::string_view bytes) {
     if (encoding == TextEncoding::Windows1252) {
         return fromWindows1252(bytes);

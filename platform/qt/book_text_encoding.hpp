@@ -30,10 +30,4 @@ QString decodeBookText(TextEncoding encoding, std::string_view bytes);
 // character has no form there (its place then holds "?").
 bool encodeBookText(TextEncoding encoding, const QString& text, std::string& bytes);
 
-// The engine's way to Qt's converters (ReaderState::codePages).
-class QtCodePageSource : public CodePageSource {
-  public:
-    bool codePageCharacters(TextEncoding encoding, std::array<char32_t, 256>& characters) override;
-};
-
 } // namespace palmleaf

@@ -190,3 +190,54 @@ TEST(CliCharset, JsonTextsAreCharactersOrWithRawBytesTheBytes) {
     const CommandResult info = runCli({"info", dataPath("charset/apropos_zh_cn_utf8.pdb")});
     EXPECT_NE(info.out.find("encoding:        UTF-8 (detected)\n"), std::string::npos) << info.out;
 }
+
+// With Automatic, Refined reads every 8-bit charset book in its own code
+// page, as ICU's detector finds it (the same with and without Qt); Classic
+// as designed; a chosen character set wins in both.
+TEST(CliCharset, RefinedDetectsEachBooksCodePage) {
+    const std::vector<std::pair<std::string, std::string>> books = {
+        {"charset/apropos_es_cp1252.pdb", "Windows-1252 (detected)"},
+        {"charset/apropos_it_cp1252.pdb", "Windows-1252 (detected)"},
+        {"charset/apropos_tr_cp1254.pdb", "Windows-1254 (detected)"},
+        {"charset/apropos_pl_cp1250.pdb", "Windows-1250 (detected)"},
+        {"charset/apropos_ru_cp1251.pdb", "Windows-1251 (detected)"},
+        {"charset/apropos_el_cp1253.pdb", "Windows-1253 (detected)"},
+        {"charset/apropos_zh_cn_utf8.pdb", "UTF-8 (detected)"},
+    };
+    for (const auto& [book, encoding] : books) {
+        const CommandResult refined =
+            runCli({"info", "--typesetting", "refined", "--json", dataPath(book)});
+        ASSERT_EQ(refined.exitCode, 0) << refined.err;
+        JsonValue info;
+        ASSERT_TRUE(parseJson(refined.out, info));
+        EXPECT_EQ(info["encoding"].text, encoding) << book;
+        const CommandResult classic =
+            runCli({"info", "--typesetting", "classic", "--json", dataPath(book)});
+        ASSERT_TRUE(parseJson(classic.out, info));
+        EXPECT_EQ(info["encoding"].text, book.find("utf8") != std::string::npos
+                                             ? "UTF-8 (detected)"
+                                             : "Windows-1252 (default)")
+            << book;
+    }
+    // The words of a page, in the code page detected, or chosen, or (in
+    // Classic, Automatic) in Windows-1252.
+    const std::string russian = dataPath("charset/apropos_ru_cp1251.pdb");
+    const auto pages = [&russian](std::vector<std::string> options) {
+        std::vector<std::string> line = {"pages", "--metrics", "fixed", "--json", "--words"};
+        line.insert(line.end(), options.begin(), options.end());
+        line.push_back(russian);
+        const CommandResult result = runCli(line);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
+    };
+    const std::string detected = pages({"--typesetting", "refined"});
+    EXPECT_NE(detected.find("\"Утилиты\", \"просмотра\""), std::string::npos)
+        << detected.substr(0, 300);
+    EXPECT_EQ(pages({"--typesetting", "refined", "--charset", "windows-1251"}), detected);
+    EXPECT_EQ(pages({"--typesetting", "classic"}).find("Утилиты"), std::string::npos);
+    EXPECT_NE(pages({"--typesetting", "classic", "--charset", "cp1251"}).find("Утилиты"),
+              std::string::npos);
+    EXPECT_EQ(pages({"--typesetting", "refined", "--charset", "koi8-r"}).find("Утилиты"),
+              std::string::npos);
+    EXPECT_EQ(runCli({"pages", "--charset", "no-such-set", russian}).exitCode, 2);
+}

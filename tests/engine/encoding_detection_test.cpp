@@ -253,3 +253,39 @@ TEST(DeclaredEncoding, FindsTheHeadsDeclarations) {
         EXPECT_FALSE(declaredEncoding(dataFile(file).substr(0, 4096))) << file;
     }
 }
+
+TEST(DeclaredLanguage, FindsTheHeadsLanguage) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<html lang=\"pl\"><head>", "pl"},
+        {"<HTML XML:LANG='tr-TR'>", "tr-TR"},
+        {"<html><head><meta http-equiv=\"Content-Language\" content=\"ru\"></head>", "ru"},
+        {"<html><body lang=el><p>", "el"},
+        // After the body's start, or in a comment: not the book's.
+        {"<html><body><p lang=de>", ""},
+        {"<!-- <html lang=de> --><html>", ""},
+        {"<meta name=language content=fr>", ""},
+        {"plain text, lang=de", ""},
+        {"", ""},
+    };
+    for (const auto& [head, expected] : cases) {
+        EXPECT_EQ(declaredLanguage(head).view(), expected) << head;
+    }
+}
+
+TEST(StatisticsSample, StartsAtTheBodyAndKeepsItsBound) {
+    const std::string head = "<html><head><title>T</title></head>";
+    const std::string body = "<BODY>" + std::string(2000, 'x');
+    const std::string book = head + body;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(book.data()),
+                                         book.size());
+    const std::span<const uint8_t> sample = statisticsSample(bytes);
+    EXPECT_EQ(sample.data(), bytes.data() + head.size());
+    EXPECT_EQ(sample.size(), detectionStatisticsSample);
+    // Without a body, from the start; a short record whole.
+    const std::string plain = "just text";
+    const std::span<const uint8_t> plainBytes(reinterpret_cast<const uint8_t*>(plain.data()),
+                                              plain.size());
+    EXPECT_EQ(statisticsSample(plainBytes).data(), plainBytes.data());
+    EXPECT_EQ(statisticsSample(plainBytes).size(), plain.size());
+    EXPECT_TRUE(statisticsSample({}).empty());
+}

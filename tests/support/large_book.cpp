@@ -58,11 +58,16 @@ std::string largeBookRecordText(int32_t record) {
     return recordName(record) + prose();
 }
 
-bool writeLargeBook(const std::string& path, int32_t textRecords, LargeBookFacts& facts) {
+bool writeLargeBook(const std::string& path, int32_t textRecords, LargeBookFacts& facts,
+                    std::string_view page) {
     if (textRecords < 1 || textRecords > largestTextRecordCount) {
         return false;
     }
-    const std::string text = prose();
+    std::string text = page.empty() ? prose() : std::string();
+    while (text.size() < recordSize - nameLength) {
+        text += page;
+    }
+    text.resize(recordSize - nameLength);
     const std::vector<uint8_t> packed = bookwriter::compressPalmDoc(
         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     const auto storedLength = static_cast<uint32_t>(nameLength + packed.size());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace palmleaf::test {
 
@@ -26,7 +27,9 @@ struct LargeBookFacts {
 std::string largeBookRecordText(int32_t record);
 
 // Writes a book of textRecords such records (1 to 65534) to path; false when
-// the file cannot be written whole.
-bool writeLargeBook(const std::string& path, int32_t textRecords, LargeBookFacts& facts);
+// the file cannot be written whole. With page, every record holds page
+// (repeated or cut to fill it) in place of the prose.
+bool writeLargeBook(const std::string& path, int32_t textRecords, LargeBookFacts& facts,
+                    std::string_view page = {});
 
 } // namespace palmleaf::test

@@ -8,6 +8,7 @@
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
+#include "cli/layout_options.hpp"
 #include "cli/open_book_text.hpp"
 #include "cli/opening_state.hpp"
 
@@ -62,7 +63,7 @@ std::vector<MobiFact> mobiFacts(const ReaderState& state) {
     };
 }
 
-constexpr const char* usage = "Usage: palmleaf-cli info [--json] BOOK\n";
+constexpr const char* usage = "Usage: palmleaf-cli info [--json] [--typesetting T] BOOK\n";
 
 void printHelp() {
     std::printf("%s"
@@ -75,6 +76,8 @@ void printHelp() {
                 "textLength, firstImageRecord, extraRecordDataFlags, fullName,\n"
                 "updatedTitle, author, publisher, language, description and kf8Boundary\n"
                 "(-1 for no record), under the same keys in --json.\n\n"
+                "  --typesetting T  classic or refined: the encoding as that typesetting\n"
+                "           decides it (refined detects the code page of an 8-bit book)\n"
                 "  --json   one JSON object: title, type, creator, records, compression,\n"
                 "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
                 "           of {name, position, value}), documentKind, bodyStart,\n"
@@ -186,8 +189,14 @@ void printInfo(const ReaderState& state, const OpeningState& opening) {
 
 int run(const Arguments& arguments) {
     bool json = false;
+    Typesetting typesetting = LayoutOptions{}.typesetting;
     CommandLine line;
     line.flag("--json", json);
+    line.value("--typesetting", [&typesetting](std::string_view value) {
+        const std::optional<Typesetting> named = typesettingForName(value);
+        typesetting = named.value_or(typesetting);
+        return named.has_value();
+    });
     const ParsedLine parsed = line.parse(arguments);
     if (parsed.help) {
         printHelp();
@@ -204,7 +213,7 @@ int run(const Arguments& arguments) {
                      openResultText(container).c_str());
         return 1;
     }
-    const OpeningState opening = openAsTheReaderWould(path);
+    const OpeningState opening = openAsTheReaderWould(path, typesetting);
     if (json) {
         std::printf("%s\n", infoJson(*state, opening).c_str());
     } else {

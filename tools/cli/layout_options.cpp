@@ -1,5 +1,6 @@
 #include "cli/layout_options.hpp"
 
+#include "base/text_encoding.hpp"
 #include "store/state_file.hpp"
 
 #include <optional>
@@ -42,6 +43,17 @@ void addLayoutOptions(CommandLine& line, LayoutOptions& options) {
         }
         return !value.empty() &&
                (value == "book" || value == "off" || !normaliseLanguageTag(value).empty());
+    });
+    line.value("--charset", [&options](std::string_view value) {
+        if (value == "auto") {
+            options.charsetCode = automaticCharsetCode;
+            return true;
+        }
+        const std::optional<TextEncoding> encoding = encodingForLabel(value);
+        if (encoding) {
+            options.charsetCode = charsetCodeFor(*encoding);
+        }
+        return encoding.has_value();
     });
     line.value("--metrics", [&options](std::string_view value) {
         options.fixedMetrics = value == "fixed";

@@ -9,6 +9,7 @@
 #include "surface/drawing_surface.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace palmleaf::cli {
@@ -23,6 +24,9 @@ struct LayoutOptions {
     Typesetting typesetting = Typesetting::Classic;
     HyphenationMode hyphenationMode = HyphenationMode::FromBook;
     std::string hyphenationLanguage; // the chosen language; empty: en-US
+    // The character set chosen for the book (a charset code: 0 automatic);
+    // none: as its state file has it.
+    std::optional<int16_t> charsetCode;
 };
 
 inline constexpr const char* layoutOptionsHelp =
@@ -38,7 +42,10 @@ inline constexpr const char* layoutOptionsHelp =
     "                   typographic characters, tables as grids, numbered lists\n"
     "                   and desktop font sizes, pictures as a desktop shows them)\n"
     "  --hyphenation H  refined word division: book (the book's language, the\n"
-    "                   default), off, or a language such as en-GB or de\n";
+    "                   default), off, or a language such as en-GB or de\n"
+    "  --charset C      the book's character set: auto (as it declares, else\n"
+    "                   as it reads) or an encoding such as utf-8, cp1251,\n"
+    "                   koi8-r (default: as its state file has it)\n";
 
 // Declares the layout options on line, their values kept in options.
 void addLayoutOptions(CommandLine& line, LayoutOptions& options);

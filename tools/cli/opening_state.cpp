@@ -12,11 +12,12 @@
 
 namespace palmleaf::cli {
 
-OpeningState openAsTheReaderWould(const std::string& path) {
+OpeningState openAsTheReaderWould(const std::string& path, Typesetting typesetting) {
     OpeningState opening;
     ReaderState& state = *opening.state;
     ReaderSettings settings = readerSettings(state);
     settings.view = {nominalPageWidth, nominalPageBottom + progressBarRows};
+    settings.typesetting = flagsFor(typesetting);
     (void)applySettings(state, settings);
     attachCodePages(state, codePages());
     opening.result = openBook(state, path);

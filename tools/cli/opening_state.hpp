@@ -5,6 +5,7 @@
 // The book is opened as the reader opens it but never closed through
 // closeBook, so nothing is written.
 
+#include "base/typesetting.hpp"
 #include "cli/json_output.hpp"
 #include "reader_state.hpp"
 #include "store/open_result.hpp"
@@ -27,7 +28,9 @@ struct OpeningState {
     bool stateLoaded = false; // its state file was newer than the book and read
 };
 
-OpeningState openAsTheReaderWould(const std::string& path);
+// Opened in the given typesetting, which decides how far the encoding is
+// detected.
+OpeningState openAsTheReaderWould(const std::string& path, Typesetting typesetting);
 
 // The opening state as info's JSON gives it: an object, or null when the
 // reader refuses the book.

@@ -53,6 +53,9 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     if (!options.font.empty()) {
         settings.fontName.assign(options.font);
     }
+    if (options.charsetCode) {
+        settings.charsetCode = *options.charsetCode;
+    }
     (void)applySettings(state, settings);
     return true;
 }

@@ -73,12 +73,6 @@ const CommandRegistration registration({"render", "draw one page of a book into 
 
 } // namespace
 
-bool moduleCodePageCharacters(TextEncoding encoding, std::array<char32_t, 256>& characters) {
-    auto* get = reinterpret_cast<decltype(&palmleafCliCodePageCharacters)>(
-        entryPoint("palmleafCliCodePageCharacters"));
-    return get && get(static_cast<int>(encoding), characters.data());
-}
-
 std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics) {
     auto* make =
         reinterpret_cast<decltype(&palmleafCliImageCanvas)>(entryPoint("palmleafCliImageCanvas"));

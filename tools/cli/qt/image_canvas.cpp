@@ -119,16 +119,6 @@ std::unique_ptr<PageCanvas> makeImageCanvas(Size size, bool fixedMetrics) {
 
 } // namespace palmleaf::cli
 
-bool palmleafCliCodePageCharacters(int encoding, char32_t* characters) {
-    const auto e = static_cast<palmleaf::TextEncoding>(encoding);
-    if (encoding < 0 || encoding >= palmleaf::textEncodingCount || !palmleaf::hasBookTextCodec(e)) {
-        return false;
-    }
-    const std::array<char32_t, 256> table = palmleaf::codePageCharacters(e);
-    std::copy(table.begin(), table.end(), characters);
-    return true;
-}
-
 palmleaf::cli::PageCanvas* palmleafCliImageCanvas(int32_t width, int32_t height,
                                                   bool fixedMetrics) {
     return palmleaf::cli::makeImageCanvas({width, height}, fixedMetrics).release();
