@@ -101,7 +101,8 @@ std::string compareWords(const ScannedText& text, const std::vector<std::string>
 
 void checkPaging(const JsonValue& book, const std::vector<std::string>& layout) {
     const std::string path = dataPath(book["file"].text);
-    std::vector<std::string> arguments{"pages", "--json", "--words", "--backward"};
+    std::vector<std::string> arguments{"pages",      "--json",        "--words",
+                                       "--backward", "--typesetting", "classic"};
     arguments.insert(arguments.end(), layout.begin(), layout.end());
     arguments.push_back(path);
     const CommandResult result = runCli(arguments);
@@ -239,9 +240,12 @@ TEST(CliPages, RefinedWordsWrittenTouchingAreOneWord) {
         "touch.html", std::span(reinterpret_cast<const uint8_t*>(html.data()), html.size()));
     const std::string book = folder.file("touch.prc");
     ASSERT_EQ(runCli({"pack", source, book}).exitCode, 0);
-    const CommandResult classic = runCli({"pages", "--metrics", "fixed", "--words", book});
+    const CommandResult classic =
+        runCli({"pages", "--metrics", "fixed", "--words", "--typesetting", "classic", book});
     const CommandResult refined =
         runCli({"pages", "--metrics", "fixed", "--words", "--typesetting", "refined", book});
+    // Refined is what pages sets when no typesetting is asked for.
+    EXPECT_EQ(runCli({"pages", "--metrics", "fixed", "--words", book}).out, refined.out);
     EXPECT_NE(classic.out.find("This is Bold , and ( x ) link ."), std::string::npos)
         << classic.out;
     EXPECT_NE(refined.out.find("This is Bold, and (x) link."), std::string::npos) << refined.out;

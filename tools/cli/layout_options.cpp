@@ -31,7 +31,7 @@ void addLayoutOptions(CommandLine& line, LayoutOptions& options) {
     });
     line.value("--typesetting", [&options](std::string_view value) {
         const std::optional<Typesetting> typesetting = typesettingForName(value);
-        options.typesetting = typesetting.value_or(Typesetting::Classic);
+        options.typesetting = typesetting.value_or(Typesetting::Refined);
         return typesetting.has_value();
     });
     line.value("--hyphenation", [&options](std::string_view value) {

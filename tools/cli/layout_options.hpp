@@ -21,7 +21,7 @@ struct LayoutOptions {
     std::string font;     // empty: likewise
     bool fixedMetrics = false;
     bool fromStart = false; // read no saved state: the defaults, from the body start
-    Typesetting typesetting = Typesetting::Classic;
+    Typesetting typesetting = Typesetting::Refined;
     HyphenationMode hyphenationMode = HyphenationMode::FromBook;
     std::string hyphenationLanguage; // the chosen language; empty: en-US
     // The character set chosen for the book (a charset code: 0 automatic);
@@ -37,10 +37,11 @@ inline constexpr const char* layoutOptionsHelp =
     "  --metrics M      qt (fonts through Qt, the default where Qt is built) or\n"
     "                   fixed (every byte (H + 1) / 2 pixels wide for a font H\n"
     "                   pixels high: the same lines on every machine)\n"
-    "  --typesetting T  classic (the design, the default) or refined (dictionary\n"
-    "                   hyphenation, no invented spaces, even justification,\n"
-    "                   typographic characters, tables as grids, numbered lists\n"
-    "                   and desktop font sizes, pictures as a desktop shows them)\n"
+    "  --typesetting T  refined (the default: dictionary hyphenation, no invented\n"
+    "                   spaces, even justification, typographic characters,\n"
+    "                   tables as grids, numbered lists and desktop font sizes,\n"
+    "                   pictures as a desktop shows them) or classic (the\n"
+    "                   design, exactly)\n"
     "  --hyphenation H  refined word division: book (the book's language, the\n"
     "                   default), off, or a language such as en-GB or de\n"
     "  --charset C      the book's character set: auto (as it declares, else\n"
