@@ -31,6 +31,7 @@ ReaderSettings readerSettings(const ReaderState& state) {
     settings.charsetCode = state.charsetCode;
     settings.textColour = state.textColour;
     settings.backgroundColour = state.backgroundColour;
+    settings.readingDefaults = state.readingDefaults;
     return settings;
 }
 
@@ -47,6 +48,7 @@ bool applySettings(ReaderState& state, const ReaderSettings& settings) {
     state.columnCount = settings.columnCount;
     state.textColour = settings.textColour;
     state.backgroundColour = settings.backgroundColour;
+    state.readingDefaults = settings.readingDefaults;
     if (!sameTypesetting(state, settings)) {
         state.hyphenationMode = settings.hyphenationMode;
         state.chosenLanguage = settings.chosenLanguage;

@@ -47,7 +47,7 @@ void restoreStoredReading(ReaderState& state, const StoredReading& reading) {
 
 void setStateDefaults(ReaderState& state) {
     StoredReading reading = storedReadingOf(state);
-    setStateDefaults(reading);
+    setStateDefaults(reading, state.readingDefaults);
     restoreStoredReading(state, reading);
 }
 

@@ -23,10 +23,11 @@ StoredReading storedReadingOf(const ReaderState& state);
 // Gives each stored field back to the part of state that owns it.
 void restoreStoredReading(ReaderState& state, const StoredReading& reading);
 
-// Sets the stored fields of state to their defaults: no positions, font
-// size 10, the plain style in the three page states (spareFlag kept), no
-// bookmarks, lines joined, white background, black text, one column,
-// charset 0. fontName keeps the value the previous book left.
+// Sets the stored fields of state to their defaults: no positions, the
+// font size, colours and typeface of state.readingDefaults (the design's:
+// 10 points, black on white, the typeface the previous book left), the
+// plain style in the three page states (spareFlag kept), no bookmarks,
+// lines joined, one column, charset 0.
 void setStateDefaults(ReaderState& state);
 
 // Forgets what the open book's state file gave: the defaults (as above),

@@ -10,14 +10,23 @@
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
+#include <algorithm>
+
 namespace palmleaf::app {
 
 namespace {
 
-// The text-size commands; the sizes they stay between are the engine's
-// (smallestFontSize, largestFontSize).
-constexpr int32_t resetFontSize = 14;
+// The text-size commands' step; the sizes they stay between are the
+// engine's (smallestFontSize, largestFontSize).
 constexpr int32_t fontSizeStep = 2;
+
+// The step of the text-size commands at or below size.
+int32_t stepAtOrBelow(int32_t size) {
+    const int32_t offset = size - normalTextSize;
+    const int32_t steps =
+        offset >= 0 ? offset / fontSizeStep : -((-offset + fontSizeStep - 1) / fontSizeStep);
+    return normalTextSize + steps * fontSizeStep;
+}
 
 // Jumps to position (its exact page once the exact pages are known, else
 // the page that starts there in a fresh style), the page left becoming the
@@ -88,6 +97,24 @@ bool runGuideOrTypeface(ReaderState& state, DrawingSurface& view, int32_t number
 
 } // namespace
 
+int32_t largerTextSize(int32_t size) {
+    return std::clamp(stepAtOrBelow(size) + fontSizeStep, smallestFontSize, largestFontSize);
+}
+
+int32_t smallerTextSize(int32_t size) {
+    const int32_t below = stepAtOrBelow(size);
+    return std::clamp(below < size ? below : below - fontSizeStep, smallestFontSize,
+                      largestFontSize);
+}
+
+bool choosesReading(int32_t number) {
+    return number == command::resetTextSize || number == command::largerText ||
+           number == command::smallerText ||
+           (number >= command::firstTypeface && number < command::keptTypeface) ||
+           (number >= command::firstColourScheme &&
+            number < command::firstColourScheme + static_cast<int32_t>(colourSchemes.size()));
+}
+
 void goToStartOfBook(ReaderState& state, DrawingSurface& view) {
     LayoutSnapshot fresh;
     resetSnapshot(fresh);
@@ -99,18 +126,18 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
                       const ShellFacts& facts) {
     switch (number) {
     case command::resetTextSize:
-        if (state.fontSize != resetFontSize) {
-            setFontSize(state, view, resetFontSize);
+        if (state.fontSize != normalTextSize) {
+            setFontSize(state, view, normalTextSize);
         }
         return true;
     case command::largerText:
-        if (state.fontSize <= largestFontSize - fontSizeStep) {
-            setFontSize(state, view, state.fontSize + fontSizeStep);
+        if (const int32_t size = largerTextSize(state.fontSize); size != state.fontSize) {
+            setFontSize(state, view, size);
         }
         return true;
     case command::smallerText:
-        if (state.fontSize >= smallestFontSize + fontSizeStep) {
-            setFontSize(state, view, state.fontSize - fontSizeStep);
+        if (const int32_t size = smallerTextSize(state.fontSize); size != state.fontSize) {
+            setFontSize(state, view, size);
         }
         return true;
     case command::back:

@@ -21,6 +21,21 @@ namespace palmleaf::app {
 // with none open (its menu item is dimmed then).
 inline constexpr std::string_view noBookText = "No book is open";
 
+// The text size a book opens at before any choice, and the one "Normal
+// text size" gives: a comfortable one on a desktop screen.
+inline constexpr int32_t normalTextSize = 14;
+
+// The size Larger (Smaller) text gives from size: the next step of 2 from
+// the normal size up (down), kept within the sizes the reader shows (10 to
+// 22). A size between two steps, as a state file may hold, goes to the
+// step beside it.
+int32_t largerTextSize(int32_t size);
+int32_t smallerTextSize(int32_t size);
+
+// Whether command chooses how books are shown: the text size, a typeface,
+// a colour scheme (what a book without a state file opens with follows it).
+bool choosesReading(int32_t command);
+
 // Runs an engine command of the table; false when command is not one of
 // them (the window's own commands and unknown numbers), which changes
 // nothing.

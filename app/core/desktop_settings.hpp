@@ -3,12 +3,15 @@
 // organisation and application name "palmleaf": palmleaf.conf in the XDG
 // config folder, ~/.config/palmleaf/ unless $XDG_CONFIG_HOME says
 // otherwise): the window's geometry, whether the toolbar is shown, the
-// folder the open dialog showed last, and the recent books
-// (recent_books_list.hpp). The reading state of each book stays in its own file
-// next to the book.
+// folder the open dialog showed last, the recent books
+// (recent_books_list.hpp), and what a book without a reading-state file
+// opens with. The reading state of each book stays in its own file next to
+// the book.
 //
 // Stored values are outside input: a geometry that does not restore, or a
 // last folder that is no longer a folder, is passed over.
+
+#include "base/reading_defaults.hpp"
 
 #include <QString>
 
@@ -29,5 +32,13 @@ bool savedToolbarVisible(const QSettings& settings);
 // folder; empty otherwise.
 QString lastOpenFolder(const QSettings& settings);
 void rememberOpenFolder(QSettings& settings, const QString& chosenBook);
+
+// What a book without a reading-state file opens with: the colours,
+// typeface and text size chosen last (saveReadingDefaults), else black on
+// white, the engine's typeface and normalTextSize (reader_commands.hpp). A stored value that is
+// not one of these (a size outside 10 to 22, a typeface too long) is
+// passed over.
+ReadingDefaults savedReadingDefaults(const QSettings& settings);
+void saveReadingDefaults(QSettings& settings, const ReadingDefaults& defaults);
 
 } // namespace palmleaf::app

@@ -12,6 +12,7 @@
 #include "app/shell/reader_menus.hpp"
 #include "app/window/full_screen.hpp"
 #include "app/window/reader_view.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 
 #include <QAction>
@@ -39,6 +40,10 @@ DesktopIntegration::DesktopIntegration(MainWindow& window)
             &DesktopIntegration::afterCharacterSetChoice);
     connect(&window, &MainWindow::recentBooksWanted, this, &DesktopIntegration::showRecentBooks);
     connect(&window, &MainWindow::closing, this, &DesktopIntegration::saveSettings);
+    connect(&window, &MainWindow::readingChosen, this, &DesktopIntegration::keepReadingChoice);
+    ReaderSettings reading = readerSettings(window.state());
+    reading.readingDefaults = savedReadingDefaults(settings_);
+    (void)applySettings(window.state(), reading);
 }
 
 void DesktopIntegration::addMenus() {
@@ -100,6 +105,15 @@ void DesktopIntegration::showRecentBooks() {
         recentBooksPopup_->popup(
             view->mapToGlobal(QPoint(view->width() - recentBooksPopup_->sizeHint().width(), 10)));
     }
+}
+
+void DesktopIntegration::keepReadingChoice() {
+    ReaderState& state = window_.state();
+    ReaderSettings reading = readerSettings(state);
+    reading.readingDefaults = {state.fontName, state.fontSize, state.textColour,
+                               state.backgroundColour};
+    saveReadingDefaults(settings_, reading.readingDefaults);
+    (void)applySettings(state, reading);
 }
 
 void DesktopIntegration::saveSettings() {

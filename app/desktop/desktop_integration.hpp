@@ -12,7 +12,9 @@
 //   per folder when the book's folder cannot be written (its reading state
 //   would be lost at close); after a character-set choice, keeps the title
 //   as it reads now;
-// - shows the recent books for their command and the title label.
+// - shows the recent books for their command and the title label;
+// - gives a book without a reading-state file the text size, typeface and
+//   colours chosen last (desktop_settings.hpp), and keeps each new choice.
 
 #include "app/desktop/recent_books_list.hpp"
 #include "app/desktop/unwritable_folder.hpp"
@@ -44,6 +46,9 @@ class DesktopIntegration : public QObject {
     void showRecentBooks();
     // Window geometry and toolbar into the settings.
     void saveSettings();
+    // The open book's text size, typeface and colours become what a book
+    // without a state file opens with, now and in later runs.
+    void keepReadingChoice();
 
     RecentBooks& recentBooks() { return recent_; }
     FullScreen& fullScreen() { return *fullScreen_; }

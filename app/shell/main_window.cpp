@@ -1,6 +1,7 @@
 #include "app/shell/main_window.hpp"
 
 #include "app/commands/colour_schemes.hpp"
+#include "app/commands/reader_commands.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_document.hpp"
 #include "app/dialogs/reader_dialog.hpp"
@@ -151,6 +152,7 @@ void MainWindow::showHelp() {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
     }
+    helpWindow_->setTypesetting(readerSettings(state_), state_.hyphenation.dictionary);
     if (const OpenResult opened = helpWindow_->open(helpBookPathInUse()); !opened) {
         view_->showInformation(openFailedMessage(helpBookPathInUse(), opened));
         return;
@@ -214,6 +216,9 @@ DialogContext MainWindow::dialogContext() {
 
 void MainWindow::executeCommand(int32_t number) {
     commands_.run(number);
+    if (choosesReading(number) && state_.bookOpen) {
+        emit readingChosen();
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -91,6 +91,9 @@ class MainWindow : public QMainWindow {
     void recentBooksWanted();
     // The window closes or goes: what is kept of it is to be saved.
     void closing();
+    // A command chose the text size, the typeface or the colours of the
+    // book shown (choosesReading).
+    void readingChosen();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,12 +7,13 @@
 //
 // The font, its size, the columns, the colours and the character set are
 // also part of a book's reading-state file: opening a book replaces them
-// with what the file saved (or the defaults), so a shell applies its own
-// choices after the open.
+// with what the file saved (or readingDefaults, when it has none), so a
+// shell applies its own choices after the open.
 
 #include "base/fixed_text.hpp"
 #include "base/geometry.hpp"
 #include "base/language_tag.hpp"
+#include "base/reading_defaults.hpp"
 #include "base/typesetting.hpp"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct ReaderSettings {
     int16_t charsetCode = 0;
     uint32_t textColour = 0x000000; // packed RGB, red in the low byte
     uint32_t backgroundColour = 0xffffff;
+    // What the next book without a state file opens with.
+    ReadingDefaults readingDefaults;
 
     friend bool operator==(const ReaderSettings&, const ReaderSettings&) = default;
 };

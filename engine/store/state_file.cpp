@@ -299,18 +299,21 @@ bool statePathFor(std::string_view bookPath, FixedText<maxStatePath>& statePath)
     return true;
 }
 
-void setStateDefaults(StoredReading& state) {
+void setStateDefaults(StoredReading& state, const ReadingDefaults& defaults) {
     state.pageStart = noPosition();
     state.pageEnd = noPosition();
     state.previousPageStart = noPosition();
-    state.fontSize = defaultFontSize;
+    state.fontSize = isShownFontSize(defaults.fontSize) ? defaults.fontSize : defaultFontSize;
     resetSnapshot(state.previousPageStartState);
     resetSnapshot(state.pageStartState);
     resetSnapshot(state.pageEndState);
     state.bookmarks.clear();
     state.joinLines = 1;
-    state.backgroundColour = 0xffffff;
-    state.textColour = 0;
+    state.backgroundColour = defaults.backgroundColour;
+    state.textColour = defaults.textColour;
+    if (!defaults.fontName.empty()) {
+        state.fontName = defaults.fontName;
+    }
     state.columnCount = 1;
     state.charsetCode = 0;
 }
@@ -389,7 +392,7 @@ bool readOpenStateFile(StateFileState& state, StoredReading& reading, StateLoadR
 
 bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,
                    StoredReading& reading) {
-    setStateDefaults(reading);
+    setStateDefaults(reading, state.readingDefaults);
     if (!openStateForReading(state, bookPath, statePath)) {
         return false;
     }

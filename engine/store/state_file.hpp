@@ -23,6 +23,7 @@
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
+#include "base/reading_defaults.hpp"
 #include "store/book_path.hpp"
 #include "store/bookmarks.hpp"
 #include "store/file_handle.hpp"
@@ -67,6 +68,9 @@ struct StateFileState {
     FileHandle stateFile; // open only inside readStateFile / writeStateFile
     FixedText<maxStatePath> statePath;
     StateWriteSink stateWriteSink;
+    // What a book without a state file (or a file that leaves them out)
+    // is given.
+    ReadingDefaults readingDefaults;
 };
 
 // The fields a state file stores, in the engine's own units. Loading fills
@@ -113,13 +117,15 @@ struct StateLoadReport {
 // than a book path may be.
 bool statePathFor(std::string_view bookPath, FixedText<maxStatePath>& statePath);
 
-// Sets the stored fields to their defaults: no positions, font size 10, the
-// plain style in the three page states (spareFlag kept), no bookmarks,
-// lines joined, white background, black text, one column, charset 0.
-// fontName keeps the value the previous book left.
-void setStateDefaults(StoredReading& reading);
+// Sets the stored fields to their defaults: no positions, the font size and
+// colours of defaults, the plain style in the three page states (spareFlag
+// kept), no bookmarks, lines joined, one column, charset 0. fontName is
+// the one of defaults, or keeps the value the previous book left when that
+// is empty.
+void setStateDefaults(StoredReading& reading, const ReadingDefaults& defaults);
 
-// Sets the defaults, then loads the file at statePath into reading when
+// Sets the defaults (readingDefaults), then loads the file at statePath
+// into reading when
 // openStateForReading allows it. True when the whole file was read; false
 // when there was no usable file or it ended early or was damaged.
 bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,

@@ -1,6 +1,6 @@
 // Settings that survive a run: the window's geometry (not a full-screen
-// one), the toolbar's visibility and the open dialog's last folder, and
-// stored values that no longer fit passed over.
+// one), the toolbar's visibility, the open dialog's last folder and what a
+// new book opens with, and stored values that no longer fit passed over.
 
 #include "app/core/desktop_settings.hpp"
 
@@ -21,6 +21,43 @@ class DesktopSettingsTest : public QObject {
 
   private slots:
     void init() { settings()->clear(); }
+
+    void theReadingDefaultsComeBackAndUnsoundOnesArePassedOver() {
+        const palmleaf::ReadingDefaults fresh = savedReadingDefaults(*settings());
+        QCOMPARE(fresh.fontSize, 14);
+        QVERIFY(fresh.fontName.empty());
+        QCOMPARE(fresh.textColour, 0x000000u);
+        QCOMPARE(fresh.backgroundColour, 0xffffffu);
+
+        palmleaf::ReadingDefaults chosen;
+        chosen.fontName.assign("DejaVu Serif");
+        chosen.fontSize = 18;
+        chosen.textColour = 0x36465b; // blue 0x36, green 0x46, red 0x5b
+        chosen.backgroundColour = 0xd8ecf4;
+        saveReadingDefaults(*settings(), chosen);
+        QCOMPARE(settings()->value("newBooks/textColour").toString(), QString("#5b4636"));
+        QVERIFY(savedReadingDefaults(*settings()) == chosen);
+
+        // Each unsound value falls back alone; half a colour pair is none.
+        const struct {
+            const char* key;
+            QVariant value;
+        } unsound[] = {
+            {"newBooks/textSize", 9},          {"newBooks/textSize", 23},
+            {"newBooks/textSize", "large"},    {"newBooks/typeface", QString(40, QLatin1Char('x'))},
+            {"newBooks/textColour", "#12345"}, {"newBooks/backgroundColour", "white"}};
+        for (const auto& [key, value] : unsound) {
+            saveReadingDefaults(*settings(), chosen);
+            settings()->setValue(key, value);
+            const palmleaf::ReadingDefaults read = savedReadingDefaults(*settings());
+            const QString name = QString::fromLatin1(key);
+            QCOMPARE(read.fontSize, name.endsWith("textSize") ? 14 : 18);
+            QCOMPARE(read.fontName.empty(), name.endsWith("typeface"));
+            const bool colours = name.endsWith("Colour");
+            QCOMPARE(read.textColour, colours ? 0x000000u : chosen.textColour);
+            QCOMPARE(read.backgroundColour, colours ? 0xffffffu : chosen.backgroundColour);
+        }
+    }
 
     void windowGeometryAndToolbarComeBack() {
         {

@@ -156,24 +156,50 @@ class ReaderChoicesTest : public QObject {
         QCOMPARE(pixel(reader, 0, bottom), QColor(0, 0, 255));
     }
 
-    void theColoursAreKeptWithEachBook() {
+    void theColoursAreKeptWithEachBookAndTheLastChosenOpenANewOne() {
         QTemporaryDir folder;
         Reader reader(folder);
         const QString night = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
         const QString day = reader.copy(testDataPath("plain/bsd_t2p.pdb"));
+        const QString fresh = reader.copy(testDataPath("plain/grep_conv.pdb"));
         reader.start(night);
-        reader.command(command::firstColourScheme + 2);
-        reader.window().openFile(day);
+        // A fresh configuration: Light, and the normal text size.
         QCOMPARE(reader.state().backgroundColour, colourSchemes[0].background);
-        reader.command(command::firstColourScheme + 1);
-        reader.exit();
-
-        reader.start(night);
+        QCOMPARE(reader.state().fontSize, 14);
+        reader.command(command::firstColourScheme + 2);
+        reader.command(command::largerText);
+        // A listed typeface other than the one in use.
+        const ShellFacts facts = reader.window().menus().shellFacts();
+        QVERIFY(facts.typefaces.size() >= 2);
+        const int other = facts.typefaces[0].name == "Arial" ? 1 : 0;
+        const std::string typeface = facts.typefaces[static_cast<std::size_t>(other)].name;
+        reader.command(command::firstTypeface + other);
+        QCOMPARE(std::string(reader.state().fontName.view()), typeface);
+        // A book without a state file opens as the user chose last.
+        reader.window().openFile(day);
         QCOMPARE(reader.state().backgroundColour, colourSchemes[2].background);
         QCOMPARE(reader.state().textColour, colourSchemes[2].text);
+        QCOMPARE(reader.state().fontSize, 16);
+        reader.command(command::firstColourScheme + 1);
+        reader.command(command::smallerText);
+        reader.command(command::smallerText);
+        reader.exit();
+
+        // The next run's new book opens as chosen last in the run before;
+        // each book's state file keeps its own.
+        reader.start(fresh);
+        QCOMPARE(reader.state().backgroundColour, colourSchemes[1].background);
+        QCOMPARE(reader.state().textColour, colourSchemes[1].text);
+        QCOMPARE(reader.state().fontSize, 12);
+        QCOMPARE(std::string(reader.state().fontName.view()), typeface);
+        reader.window().openFile(night);
+        QCOMPARE(reader.state().backgroundColour, colourSchemes[2].background);
+        QCOMPARE(reader.state().textColour, colourSchemes[2].text);
+        QCOMPARE(reader.state().fontSize, 16);
         QCOMPARE(luminance(pixel(reader, 1, 1)) < 128, true);
         reader.window().openFile(day);
         QCOMPARE(reader.state().backgroundColour, colourSchemes[1].background);
+        QCOMPARE(reader.state().fontSize, 12);
     }
 
     void theTypefaceListHoldsEachTextFamilyOnce() {

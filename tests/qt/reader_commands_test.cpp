@@ -4,6 +4,7 @@
 // and without a book and a guide; a typeface changing the page.
 
 #include "app/commands/menu_panes.hpp"
+#include "app/commands/reader_commands.hpp"
 #include "app/commands/resources.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/reader_framework.hpp"
@@ -513,6 +514,17 @@ class ReaderCommandsTest : public QObject {
                  QStringLiteral("Fiftieth..."));
     }
 
+    void theTextSizesStepFromTheNormalSizeWithinTheShownOnes() {
+        // size, larger, smaller; odd sizes come from state files written elsewhere.
+        const int32_t cases[][3] = {{14, 16, 12}, {10, 12, 10}, {12, 14, 10}, {22, 22, 20},
+                                    {20, 22, 18}, {11, 12, 10}, {13, 14, 12}, {15, 16, 14},
+                                    {21, 22, 20}, {9, 10, 10},  {23, 22, 22}};
+        for (const auto& [size, larger, smaller] : cases) {
+            QCOMPARE(largerTextSize(size), larger);
+            QCOMPARE(smallerTextSize(size), smaller);
+        }
+    }
+
     void everyCommandKeepsItsGuard() {
         Reader reader;
         reader.start();
@@ -524,16 +536,17 @@ class ReaderCommandsTest : public QObject {
             int fontSize;
             bool redraws;
         };
-        // From 10: smaller does nothing; larger up to 22 and no further;
-        // normal size 14, and again nothing.
+        // A fresh book opens at the normal size, 14: normal size does
+        // nothing; smaller down to 10 and no further; larger up to 22 and no
+        // further; normal size 14 again.
+        QCOMPARE(state.fontSize, 14);
         const Step steps[] = {
-            {command::smallerText, 10, false},  {command::largerText, 12, true},
-            {command::largerText, 14, true},    {command::largerText, 16, true},
-            {command::largerText, 18, true},    {command::largerText, 20, true},
-            {command::largerText, 22, true},    {command::largerText, 22, false},
-            {command::resetTextSize, 14, true}, {command::resetTextSize, 14, false},
-            {command::smallerText, 12, true},   {command::smallerText, 10, true},
-            {command::smallerText, 10, false}};
+            {command::resetTextSize, 14, false}, {command::smallerText, 12, true},
+            {command::smallerText, 10, true},    {command::smallerText, 10, false},
+            {command::largerText, 12, true},     {command::largerText, 14, true},
+            {command::largerText, 16, true},     {command::largerText, 18, true},
+            {command::largerText, 20, true},     {command::largerText, 22, true},
+            {command::largerText, 22, false},    {command::resetTextSize, 14, true}};
         for (const Step& step : steps) {
             const int draws = reader.view().drawCount();
             reader.command(step.command);
@@ -611,9 +624,10 @@ class ReaderCommandsTest : public QObject {
         reader.activate();
         reader.open(testDataPath("plain/gpl3_t2p.pdb"));
         QTest::keyClick(&reader.window(), Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(reader.state().fontSize, 12);
+        QCOMPARE(reader.state().fontSize, 16);
         QTest::keyClick(&reader.window(), Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(reader.state().fontSize, 10);
+        QTest::keyClick(&reader.window(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(reader.state().fontSize, 12);
         QTest::keyClick(&reader.window(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(reader.state().fontSize, 14);
         QTest::keyClick(&reader.window(), Qt::Key_3, Qt::ControlModifier);

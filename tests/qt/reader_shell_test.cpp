@@ -97,7 +97,7 @@ class ReaderShellTest : public QObject {
         Reader reader(folder);
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
         QVERIFY(reader.state().bookOpen);
-        QCOMPARE(reader.state().fontSize, 10);
+        QCOMPARE(reader.state().fontSize, 14);
         QCOMPARE(pageInLabel(reader.pageLabel()), 1);
         QCOMPARE(reader.titleLabel(), QStringLiteral("GNU General Public License 3"));
         QVERIFY(reader.window().windowTitle().startsWith(
@@ -363,19 +363,20 @@ class ReaderShellTest : public QObject {
         Reader reader(folder);
         const QString book = reader.copy(testDataPath("plain/gpl3_t2p.pdb"));
         reader.start(book);
-        reader.key(Qt::Key_PageDown);
-        reader.key(Qt::Key_PageDown);
+        for (int turn = 0; turn < 4; ++turn) {
+            reader.key(Qt::Key_PageDown);
+        }
         reader.window().executeCommand(command::largerText);
-        QCOMPARE(reader.state().fontSize, 12);
+        QCOMPARE(reader.state().fontSize, 16);
         const BookPosition page = reader.state().pageStart;
-        QCOMPARE(reader.state().pageNumber, 3);
+        QCOMPARE(reader.state().pageNumber, 5);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
         reader.exit();
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("gpl3_t2p.qvn"))));
 
         reader.start(book);
         QCOMPARE(reader.state().pageStart, page);
-        QCOMPARE(reader.state().fontSize, 12);
+        QCOMPARE(reader.state().fontSize, 16);
         // The page number is estimated from the view's text area, not from
         // a page size that nothing has measured yet.
         QVERIFY(reader.state().pageNumber > 1);
