@@ -1,5 +1,6 @@
 #include "app/desktop/typesetting_menu.hpp"
 
+#include "app/shell/help_window.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
 #include "base/typesetting.hpp"
@@ -56,7 +57,7 @@ TypesettingMenu::TypesettingMenu(MainWindow& window, QSettings& settings)
     connect(hyphenationGroup_, &QActionGroup::triggered, this,
             [this](QAction* action) { chooseHyphenation(action->data().toString()); });
 
-    checkValue(typesettingGroup_, settings_.value(typesettingKey, "classic").toString());
+    checkValue(typesettingGroup_, settings_.value(typesettingKey, "refined").toString());
     checkValue(hyphenationGroup_, settings_.value(hyphenationKey, "book").toString());
     applyToEngine();
 }
@@ -78,7 +79,7 @@ void TypesettingMenu::chooseHyphenation(const QString& value) {
 
 void TypesettingMenu::applyToEngine() {
     ReaderState& state = window_.state();
-    const QString typesetting = settings_.value(typesettingKey, "classic").toString();
+    const QString typesetting = settings_.value(typesettingKey, "refined").toString();
     const QString hyphenation = settings_.value(hyphenationKey, "book").toString();
     attachHyphenationDictionary(state, &patterns_);
     ReaderSettings settings = readerSettings(state);
@@ -91,7 +92,10 @@ void TypesettingMenu::applyToEngine() {
         settings.chosenLanguage = normaliseLanguageTag(hyphenation.toStdString());
     }
     settings.typesetting =
-        flagsFor(typesettingForName(typesetting.toStdString()).value_or(Typesetting::Classic));
+        flagsFor(typesettingForName(typesetting.toStdString()).value_or(Typesetting::Refined));
+    if (HelpWindow* help = window_.helpWindow()) {
+        help->setTypesetting(settings, &patterns_);
+    }
     // The engine forgets what the new line breaks make stale.
     if (!applySettings(state, settings) || !state.bookOpen) {
         return;

@@ -1,10 +1,10 @@
 #pragma once
-// View > Typesetting and View > Hyphenation language: Classic (the design,
-// the default) or Refined, and the language of Refined word division (from
+// View > Typesetting and View > Hyphenation language: Refined (the
+// default) or Classic (the design, exactly), and the language of Refined word division (from
 // the book, off, or one of the system's pattern languages). Both are kept
 // in the desktop settings, never in a book's reading-state file; they are
 // applied to the engine when the window is made and whenever they change,
-// and the page is composed again.
+// and the page is composed again. The help window follows the choice.
 //
 // The unit owns the PatternDictionary the engine divides words with, for
 // the life of the window.

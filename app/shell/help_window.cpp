@@ -5,6 +5,7 @@
 #include "book_open.hpp"
 #include "layout/page_composition.hpp"
 #include "qt/qt_surface.hpp"
+#include "reader_setup.hpp"
 #include "reader_state.hpp"
 
 #include <QKeyEvent>
@@ -40,6 +41,7 @@ ReaderKey helpKey(const QKeyEvent& event) {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), state_(makeReaderState()) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("palmleaf help"));
+    typesetting_.typesetting = flagsFor(Typesetting::Refined);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     resize(sizeHint());
@@ -59,6 +61,7 @@ OpenResult HelpWindow::open(const QString& path) {
     }
     auto before = makeReaderState();
     std::swap(state_, before);
+    applyTypesetting(*state_); // before the open, which reads the book's language
     // The page estimate wants the text area before the first page.
     withSurface([this](DrawingSurface& surface) {
         int32_t top = 0;
@@ -72,6 +75,25 @@ OpenResult HelpWindow::open(const QString& path) {
     path_ = path;
     withSurface([this](DrawingSurface& surface) { draw(surface); });
     return palmleaf::opened();
+}
+
+void HelpWindow::setTypesetting(const ReaderSettings& reader, HyphenationDictionary* dictionary) {
+    typesetting_.typesetting = reader.typesetting;
+    typesetting_.hyphenationMode = reader.hyphenationMode;
+    typesetting_.chosenLanguage = reader.chosenLanguage;
+    dictionary_ = dictionary;
+    if (applyTypesetting(*state_) && state_->bookOpen) {
+        withSurface([this](DrawingSurface& surface) { draw(surface); });
+    }
+}
+
+bool HelpWindow::applyTypesetting(ReaderState& state) const {
+    attachHyphenationDictionary(state, dictionary_);
+    ReaderSettings settings = readerSettings(state);
+    settings.typesetting = typesetting_.typesetting;
+    settings.hyphenationMode = typesetting_.hyphenationMode;
+    settings.chosenLanguage = typesetting_.chosenLanguage;
+    return applySettings(state, settings);
 }
 
 void HelpWindow::withSurface(const std::function<void(DrawingSurface&)>& work) {

@@ -4,7 +4,10 @@
 // the reader's, and shows the help's pages as the reader's view does: the
 // page keys and Space turn them, a click on the right or left half turns
 // forward or back, links and the progress bar's band jump. Escape closes
-// it; the help keeps its place in its own state file like any book.
+// it; the help keeps its place in its own state file like any book. It is
+// set in the typesetting the reader's window is set in.
+
+#include "base/reader_settings.hpp"
 
 #include <QImage>
 #include <QString>
@@ -16,6 +19,7 @@ namespace palmleaf {
 struct OpenResult;
 struct ReaderState;
 class DrawingSurface;
+class HyphenationDictionary;
 } // namespace palmleaf
 
 namespace palmleaf::app {
@@ -29,6 +33,11 @@ class HelpWindow : public QWidget {
     // Opens the help book at path unless it is open already; refused, with
     // the reason, when it cannot be opened (the window then stays as it was).
     [[nodiscard]] OpenResult open(const QString& path);
+
+    // The typesetting of reader (its flags and the language of word
+    // division) with the dictionary it divides by: for the help shown, which
+    // is composed again, and for every help opened after.
+    void setTypesetting(const ReaderSettings& reader, HyphenationDictionary* dictionary);
 
     ReaderState& state() { return *state_; }
     const QImage& pageImage() const { return page_; }
@@ -44,11 +53,15 @@ class HelpWindow : public QWidget {
   private:
     void withSurface(const std::function<void(DrawingSurface&)>& work);
     void draw(DrawingSurface& surface);
+    // Whether it changed what state had.
+    bool applyTypesetting(ReaderState& state) const;
 
     std::unique_ptr<ReaderState> state_;
     QString path_;
     QImage page_;
     DrawingSurface* activeSurface_ = nullptr;
+    ReaderSettings typesetting_; // its typesetting fields only; Refined at first
+    HyphenationDictionary* dictionary_ = nullptr;
 };
 
 } // namespace palmleaf::app

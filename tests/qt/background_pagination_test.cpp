@@ -5,6 +5,7 @@
 // count again (the estimate, "Pg. ~n", stands meanwhile).
 
 #include "app/commands/resources.hpp"
+#include "app/desktop/typesetting_menu.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
@@ -71,6 +72,7 @@ class BackgroundPaginationTest : public QObject {
     void init() { QSettings().clear(); }
 
     void theLabelTurnsExactAndGoToPageUsesTrueStarts() {
+        QSettings().setValue(typesettingKey, QStringLiteral("classic"));
         QTemporaryDir folder;
         Reader reader(folder);
         const QString book = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));

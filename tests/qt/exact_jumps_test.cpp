@@ -250,6 +250,7 @@ class ExactJumpsTest : public QObject {
     }
 
     void theExactPagesAnswerOnlyForTheBookViewAndTypesettingShown() {
+        QSettings().setValue(typesettingKey, QStringLiteral("classic"));
         QTemporaryDir folder;
         Reader reader(folder);
         const QString path = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));

@@ -1,10 +1,12 @@
-// View > Typesetting and View > Hyphenation language: Classic by default;
-// Refined turns every flag on and composes the page again; the choice is
-// kept in the desktop settings (not in the book's state file) and comes
-// back at the next start.
+// View > Typesetting and View > Hyphenation language: Refined by default;
+// Classic turns every flag off and composes the page again; the choice is
+// kept in the desktop settings (not in the book's state file), comes back
+// at the next start, and sets the help window too.
 
+#include "app/commands/resources.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/desktop/typesetting_menu.hpp"
+#include "app/shell/help_window.hpp"
 #include "app/shell/main_window.hpp"
 #include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
@@ -48,33 +50,25 @@ class TypesettingMenuTest : public QObject {
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QSettings().clear(); }
 
-    void classicByDefaultRefinedByChoiceKeptInTheSettings() {
+    void refinedByDefaultClassicByChoiceKeptInTheSettings() {
         QTemporaryDir folder;
-        BookPosition classicEnd;
+        BookPosition refinedEnd;
         {
             Reader reader(folder);
             reader.start(reader.copy(testDataPath("html/gzip_conv.prc"), "book.prc"));
-            QCOMPARE(reader.state().typesetting, flagsFor(Typesetting::Classic));
+            QCOMPARE(reader.state().typesetting, flagsFor(Typesetting::Refined));
             QVERIFY(reader.state().bookOpen);
-            classicEnd = reader.state().pageEnd;
+            refinedEnd = reader.state().pageEnd;
         }
-        const QByteArray classicState = fileBytes(folder.filePath("book.qvn"));
-        QVERIFY(!classicState.isEmpty());
+        const QByteArray refinedState = fileBytes(folder.filePath("book.qvn"));
+        QVERIFY(!refinedState.isEmpty());
         QVERIFY(QFile::remove(folder.filePath("book.qvn")));
 
         {
             Reader reader(folder);
             reader.start(folder.filePath("book.prc"));
             TypesettingMenu& menu = reader.desktop().typesettingMenu();
-            QAction* refined = choice(*menu.typesettingMenu(), "refined");
-            QVERIFY(refined != nullptr);
-            refined->trigger();
-            QCOMPARE(reader.state().typesetting, flagsFor(Typesetting::Refined));
-            QVERIFY(refined->isChecked());
-            // The page is composed again: the table is now a grid, and the
-            // first page ends elsewhere.
-            QVERIFY(reader.state().pageEnd != classicEnd);
-            QCOMPARE(QSettings().value(typesettingKey).toString(), QString("refined"));
+            QVERIFY(choice(*menu.typesettingMenu(), "refined")->isChecked());
             // The hyphenation language: the system's languages are offered.
             QVERIFY(choice(*menu.hyphenationMenu(), "en-US") != nullptr);
             choice(*menu.hyphenationMenu(), "off")->trigger();
@@ -82,18 +76,50 @@ class TypesettingMenuTest : public QObject {
             QVERIFY(reader.state().hyphenation.language.empty());
             choice(*menu.hyphenationMenu(), "en-GB")->trigger();
             QCOMPARE(reader.state().hyphenation.language.view(), std::string_view("en-GB"));
-            // Back to Classic before leaving: the state file is the one a
-            // Classic session writes; no typesetting is kept in it.
-            choice(*menu.typesettingMenu(), "classic")->trigger();
-            QCOMPARE(reader.state().pageEnd, classicEnd);
+            QAction* classic = choice(*menu.typesettingMenu(), "classic");
+            QVERIFY(classic != nullptr);
+            classic->trigger();
+            QCOMPARE(reader.state().typesetting, flagsFor(Typesetting::Classic));
+            QVERIFY(classic->isChecked());
+            // The page is composed again: the table is no grid now, and the
+            // first page ends elsewhere.
+            QVERIFY(reader.state().pageEnd != refinedEnd);
+            QCOMPARE(QSettings().value(typesettingKey).toString(), QString("classic"));
+            // Back to Refined before leaving: the state file is the one a
+            // Refined session writes; no typesetting is kept in it.
+            choice(*menu.typesettingMenu(), "refined")->trigger();
+            QCOMPARE(reader.state().pageEnd, refinedEnd);
         }
-        QCOMPARE(fileBytes(folder.filePath("book.qvn")), classicState);
+        QCOMPARE(fileBytes(folder.filePath("book.qvn")), refinedState);
 
-        QSettings().setValue(typesettingKey, "refined");
+        QSettings().setValue(typesettingKey, "classic");
         Reader again(folder);
         again.start(folder.filePath("book.prc"));
-        QCOMPARE(again.state().typesetting, flagsFor(Typesetting::Refined));
+        QCOMPARE(again.state().typesetting, flagsFor(Typesetting::Classic));
         QCOMPARE(again.state().hyphenation.language.view(), std::string_view("en-GB"));
+    }
+
+    void theHelpIsSetInTheTypesettingChosen() {
+        Reader reader;
+        reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
+        reader.window().setHelpBookPath(reader.copy(QStringLiteral(PALMLEAF_BUILT_HELP_BOOK)));
+        reader.command(command::help);
+        HelpWindow* help = reader.window().helpWindow();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->state().bookOpen);
+        QCOMPARE(help->state().typesetting, flagsFor(Typesetting::Refined));
+        // Its words are divided by the reader's dictionary, in the language chosen.
+        QVERIFY(help->state().hyphenation.dictionary != nullptr);
+        TypesettingMenu& menu = reader.desktop().typesettingMenu();
+        menu.chooseHyphenation(QStringLiteral("en-GB"));
+        QCOMPARE(help->state().hyphenation.language.view(), std::string_view("en-GB"));
+        // The help shown is set again at once, and so is the next one opened.
+        menu.chooseTypesetting(QStringLiteral("classic"));
+        QCOMPARE(help->state().typesetting, flagsFor(Typesetting::Classic));
+        help->close();
+        menu.chooseTypesetting(QStringLiteral("refined"));
+        reader.command(command::help);
+        QCOMPARE(help->state().typesetting, flagsFor(Typesetting::Refined));
     }
 };
 
