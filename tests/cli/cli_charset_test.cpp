@@ -23,8 +23,9 @@ using namespace palmleaf::test;
 
 namespace {
 
+// The encoding as Classic decides it (Refined's detection is checked on its own).
 std::string encodingOf(const std::string& book) {
-    const CommandResult result = runCli({"info", "--json", book});
+    const CommandResult result = runCli({"info", "--typesetting", "classic", "--json", book});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     JsonValue info;
     EXPECT_TRUE(parseJson(result.out, info)) << result.out.substr(0, 200);
