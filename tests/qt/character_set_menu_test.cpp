@@ -217,10 +217,11 @@ class CharacterSetMenuTest : public QObject {
         QTest::addColumn<QString>("automaticReads");
         QTest::addColumn<QString>("chosenReads");
         QTest::addColumn<bool>("pageChanges");
-        QTest::newRow("cp1254 book, Turkish")
+        // Refined, the default, detects an undeclared 8-bit book's code page.
+        QTest::newRow("cp1254 book, Western")
             << "charset/apropos_tr_cp1254.pdb"
-            << "Turkish (Windows-1254)" << 6 << "Windows-1252 (default)"
-            << "Windows-1254 (chosen)" << true;
+            << "Western (Windows-1252)" << 2 << "Windows-1254 (detected)"
+            << "Windows-1252 (chosen)" << true;
         QTest::newRow("UTF-8 book, Western") << "charset/apropos_tr_utf8.pdb"
                                              << "Western (Windows-1252)" << 2 << "UTF-8 (detected)"
                                              << "Windows-1252 (chosen)" << true;
@@ -230,7 +231,7 @@ class CharacterSetMenuTest : public QObject {
                                              << "UTF-8 (chosen)" << false;
         QTest::newRow("cp1252 book, Western")
             << "charset/apropos_es_cp1252.pdb"
-            << "Western (Windows-1252)" << 2 << "Windows-1252 (default)"
+            << "Western (Windows-1252)" << 2 << "Windows-1252 (detected)"
             << "Windows-1252 (chosen)" << false;
     }
     void aChoiceRelaysThePageAndIsKeptForTheBook() {

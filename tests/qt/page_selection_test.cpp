@@ -196,13 +196,15 @@ class PageSelectionTest : public QObject {
     void aDragSelectsWordsAndCopiesThemAsUnicode() {
         QTemporaryDir folder;
         Reader reader;
-        // Windows-1252, with an entity and a typographic byte the reader
-        // keeps under Refined; the first words of a page turned to.
-        reader.start(
-            writeBook(folder, QStringLiteral("cafe.pdb"),
-                      "<html><head><title>t</title></head><body><p>Un caf&eacute; cr\xE8me, "
-                      "s'il vous pla\xEEt.</p><p>Merci beaucoup.</p>" +
-                          equalWords(2000) + "</body></html>"));
+        // Windows-1252 (declared: its few 8-bit bytes are too little for
+        // detection to go by), with an entity and a typographic byte the
+        // reader keeps under Refined; the first words of a page turned to.
+        reader.start(writeBook(
+            folder, QStringLiteral("cafe.pdb"),
+            "<html><head><title>t</title><meta http-equiv=\"Content-Type\" "
+            "content=\"text/html; charset=windows-1252\"></head><body><p>Un caf&eacute; cr\xE8me, "
+            "s'il vous pla\xEEt.</p><p>Merci beaucoup.</p>" +
+                equalWords(2000) + "</body></html>"));
         reader.activate();
         ReaderState& state = reader.state();
         ReaderView& view = reader.view();

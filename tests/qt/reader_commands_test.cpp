@@ -365,7 +365,9 @@ class ReaderCommandsTest : public QObject {
               {nullptr, western, Outcome::CannotHold},
               {nullptr, turkish, Outcome::NotFound},
               {nullptr, unicode, Outcome::Found, 136},
-              {"apropos_tr_cp1254", -1, Outcome::CannotHold},
+              // Refined, the default, detects the book's code page.
+              {"apropos_tr_cp1254", -1, Outcome::Found, 128},
+              {nullptr, western, Outcome::CannotHold},
               {nullptr, turkish, Outcome::Found, 128},
               {"apropos_es_cp1252", -1, Outcome::CannotHold}}},
         };
