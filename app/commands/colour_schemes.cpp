@@ -1,8 +1,18 @@
 #include "app/commands/colour_schemes.hpp"
 
 #include "reader_state.hpp"
+#include "surface/colour.hpp"
 
 namespace palmleaf::app {
+
+// The menu's schemes are the engine's (which the command line names too).
+static_assert(colourSchemes.size() == pageColourSchemes.size());
+static_assert(colourSchemes[0].background == pageColourSchemes[0].background &&
+              colourSchemes[0].text == pageColourSchemes[0].text);
+static_assert(colourSchemes[1].background == pageColourSchemes[1].background &&
+              colourSchemes[1].text == pageColourSchemes[1].text);
+static_assert(colourSchemes[2].background == pageColourSchemes[2].background &&
+              colourSchemes[2].text == pageColourSchemes[2].text);
 
 int colourSchemeOf(const ReaderState& state) {
     for (std::size_t i = 0; i < colourSchemes.size(); ++i) {

@@ -42,6 +42,10 @@ struct TypesettingFlags {
     bool encodedPictures = false;
     // An IMG that shows no picture shows its ALT text in a thin frame.
     bool framedAltText = false;
+    // The book's colours of text, links and table cells drawn at least
+    // 4.5:1 against what they are drawn on, lighter or darker in their own
+    // hue where they are not (readableColourOn).
+    bool readableColours = false;
     // A book that neither reads as UTF-8 nor declares its encoding is read
     // in the code page the platform's detector finds for it, and a
     // declaration of UTF-8 that the book's bytes contradict is passed over.

@@ -19,6 +19,7 @@ TextEncoding divisionEncoding(const MarkupState& state) {
 void setTypesetting(MarkupState& state, const TypesettingFlags& flags) {
     const bool divisionOn = flags.dictionaryHyphenation && !state.typesetting.dictionaryHyphenation;
     state.typesetting = flags;
+    state.readableColours = flags.readableColours;
     if (divisionOn && state.bookOpen) {
         noteBookLanguage(state);
     } else {

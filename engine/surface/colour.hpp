@@ -1,10 +1,13 @@
 #pragma once
 // Colours as the surface interfaces take them: packed RGB words, red in
-// bits 0-7, green 8-15, blue 16-23.
+// bits 0-7, green 8-15, blue 16-23; the reader's colour schemes, and the
+// arithmetic that keeps a book's own colours readable on them.
 
 #include "base/clamp.hpp"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -31,5 +34,34 @@ constexpr uint32_t linkColourOn(uint32_t background) {
     constexpr uint32_t lightLinkBlue = 0xffb48c; // red 140, green 180, blue 255
     return isDarkBackground(background) ? lightLinkBlue : linkBlue;
 }
+
+// The contrast WCAG 2 asks of body text against its background.
+inline constexpr double readableContrast = 4.5;
+
+// The relative luminance of a colour as WCAG 2 defines it (its components
+// as sRGB): 0 for black to 1 for white.
+double relativeLuminance(uint32_t colour);
+
+// The contrast ratio of two colours, 1 (the same) to 21 (black and white).
+double contrastRatio(uint32_t first, uint32_t second);
+
+// colour when it stands at least readableContrast against background;
+// else the colour of its hue and saturation, lighter or darker (toward the
+// end that stands further from the background), nearest in lightness to
+// colour that reaches it: black or white when no lightness of it does.
+uint32_t readableColourOn(uint32_t colour, uint32_t background);
+
+// The reader's colour schemes: the page's paper and its ink. Light is the
+// design's black on white.
+struct PageColours {
+    std::string_view name; // as the command line writes it
+    uint32_t background;
+    uint32_t text;
+};
+inline constexpr std::array<PageColours, 3> pageColourSchemes{{
+    {"light", 0xffffff, 0x000000},
+    {"sepia", 0xd8ecf4, 0x36465b}, // ink (91, 70, 54) on paper (244, 236, 216)
+    {"dark", 0x1e1e1e, 0xd2d2d2},
+}};
 
 } // namespace palmleaf

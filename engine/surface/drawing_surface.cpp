@@ -17,13 +17,10 @@ int32_t wordLineHeight(const Font& font) {
 } // namespace
 
 uint32_t styleColour(const SurfaceState& state, int32_t colourCode) {
-    if (colourCode == 0) {
-        return state.textColour;
-    }
-    if (colourCode == 1) {
-        return linkColourOn(state.backgroundColour);
-    }
-    return static_cast<uint32_t>(colourCode);
+    const uint32_t colour = colourCode == 0   ? state.textColour
+                            : colourCode == 1 ? linkColourOn(state.backgroundColour)
+                                              : static_cast<uint32_t>(colourCode);
+    return state.readableColours ? readableColourOn(colour, state.backgroundColour) : colour;
 }
 
 void selectStyleFont(SurfaceState& state, TextMeasurer& measurer, const LayoutSnapshot& style) {
@@ -111,7 +108,8 @@ void drawTextBox(SurfaceState& state, DrawingSurface& surface, std::string_view 
     state.paint.fill = true;
     state.paint.fillColour = boxColour;
     state.paint.outline = true;
-    state.paint.penColour = textColour;
+    state.paint.penColour =
+        state.readableColours ? readableColourOn(textColour, boxColour) : textColour;
     surface.drawTextInBox({topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height}, boxColour,
                           state.currentFont.ascent + 1, textPaint(state), text);
 }

@@ -67,6 +67,8 @@ struct SurfaceState : TextEncodingState {
     int32_t fontSize = 0; // points
     uint32_t textColour = 0;
     uint32_t backgroundColour = 0;
+    // The typesetting's readableColours, mirrored here for the drawing.
+    bool readableColours = false;
     Font currentFont; // the font of the last selectStyleFont, or none
     Paint paint;
 };
@@ -87,7 +89,8 @@ class KeptPaint {
 };
 
 // The colour a style's colour code stands for: 0 the text colour, 1 the
-// link colour on the background, anything else the packed colour itself.
+// link colour on the background, anything else the packed colour itself;
+// with readableColours, made readable on the background.
 uint32_t styleColour(const SurfaceState& state, int32_t colourCode);
 
 // Gives back the font held, then asks for the font of style (typeface
@@ -125,7 +128,8 @@ void clearPage(SurfaceState& state, DrawingSurface& surface);
 void drawTextAt(const SurfaceState& state, DrawingDevice& device, std::string_view text, int32_t x,
                 int32_t top);
 // Text on a box of its measured size with its top-left at topLeft, box and
-// text in the given colours, which stay the brush and the pen.
+// text in the given colours (the text made readable on the box with
+// readableColours), which stay the brush and the pen.
 void drawTextBox(SurfaceState& state, DrawingSurface& surface, std::string_view text, Point topLeft,
                  uint32_t textColour, uint32_t boxColour);
 // box in the paint in force: filled when the brush is on, then outlined

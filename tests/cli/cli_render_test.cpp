@@ -22,6 +22,8 @@ TEST(CliRender, UsageAndErrors) {
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2",
           "--position", "0:5"},
          2},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--colours", "blue"},
+         2},
         {{"render", notABook, "-o", folder.file("p.png")}, 1},
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "900"}, 1},
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--position", "5:0"},

@@ -10,6 +10,8 @@
 #include "cli/qt_module.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
+#include "reader_setup.hpp"
+#include "surface/colour.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -22,10 +24,10 @@ namespace {
 
 constexpr const char* usage =
     "Usage: palmleaf-cli render BOOK -o PAGE.png [LAYOUT OPTIONS] [--from-start]\n"
-    "                          [--turn N] [--page N | --position R:O] [--save-state]\n";
+    "                          [--turn N] [--page N | --position R:O] [--save-state]\n"
+    "                          [--colours light|sepia|dark]\n";
 
 constexpr int32_t progressBarRows = 5;
-constexpr uint32_t progressBarBlue = 0xff0000;
 
 void printHelp() {
     std::printf("%s"
@@ -41,7 +43,10 @@ void printHelp() {
                 "  --position R:O   go to text record R, offset O, in the plain style\n"
                 "  --turn N         then turn N pages forward (negative: back)\n"
                 "  --save-state     close the book as the reader does, writing its state\n"
-                "                   file; without it nothing is written\n\n"
+                "                   file; without it nothing is written\n"
+                "  --colours C      the page in the reader's scheme C: light, sepia or\n"
+                "                   dark (default: as the state file has them, else light);\n"
+                "                   refined keeps the book's own colours readable on it\n\n"
                 "With --metrics fixed, text is drawn as boxes of the fixed metrics' sizes.\n"
                 "A file that is not a readable book, or a page or position outside its text,\n"
                 "gives a message and exit status 1.\n",
@@ -56,6 +61,7 @@ struct Options {
     bool hasPosition = false;
     BookPosition position;
     bool saveState = false;
+    const PageColours* colours = nullptr; // none: as the book's state has them
     std::string path;
 };
 
@@ -76,6 +82,14 @@ int parseOptions(const Arguments& arguments, Options& options) {
     line.value("--position", [&options](std::string_view value) {
         options.hasPosition = parsePosition(value, options.position);
         return options.hasPosition;
+    });
+    line.value("--colours", [&options](std::string_view value) {
+        for (const PageColours& scheme : pageColourSchemes) {
+            if (scheme.name == value) {
+                options.colours = &scheme;
+            }
+        }
+        return options.colours != nullptr;
     });
     line.flag("--from-start", options.layout.fromStart);
     line.flag("--save-state", options.saveState);
@@ -105,7 +119,7 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
     if (filled > 0) {
         surface.fillRectangle(
             {0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height},
-            progressBarBlue);
+            linkColourOn(state.backgroundColour));
     }
 }
 
@@ -154,6 +168,12 @@ int run(const Arguments& arguments) {
     if (!openWithOptions(*state, options.path, options.layout, reason)) {
         std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
         return 1;
+    }
+    if (options.colours != nullptr) {
+        ReaderSettings settings = readerSettings(*state);
+        settings.backgroundColour = options.colours->background;
+        settings.textColour = options.colours->text;
+        (void)applySettings(*state, settings);
     }
     const std::unique_ptr<PageCanvas> canvas =
         makeImageCanvas(options.layout.size, options.layout.fixedMetrics);
