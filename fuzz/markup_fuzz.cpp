@@ -4,9 +4,10 @@
 // from the text as opening a book decides it (a declaration in its head,
 // or a sample that reads as UTF-8), so UTF-8 texts are scanned as UTF-8.
 // Every token is scanned forward and parsed as a tag, then backward from
-// the end, then the guide scan runs. Scans must keep their limits and end:
-// each one consumes text.
+// the end, in Classic and again in Refined; then the guide scan runs. Scans must keep their limits
+// and end: each one consumes text.
 
+#include "base/typesetting.hpp"
 #include "markup/guide.hpp"
 #include "markup/scanner.hpp"
 #include "markup/tag.hpp"
@@ -66,28 +67,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const long long scanLimit = 2 * static_cast<long long>(size) + 8;
 
-    setCursor(*state, state->lowerBound);
-    Token token;
-    long long scans = 0;
-    bool more = true;
-    while (more) {
-        check(++scans <= scanLimit);
-        more = scanForward(*state, token);
-        checkToken(token);
-        parseTag(*state, token, state->currentTag);
-        check(state->currentTag.attributeCount >= 0 && state->currentTag.attributeCount <= 6);
-        FixedText<50> value;
-        (void)findAttribute(state->currentTag, "filepos", value);
-        (void)tokenEquals(token, "<BR>");
-    }
+    for (const Typesetting typesetting : {Typesetting::Classic, Typesetting::Refined}) {
+        state->typesetting = flagsFor(typesetting);
+        setCursor(*state, state->lowerBound);
+        Token token;
+        long long scans = 0;
+        bool more = true;
+        while (more) {
+            check(++scans <= scanLimit);
+            more = scanForward(*state, token);
+            checkToken(token);
+            parseTag(*state, token, state->currentTag);
+            check(state->currentTag.attributeCount >= 0 && state->currentTag.attributeCount <= 6);
+            FixedText<50> value;
+            (void)findAttribute(state->currentTag, "filepos", value);
+            (void)tokenEquals(token, "<BR>");
+        }
 
-    setCursor(*state, {state->textRecordCount, 0});
-    scans = 0;
-    more = true;
-    while (more) {
-        check(++scans <= scanLimit);
-        more = scanBackward(*state, token);
-        checkToken(token);
+        setCursor(*state, {state->textRecordCount, 0});
+        scans = 0;
+        more = true;
+        while (more) {
+            check(++scans <= scanLimit);
+            more = scanBackward(*state, token);
+            checkToken(token);
+        }
     }
 
     setLowerBound(*state, {0, 0});

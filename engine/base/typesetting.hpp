@@ -50,6 +50,10 @@ struct TypesettingFlags {
     // in the code page the platform's detector finds for it, and a
     // declaration of UTF-8 that the book's bytes contradict is passed over.
     bool detectedCodePages = false;
+    // Plain text reflowed by paragraphs: a line end folds its paragraph
+    // unless a blank line, a heading, a list item or an indented line
+    // follows, and a word divided at a line end is joined.
+    bool plainParagraphs = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -5,6 +5,10 @@
 // follows (forward) or precedes (backward) a letter, blank, '"', ',' or
 // ';' joins the lines as a soft break; every CR and every other LF is a
 // line break of its own, so CR LF gives two "<BR>" tokens.
+//
+// Refined (plainParagraphs, lines joined) reads the line ends as
+// plain_line_ends.hpp says: a blank, a tab or a line end ends a word, CR
+// LF is one line end, and a word divided at a line end comes whole.
 
 #include "markup/token.hpp"
 

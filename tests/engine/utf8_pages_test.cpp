@@ -135,6 +135,57 @@ std::string classicPlain(std::string_view text) {
     return out;
 }
 
+// Refined reads a word divided at a line end of plain text whole: the
+// hyphen goes (it stays before a capital) with the line end and the
+// next line's indentation; between two ideographs the line end and the
+// indentation go, unless the next line is indented more. Letters here are ASCII ones and every byte
+// of a character beyond ASCII; ideographs, CJK punctuation and full-width forms are the three-byte
+// characters U+3000 to U+9FFF and U+FF00 to U+FF5F.
+bool isIdeograph(std::string_view text, std::size_t at) {
+    if (at + 3 > text.size()) {
+        return false;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    return (lead >= 0xE3 && lead <= 0xE9) || (lead == 0xEF && (second == 0xBC || second == 0xBD));
+}
+
+std::string refinedPlain(std::string_view text) {
+    const auto isLetter = [](unsigned char c) { return std::isalpha(c) || c >= 0x80; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen =
+            text[i] == '-' && !out.empty() && isLetter(static_cast<unsigned char>(out.back()));
+        const bool lineEnd = text[i] == '\n' && out.size() >= 3 && isIdeograph(out, out.size() - 3);
+        if (hyphen || lineEnd) {
+            std::size_t next = i + 1;
+            if (hyphen) {
+                next += text.substr(next, 2) == "\r\n" ? 2 : text.substr(next, 1) == "\n" ? 1 : 0;
+            }
+            const bool ended = next > i + 1 || lineEnd;
+            while (ended && next < text.size() && (text[next] == ' ' || text[next] == '\t')) {
+                ++next;
+            }
+            // A line indented more than the one before begins a line of its own.
+            const std::size_t lineFrom =
+                out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1;
+            const std::size_t indent = out.find_first_not_of(' ', lineFrom) - lineFrom;
+            const bool joins = ended && next < text.size() &&
+                               (hyphen ? isLetter(static_cast<unsigned char>(text[next]))
+                                       : isIdeograph(text, next) && next - i - 1 <= indent);
+            if (joins) {
+                if (hyphen && std::isupper(static_cast<unsigned char>(text[next]))) {
+                    out += '-';
+                }
+                i = next - 1;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // Tags that end a line or stand between words (a picture): the words
 // either side of them are never joined.
 bool separatesWords(std::string_view name) {
@@ -319,7 +370,10 @@ TEST(Utf8Pages, DrawnPagesGiveTheBooksWordsInOrder) {
 
             const auto reading = [&](std::string_view part) {
                 const std::string text = book.html ? htmlReadingText(part) : std::string(part);
-                return typesetting == Typesetting::Classic ? classicPlain(text) : text;
+                if (typesetting == Typesetting::Classic) {
+                    return classicPlain(text);
+                }
+                return book.html ? text : refinedPlain(text);
             };
 
             // The runs joined as the book writes them: by a blank where its
