@@ -95,10 +95,11 @@ void Pagination::keep(const PageMark& mark) {
 
 bool startPagination(Pagination& pagination, std::string_view path,
                      const PaginationSettings& settings, HyphenationDictionary* dictionary,
-                     CodePageSource* codePages) {
+                     CodePageSource* codePages, LineBreakRules* lineBreakRules) {
     ReaderState& state = *pagination.measuring_;
     resetReaderState(state);
     state.codePages = codePages;
+    state.lineBreakRules = lineBreakRules;
     // This state lays the exact pages out: its own jumps never look them up.
     state.exactPages = nullptr;
     pagination.markCount_ = 0;

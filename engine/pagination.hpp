@@ -46,6 +46,7 @@
 namespace palmleaf {
 
 struct ReaderState;
+class LineBreakRules;
 
 // What decides where pages end, besides the book.
 struct PaginationSettings {
@@ -92,7 +93,7 @@ class Pagination {
 
   private:
     friend bool startPagination(Pagination&, std::string_view, const PaginationSettings&,
-                                HyphenationDictionary*, CodePageSource*);
+                                HyphenationDictionary*, CodePageSource*, LineBreakRules*);
     friend PaginationStatus paginate(Pagination&, DrawingSurface&, int32_t,
                                      const std::atomic<bool>*);
     friend bool pageMarkOf(Pagination&, DrawingSurface&, int32_t, PageMark&);
@@ -117,12 +118,15 @@ class Pagination {
 // whatever its state file saved, with a chosen code page's characters from
 // `codePages` (none: such bytes read as Windows-1252 where a character is
 // needed). Division by dictionary asks `dictionary` (none: the design's
-// rules). Only this pagination may use either while it runs, and both must
-// outlive its lookups. False (status Failed) when the book does not open.
+// rules); Refined breaks lines by `lineBreakRules` (none: at blanks and
+// after ideographs). Only this pagination may use any of them while it
+// runs, and all must outlive its lookups. False (status Failed) when the
+// book does not open.
 [[nodiscard]] bool startPagination(Pagination& pagination, std::string_view path,
                                    const PaginationSettings& settings,
                                    HyphenationDictionary* dictionary = nullptr,
-                                   CodePageSource* codePages = nullptr);
+                                   CodePageSource* codePages = nullptr,
+                                   LineBreakRules* lineBreakRules = nullptr);
 
 // Lays out up to pageBudget more pages on surface, whose view must be the
 // settings' view. Gives Running while pages remain, Done at the last page,

@@ -91,4 +91,8 @@ void attachHyphenationDictionary(ReaderState& state, HyphenationDictionary* dict
     state.hyphenation.dictionary = dictionary;
 }
 
+void attachLineBreakRules(ReaderState& state, LineBreakRules* rules) {
+    state.lineBreakRules = rules;
+}
+
 } // namespace palmleaf

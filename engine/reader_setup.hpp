@@ -19,6 +19,7 @@ struct ReaderState;
 class CodePageSource;
 class ExactPageIndex;
 class HyphenationDictionary;
+class LineBreakRules;
 
 // The settings in force: what the shell applied, or what the open book's
 // reading-state file gave. The view is the last text area measured (none
@@ -43,5 +44,10 @@ void detachExactPages(ReaderState& state, const ExactPageIndex* index);
 
 // The dictionary Refined divides words with (none: the design's rules).
 void attachHyphenationDictionary(ReaderState& state, HyphenationDictionary* dictionary);
+
+// The Unicode line-breaking rules Refined breaks lines by (none: at blanks
+// and after ideographs, as the scanners cut words); kept by
+// resetReaderState. Must outlive the state's use.
+void attachLineBreakRules(ReaderState& state, LineBreakRules* rules);
 
 } // namespace palmleaf

@@ -5,6 +5,7 @@ namespace palmleaf {
 void resetReaderState(ReaderState& state) {
     CodePageSource* const codePages = state.codePages;   // the platform's, for the program's life
     ExactPageIndex* const exactPages = state.exactPages; // the shell's, likewise
+    LineBreakRules* const lineBreakRules = state.lineBreakRules; // the platform's
     state.~ReaderState();
     new (&state) ReaderState{};
     state.columnCount = 1;
@@ -21,6 +22,7 @@ void resetReaderState(ReaderState& state) {
     state.charsetCode = 0;
     state.codePages = codePages;
     state.exactPages = exactPages;
+    state.lineBreakRules = lineBreakRules;
 }
 
 std::unique_ptr<ReaderState> makeReaderState() {

@@ -54,6 +54,16 @@ struct TypesettingFlags {
     // unless a blank line, a heading, a list item or an indented line
     // follows, and a word divided at a line end is joined.
     bool plainParagraphs = false;
+    // Lines break between words only where the platform's Unicode rules
+    // allow (no line begins with a closing mark such as "、" or ")", and
+    // touching words break where the rules say, ideographs among them).
+    bool unicodeLineBreaks = false;
+    // An address (URL, e-mail, path) at a line's end is cut after a "/",
+    // "." or "-" inside it, without a hyphen, rather than left whole.
+    bool addressBreaks = false;
+    // A justified line with ideographs or kana spreads its spare width over
+    // the joints between those characters as well as its blanks.
+    bool interCharacterJustification = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -7,6 +7,7 @@
 #include "layout/page_text.hpp"
 #include "layout/token_measuring.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/line_breaking.hpp"
 #include "markup/refined_style.hpp"
 #include "markup/scanner.hpp"
 #include "markup/special.hpp"
@@ -46,6 +47,11 @@ struct LineRun {
     int groupSlot = -1;
     BookPosition groupBefore;
     LayoutSnapshot groupStyle;
+    // Refined, Unicode line breaks: the slot of the last word placed, and
+    // whether the line may break before it (else it belongs to the run of
+    // the word before and never begins a line).
+    int lastWordSlot = -1;
+    bool lastWordBound = false;
 };
 
 bool readToken(MarkupState& state, bool forward, Token& token) {
@@ -118,28 +124,57 @@ int32_t fittingGap(LayoutState& state, DrawingSurface& surface, bool fontSpaces)
 // The gaps drawLine puts after words: the line's gap, and for the Refined
 // even justification one pixel more in each of the first `extra` gaps, so
 // that the remainder of the gap division is spread over the line.
+// With inter-character justification the joints between ideographs open
+// too: each opening takes `gap` (and its share of `extra`), and a blank
+// takes `blank` more, its natural width.
 struct LineGaps {
     int32_t gap = plainGap;
     int32_t extra = 0;
     int32_t given = 0;
+    int32_t blank = 0;
     int32_t last = plainGap; // the gap after the word before the current one
 
-    int32_t next() {
-        last = gap + (given < extra ? 1 : 0);
+    int32_t next(bool joint = false) {
+        last = gap + (given < extra ? 1 : 0) + (joint ? 0 : blank);
         ++given;
         return last;
     }
 };
 
+// The next word of the line after slot i, or none.
+const Token* nextWord(const LineState& line, int i) {
+    for (int j = i + 1; j < line.lineCount; ++j) {
+        if (line.lineTokens[j].isText) {
+            return &line.lineTokens[j];
+        }
+    }
+    return nullptr;
+}
+
 // Whether the next word of the line after slot i touches the one before
 // it (then no gap follows slot i's word).
 bool nextWordTouches(const LineState& line, int i) {
-    for (int j = i + 1; j < line.lineCount; ++j) {
-        if (line.lineTokens[j].isText) {
-            return line.lineTokens[j].touches != 0;
-        }
+    const Token* next = nextWord(line, i);
+    return next != nullptr && next->touches != 0;
+}
+
+// The pixels after slot i's word: none before a touching word, unless
+// `openJoints` and the joint may open; a gap before any other word.
+int32_t gapAfterWord(const LineState& line, int i, LineGaps& gaps, bool openJoints) {
+    const Token* next = nextWord(line, i);
+    if (next == nullptr || !next->touches) {
+        return gaps.next();
     }
-    return false;
+    return openJoints && next->joint ? gaps.next(true) : 0;
+}
+
+// The joints of a justified line that inter-character justification opens.
+int32_t countJoints(const LineState& line) {
+    int32_t joints = 0;
+    for (int i = 1; i < line.lineCount; ++i) {
+        joints += line.lineTokens[i].isText && line.lineTokens[i].joint ? 1 : 0;
+    }
+    return joints;
 }
 
 // The Refined list marker of an item that begins at x: its number and a
@@ -282,31 +317,74 @@ void startTouchingRun(const LineState& line, LineRun& run, const LayoutSnapshot&
 // Refined: a word the book writes right after the word before it, with
 // only markup between them, touches it; the run of touching words it
 // belongs to moves to the next line whole.
-void noteTouching(const LayoutState& state, LineRun& run, Token& token,
-                  const LayoutSnapshot& styleBefore) {
+// Gives whether the line may break before the token (a word that begins a
+// run of its own).
+bool noteTouching(const LayoutState& state, LineRun& run, Token& token) {
     if (state.spaceBefore) {
         run.spaceSinceWord = true;
     }
     if (!token.isText) {
-        return;
+        return false;
     }
     token.touches = state.lineWords > 0 && !run.spaceSinceWord ? 1 : 0;
     run.spaceSinceWord = false;
-    if (!token.touches || state.afterCut) {
-        startTouchingRun(state, run, styleBefore);
-    }
+    return !token.touches || state.afterCut;
 }
 
 // A word that follows a cut after a character of a script written without
 // blanks is drawn joined to the word before, with no gap that justification
 // could stretch, but the line may break before it: its run starts there.
-void joinAfterCut(const LayoutState& state, LineRun& run, Token& token,
-                  const LayoutSnapshot& styleBefore) {
+// Gives whether it does.
+bool joinAfterCut(const LayoutState& state, Token& token) {
     if (!token.isText || !state.afterCut || state.lineWords == 0) {
-        return;
+        return false;
     }
     token.touches = 1;
-    startTouchingRun(state, run, styleBefore);
+    return true;
+}
+
+// Refined, Unicode line breaks and inter-character justification: the
+// platform's rules judge whether the line may break before the word just
+// read, given the word before it in the line and whether a blank came
+// between (without rules, `breakable` as the scanners' cuts give it). A
+// touching word next to an ideograph that the line may break before is a
+// joint justification opens. Gives whether the line may break before it.
+bool judgeJoin(LayoutState& state, const TypesettingFlags& flags, LineRun& run, Token& token,
+               bool breakable) {
+    token.joint = 0;
+    if (state.lineWords == 0 || run.lastWordSlot < 0 || run.lastWordSlot >= state.lineCount - 1) {
+        return true;
+    }
+    LineBreakRules* rules = flags.unicodeLineBreaks ? state.lineBreakRules : nullptr;
+    const WordJoin join = judgeWordJoin(rules, state, state.lineTokens[run.lastWordSlot].view(),
+                                        token.touches == 0, token.view(), breakable);
+    token.joint = flags.interCharacterJustification && token.touches && join.breakAllowed &&
+                          join.betweenCharacters
+                      ? 1
+                      : 0;
+    return join.breakAllowed;
+}
+
+// How the word just read meets the line: drawn touching the word before
+// or not, and whether the line may break before it; a word it may break
+// before begins a run (the overfull line sends the run of its last word
+// to the next line whole).
+void noteWordJoin(LayoutState& state, const TypesettingFlags& flags, LineRun& run, Token& token,
+                  const LayoutSnapshot& styleBefore) {
+    bool startsRun =
+        flags.noInventedSpaces ? noteTouching(state, run, token) : joinAfterCut(state, token);
+    if (!token.isText) {
+        return;
+    }
+    const bool judged = flags.unicodeLineBreaks || flags.interCharacterJustification;
+    if (judged) {
+        startsRun = judgeJoin(state, flags, run, token, startsRun || !token.touches);
+    }
+    if (startsRun) {
+        startTouchingRun(state, run, styleBefore);
+    }
+    run.lastWordSlot = state.lineCount - 1;
+    run.lastWordBound = flags.unicodeLineBreaks && !startsRun;
 }
 
 // The last word placed touches the one before it: the line never breaks
@@ -342,7 +420,8 @@ bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& ru
         state.gapWidth = plainGap;
         return true;
     }
-    if (state.lineTokens[last].touches) {
+    if (state.lineTokens[last].touches ||
+        (run.lastWordBound && run.lastWordSlot == last && state.lineWords > 1)) {
         return sendTouchingRunBack(state, run, endState);
     }
     const Token removed = state.lineTokens[last];
@@ -456,10 +535,9 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
         }
         run.before = run.after;
         token.touches = 0;
-        if (forward && flags.noInventedSpaces) {
-            noteTouching(state, run, token, endState);
-        } else if (forward) {
-            joinAfterCut(state, run, token, endState);
+        token.joint = 0;
+        if (forward) {
+            noteWordJoin(state, flags, run, token, endState);
         }
         // A word parses to an empty tag: it is special to nothing, changes
         // no style and breaks nothing, so only its measure is taken.
@@ -565,11 +643,23 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
     // it: the line is then placed by its gaps alone.)
     const bool stretched =
         last.isText && state.lineAlignment == alignJustified && state.lineWords > 1;
-    const bool flushRight = (stretched && !last.touches) || state.lineAlignment == alignRight;
+    const int32_t joints = stretched && flags.interCharacterJustification ? countJoints(state) : 0;
+    const bool flushRight = (stretched && (!last.touches || (joints > 0 && last.joint))) ||
+                            state.lineAlignment == alignRight;
     LineGaps gaps;
     gaps.gap = state.gapWidth;
     gaps.last = state.gapWidth;
-    if (stretched && flags.evenJustification) {
+    if (joints > 0) {
+        // The blanks keep the font's space (or what the line leaves them),
+        // and every opening, blank or joint, takes an even share of the rest.
+        const int32_t spare = std::max<int32_t>(0, state.columnWidth - state.lineWidth);
+        const int32_t blanks = std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
+        gaps.blank = blanks > 0 ? std::min(spaceWidth(state, surface), spare / blanks) : 0;
+        const int32_t rest = spare - gaps.blank * blanks;
+        gaps.gap = rest / (blanks + joints);
+        gaps.extra = rest % (blanks + joints);
+        gaps.last = gaps.gap + gaps.blank;
+    } else if (stretched && flags.evenJustification) {
         const int32_t spare = state.columnWidth - state.lineWidth;
         gaps.extra = std::max<int32_t>(0, spare - state.gapWidth *
                                                       (state.lineWords - 1 - state.lineTouches));
@@ -652,7 +742,7 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
             // is kept.
             x += token.width;
         } else {
-            x += token.width + (token.isText && !nextWordTouches(state, i) ? gaps.next() : 0);
+            x += token.width + (token.isText ? gapAfterWord(state, i, gaps, joints > 0) : 0);
         }
     }
     if (state.recordLines) {

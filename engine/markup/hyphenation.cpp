@@ -23,6 +23,12 @@ int16_t widthOf(MarkupState& state, DrawingSurface& surface, std::string_view te
     return width;
 }
 
+// Whether a cut after index i ends the line without a hyphen of its own:
+// after a hyphen, or at an address's separators.
+bool needsNoHyphen(const MarkupState& state, int i) {
+    return state.scanBuffer[i] == '-' || state.breaksWithoutHyphen;
+}
+
 // The probe of word division: at each break point the scan reaches, it
 // measures the front collected so far and its hyphen, and stops the scan at
 // the first cut that no longer fits (the cursor then goes back to the
@@ -58,15 +64,14 @@ class CutProbe {
   private:
     // False when the cut after character i no longer fits.
     bool tryCut(MarkupState& state, int i) {
-        const auto& buffer = state.scanBuffer;
-        bool endsWithHyphen = buffer[i] == '-';
+        const bool endsWithHyphen = needsNoHyphen(state, i);
         // The prefix and its hyphen must fit in a token.
         if (i + 1 + (endsWithHyphen ? 0 : 1) > tokenCapacity) {
             return true;
         }
         previousCandidate_ = candidate;
         candidate = getCursor(state);
-        std::string_view prefix(reinterpret_cast<const char*>(buffer.data()),
+        std::string_view prefix(reinterpret_cast<const char*>(state.scanBuffer.data()),
                                 static_cast<std::size_t>(i + 1));
         int32_t width = widthOf(state, surface_, prefix) + (endsWithHyphen ? 0 : hyphenWidth_);
         int32_t quotient = (columnWidth_ - width - usedWidth_) / (words_ == 0 ? 1 : words_);
@@ -100,7 +105,7 @@ class CutProbe {
 // the slot stored over.
 bool isWordFront(const MarkupState& state, const CutProbe& probe, ForwardScanEnd end, int length) {
     const int32_t cut = probe.lastBreak;
-    const bool endsWithHyphen = state.scanBuffer[cut] == '-';
+    const bool endsWithHyphen = needsNoHyphen(state, cut);
     if (cut == 0 && endsWithHyphen) {
         return false;
     }
@@ -194,6 +199,7 @@ void computeBreakPoints(HyphenationState& state, TextEncoding encoding, const To
                         bool allPositions) {
     auto& points = state.breakPoints;
     points.clear();
+    state.breaksWithoutHyphen = 0;
     if (allPositions) {
         for (int32_t i = 0; i < maxBreakPoints; ++i) {
             points.push(i);
@@ -267,7 +273,7 @@ bool scanHtmlHyphenated(MarkupState& state, DrawingSurface& surface, Token& toke
     for (int k = 0; k < length; ++k) {
         token.text[k] = static_cast<char>(buffer[k]);
     }
-    if (buffer[probe.lastBreak] != '-') {
+    if (!needsNoHyphen(state, probe.lastBreak)) {
         token.text[length++] = '-';
     }
     if (length < tokenCapacity) {

@@ -25,6 +25,9 @@ inline constexpr int maxBreakPoints = 200;
 
 struct HyphenationState {
     FixedList<int32_t, maxBreakPoints> breakPoints;
+    // The break points are an address's own separators: a line ends there
+    // without a hyphen.
+    uint8_t breaksWithoutHyphen = 0;
 };
 
 // A, E, I, O, U or Y in either case.

@@ -38,6 +38,9 @@ struct Token {
     uint8_t isText = 0;                   // 1 a word, 0 markup
     uint8_t inComment = 0;                // 1 an HTML comment ("<!->")
     uint8_t touches = 0; // Refined: a word the book writes right after the word before it
+    // Refined: a touching word the line may break before, next to an
+    // ideograph or kana: justification may open the joint.
+    uint8_t joint = 0;
 
     std::string_view view() const {
         return {text.data(), static_cast<std::size_t>(clampTo<int>(length, 0, tokenCapacity))};

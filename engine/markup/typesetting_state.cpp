@@ -2,6 +2,7 @@
 
 #include "markup/book_language.hpp"
 #include "markup/hyphenation.hpp"
+#include "markup/line_breaking.hpp"
 #include "markup/markup_state.hpp"
 #include "markup/token.hpp"
 
@@ -47,6 +48,14 @@ void noteBookLanguage(MarkupState& state) {
 
 void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& typesetting,
                                 const Token& word, bool allPositions) {
+    state.breaksWithoutHyphen = 0;
+    if (typesetting.addressBreaks && !allPositions) {
+        addressBreakPoints(state, word.view(), state.breakPoints);
+        if (!state.breakPoints.empty()) {
+            state.breaksWithoutHyphen = 1;
+            return;
+        }
+    }
     if (typesetting.dictionaryHyphenation && !allPositions &&
         dictionaryBreakPoints(state.hyphenation, divisionEncoding(state), word.view(),
                               state.breakPoints) == DictionaryBreaks::Found) {

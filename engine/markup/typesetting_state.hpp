@@ -17,6 +17,7 @@
 
 namespace palmleaf {
 
+class LineBreakRules;
 struct MarkupState;
 struct Token;
 
@@ -26,6 +27,9 @@ struct TypesettingState {
     HyphenationMode hyphenationMode = HyphenationMode::FromBook;
     LanguageTag chosenLanguage{"en-US"}; // used when the book says nothing, or when chosen
     LanguageTag bookLanguage;            // what the open book declares
+    // The platform's line-breaking rules (none: lines break at blanks and
+    // after ideographs only, as the scanners cut words).
+    LineBreakRules* lineBreakRules = nullptr;
 };
 
 // Turns the flags on or off; the language of division is worked out again
@@ -40,7 +44,9 @@ void chooseHyphenationLanguage(TypesettingState& settings, TextEncoding encoding
 // on) and works out the language of division; called when a book opens.
 void noteBookLanguage(MarkupState& state);
 
-// Fills breakPoints for a word that does not fit: by the dictionary when
+// Fills breakPoints for a word that does not fit: at an address's own
+// separators, without a hyphen, when that flag is on and the word reads
+// as one (not for allPositions); else by the dictionary when
 // that flag is on and it has patterns for the language (never for
 // allPositions, a word alone and wider than its line, which may be cut
 // anywhere), else by the design's rules.

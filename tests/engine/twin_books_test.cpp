@@ -17,6 +17,7 @@
 #include "support/twin_text.hpp"
 #include "surface/fixed_metrics_surface.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -338,6 +339,10 @@ TEST(TwinBooks, PlainTextJoinsWordsCutAfterIdeographs) {
         };
         int joints = 0;
         int gaps = 0;
+        // Refined justification opens the joints too, but less than the
+        // blanks, which keep their space.
+        int32_t widestJoint = 0;
+        int32_t narrowestGap = 1000;
         int wholeTo = -1; // the last word of the page that is not divided
         for (int w = 0; w < words.count(); ++w) {
             if (!words[w].continues) {
@@ -349,14 +354,22 @@ TEST(TwinBooks, PlainTextJoinsWordsCutAfterIdeographs) {
             const std::size_t at = offsetOf(words[w].start);
             ASSERT_GT(at, 0u);
             const bool blank = text[at - 1] == ' ';
+            const int32_t space = words[w].box.left - words[w - 1].box.right;
             if (blank) {
                 ++gaps;
-                EXPECT_GT(words[w].box.left, words[w - 1].box.right) << "word " << w;
+                EXPECT_GT(space, 0) << "word " << w;
+                narrowestGap = std::min(narrowestGap, space);
             } else {
                 ++joints;
-                EXPECT_EQ(words[w].box.left, words[w - 1].box.right) << "word " << w;
+                if (typesetting == Typesetting::Classic) {
+                    EXPECT_EQ(space, 0) << "word " << w;
+                }
+                EXPECT_GE(space, 0) << "word " << w;
+                widestJoint = std::max(widestJoint, space);
             }
         }
+        EXPECT_LT(widestJoint, narrowestGap);
+        EXPECT_EQ(widestJoint > 0, typesetting == Typesetting::Refined);
         EXPECT_GT(joints, 10);
         EXPECT_GT(gaps, 5);
         ASSERT_GT(wholeTo, 0);
