@@ -9,6 +9,7 @@ namespace palmleaf::app {
 
 ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
     attachCodePages(*state_, &codePages_);
+    attachLineBreakRules(*state_, &lineBreakRules_);
 }
 
 ReaderFramework::~ReaderFramework() {

@@ -2,7 +2,7 @@
 // ReaderFramework plays the application framework's part: it owns the
 // engine state, the one object through which the shell reaches the engine,
 // and brings the shell to life in the fixed order (the engine state reset
-// with its code pages attached, the document, the window and its
+// with its code pages and line-break rules attached, the document, the window and its
 // second-phase construction that makes the view, then the book named on
 // the command line). It takes them down in the reverse order at exit (the
 // window and view, then the document, whose destruction closes the book
@@ -13,6 +13,7 @@
 // start of the shell.
 
 #include "icu/icu_code_pages.hpp"
+#include "icu/icu_line_break_rules.hpp"
 #include "reader_state.hpp"
 
 #include <QString>
@@ -41,7 +42,8 @@ class ReaderFramework {
     DesktopIntegration& desktop() { return *desktop_; }
 
   private:
-    IcuCodePages codePages_; // before the state that points to it
+    IcuCodePages codePages_; // before the state that points to them
+    IcuLineBreakRules lineBreakRules_;
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderDocument> document_;
     std::unique_ptr<MainWindow> window_;

@@ -73,6 +73,7 @@ std::string dataPath(std::string_view relative) {
 std::unique_ptr<ReaderState> setUpState(const BookSetup& setup) {
     auto state = makeReaderState();
     attachHyphenationDictionary(*state, setup.dictionary);
+    attachLineBreakRules(*state, setup.lineBreakRules);
     apply(*state, setup);
     return state;
 }
@@ -82,6 +83,7 @@ std::unique_ptr<ReaderState> openBenchBook(benchmark::State& run, const std::str
     auto state = makeReaderState();
     // Before the open, which notes the language the book's words divide in.
     attachHyphenationDictionary(*state, setup.dictionary);
+    attachLineBreakRules(*state, setup.lineBreakRules);
     const std::string& copy = privateCopy(path);
     if (copy.empty() || !openBook(*state, copy)) {
         run.SkipWithError("the book does not open");

@@ -24,7 +24,8 @@
 
 namespace palmleaf {
 class HyphenationDictionary;
-}
+class LineBreakRules;
+} // namespace palmleaf
 
 namespace palmleaf::bench {
 
@@ -49,6 +50,8 @@ struct BookSetup {
     Typesetting typesetting = Typesetting::Classic;
     // Refined's word division (none: the design's rules).
     HyphenationDictionary* dictionary = nullptr;
+    // Refined's line breaks (none: at blanks and after ideographs).
+    LineBreakRules* lineBreakRules = nullptr;
 };
 
 // A fresh state with setup applied, no book open.

@@ -2,6 +2,7 @@
 
 #include "hyphen/pattern_dictionary.hpp"
 #include "icu/icu_code_pages.hpp"
+#include "icu/icu_line_break_rules.hpp"
 #include "qt/qt_surface.hpp"
 #include "surface/measuring_surface.hpp"
 
@@ -29,6 +30,8 @@ struct BackgroundPagination::Job {
     // The job's own way to Qt's converters (for a chosen code page): it
     // keeps nothing, and Qt's decoders are reentrant.
     IcuCodePages codePages;
+    // Its own line-break rules: an iterator serves one thread.
+    IcuLineBreakRules lineBreakRules;
     std::atomic<bool> cancel{false};
     std::atomic<bool> ended{false};
     std::atomic<int> percent{0};
@@ -45,7 +48,7 @@ struct BackgroundPagination::Job {
             MeasuringSurface measure(qt);
             PaginationStatus status = PaginationStatus::Failed;
             if (startPagination(*pagination, QFile::encodeName(bookPath).toStdString(), settings,
-                                patterns.get(), &codePages)) {
+                                patterns.get(), &codePages, &lineBreakRules)) {
                 do {
                     status = paginate(*pagination, measure, pagesPerStep, &cancel);
                     percent = pagination->percentDone();

@@ -7,6 +7,7 @@
 // reading-state file is never written.
 
 #include "hyphen/pattern_dictionary.hpp"
+#include "icu/icu_line_break_rules.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
@@ -50,6 +51,12 @@ constexpr Layout layouts[] = {
 PatternDictionary& patterns() {
     static PatternDictionary dictionary;
     return dictionary;
+}
+
+// ICU's line-break rules, as palmleaf-cli breaks Refined lines by them.
+IcuLineBreakRules& lineBreaks() {
+    static IcuLineBreakRules rules;
+    return rules;
 }
 
 struct CliPage {
@@ -103,7 +110,8 @@ void checkAgainstCli(const std::string& book, const Layout& layout, int32_t divi
         divisor > 0 ? std::max<int32_t>(1, static_cast<int32_t>(expected.size()) / divisor)
                     : pageMarkCapacity;
     Pagination pagination(capacity);
-    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns()));
+    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns(), nullptr,
+                                &lineBreaks()));
     FixedMetricsSurface surface(layout.view);
     int32_t steps = 0;
     PaginationStatus status = PaginationStatus::Running;
@@ -193,7 +201,8 @@ TEST(Pagination, ACancelStopsBetweenPagesAndTheRunCanGoOn) {
     const std::vector<CliPage> expected = cliPages(book, layout);
     ASSERT_GT(expected.size(), 20u);
     Pagination pagination;
-    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns()));
+    ASSERT_TRUE(startPagination(pagination, book, settingsFor(layout), &patterns(), nullptr,
+                                &lineBreaks()));
     FixedMetricsSurface surface(layout.view);
     std::atomic<bool> cancel{false};
     EXPECT_EQ(paginate(pagination, surface, 10, &cancel), PaginationStatus::Running);

@@ -4,6 +4,7 @@
 #include "book_open.hpp"
 #include "cli/code_pages.hpp"
 #include "hyphen/pattern_dictionary.hpp"
+#include "icu/icu_line_break_rules.hpp"
 #include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
@@ -17,6 +18,12 @@ namespace {
 HyphenationDictionary& systemPatterns() {
     static PatternDictionary patterns;
     return patterns;
+}
+
+// The Unicode line-breaking rules Refined breaks lines by.
+LineBreakRules& systemLineBreaks() {
+    static IcuLineBreakRules rules;
+    return rules;
 }
 
 } // namespace
@@ -36,6 +43,7 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     (void)applySettings(state, settings);
     attachCodePages(state, codePages());
     attachHyphenationDictionary(state, &systemPatterns());
+    attachLineBreakRules(state, &systemLineBreaks());
     if (const OpenResult opened = openBook(state, path); !opened) {
         reason = openResultText(opened).view();
         return false;
