@@ -40,6 +40,7 @@ void restoreMark(ReaderState& state, const PageMark& mark) {
     state.nextAlignment = mark.nextAlignment;
     state.tablePending = mark.tableAtStart;
     state.tableStart = mark.tableAtStart ? mark.start : noPosition();
+    state.tableResume = noPosition();
     state.fontDirty = mark.fontDirty;
 }
 

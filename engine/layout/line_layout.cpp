@@ -13,6 +13,7 @@
 #include "markup/special.hpp"
 #include "markup/style.hpp"
 #include "markup/table_fit.hpp"
+#include "markup/table_grid.hpp"
 #include "markup/table_model.hpp"
 #include "markup/tag.hpp"
 #include "markup/typesetting_state.hpp"
@@ -259,6 +260,7 @@ LineEnd breakAfterTag(LayoutState& state, const LineRun& run, bool tablesAsGrids
             (tablesAsGrids && tableFitsGrid(state));
         state.tablePending = inlineTable ? 1 : 0;
         state.tableStart = inlineTable ? getCursor(state) : noPosition();
+        state.tableResume = noPosition();
         return LineEnd::Line;
     }
     switch (applyBlockTag(state, tag, run.forward)) {
@@ -459,16 +461,26 @@ bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& ru
 // stands right after its TABLE tag. A flag left by a line that was laid out
 // but not placed (the column ended first) is dropped: that line is laid out
 // again from its start and meets the TABLE tag again.
-bool readPendingTable(LayoutState& state, DrawingSurface& surface, bool forward) {
+// A grid table's run begins at tableResume when that is set.
+bool readPendingTable(LayoutState& state, DrawingSurface& surface, bool forward,
+                      bool tablesAsGrids) {
     if (!state.tablePending) {
         return false;
     }
-    if (!forward || getCursor(state) != state.tableStart) {
+    const BookPosition from =
+        tablesAsGrids && !isNoPosition(state.tableResume) ? state.tableResume : state.tableStart;
+    if (!forward || getCursor(state) != from) {
         state.tablePending = 0;
+        state.tableResume = noPosition();
         return false;
     }
     resetTableDisplay(state);
-    scanTable(state, surface, state.columnWidth);
+    if (tablesAsGrids) {
+        scanTableGrid(state, surface, state.tableStart, from);
+        state.fontDirty = 1;
+    } else {
+        scanTable(state, surface, state.columnWidth);
+    }
     state.lineHeight = 0;
     state.tableReady = 1;
     return true;
@@ -503,7 +515,10 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
     // The settings the shell handed in; the steps below are given them.
     const TypesettingFlags& flags = state.typesetting;
     state.lineWords = 0;
-    if (readPendingTable(state, surface, forward)) {
+    if (readPendingTable(state, surface, forward, flags.tablesAsGrids)) {
+        if (flags.tablesAsGrids) {
+            copySnapshot(endState, startState); // a grid leaves the style as it was
+        }
         return false;
     }
     resetLine(state);

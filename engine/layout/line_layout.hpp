@@ -68,6 +68,9 @@ struct LineState {
     uint8_t tablePending = 0; // an inline table begins at tableStart
     uint8_t tableReady = 0;   // the table model holds the table to draw next
     BookPosition tableStart;  // cursor right after the TABLE tag that set tablePending
+    // A grid table read a run of rows at a time: where the pending run
+    // begins (a row's start), or no position for the table's first run.
+    BookPosition tableResume;
     // A MOBI book's page breaks: words laid out since the page (or the
     // backward pass) began, and whether a page break ended the last line.
     int32_t pageWords = 0;

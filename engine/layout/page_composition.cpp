@@ -1,5 +1,6 @@
 #include "layout/page_composition.hpp"
 
+#include "layout/grid_table.hpp"
 #include "layout/inline_objects.hpp"
 #include "layout/layout_state.hpp"
 #include "layout/line_layout.hpp"
@@ -9,6 +10,8 @@
 #include "layout/word_start.hpp"
 #include "markup/scanner.hpp"
 #include "markup/style.hpp"
+#include "markup/table_fit.hpp"
+#include "markup/table_grid.hpp"
 #include "markup/tag.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
@@ -98,6 +101,70 @@ bool isBefore(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);
 }
 
+// Refined: a column that begins where a row of a grid table begins goes on
+// with that table, from that row, whatever page or jump led there.
+void resumeGridTable(LayoutState& state, BookPosition columnStart) {
+    BookPosition tableStart;
+    if (gridRowBeginsAt(state, columnStart, tableStart)) {
+        state.tablePending = 1;
+        state.tableStart = tableStart;
+        state.tableResume = columnStart;
+    }
+}
+
+// Where the grid run just read begins.
+BookPosition gridRunStart(const LayoutState& state) {
+    return isNoPosition(state.tableResume) ? state.tableStart : state.tableResume;
+}
+
+// After a grid run placed whole, the table's next run follows right below.
+void continueGridTable(LayoutState& state) {
+    if (!state.gridEndsTable) {
+        state.tablePending = 1;
+        state.tableResume = state.gridEnd;
+    }
+}
+
+// Places and draws the grid run the last layOutLine read at (left, y), as
+// many rows as fit above the column's bottom and before limit. A run of
+// which no row fits below other lines is left to the next column (false;
+// lineEnd and style then say where this column ends): with the line that
+// met its TABLE tag when that line showed nothing, as for the design's
+// tables. more: whether lines go on below the run.
+bool placeGridTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_t y,
+                    bool columnTop, BookPosition columnStart, const PlacedLine& tableLine,
+                    BookPosition limit, BookPosition& lineEnd, LayoutSnapshot& style, bool& more) {
+    const BookPosition from = gridRunStart(state);
+    const bool joined = !columnTop && !isNoPosition(state.tableResume);
+    state.tableReady = 0;
+    state.tablePending = 0;
+    state.tableResume = noPosition();
+    GridRunPlaced placed = placeGridRun(state, y, columnTop, joined, limit);
+    if (placed.bodyRows == 0 && !placed.whole && columnTop) {
+        // A limit at the column's first row would end the page where it
+        // begins: a column always places a row.
+        placed = placeGridRun(state, y, columnTop, joined, noPosition());
+    }
+    if (placed.bodyRows == 0 && !placed.whole) {
+        const bool withTagLine = !joined && from == state.tableStart && !tableLine.visible &&
+                                 tableLine.start != columnStart;
+        lineEnd = withTagLine ? tableLine.start : from;
+        if (withTagLine) {
+            copySnapshot(style, tableLine.style);
+        }
+        return false;
+    }
+    drawGridRun(state, surface, left, y);
+    state.lineHeight = static_cast<int16_t>(state.tableDrawnHeight);
+    state.fontDirty = 1;
+    setCursor(state, gridRunEnd(state));
+    if (placed.whole) {
+        continueGridTable(state);
+    }
+    more = placed.whole;
+    return true;
+}
+
 // The end a page reached by turning back must keep, when it was found for
 // the geometry in force; no position otherwise.
 BookPosition pageEndLimitInForce(const LayoutState& state) {
@@ -124,12 +191,21 @@ BookPosition composeColumn(LayoutState& state, DrawingSurface& surface, int32_t 
     BookPosition lineEnd = columnStart;
     PlacedLine last{columnStart, style, false};
     LayoutSnapshot endStyle;
+    const bool grids = state.typesetting.tablesAsGrids;
+    if (grids) {
+        resumeGridTable(state, columnStart);
+    }
     bool more = layOutLine(state, surface, true, style, endStyle);
     // The first line of a column is placed even when it is taller than the
     // column: otherwise the page would end where it starts.
     while (y + state.lineHeight <= state.columnBottom ||
            (y == top && state.lineCount > 0 && !state.tableReady)) {
-        if (state.tableReady) {
+        if (state.tableReady && grids) {
+            if (!placeGridTable(state, surface, left, y, y == top, columnStart, last, limit,
+                                lineEnd, style, more)) {
+                return lineEnd;
+            }
+        } else if (state.tableReady) {
             if (leaveTableForNextColumn(state, y, columnStart, last, lineEnd, style)) {
                 return lineEnd;
             }
@@ -190,6 +266,36 @@ struct ForwardLine {
 
 constexpr int maxCheckedLines = 600;
 
+// The rows of the grid run the last layOutLine read, one line each, as
+// composeColumn places them below other lines: each row begins a line (the
+// run's first at the line's own start); the rows from `until` on are left,
+// and the cursor stands at the first of them. False when the list is full.
+bool pushGridRows(LayoutState& state, const ForwardLine& runLine, BookPosition until,
+                  FixedList<ForwardLine, maxCheckedLines>& lines) {
+    const bool tableFirstRun = gridRunStart(state) == state.tableStart;
+    state.tableReady = 0;
+    state.tablePending = 0;
+    state.tableResume = noPosition();
+    const int32_t rows = state.tableRowCount;
+    for (int32_t r = state.headerRows; r < rows; ++r) {
+        ForwardLine row = runLine;
+        row.start = r == state.headerRows ? runLine.start : state.rowStarts[r];
+        if (!isBefore(row.start, until)) {
+            setCursor(state, row.start);
+            return true;
+        }
+        row.height = gridRowExtent(state, r, tableFirstRun && r == state.headerRows,
+                                   state.gridEndsTable && r == rows - 1);
+        row.hasTokens = true;
+        row.endsColumn = false;
+        if (!lines.push(row)) {
+            return false;
+        }
+    }
+    continueGridTable(state);
+    return true;
+}
+
 // Lays lines out forward from `from` (measuring only) until one begins at
 // or after `until`. False when the lines cannot be told without drawing (a
 // table) or are too many.
@@ -204,6 +310,10 @@ bool forwardLines(LayoutState& state, DrawingSurface& measure, BookPosition from
     state.fontDirty = 1;
     state.tablePending = 0;
     state.columnWords = 0;
+    const bool grids = state.typesetting.tablesAsGrids;
+    if (grids) {
+        resumeGridTable(state, from);
+    }
     while (isBefore(getCursor(state), until)) {
         ForwardLine line;
         line.start = getCursor(state);
@@ -211,7 +321,15 @@ bool forwardLines(LayoutState& state, DrawingSurface& measure, BookPosition from
         line.lineAlignment = state.lineAlignment;
         line.nextAlignment = state.nextAlignment;
         const bool more = layOutLine(state, measure, true, style, endStyle);
-        if (state.tableReady || state.tablePending) {
+        if (grids && state.tableReady) {
+            if (!pushGridRows(state, line, until, lines) ||
+                !isBefore(line.start, getCursor(state))) {
+                return false;
+            }
+            copySnapshot(style, endStyle);
+            continue;
+        }
+        if (!grids && (state.tableReady || state.tablePending)) {
             state.tableReady = 0;
             state.tablePending = 0;
             return false;
@@ -316,6 +434,24 @@ BookPosition tokenStartBefore(MarkupState& state, BookPosition from, int64_t byt
                                 false);
         }
         anchor = getCursor(state);
+    }
+    // Refined: lines are told from before a grid table, never from inside.
+    BookPosition tagStart;
+    if (state.typesetting.tablesAsGrids && insideGridTable(state, anchor, tagStart)) {
+        setCursor(state, anchor);
+        for (int k = 0; k < tableFitTokenLimit && isBefore(tagStart, anchor); ++k) {
+            Token token;
+            const bool more = scanBackward(state, token);
+            if (!token.isText) {
+                parseTag(state, token, state.currentTag);
+                (void)applyTagStyle({state.typesetting, state.fontSize}, state.currentTag, style,
+                                    false);
+            }
+            anchor = getCursor(state);
+            if (!more) {
+                break;
+            }
+        }
     }
     return anchor;
 }

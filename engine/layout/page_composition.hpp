@@ -22,6 +22,10 @@
 // - a table met too low in a column for its first row to fit is left, with
 //   the line it ends, to the next column or page, which reads it again from
 //   its start; no row is lost behind a scroll arrow at the page's seam;
+// - Refined: a grid table goes on over columns and pages a run of rows at a
+//   time (layout/grid_table.hpp); a column that begins at one of its rows,
+//   however it was reached, goes on with the table there, its heading rows
+//   drawn first; lines after a run that ends the table go on below it;
 // - the backward pass finds a start before the current one, or the lower
 //   bound (then pageNumber is 1) when no token lies between them.
 

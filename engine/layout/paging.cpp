@@ -54,6 +54,7 @@ void beginAt(LayoutState& state, const ExactPage& page) {
     state.nextAlignment = page.mark.nextAlignment;
     state.tablePending = page.mark.tableAtStart;
     state.tableStart = page.mark.tableAtStart ? page.mark.start : noPosition();
+    state.tableResume = noPosition();
     state.pageNumber = page.number;
 }
 

@@ -31,6 +31,11 @@ struct TableDisplayState {
     int32_t tableDrawnWidth = 0;
     int32_t tableDrawnHeight = 0; // the table's height, limited to the room left in the column
     uint8_t tableOnPage = 0;      // a table was drawn in the last column composed
+    // A grid table's run of rows (grid_table.hpp): whether its frame is
+    // closed at the top (it does not go on from the run just above it) and
+    // at the bottom (no run follows right below it).
+    uint8_t gridTopEdge = 1;
+    uint8_t gridBottomEdge = 1;
 };
 
 // Forgets the rows shown and the drawn size, for a table about to be read.

@@ -41,9 +41,7 @@ bool fitsFromCursor(MarkupState& state) {
             return !tag.isOpening && rows > 0;
         }
         if (tag.isOpening && tag.name == std::string_view("TR")) {
-            if (++rows > maxTableRows) {
-                return false;
-            }
+            ++rows;
             cells = 0;
             inCell = false;
         } else if (isCellTag(tag)) {

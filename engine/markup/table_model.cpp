@@ -114,6 +114,11 @@ void resetTable(TableModelState& state) {
     state.tableColumnCount = 0;
     state.tableRowCount = 0;
     state.tableHeight = 0;
+    state.rowStarts.fill(noPosition());
+    state.headerRows = 0;
+    state.gridEnd = noPosition();
+    state.gridEndsTable = 0;
+    state.frame = TableFrame{};
     for (int c = 0; c < maxTableColumns; ++c) {
         for (int r = 0; r < maxTableRows; ++r) {
             TableCell& cell = state.tableCells[c][r];
@@ -123,6 +128,7 @@ void resetTable(TableModelState& state) {
             cell.width = 0;
             cell.height = 0;
             cell.alignment = -1;
+            cell.heading = 0;
             cell.backgroundColour.assign("white");
             cell.textColour.assign("black");
         }

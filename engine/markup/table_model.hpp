@@ -14,6 +14,7 @@
 // ends at the end of the text with the rows read so far. A cell that a
 // short row does not begin is empty, never what an earlier table left.
 
+#include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 
 #include <cstdint>
@@ -31,9 +32,20 @@ struct TableCell {
     FixedText<maxCellText> text; // the cell's words, each followed by one blank
     int16_t height = 0;          // line height of the text + 2
     int16_t width = 0;
-    int32_t alignment = -1; // -1 left, 0 centred
+    int32_t alignment = -1; // -1 left, 0 centred, 1 right (the grid tables only)
     FixedText<7> backgroundColour;
     FixedText<7> textColour;
+    uint8_t heading = 0; // a TH cell, set bold (the grid tables only)
+};
+
+// The frame a grid table asks for in its TABLE tag, in pixels: the outer
+// border (each cell then has a one-pixel border too), the space between
+// cells and the space inside them. Unset, they are as a desktop browser
+// takes them.
+struct TableFrame {
+    int32_t border = 0;
+    int32_t cellSpacing = 2;
+    int32_t cellPadding = 1;
 };
 
 struct TableModelState {
@@ -44,6 +56,16 @@ struct TableModelState {
     int32_t tableRowCount = 0;
     int32_t tableWidth = 0;
     int32_t tableHeight = 0;
+    // The grid tables (table_grid.hpp) read a table a run of rows at a time.
+    // Where each grid row's TR tag begins in the text; grid rows
+    // 0..headerRows-1 are the table's heading rows, read again above rows
+    // that come later in the table; the text goes on at gridEnd after the
+    // grid's last row, which is the table's last when gridEndsTable is set.
+    FixedArray<BookPosition, maxTableRows> rowStarts;
+    int32_t headerRows = 0;
+    BookPosition gridEnd;
+    uint8_t gridEndsTable = 0;
+    TableFrame frame;
 };
 
 // Clears the measures and every cell (no text, no size, left-aligned,

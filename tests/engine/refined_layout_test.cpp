@@ -213,10 +213,10 @@ TEST(RefinedLayout, TablesTheGridHoldsAreReadAsGrids) {
             const ReaderState& s = *line.state;
             EXPECT_EQ(s.tableColumnCount, 2);
             EXPECT_EQ(s.tableRowCount, 2);
-            EXPECT_EQ(s.tableCells[0][0].text.view(), "Section ");
-            EXPECT_EQ(s.tableCells[1][0].text.view(), "Words ");
-            EXPECT_EQ(s.tableCells[0][1].text.view(), "Overview ");
-            EXPECT_EQ(s.tableCells[1][1].text.view(), "844 ");
+            EXPECT_EQ(s.tableCells[0][0].text.view(), "Section");
+            EXPECT_EQ(s.tableCells[1][0].text.view(), "Words");
+            EXPECT_EQ(s.tableCells[0][1].text.view(), "Overview");
+            EXPECT_EQ(s.tableCells[1][1].text.view(), "844");
             EXPECT_EQ(words, std::vector<std::string>{"Before"});
         } else {
             EXPECT_GT(words.size(), 3u) << "the cells are laid out as text";

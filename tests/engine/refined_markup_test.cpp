@@ -57,7 +57,8 @@ TEST(TableFit, TablesThatTheGridHoldsWhole) {
         {sixCells + "</table>", true},
         {sixCells + "<td>g</table>", false},
         {twentyFiveRows + "</table>", true},
-        {twentyFiveRows + "<tr><td>one more</table>", false},
+        // More rows than the grid holds: read a run of rows at a time.
+        {twentyFiveRows + "<tr><td>one more</table>", true},
         // 63 characters hold ten words of five letters and their blanks.
         {"<tr><td>aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa</table>", true},
         {"<tr><td>aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa aaaaa</table>",
