@@ -102,13 +102,17 @@ bool isBefore(BookPosition a, BookPosition b) {
 }
 
 // Refined: a column that begins where a row of a grid table begins goes on
-// with that table, from that row, whatever page or jump led there.
-void resumeGridTable(LayoutState& state, BookPosition columnStart) {
+// with that table, from that row, whatever page or jump led there. With
+// withinRows, so does one that begins inside a row (a jump or a find may
+// land there): from the start of that row, where the cursor is then put.
+void resumeGridTable(LayoutState& state, BookPosition columnStart, bool withinRows) {
     BookPosition tableStart;
-    if (gridRowBeginsAt(state, columnStart, tableStart)) {
+    BookPosition rowStart;
+    if (gridRowAt(state, columnStart, withinRows, tableStart, rowStart)) {
         state.tablePending = 1;
         state.tableStart = tableStart;
-        state.tableResume = columnStart;
+        state.tableResume = rowStart;
+        setCursor(state, rowStart);
     }
 }
 
@@ -193,7 +197,8 @@ BookPosition composeColumn(LayoutState& state, DrawingSurface& surface, int32_t 
     LayoutSnapshot endStyle;
     const bool grids = state.typesetting.tablesAsGrids;
     if (grids) {
-        resumeGridTable(state, columnStart);
+        // Only a page's start may have been reached by a jump.
+        resumeGridTable(state, columnStart, column == 0);
     }
     bool more = layOutLine(state, surface, true, style, endStyle);
     // The first line of a column is placed even when it is taller than the
@@ -312,7 +317,7 @@ bool forwardLines(LayoutState& state, DrawingSurface& measure, BookPosition from
     state.columnWords = 0;
     const bool grids = state.typesetting.tablesAsGrids;
     if (grids) {
-        resumeGridTable(state, from);
+        resumeGridTable(state, from, true);
     }
     while (isBefore(getCursor(state), until)) {
         ForwardLine line;

@@ -23,6 +23,9 @@ namespace {
 constexpr int32_t gridTokenLimit = 4 * tableFitTokenLimit;
 // The grouping tags met between a row start and its TR tag, at most.
 constexpr int32_t rowLeadLimit = 8;
+// The tokens read back from a position inside a row to find its TR tag, at
+// most: six cells of a one-line grid row, their words and their markup.
+constexpr int32_t rowReachTokens = 256;
 constexpr int32_t mostBorder = 8;
 constexpr int32_t mostSpacing = 16;
 
@@ -328,6 +331,62 @@ constexpr std::array<char32_t, 25> figureMarks = {
     U'\u20AC', U'\u20A9', U'\u20B9', U'\u20BD',
 };
 
+// Whether only grouping tags lie between position and an opening TR tag.
+bool rowLeadsAt(MarkupState& state, BookPosition position) {
+    Token token;
+    TagRecord tag;
+    setCursor(state, position);
+    for (int32_t n = 0; n < rowLeadLimit; ++n) {
+        if (!scanForward(state, token) || token.isText) {
+            return false;
+        }
+        parseTag(state, token, tag);
+        if (tag.isOpening && isName(tag, "TR")) {
+            return true;
+        }
+        if (!isRowLead(tag)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// A block that a one-line grid cell does not hold: reading back to one, a
+// position is taken to lie outside every row.
+bool isOutsideRows(const TagRecord& tag) {
+    constexpr std::string_view blocks[] = {"P",  "H1", "H2", "H3", "H4",         "H5",  "H6",
+                                           "LI", "UL", "OL", "DL", "BLOCKQUOTE", "PRE", "HR"};
+    return std::find(std::begin(blocks), std::end(blocks), tag.name.view()) != std::end(blocks);
+}
+
+// The start of the TR tag of the row that holds position; position itself
+// when it lies between a TABLE tag and the table's first row; no position
+// when neither is found within reach.
+BookPosition rowHolding(MarkupState& state, BookPosition position) {
+    Token token;
+    TagRecord tag;
+    setCursor(state, position);
+    for (int32_t n = 0; n < rowReachTokens; ++n) {
+        const bool more = scanBackward(state, token);
+        if (!token.isText) {
+            parseTag(state, token, tag);
+            if (tag.isOpening && isName(tag, "TR")) {
+                return state.tokenStart;
+            }
+            if (isName(tag, "TABLE")) {
+                return tag.isOpening ? position : noPosition();
+            }
+            if (isOutsideRows(tag)) {
+                return noPosition();
+            }
+        }
+        if (!more) {
+            break;
+        }
+    }
+    return noPosition();
+}
+
 } // namespace
 
 void scanTableGrid(MarkupState& state, DrawingSurface& surface, BookPosition tableStart,
@@ -379,29 +438,22 @@ bool insideGridTable(MarkupState& state, BookPosition position, BookPosition& ta
     return inside;
 }
 
-bool gridRowBeginsAt(MarkupState& state, BookPosition position, BookPosition& tableStart) {
-    Token token;
-    TagRecord tag;
-    setCursor(state, position);
-    bool rowFound = false;
-    for (int32_t n = 0; n < rowLeadLimit && !rowFound; ++n) {
-        if (!scanForward(state, token) || token.isText) {
-            break;
-        }
-        parseTag(state, token, tag);
-        rowFound = tag.isOpening && isName(tag, "TR");
-        if (!rowFound && !isRowLead(tag)) {
-            break;
-        }
+bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows, BookPosition& tableStart,
+               BookPosition& rowStart) {
+    BookPosition row = rowLeadsAt(state, position) ? position : noPosition();
+    if (isNoPosition(row) && withinRows) {
+        row = rowHolding(state, position);
     }
     BookPosition tagStart;
-    if (!rowFound || !insideGridTable(state, position, tagStart)) {
+    if (isNoPosition(row) || !insideGridTable(state, position, tagStart)) {
         setCursor(state, position);
         return false;
     }
+    Token token;
     setCursor(state, tagStart);
     (void)scanForward(state, token);
     tableStart = getCursor(state);
+    rowStart = row;
     setCursor(state, position);
     return true;
 }

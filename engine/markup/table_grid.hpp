@@ -44,14 +44,16 @@ inline constexpr int32_t maxRepeatedHeaderRows = 2;
 void scanTableGrid(MarkupState& state, DrawingSurface& surface, BookPosition tableStart,
                    BookPosition from);
 
-// Whether a row of a table that fits the grid begins at position: only
+// Whether position lies at or in a row of a table that fits the grid: only
 // blanks and the table's grouping tags (TBODY, THEAD, TFOOT and closing
-// cell and row tags) lie between position and an opening TR tag, and
-// reading back from position meets an opening TABLE tag before a closing
-// one. Then tableStart is where that TABLE tag ends. The cursor is put
-// back.
-[[nodiscard]] bool gridRowBeginsAt(MarkupState& state, BookPosition position,
-                                   BookPosition& tableStart);
+// cell and row tags) lie between position and an opening TR tag (then
+// rowStart is position); or, with withinRows, position lies inside a row,
+// whose TR tag reading back meets first (then rowStart is where that tag
+// begins). Either way reading back from position meets an opening TABLE
+// tag before a closing one, and tableStart is where that TABLE tag ends.
+// The cursor is put back.
+[[nodiscard]] bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows,
+                             BookPosition& tableStart, BookPosition& rowStart);
 
 // Whether position lies inside a table that fits the grid: reading back
 // from it meets an opening TABLE tag before a closing one. Then tagStart is

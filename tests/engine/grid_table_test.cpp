@@ -10,6 +10,7 @@
 #include "markup/table_grid.hpp"
 #include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
+#include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
 #include "support/temp_folder.hpp"
@@ -64,6 +65,10 @@ struct Book {
         return nullptr;
     }
 };
+
+bool isBefore(const ReaderState& state, BookPosition a, BookPosition b) {
+    return linearOffset(state, a.record, a.offset) < linearOffset(state, b.record, b.offset);
+}
 
 int32_t byteWidth(const FakeSurface::DrawnText& text) {
     return text.bold ? 6 : 5;
@@ -292,21 +297,36 @@ TEST(GridTable, ALongTableGoesOnOverPagesWithItsHeadingRow) {
     }
 }
 
-TEST(GridTable, APageOpenedAtARowShowsTheHeadingRowAboveIt) {
+TEST(GridTable, APageOpenedAtOrInARowShowsTheHeadingRowAboveIt) {
     Book book(longTable(40), {320, 240});
     book.compose();
     ASSERT_TRUE(nextPage(book.s(), book.surface));
     book.compose();
     const PageCells second = pageCells(book);
     ASSERT_FALSE(second.rows.empty());
-    // Opened afresh there, as from the state file or a jump.
-    Book again(longTable(40), {320, 240});
-    ASSERT_TRUE(goToPosition(again.s(), again.surface, second.start, LayoutSnapshot{}));
-    again.compose();
-    const PageCells opened = pageCells(again);
-    EXPECT_EQ(opened.rows, second.rows);
-    EXPECT_EQ(opened.headings, 1);
-    EXPECT_TRUE(opened.headingsFirst);
+    // Inside row 20, as a jump or a find may land: in its second cell.
+    const std::string text = "<html><body>" + longTable(40);
+    const auto inRow = static_cast<int32_t>(text.find("name 20"));
+    struct Case {
+        BookPosition start;
+        std::string firstRow;
+    };
+    const Case cases[] = {
+        {second.start, second.rows.front()}, // as from the state file
+        {{inRow / 4096, inRow % 4096}, "r20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstRow);
+        Book again(longTable(40), {320, 240});
+        ASSERT_TRUE(goToPosition(again.s(), again.surface, c.start, LayoutSnapshot{}));
+        again.compose();
+        const PageCells opened = pageCells(again);
+        ASSERT_FALSE(opened.rows.empty());
+        EXPECT_EQ(opened.rows.front(), c.firstRow);
+        EXPECT_EQ(opened.headings, 1);
+        EXPECT_TRUE(opened.headingsFirst);
+        EXPECT_TRUE(isBefore(again.s(), c.start, again.s().pageEnd));
+    }
 }
 
 TEST(GridTable, ClassicKeepsItsTablesAsText) {
