@@ -12,7 +12,8 @@
 //
 // Guarantees:
 // - a line is listed when it draws at least one word (a line of markup
-//   only, a picture alone or an inline table is not), in drawing order,
+//   only, a picture alone or a Classic inline table is not; each row of a
+//   Refined grid table is a line of its cells' words), in drawing order,
 //   column after column; a page of more than maxDrawnLines lines lists its
 //   first maxDrawnLines;
 // - its text is its words' bytes as drawn, in the book's encoding (a

@@ -2,6 +2,7 @@
 
 #include "base/clamp.hpp"
 #include "base/layout_snapshot.hpp"
+#include "layout/drawn_lines.hpp"
 #include "layout/layout_state.hpp"
 #include "markup/style.hpp"
 #include "markup/table_model.hpp"
@@ -81,6 +82,30 @@ void drawOuterBorder(LayoutState& state, DrawingSurface& surface, const Rect& bo
     }
 }
 
+// While lines are recorded, a row is a line: each word of each cell, with
+// a gap between words and between cells, the space measured in the font of
+// the row's first word.
+void recordCellWords(LayoutState& state, DrawingSurface& surface, std::string_view text,
+                     int32_t x) {
+    int16_t height = 0;
+    int16_t width = 0;
+    if (!state.pendingLineHasWord) {
+        measureText(state, surface, " ", height, width);
+        state.pendingLine.spaceWidth = std::max<int32_t>(width, 1);
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t blank = std::min(text.find(' ', at), text.size());
+        if (blank > at) {
+            measureText(state, surface, text.substr(0, at), height, width);
+            const int32_t left = x + (at > 0 ? width : 0);
+            measureText(state, surface, text.substr(at, blank - at), height, width);
+            addLineWord(state, text.substr(at, blank - at), left, left + width, false);
+        }
+        at = blank + 1;
+    }
+}
+
 void drawGridCell(LayoutState& state, DrawingSurface& surface, const TableCell& cell, Rect box,
                   int32_t columnWidth, int32_t& fontWeight) {
     const TableFrame& frame = state.frame;
@@ -115,6 +140,9 @@ void drawGridCell(LayoutState& state, DrawingSurface& surface, const TableCell& 
     }
     drawTextBox(state, surface, cell.text.view(), {x, box.top + inset},
                 colourOf(cell.textColour.view(), ink), background);
+    if (state.recordLines) {
+        recordCellWords(state, surface, cell.text.view(), x);
+    }
 }
 
 } // namespace
@@ -176,11 +204,23 @@ void drawGridRun(LayoutState& state, DrawingSurface& surface, int32_t left, int3
     int32_t y = top + (state.gridTopEdge ? frame.border + frame.cellSpacing : 0);
     for (int32_t r = state.firstVisibleRow; r < state.endVisibleRow && r < maxTableRows; ++r) {
         int32_t x = left + frame.border + frame.cellSpacing;
+        if (state.recordLines) {
+            DrawnLine facts;
+            facts.top = y;
+            facts.height = cellHeight(state, r);
+            facts.columnLeft = left;
+            facts.columnWidth = state.columnWidth;
+            facts.lastOfParagraph = true; // a row ends where the book ends it
+            beginDrawnLine(state, facts);
+        }
         for (int32_t c = 0; c < columnsOf(state); ++c) {
             const Rect box{x, y, x + cellWidth(state, c), y + cellHeight(state, r)};
             drawGridCell(state, surface, state.tableCells[c][r], box, state.columnWidths[c],
                          fontWeight);
             x = box.right + frame.cellSpacing;
+        }
+        if (state.recordLines) {
+            endDrawnLine(state);
         }
         y += cellHeight(state, r) + frame.cellSpacing;
     }

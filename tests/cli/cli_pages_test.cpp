@@ -428,3 +428,53 @@ TEST(CliPagesLines, TextFormListsEachLineUnderItsPage) {
     EXPECT_TRUE(all[2].ends_with(" last gaps= | Four.")) << all[2];
     EXPECT_EQ(all[3], "pages: 1");
 }
+
+TEST(CliPagesLines, AGridTableLongerThanThePageShowsEveryRowUnderItsHeading) {
+    // Each row of a grid table is listed as a line of its cells' words.
+    std::string html = "<html><body><p>Before the table.</p><table border=\"1\"><tr><th>No</th>"
+                       "<th>Name</th><th>Amount</th></tr>";
+    std::vector<std::string> names;
+    for (int r = 1; r <= 60; ++r) {
+        names.push_back((r < 10 ? "r0" : "r") + std::to_string(r));
+        html += "<tr><td>" + names.back() + "</td><td>name</td><td>" + std::to_string(r * 7) +
+                ",00</td></tr>";
+    }
+    html += "</table><p>After the table.</p></body></html>";
+    const std::vector<std::vector<std::string>> layouts = {
+        {"--typesetting", "refined", "--size", "320x240", "--backward"},
+        {"--typesetting", "refined", "--size", "600x200", "--columns", "2", "--backward"},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout[3]);
+        LinedPages pages;
+        linedPages(html, layout, pages);
+        std::vector<std::string> rows;
+        const JsonValue& forward = pages.out["pages"];
+        for (const JsonValue& page : forward.items) {
+            std::set<long long> headed; // columns whose first table line was the heading
+            std::set<long long> seen;   // columns with a table line
+            for (const JsonValue& line : page["lines"].items) {
+                const std::string& text = line["text"].text;
+                const long long column = line["columnX"].integer();
+                if (text == "No Name Amount") {
+                    if (seen.insert(column).second) {
+                        headed.insert(column);
+                    }
+                } else if (text.size() > 3 && text[0] == 'r' && text.find(" name ") == 3) {
+                    rows.push_back(text.substr(0, 3));
+                    seen.insert(column);
+                    EXPECT_TRUE(headed.count(column)) << "no heading above " << text;
+                }
+            }
+        }
+        EXPECT_EQ(rows, names);
+        EXPECT_GT(forward.size(), 2u);
+        // Turning back gives the pages turning forward gave.
+        const JsonValue& backward = pages.out["backward"];
+        ASSERT_EQ(backward.size() + 1, forward.size());
+        for (std::size_t i = 0; i < backward.size(); ++i) {
+            EXPECT_EQ(linear(backward[i]["start"]),
+                      linear(forward[forward.size() - 2 - i]["start"]));
+        }
+    }
+}
