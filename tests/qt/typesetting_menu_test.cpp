@@ -58,6 +58,9 @@ class TypesettingMenuTest : public QObject {
             reader.start(reader.copy(testDataPath("html/gzip_conv.prc"), "book.prc"));
             QCOMPARE(reader.state().typesetting, flagsFor(Typesetting::Refined));
             QVERIFY(reader.state().bookOpen);
+            // The words the first page ends in are divided as the second
+            // session divides them when it comes back to Refined.
+            reader.desktop().typesettingMenu().chooseHyphenation(QStringLiteral("en-GB"));
             refinedEnd = reader.state().pageEnd;
         }
         const QByteArray refinedState = fileBytes(folder.filePath("book.qvn"));
