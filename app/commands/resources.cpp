@@ -74,6 +74,10 @@ constexpr MenuItemResource characterSetItems[] = {
     {command::firstCharacterSet + 6, "&Turkish (Windows-1254)", ""},
     {command::firstCharacterSet + 7, "&Baltic (Windows-1257)", ""},
     {command::firstCharacterSet + 8, "Cyrillic (&KOI8-R)", ""},
+    {command::firstCharacterSet + 9, "&Japanese (Shift-JIS)", ""},
+    {command::firstCharacterSet + 10, "Chinese &Simplified (GB18030)", ""},
+    {command::firstCharacterSet + 11, "Chinese T&raditional (Big5)", ""},
+    {command::firstCharacterSet + 12, "K&orean (EUC-KR)", ""},
 };
 
 constexpr MenuItemResource helpItems[] = {

@@ -49,7 +49,7 @@ inline constexpr int32_t firstGuideReference = 4352; // + reference index, 0..25
 inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
 inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change
 inline constexpr int32_t firstColourScheme = 5376;   // + colour scheme index, 0..2
-inline constexpr int32_t firstCharacterSet = 5632;   // + charsetCode, 0 (automatic) to 8
+inline constexpr int32_t firstCharacterSet = 5632;   // + charsetCode, 0 (automatic) to 12
 
 // The columns commands, by the column count each chooses.
 inline constexpr std::array<int32_t, 3> columns{oneColumn, twoColumns, threeColumns};

@@ -14,6 +14,10 @@ const std::array<EncodingDescription, textEncodingCount> encodingTable{{
     {TextEncoding::Windows1254, 6, "Windows-1254", "Turkish (Windows-1254)", "windows-1254"},
     {TextEncoding::Windows1257, 7, "Windows-1257", "Baltic (Windows-1257)", "windows-1257"},
     {TextEncoding::Koi8R, 8, "KOI8-R", "Cyrillic (KOI8-R)", "KOI8-R"},
+    {TextEncoding::ShiftJis, 9, "Shift-JIS", "Japanese (Shift-JIS)", "Shift_JIS"},
+    {TextEncoding::Gb18030, 10, "GB18030", "Chinese Simplified (GB18030)", "GB18030"},
+    {TextEncoding::Big5, 11, "Big5", "Chinese Traditional (Big5)", "Big5"},
+    {TextEncoding::EucKr, 12, "EUC-KR", "Korean (EUC-KR)", "EUC-KR"},
 }};
 
 const EncodingDescription& describeEncoding(TextEncoding encoding) {
@@ -87,7 +91,7 @@ struct LabelRow {
     TextEncoding encoding;
 };
 
-constexpr std::array<LabelRow, 24> labelTable{{
+constexpr std::array<LabelRow, 42> labelTable{{
     {"utf8", TextEncoding::Utf8},
     {"unicode11utf8", TextEncoding::Utf8},
     {"windows1252", TextEncoding::Windows1252},
@@ -112,6 +116,24 @@ constexpr std::array<LabelRow, 24> labelTable{{
     {"windows1257", TextEncoding::Windows1257},
     {"cp1257", TextEncoding::Windows1257},
     {"koi8r", TextEncoding::Koi8R},
+    {"shiftjis", TextEncoding::ShiftJis},
+    {"sjis", TextEncoding::ShiftJis},
+    {"xsjis", TextEncoding::ShiftJis},
+    {"mskanji", TextEncoding::ShiftJis},
+    {"windows31j", TextEncoding::ShiftJis},
+    {"cp932", TextEncoding::ShiftJis},
+    {"gb18030", TextEncoding::Gb18030},
+    {"gbk", TextEncoding::Gb18030},
+    {"gb2312", TextEncoding::Gb18030},
+    {"cp936", TextEncoding::Gb18030},
+    {"xgbk", TextEncoding::Gb18030},
+    {"big5", TextEncoding::Big5},
+    {"cp950", TextEncoding::Big5},
+    {"xxbig5", TextEncoding::Big5},
+    {"euckr", TextEncoding::EucKr},
+    {"cp949", TextEncoding::EucKr},
+    {"windows949", TextEncoding::EucKr},
+    {"ksc56011987", TextEncoding::EucKr},
 }};
 
 } // namespace
@@ -162,8 +184,8 @@ TextEncoding titleTextEncoding(const TextEncodingState& state) {
     if (state.titleEncoding == TextEncoding::Utf8) {
         return TextEncoding::Utf8;
     }
-    return isMultiByte(state.bookEncoding.encoding) ? TextEncoding::Windows1252
-                                                    : state.bookEncoding.encoding;
+    return state.bookEncoding.encoding == TextEncoding::Utf8 ? TextEncoding::Windows1252
+                                                             : state.bookEncoding.encoding;
 }
 
 char32_t eightBitCharacter(const TextEncodingState& state, uint8_t byte) {
@@ -321,34 +343,166 @@ std::size_t countUtf8Characters(std::span<const uint8_t> text) {
     return count;
 }
 
-// ---- Either kind ---------------------------------------------------------
+// ---- The double-byte code pages ------------------------------------------
+
+namespace {
+
+// Where each byte may stand in a character of a double-byte code page.
+struct DoubleByteRules {
+    bool (*lead)(uint8_t);
+    bool (*trail)(uint8_t);
+    bool fourByte; // GB18030: lead, digit, lead, digit
+};
+
+constexpr bool inRange(uint8_t b, uint8_t low, uint8_t high) {
+    return b >= low && b <= high;
+}
+
+constexpr DoubleByteRules shiftJisRules{
+    [](uint8_t b) { return inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC); },
+    [](uint8_t b) { return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFC); }, false};
+constexpr DoubleByteRules gb18030Rules{
+    [](uint8_t b) { return inRange(b, 0x81, 0xFE); },
+    [](uint8_t b) { return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFE); }, true};
+constexpr DoubleByteRules big5Rules{
+    [](uint8_t b) { return inRange(b, 0x81, 0xFE); },
+    [](uint8_t b) { return inRange(b, 0x40, 0x7E) || inRange(b, 0xA1, 0xFE); }, false};
+constexpr DoubleByteRules eucKrRules{[](uint8_t b) { return inRange(b, 0xA1, 0xFE); },
+                                     [](uint8_t b) { return inRange(b, 0xA1, 0xFE); }, false};
+
+const DoubleByteRules& rulesOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::ShiftJis:
+        return shiftJisRules;
+    case TextEncoding::Gb18030:
+        return gb18030Rules;
+    case TextEncoding::Big5:
+        return big5Rules;
+    default:
+        return eucKrRules;
+    }
+}
+
+constexpr bool isDigitByte(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+
+// The bytes the character that begins at text[0] takes: 2 (4 in GB18030)
+// for a lead byte followed by what completes it, else 1.
+std::size_t doubleByteLength(const DoubleByteRules& rules, std::span<const uint8_t> text) {
+    if (text.size() < 2 || !rules.lead(text[0])) {
+        return text.empty() ? 0 : 1;
+    }
+    if (rules.fourByte && isDigitByte(text[1])) {
+        return text.size() >= 4 && rules.lead(text[2]) && isDigitByte(text[3]) ? 4 : 1;
+    }
+    return rules.trail(text[1]) ? 2 : 1;
+}
+
+// A byte that stands only for a character of its own, which no lead byte
+// takes along: the next byte begins a character, whatever came before.
+bool isResynchronisingByte(const DoubleByteRules& rules, uint8_t b) {
+    return !rules.lead(b) && !rules.trail(b) && !(rules.fourByte && isDigitByte(b));
+}
+
+} // namespace
+
+std::size_t doubleByteCharacterStart(TextEncoding encoding, std::span<const uint8_t> text,
+                                     std::size_t position) {
+    if (position >= text.size()) {
+        return text.size();
+    }
+    const DoubleByteRules& rules = rulesOf(encoding);
+    // Back to the text's start, or to just after a byte that begins a
+    // character of its own; then forward, character by character.
+    std::size_t start = position;
+    while (start > 0 && !isResynchronisingByte(rules, text[start - 1])) {
+        --start;
+    }
+    for (;;) {
+        const std::size_t next = start + doubleByteLength(rules, text.subspan(start));
+        if (next > position) {
+            return start;
+        }
+        start = next;
+    }
+}
+
+std::size_t nextDoubleByteBoundary(TextEncoding encoding, std::span<const uint8_t> text,
+                                   std::size_t position) {
+    if (position >= text.size()) {
+        return text.size();
+    }
+    return position + doubleByteLength(rulesOf(encoding), text.subspan(position));
+}
+
+bool doubleByteCharacterEndsAt(TextEncoding encoding, std::span<const uint8_t> text,
+                               std::size_t position) {
+    if (position >= text.size()) {
+        return false;
+    }
+    const DoubleByteRules& rules = rulesOf(encoding);
+    const std::span<const uint8_t> sofar = text.first(position + 1);
+    const std::size_t start = doubleByteCharacterStart(encoding, sofar, position);
+    // A lead byte and a digit may yet begin a four-byte character.
+    if (rules.fourByte && start == position && position >= 1 && isDigitByte(sofar[position]) &&
+        rules.lead(sofar[position - 1]) &&
+        doubleByteCharacterStart(encoding, sofar, position - 1) == position - 1) {
+        return false;
+    }
+    // A lead byte alone waits for its trail; a byte of its own, or a lead
+    // with what completed it, ends there.
+    return !rules.lead(sofar[start]) || start < position;
+}
+
+// ---- Every kind ----------------------------------------------------------
 
 std::size_t nextBoundary(TextEncoding encoding, std::span<const uint8_t> text,
                          std::size_t position) {
-    if (isMultiByte(encoding)) {
+    if (encoding == TextEncoding::Utf8) {
         return nextUtf8Boundary(text, position);
+    }
+    if (isDoubleByte(encoding)) {
+        return nextDoubleByteBoundary(encoding, text, position);
     }
     return position < text.size() ? position + 1 : text.size();
 }
 
 std::size_t previousBoundary(TextEncoding encoding, std::span<const uint8_t> text,
                              std::size_t position) {
-    if (isMultiByte(encoding)) {
+    if (encoding == TextEncoding::Utf8) {
         return previousUtf8Boundary(text, position);
     }
     position = std::min(position, text.size());
+    if (isDoubleByte(encoding)) {
+        return position == 0 ? 0 : doubleByteCharacterStart(encoding, text, position - 1);
+    }
     return position > 0 ? position - 1 : 0;
 }
 
 std::size_t cutLength(TextEncoding encoding, std::span<const uint8_t> text, std::size_t capacity) {
-    if (isMultiByte(encoding)) {
+    if (encoding == TextEncoding::Utf8) {
         return utf8CutLength(text, capacity);
+    }
+    if (isDoubleByte(encoding)) {
+        return capacity >= text.size() ? text.size()
+                                       : doubleByteCharacterStart(encoding, text, capacity);
     }
     return std::min(text.size(), capacity);
 }
 
 std::size_t countCharacters(TextEncoding encoding, std::span<const uint8_t> text) {
-    return isMultiByte(encoding) ? countUtf8Characters(text) : text.size();
+    if (encoding == TextEncoding::Utf8) {
+        return countUtf8Characters(text);
+    }
+    if (isDoubleByte(encoding)) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size(); ++count) {
+            i = nextDoubleByteBoundary(encoding, text, i);
+        }
+        return count;
+    }
+    return text.size();
 }
 
 // ---- Characters by code point --------------------------------------------

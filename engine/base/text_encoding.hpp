@@ -35,8 +35,12 @@ enum class TextEncoding : uint8_t {
     Windows1254, // Turkish
     Windows1257, // Baltic
     Koi8R,       // Cyrillic
+    ShiftJis,    // Japanese
+    Gb18030,     // Chinese, simplified
+    Big5,        // Chinese, traditional
+    EucKr,       // Korean
 };
-inline constexpr int textEncodingCount = 8;
+inline constexpr int textEncodingCount = 12;
 
 // How the book's encoding was decided: a choice saved for the book wins,
 // then a declaration in an HTML head, then detection, then the default.
@@ -146,7 +150,7 @@ char32_t windows1252CodePoint(uint8_t byte);
 std::optional<uint8_t> windows1252Byte(char32_t codePoint);
 
 // The encoding to read the title in: UTF-8 when it reads so, else the
-// book's when that is an 8-bit one, else Windows-1252.
+// book's when that is an 8-bit or a double-byte one, else Windows-1252.
 TextEncoding titleTextEncoding(const TextEncodingState& state);
 
 // The character a byte stands for in the book's 8-bit encoding.
@@ -194,10 +198,39 @@ bool isUtf8Boundary(std::span<const uint8_t> text, std::size_t position);
 std::size_t utf8CutLength(std::span<const uint8_t> text, std::size_t capacity);
 std::size_t countUtf8Characters(std::span<const uint8_t> text);
 
-// ---- Either kind, by the book's encoding ---------------------------------
+// ---- The double-byte code pages ------------------------------------------
+//
+// Shift-JIS, GB18030, Big5 and EUC-KR: ASCII bytes stand for themselves,
+// and a lead byte followed by a trail byte (in GB18030 also lead, digit,
+// lead, digit) is one character. Only where characters begin and end is
+// known here; their code points come from the platform's converters. A lead
+// byte that nothing completes is a character of its own. Trail bytes can
+// look like lead bytes and like ASCII, so a step backward goes back to a
+// byte that can only stand alone (a blank, a line end, most punctuation)
+// and reads forward from there.
 
+constexpr bool isDoubleByte(TextEncoding encoding) {
+    return encoding == TextEncoding::ShiftJis || encoding == TextEncoding::Gb18030 ||
+           encoding == TextEncoding::Big5 || encoding == TextEncoding::EucKr;
+}
+
+// The start of the character that holds the byte at position, reading
+// text from its start (the text's size for a position at or past its end).
+std::size_t doubleByteCharacterStart(TextEncoding encoding, std::span<const uint8_t> text,
+                                     std::size_t position);
+// The end of the character that begins at position.
+std::size_t nextDoubleByteBoundary(TextEncoding encoding, std::span<const uint8_t> text,
+                                   std::size_t position);
+// Whether the byte at position ends a character when text holds what
+// came so far: false for a lead byte still waiting for what completes it.
+bool doubleByteCharacterEndsAt(TextEncoding encoding, std::span<const uint8_t> text,
+                               std::size_t position);
+
+// ---- Every kind, by the book's encoding ----------------------------------
+
+// More than one byte to some characters: UTF-8 and the double-byte pages.
 constexpr bool isMultiByte(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8;
+    return encoding == TextEncoding::Utf8 || isDoubleByte(encoding);
 }
 
 std::size_t nextBoundary(TextEncoding encoding, std::span<const uint8_t> text,

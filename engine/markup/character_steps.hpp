@@ -8,6 +8,7 @@
 
 #include "markup/entities.hpp"
 #include "markup/markup_state.hpp"
+#include "markup/scanner.hpp"
 #include "markup/utf8_scan_steps.hpp"
 
 namespace palmleaf {
@@ -16,7 +17,8 @@ namespace palmleaf {
 // scanner has just stored c; gives the index of the last character stored,
 // and sets `replaced` when an entity was decoded there. In a UTF-8 book a
 // byte above 127 is part of a character, normalised once the character is
-// whole (normaliseUtf8); in the other books each byte is one.
+// whole (normaliseUtf8); in a double-byte code page nothing is normalised;
+// in the other books each byte is one.
 [[nodiscard]] inline int decodeAndNormalise(MarkupState& state, int index, uint8_t c,
                                             ScanDirection direction, bool entities,
                                             const TypesettingFlags& typesetting, bool& replaced) {
@@ -30,11 +32,14 @@ namespace palmleaf {
         replaced = decodeEntity(state, moved, direction, typesetting);
         index = moved;
     }
-    if (isMultiByte(state.bookEncoding.encoding)) {
+    if (state.bookEncoding.encoding == TextEncoding::Utf8) {
         // Refined keeps typographic characters as they are.
         return state.scanBuffer[index] > 127 && !typesetting.typographicCharacters
                    ? normaliseUtf8(state.scanBuffer, index, direction)
                    : index;
+    }
+    if (isDoubleByte(state.bookEncoding.encoding)) {
+        return index; // the design's rules are for Windows-1252 bytes
     }
     if (state.scanBuffer[index] > 127) {
         int moved = index;
@@ -42,6 +47,18 @@ namespace palmleaf {
         index = moved;
     }
     return index;
+}
+
+// Forward, c (the byte just read) collected at index: whether it completes
+// a character that ends the word it is in (see scanner.hpp), which then
+// ends the token. Cheap for the books of one byte per character.
+[[nodiscard]] inline bool endsWordAfterCollected(const MarkupState& state, int index, uint8_t c) {
+    const TextEncoding encoding = state.bookEncoding.encoding;
+    if (encoding == TextEncoding::Utf8) {
+        return c > 127 && endsWordAfter(state.scanBuffer, index);
+    }
+    // No byte below "0" ends a character of two.
+    return isDoubleByte(encoding) && c >= '0' && completesDoubleByteCharacter(state);
 }
 
 } // namespace palmleaf

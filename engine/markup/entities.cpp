@@ -76,11 +76,20 @@ bool hasCodePage(const MarkupState& state) {
 
 // The entity table's Windows-1252 bytes in the book's encoding: UTF-8
 // sequences, or the code page's byte of each character ("?" where it has
-// none).
+// none, and for every character above ASCII in a double-byte code page).
 int inBookEncoding(const MarkupState& state, const std::array<uint8_t, 3>& windows1252, int length,
                    std::array<uint8_t, 6>& out) {
-    if (isMultiByte(state.bookEncoding.encoding)) {
+    const TextEncoding encoding = state.bookEncoding.encoding;
+    if (encoding == TextEncoding::Utf8) {
         return utf8EntityText(windows1252, length, out);
+    }
+    if (isDoubleByte(encoding)) {
+        // ASCII stands for itself there; the engine knows no other byte.
+        for (int k = 0; k < length; ++k) {
+            const uint8_t byte = windows1252[static_cast<std::size_t>(k)];
+            out[static_cast<std::size_t>(k)] = byte < 128 ? byte : '?';
+        }
+        return length;
     }
     for (int k = 0; k < length; ++k) {
         const uint8_t byte = windows1252[static_cast<std::size_t>(k)];

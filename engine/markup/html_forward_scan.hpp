@@ -15,6 +15,7 @@
 
 #include "markup/character_steps.hpp"
 #include "markup/markup_state.hpp"
+#include "markup/scanner.hpp"
 #include "markup/token.hpp"
 #include "store/text_cursor.hpp"
 
@@ -155,7 +156,7 @@ inline ForwardScanEnd collectHtmlForward(MarkupState& state, Token& token, Probe
             length = i + 1;
             return ForwardScanEnd::Probe;
         }
-        if (utf8 && token.isText && buffer[i] > 127 && endsWordAfter(buffer, i)) {
+        if (utf8 && token.isText && endsWordAfterCollected(state, i, buffer[i])) {
             length = i + 1; // an ideograph or kana ends its word
             return ForwardScanEnd::TokenEnd;
         }

@@ -45,10 +45,18 @@ class CutProbe {
         if (i < 0 || !isBreakPoint(state, i)) {
             return true;
         }
-        // In a UTF-8 book a break point is the last byte of a character;
-        // the same index reached inside another character is no place to cut.
-        if (isMultiByte(state.bookEncoding.encoding) && state.scanBuffer[i] > 127 &&
+        // In a multi-byte book a break point is the last byte of a
+        // character; the same index reached inside another character is no
+        // place to cut.
+        const TextEncoding encoding = state.bookEncoding.encoding;
+        if (encoding == TextEncoding::Utf8 && state.scanBuffer[i] > 127 &&
             !completedCharacter(state.scanBuffer, i, ScanDirection::Forward).complete) {
+            return true;
+        }
+        if (isDoubleByte(encoding) &&
+            !doubleByteCharacterEndsAt(encoding,
+                                       {state.scanBuffer.data(), static_cast<std::size_t>(i) + 1},
+                                       static_cast<std::size_t>(i))) {
             return true;
         }
         return tryCut(state, i);
@@ -149,21 +157,30 @@ bool endsWithClosingPunctuation(std::string_view word) {
 
 namespace {
 
-// The same rules over the characters of a UTF-8 word (a character above
-// ASCII is neither vowel nor consonant, as a byte above 127 is in the
-// 8-bit design), each cut given as the index of the last byte of the
-// character it follows: the cuts of the word's Windows-1252 twin.
-void computeUtf8BreakPoints(FixedList<int32_t, maxBreakPoints>& points, std::string_view text,
-                            bool allPositions) {
+// The same rules over the characters of a UTF-8 or double-byte word (a
+// character above ASCII is neither vowel nor consonant, as a byte above 127
+// is in the 8-bit design), each cut given as the index of the last byte of
+// the character it follows: the cuts of the word's Windows-1252 twin.
+void computeMultiByteBreakPoints(FixedList<int32_t, maxBreakPoints>& points, TextEncoding encoding,
+                                 std::string_view text, bool allPositions) {
     std::array<char32_t, tokenCapacity> characters{};
     std::array<int32_t, tokenCapacity> lastByte{};
     int32_t count = 0;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
     for (std::size_t i = 0; i < bytes.size() && count < tokenCapacity; ++count) {
-        const DecodedCharacter c = decodeUtf8(bytes.subspan(i));
-        i += c.length;
-        characters[static_cast<std::size_t>(count)] = c.codePoint;
+        char32_t codePoint = bytes[i];
+        if (encoding == TextEncoding::Utf8) {
+            const DecodedCharacter c = decodeUtf8(bytes.subspan(i));
+            codePoint = c.codePoint;
+            i += c.length;
+        } else {
+            // A double-byte code page: only ASCII is a letter known here.
+            const std::size_t next = nextBoundary(encoding, bytes, i);
+            codePoint = next - i == 1 && codePoint < 128 ? codePoint : replacementCharacter;
+            i = next;
+        }
+        characters[static_cast<std::size_t>(count)] = codePoint;
         lastByte[static_cast<std::size_t>(count)] = static_cast<int32_t>(i) - 1;
     }
     if (allPositions) {
@@ -207,7 +224,7 @@ void computeBreakPoints(HyphenationState& state, TextEncoding encoding, const To
         return;
     }
     if (isMultiByte(encoding)) {
-        computeUtf8BreakPoints(points, word.view(), allPositions);
+        computeMultiByteBreakPoints(points, encoding, word.view(), allPositions);
         return;
     }
     std::string_view text = word.view();

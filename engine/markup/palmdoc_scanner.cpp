@@ -72,35 +72,6 @@ bool readInto(MarkupState& state, const TypesettingFlags& typesetting, int& i, u
     return true;
 }
 
-// A UTF-8 token that ran out of room keeps whole characters; the cursor
-// then goes to the start of a character, so that the character the cut
-// fell in is lost whole, as the 151st character of a run is.
-void skipToCharacterForward(MarkupState& state) {
-    for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
-        uint8_t b = 0;
-        if (!readNextChar(state, b)) {
-            return;
-        }
-        if (!isUtf8Continuation(b)) {
-            stepBack(state);
-            return;
-        }
-    }
-}
-
-// Backward, the cursor on the byte the next scan passes over: onto the
-// lead byte of its character.
-void skipToCharacterBackward(MarkupState& state) {
-    for (int k = 0; k < longestUtf8Sequence - 1; ++k) {
-        uint8_t b = 0;
-        const bool ok = readNextChar(state, b);
-        stepBack(state);
-        if (!ok || !isUtf8Continuation(b) || isAtOrBeforeLowerBound(state, stepBack(state))) {
-            return;
-        }
-    }
-}
-
 bool scanPlainForward(MarkupState& state, Token& token, const TypesettingFlags& typesetting) {
     token.isText = 1;
     int i = 0;
@@ -139,8 +110,7 @@ bool scanPlainForward(MarkupState& state, Token& token, const TypesettingFlags& 
                 }
                 return true;
             }
-            if (c > 127 && isMultiByte(state.bookEncoding.encoding) &&
-                endsWordAfter(state.scanBuffer, i)) {
+            if (endsWordAfterCollected(state, i, c)) {
                 deliverForward(state, token, i + 1); // an ideograph or kana ends its word
                 notePosition(state.cutEnd, state.cursor);
                 return true;

@@ -32,11 +32,28 @@ namespace palmleaf {
 void deliverForward(MarkupState& state, Token& token, int length);
 void deliverBackward(MarkupState& state, Token& token, int length);
 
-// Backward in a UTF-8 book, the cursor on the lead byte just collected at
-// index: when that character is an ideograph or kana and characters follow
-// it in the token, the token ends after it, as the forward scan ends it
-// there. Then delivers those characters, puts the cursor on the first of
-// them and notes tokenStart; true when it did.
+// Characters that end the word they are in (see breaksAnywhere): in a
+// UTF-8 book the ideographs and kana; in a double-byte code page, whose
+// code points the engine does not know, every character of two bytes or
+// more. A double-byte character is found from the start of the record that
+// holds it, as previousBoundary finds it, so that both directions agree.
+
+// Forward in a double-byte code page: whether the byte just read completes
+// a character of two bytes or more (endsWordAfterCollected asks it).
+[[nodiscard]] bool completesDoubleByteCharacter(const MarkupState& state);
+
+// Backward, the cursor on the lead byte just collected at index: when that
+// character is one of them and characters follow it in the token, the
+// token ends after it, as the forward scan ends it there. Then delivers
+// those characters, puts the cursor on the first of them and notes
+// tokenStart; true when it did.
 [[nodiscard]] bool endsWordBefore(MarkupState& state, Token& token, int index);
+
+// After a token that ran out of room, the cursor on the byte after the
+// last one kept (forward) or on the byte the next scan passes over
+// (backward): moved to a character's start, over the rest of a character
+// the cut went into.
+void skipToCharacterForward(MarkupState& state);
+void skipToCharacterBackward(MarkupState& state);
 
 } // namespace palmleaf

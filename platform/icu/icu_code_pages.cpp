@@ -15,7 +15,7 @@ struct DetectorName {
     TextEncoding encoding;
 };
 
-constexpr std::array<DetectorName, 12> detectorNames{{
+constexpr std::array<DetectorName, 16> detectorNames{{
     {"ISO-8859-1", TextEncoding::Windows1252},
     {"windows-1252", TextEncoding::Windows1252},
     {"ISO-8859-2", TextEncoding::Windows1250},
@@ -28,6 +28,10 @@ constexpr std::array<DetectorName, 12> detectorNames{{
     {"windows-1254", TextEncoding::Windows1254},
     {"UTF-8", TextEncoding::Utf8},
     {"US-ASCII", TextEncoding::Windows1252},
+    {"Shift_JIS", TextEncoding::ShiftJis},
+    {"GB18030", TextEncoding::Gb18030},
+    {"Big5", TextEncoding::Big5},
+    {"EUC-KR", TextEncoding::EucKr},
 }};
 
 // The primary part of a language tag, lower-cased: "pt" of "pt-BR".
@@ -232,6 +236,10 @@ std::size_t IcuCodePages::decodeCharacters(TextEncoding encoding, std::span<cons
                     codePoint = value;
                 }
                 u += width;
+            }
+            // Some converters give SUB (U+001A) for bytes they cannot map.
+            if (codePoint == 0x1A && (next - c != 1 || text[c] != 0x1A)) {
+                codePoint = replacementCharacter;
             }
             out[written++] = codePoint;
             c = next;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <span>
 
 namespace palmleaf {
@@ -63,6 +64,12 @@ QString decodeBookText(TextEncoding encoding, std::string_view bytes) {
     if (encoding == TextEncoding::Windows1252) {
         return fromWindows1252(bytes);
     }
+    if (isDoubleByte(encoding)) {
+        QStringDecoder decoder(codecName(encoding).constData());
+        return decoder.isValid() ? decoder.decode(QByteArrayView(
+                                       bytes.data(), static_cast<qsizetype>(bytes.size())))
+                                 : fromWindows1252(bytes);
+    }
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     if (isMultiByte(encoding)) {
@@ -84,6 +91,15 @@ QString decodeBookText(TextEncoding encoding, std::string_view bytes) {
 
 bool encodeBookText(TextEncoding encoding, const QString& text, std::string& bytes) {
     bytes.clear();
+    if (isDoubleByte(encoding)) {
+        QStringEncoder encoder(codecName(encoding).constData());
+        if (!encoder.isValid()) {
+            return false;
+        }
+        const QByteArray encoded = encoder.encode(text);
+        bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        return !encoder.hasError();
+    }
     bool whole = true;
     std::array<char32_t, 256> table{};
     if (!isMultiByte(encoding)) {

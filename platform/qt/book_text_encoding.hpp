@@ -3,8 +3,8 @@
 // surface, the dialogs and the command line. UTF-8 goes through the
 // engine's own decoder, so that bad bytes are the very characters the
 // engine steps over (one U+FFFD each); Windows-1252 through the engine's
-// code points; the other 8-bit code pages through Qt's converters (ICU),
-// never through a table of our own.
+// code points; the other 8-bit code pages and the double-byte ones through
+// Qt's converters (ICU), never through a table of our own.
 
 #include "base/text_encoding.hpp"
 

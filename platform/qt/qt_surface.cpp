@@ -6,6 +6,7 @@
 #include "store/images.hpp"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -93,7 +94,7 @@ void QtSurface::textEncodingChanged() {
 
 QString QtSurface::bookText(std::string_view bytes) const {
     if (isMultiByte(textEncoding())) {
-        return decodeBookText(TextEncoding::Utf8, bytes);
+        return decodeBookText(textEncoding(), bytes);
     }
     if (textEncoding() == TextEncoding::Windows1252) {
         return fromWindows1252(bytes);
@@ -223,6 +224,10 @@ int32_t QtSurface::textWidth(const Font& font, std::string_view bytes) {
         return QFontMetrics(QFont(), &device_).horizontalAdvance(bookText(bytes));
     }
     Face& face = *held->face;
+    if (isDoubleByte(textEncoding())) {
+        // Measured as drawn: through the converter, with Qt's font fallback.
+        return qRound(QFontMetricsF(held->font, &device_).horizontalAdvance(bookText(bytes)));
+    }
     if (isMultiByte(textEncoding())) {
         return qRound(utf8Width(face, held->font, bytes));
     }
@@ -256,6 +261,9 @@ bool QtSurface::queueGlyphs(const HeldFont& held, uint32_t colour, Point baselin
                             std::string_view bytes) {
     Face& face = *held.face;
     const int32_t baselineY = baseline.y;
+    if (isDoubleByte(textEncoding())) {
+        return false; // drawn as a string, as it was measured
+    }
     if (!face.rawMade) {
         face.raw = QRawFont::fromFont(held.font);
         face.rawMade = true;

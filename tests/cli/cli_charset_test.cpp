@@ -7,6 +7,7 @@
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
+#include "support/book_builder.hpp"
 #include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
@@ -203,6 +204,10 @@ TEST(CliCharset, RefinedDetectsEachBooksCodePage) {
         {"charset/apropos_pl_cp1250.pdb", "Windows-1250 (detected)"},
         {"charset/apropos_ru_cp1251.pdb", "Windows-1251 (detected)"},
         {"charset/apropos_el_cp1253.pdb", "Windows-1253 (detected)"},
+        {"charset/apropos_ja_shift_jis.pdb", "Shift-JIS (detected)"},
+        {"charset/apropos_zh_cn_gb18030.pdb", "GB18030 (detected)"},
+        {"charset/man_zh_tw_big5.pdb", "Big5 (detected)"},
+        {"charset/apropos_ko_euc_kr.pdb", "EUC-KR (detected)"},
         {"charset/apropos_zh_cn_utf8.pdb", "UTF-8 (detected)"},
     };
     for (const auto& [book, encoding] : books) {
@@ -241,4 +246,44 @@ TEST(CliCharset, RefinedDetectsEachBooksCodePage) {
     EXPECT_EQ(pages({"--typesetting", "refined", "--charset", "koi8-r"}).find("Утилиты"),
               std::string::npos);
     EXPECT_EQ(runCli({"pages", "--charset", "no-such-set", russian}).exitCode, 2);
+}
+
+// A double-byte code page chosen for a book: text --utf8 gives its
+// characters through the converters, a character cut by a record's end
+// included, and the pages' words (drawn touching in Refined) are its
+// characters.
+TEST(CliCharset, AChosenDoubleByteCodePageReadsItsCharacters) {
+    struct Case {
+        std::string book;
+        TextEncoding encoding;
+        std::string phrase;
+    };
+    const std::vector<Case> cases = {
+        {"charset/apropos_ja_shift_jis.pdb", TextEncoding::ShiftJis,
+         "マニュアルページの名前と要約文を検索する"},
+        {"charset/apropos_zh_cn_gb18030.pdb", TextEncoding::Gb18030, "搜索手册页名称和描述"},
+        {"charset/man_zh_tw_big5.pdb", TextEncoding::Big5, "更換你登入時所用的shell"},
+        {"charset/apropos_ko_euc_kr.pdb", TextEncoding::EucKr,
+         "설명서 페이지 이름과 설명을 검색합니다"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string copy =
+            withChosenCharset(folder, dataPath(c.book), charsetCodeFor(c.encoding));
+        const CommandResult text = runCli({"text", "--utf8", copy});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_NE(text.out.find(c.phrase), std::string::npos) << c.book;
+        EXPECT_EQ(text.out.find("\xEF\xBF\xBD"), std::string::npos) << c.book << ": a U+FFFD";
+        const CommandResult pages = runCli(
+            {"pages", "--typesetting", "refined", "--metrics", "fixed", "--json", "--words", copy});
+        ASSERT_EQ(pages.exitCode, 0) << pages.err;
+        EXPECT_NE(pages.out.find(c.phrase.substr(0, 9)), std::string::npos) << c.book;
+    }
+    // 日 (93 FA) cut by the end of the first record.
+    BookBuilder cut;
+    cut.textRecord("a\x93").textRecord("\xFA"
+                                       "b");
+    const std::string cutBook = withChosenCharset(folder, folder.write("cut.pdb", cut.build()),
+                                                  charsetCodeFor(TextEncoding::ShiftJis));
+    EXPECT_EQ(runCli({"text", "--utf8", cutBook}).out, "a日b");
 }

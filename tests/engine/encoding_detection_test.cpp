@@ -228,7 +228,7 @@ TEST(DeclaredEncoding, FindsTheHeadsDeclarations) {
         {"<html><head><title>x</title><meta name=a content=b><meta charset=utf-8>",
          TextEncoding::Utf8},
         // An unknown label is passed over for a later declaration.
-        {"<meta charset=shift_jis><meta charset=utf-8>", TextEncoding::Utf8},
+        {"<meta charset=euc-jp><meta charset=utf-8>", TextEncoding::Utf8},
         // Not declarations.
         {"<html><head></head><body><meta charset=utf-8>", std::nullopt},
         {"<!-- <meta charset=utf-8> --><html>", std::nullopt},

@@ -425,3 +425,58 @@ TEST(Scanner, TokenStartIsWhereTheTokenBegins) {
         EXPECT_EQ(book.backward(), c.backward) << test::escapeBytes(c.text);
     }
 }
+
+// A double-byte code page: a character of two bytes (four in GB18030) ends
+// its word, forward and backward alike, even where its trail byte is ASCII
+// ("{" "\" "@") or a digit; a lead byte that nothing completes is a byte of
+// its own; blanks and markup are found as in every book.
+TEST(DoubleByteScanner, EachCharacterOfTwoBytesEndsItsWord) {
+    struct Case {
+        TextEncoding encoding;
+        DocumentKind kind;
+        ScanCase scan;
+    };
+    const std::vector<Case> cases = {
+        // Shift-JIS: "abc" + 日 (93 FA) + 本 (96 7B), then "def".
+        {TextEncoding::ShiftJis,
+         DocumentKind::PalmDoc,
+         {" abc\x93\xFA\x96\x7B def",
+          {"w:abc\\x93\\xFA", "w:\\x96{", "end w:def"},
+          {"w:def", "w:\\x96{", "end w:abc\\x93\\xFA"}}},
+        // 表 (95 5C) 示 (8E A6) in HTML, and a lead byte before a blank.
+        {TextEncoding::ShiftJis,
+         DocumentKind::Html,
+         {" <p>\x95\x5C\x8E\xA6</p>\x93 a",
+          {"m:<p>", "w:\\x95\\", "w:\\x8E\\xA6", "m:</p>", "w:\\x93", "end w:a"},
+          {"w:a", "w:\\x93", "m:</p>", "w:\\x8E\\xA6", "w:\\x95\\", "m:<p>", "end"}}},
+        // GB18030: a four-byte character (81 30 81 30) between two letters.
+        {TextEncoding::Gb18030,
+         DocumentKind::PalmDoc,
+         {" x\x81\x30\x81\x30y \xC4\xE3\xBA\xC3",
+          {"w:x\\x810\\x810", "w:y", "w:\\xC4\\xE3", "w:\\xBA\\xC3", "end"},
+          {"w:\\xBA\\xC3", "w:\\xC4\\xE3", "w:y", "end w:x\\x810\\x810"}}},
+        // Big5: 一 (A4 40) 丁 (A4 42).
+        {TextEncoding::Big5,
+         DocumentKind::PalmDoc,
+         {" \xA4\x40\xA4\x42!",
+          {"w:\\xA4@", "w:\\xA4B", "end w:!"},
+          {"w:!", "w:\\xA4B", "end w:\\xA4@"}}},
+        // EUC-KR: 가 (B0 A1) 나 (B3 AA), a word of Hangul, then ASCII.
+        {TextEncoding::EucKr,
+         DocumentKind::PalmDoc,
+         {" \xB0\xA1\xB3\xAA ok",
+          {"w:\\xB0\\xA1", "w:\\xB3\\xAA", "end w:ok"},
+          {"w:ok", "w:\\xB3\\xAA", "end w:\\xB0\\xA1"}}},
+    };
+    for (const Case& c : cases) {
+        ScanBook book(c.scan.text, c.kind);
+        ASSERT_TRUE(book.opened());
+        book.state().bookEncoding = {c.encoding, EncodingSource::Chosen};
+        EXPECT_EQ(book.forward(), c.scan.forward)
+            << describeEncoding(c.encoding).name << " forward over "
+            << test::escapeBytes(c.scan.text);
+        EXPECT_EQ(book.backward(), c.scan.backward)
+            << describeEncoding(c.encoding).name << " backward over "
+            << test::escapeBytes(c.scan.text);
+    }
+}

@@ -298,7 +298,7 @@ TEST(CharsetCode, NamesTheChoicesAndKeepsTheHighByteRule) {
     EXPECT_EQ(encodingTable[0].encoding, TextEncoding::Utf8);
     EXPECT_EQ(encodingTable[1].encoding, TextEncoding::Windows1252);
     for (int16_t code :
-         {int16_t{-1}, int16_t{9}, int16_t{99}, int16_t{100}, int16_t{101}, int16_t{-32768}}) {
+         {int16_t{-1}, int16_t{13}, int16_t{99}, int16_t{100}, int16_t{101}, int16_t{-32768}}) {
         EXPECT_FALSE(chosenEncoding(code)) << code;
     }
     EXPECT_TRUE(usesHighByteRule(100));
@@ -335,7 +335,15 @@ TEST(EncodingLabels, AcceptTheUsualSpellings) {
         {"", std::nullopt},
         {"utf-", std::nullopt},
         {"utf-16", std::nullopt},
-        {"shift_jis", std::nullopt},
+        {"shift_jis", TextEncoding::ShiftJis},
+        {"x-sjis", TextEncoding::ShiftJis},
+        {"Windows-31J", TextEncoding::ShiftJis},
+        {"gb2312", TextEncoding::Gb18030},
+        {"GBK", TextEncoding::Gb18030},
+        {"big5", TextEncoding::Big5},
+        {"euc-kr", TextEncoding::EucKr},
+        {"ks_c_5601-1987", TextEncoding::EucKr},
+        {"euc-jp", std::nullopt},
         {"koi8-u", std::nullopt},
         {std::string(60, 'x') + "utf8", std::nullopt},
     };
@@ -381,4 +389,60 @@ TEST(EightBit, CharactersOfTheChosenCodePage) {
     state.bookEncoding = {TextEncoding::Windows1252, EncodingSource::Chosen};
     setCodePageCharacters(state, TextEncoding::Windows1252, cyrillic);
     EXPECT_EQ(eightBitCharacter(state, 0xC0), 0xC0u); // Windows-1252 keeps its own
+}
+
+// The double-byte code pages: where each character begins, found stepping
+// forward, stepping backward (through a byte that can only stand alone),
+// cutting and counting alike.
+TEST(DoubleByteBoundaries, EveryStepFindsTheSameCharacters) {
+    struct Case {
+        TextEncoding encoding;
+        std::string text;
+        std::vector<std::size_t> starts;
+    };
+    const std::vector<Case> cases = {
+        // Shift-JIS: ASCII, 日本 (93 FA 96 7B), a half-width katakana (B1),
+        // 表 (95 5C) whose trail is "\", a lead byte at the end.
+        {TextEncoding::ShiftJis, "a\x93\xFA\x96\x7B\xB1\x95\x5C\x93", {0, 1, 3, 5, 6, 8}},
+        // A run of lead-range bytes only: pairs from the run's start.
+        {TextEncoding::ShiftJis, " \x82\xA0\x82\xA2\x82\xA4", {0, 1, 3, 5}},
+        // A lead byte before a byte no trail can be.
+        {TextEncoding::ShiftJis, "\x93 \x93\xFA", {0, 1, 2}},
+        // GB18030: two bytes, four bytes (81 30 81 30), a lead with a digit
+        // that nothing completes, ASCII digits.
+        {TextEncoding::Gb18030, "\xC4\xE3\x81\x30\x81\x30\x81\x30x12", {0, 2, 6, 7, 8, 9, 10}},
+        {TextEncoding::Big5, "\xA4\x40\xA4\x42!\xA4", {0, 2, 4, 5}},
+        {TextEncoding::EucKr, "\xB0\xA1 \xB3\xAA\xB3", {0, 2, 3, 5}},
+        {TextEncoding::EucKr, "", {}},
+    };
+    for (const Case& c : cases) {
+        const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(c.text.data()),
+                                            c.text.size());
+        const std::string name(describeEncoding(c.encoding).name);
+        std::vector<std::size_t> forward;
+        for (std::size_t i = 0; i < text.size(); i = nextBoundary(c.encoding, text, i)) {
+            forward.push_back(i);
+        }
+        EXPECT_EQ(forward, c.starts) << name << " forward";
+        std::vector<std::size_t> backward;
+        for (std::size_t i = text.size(); i > 0;) {
+            i = previousBoundary(c.encoding, text, i);
+            backward.insert(backward.begin(), i);
+        }
+        EXPECT_EQ(backward, c.starts) << name << " backward";
+        EXPECT_EQ(countCharacters(c.encoding, text), c.starts.size()) << name;
+        for (std::size_t capacity = 0; capacity <= text.size(); ++capacity) {
+            std::size_t expected = 0;
+            for (std::size_t start : c.starts) {
+                if (start <= capacity) {
+                    expected = start;
+                }
+            }
+            if (capacity == text.size()) {
+                expected = text.size();
+            }
+            EXPECT_EQ(cutLength(c.encoding, text, capacity), expected)
+                << name << " cut at " << capacity;
+        }
+    }
 }

@@ -126,6 +126,18 @@ TEST(IcuCodePages, GivesEachCodePagesLettersAndDecodesTextByCharacter) {
         EXPECT_EQ(single[0], c.character) << describeEncoding(c.encoding).name;
     }
     EXPECT_EQ(decoded(pages, TextEncoding::Windows1251, "\xCF\xEE\xE8\xF1\xEA!"), "Поиск!");
+    // The double-byte pages: one code point for each character the engine
+    // steps over, U+FFFD for a lead byte that nothing completes.
+    const std::pair<TextEncoding, std::string_view> doubleByte[] = {
+        {TextEncoding::ShiftJis, "a\x93\xFA\x96\x7B\x95\x5C"},
+        {TextEncoding::Gb18030, "a\xC8\xD5\xB1\xBE\xB1\xED"},
+        {TextEncoding::Big5, "a\xA4\xE9\xA5\xBB\xAA\xED"},
+    };
+    for (const auto& [encoding, bytes] : doubleByte) {
+        EXPECT_EQ(decoded(pages, encoding, bytes), "a日本表") << describeEncoding(encoding).name;
+    }
+    EXPECT_EQ(decoded(pages, TextEncoding::EucKr, "\xB0\xA1\xB3\xAA\xB0 "), "가나\uFFFD ");
+    EXPECT_EQ(decoded(pages, TextEncoding::Gb18030, "\x81\x30\x81\x30x"), "\u0080x");
     EXPECT_EQ(decoded(pages, TextEncoding::Utf8,
                       "\xC3\xBC\xFF"
                       "a"),
@@ -157,6 +169,11 @@ const CharsetBook charsetBooks[] = {
      TextEncoding::Windows1253,
      {},
      "Βοηθήματα σελίδων εγχειριδίου"},
+    // Each character of two bytes is a word of its own.
+    {"charset/apropos_ja_shift_jis.pdb", TextEncoding::ShiftJis, {}, "マ ニ ュ ア ル"},
+    {"charset/apropos_ko_euc_kr.pdb", TextEncoding::EucKr, {}, "설 명 서"},
+    {"charset/apropos_zh_cn_gb18030.pdb", TextEncoding::Gb18030, {}, "手 册 分 页"},
+    {"charset/man_zh_tw_big5.pdb", TextEncoding::Big5, {}, "名 稱"},
     {"charset/apropos_es_utf8.pdb",
      TextEncoding::Utf8,
      {TextEncoding::Utf8, EncodingSource::Detected},
@@ -250,6 +267,54 @@ TEST(CharsetBooks, ADeclarationTheBytesContradictGivesWayToDetection) {
         EXPECT_EQ(opened.state->bookEncoding, c.expected)
             << c.head << " " << typesettingName(c.typesetting);
         closeBookWithoutSaving(*opened.state);
+    }
+}
+
+// Every charset book, the double-byte ones above all (whose characters a
+// step backward finds by reading forward from a byte that stands alone),
+// reads as the same words at the same places forward and backward, in
+// Refined with Automatic.
+TEST(CharsetBooks, ReadAsTheSameWordsForwardAndBackward) {
+    for (const CharsetBook& book : charsetBooks) {
+        SCOPED_TRACE(book.file);
+        Opened opened;
+        open(opened, dataPath(book.file), Typesetting::Refined);
+        ASSERT_TRUE(opened.ok);
+        ReaderState& state = *opened.state;
+        ASSERT_EQ(state.bookEncoding.encoding, book.refined);
+        using Word = std::pair<BookPosition, std::string>;
+        std::vector<Word> forward;
+        setCursor(state, state.lowerBound);
+        Token token;
+        for (bool more = true; more;) {
+            more = scanForward(state, token);
+            if (token.isText && token.length > 0) {
+                forward.emplace_back(state.tokenStart, std::string(token.view()));
+            }
+        }
+        const BookPosition end = getCursor(state);
+        std::vector<Word> backward;
+        setCursor(state, end);
+        while (scanBackward(state, token)) {
+            if (token.isText && token.length > 0) {
+                backward.emplace(backward.begin(), state.tokenStart, std::string(token.view()));
+            }
+        }
+        ASSERT_GT(forward.size(), 100u);
+        // The byte at the lower bound is never read backward.
+        if (forward.front().first == state.lowerBound) {
+            forward.erase(forward.begin());
+        }
+        EXPECT_EQ(backward.size(), forward.size());
+        for (std::size_t k = 0; k < std::min(backward.size(), forward.size()); ++k) {
+            if (backward[k] != forward[k]) {
+                ADD_FAILURE() << "word " << k << " forward " << forward[k].second << " at "
+                              << forward[k].first.record << ":" << forward[k].first.offset
+                              << ", backward " << backward[k].second << " at "
+                              << backward[k].first.record << ":" << backward[k].first.offset;
+                break;
+            }
+        }
     }
 }
 

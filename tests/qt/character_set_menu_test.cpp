@@ -52,6 +52,10 @@ const QStringList menuLabels = {
     "Turkish (Windows-1254)",
     "Baltic (Windows-1257)",
     "Cyrillic (KOI8-R)",
+    "Japanese (Shift-JIS)",
+    "Chinese Simplified (GB18030)",
+    "Chinese Traditional (Big5)",
+    "Korean (EUC-KR)",
 };
 
 // The menu as a user opens it: filled on aboutToShow.
@@ -233,6 +237,10 @@ class CharacterSetMenuTest : public QObject {
             << "charset/apropos_es_cp1252.pdb"
             << "Western (Windows-1252)" << 2 << "Windows-1252 (detected)"
             << "Windows-1252 (chosen)" << false;
+        QTest::newRow("Shift-JIS book, Japanese")
+            << "charset/apropos_ja_shift_jis.pdb"
+            << "Japanese (Shift-JIS)" << 9 << "Windows-1252 (default)"
+            << "Shift-JIS (chosen)" << true;
     }
     void aChoiceRelaysThePageAndIsKeptForTheBook() {
         QFETCH(QString, book);

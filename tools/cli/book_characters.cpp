@@ -2,6 +2,8 @@
 
 #include "cli/command_line.hpp"
 
+#include <vector>
+
 namespace palmleaf::cli {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -10,7 +12,45 @@ void appendUtf8(std::string& out, char32_t c) {
     out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
 }
 
+void Utf8Converter::convertDoubleByte(std::span<const uint8_t> bytes, std::string& out) {
+    const TextEncoding encoding = encoding_.bookEncoding.encoding;
+    std::vector<uint8_t> text(pending_.begin(),
+                              pending_.begin() + static_cast<long>(pendingLength_));
+    text.insert(text.end(), bytes.begin(), bytes.end());
+    pendingLength_ = 0;
+    // A character the piece's end cuts waits for the next piece.
+    std::size_t whole = text.size();
+    if (whole > 0 && !doubleByteCharacterEndsAt(encoding, text, whole - 1)) {
+        whole = doubleByteCharacterStart(encoding, text, whole - 1);
+        for (std::size_t k = whole; k < text.size() && pendingLength_ < pending_.size(); ++k) {
+            pending_[pendingLength_++] = text[k];
+        }
+    }
+    const std::span<const uint8_t> ready(text.data(), whole);
+    std::vector<char32_t> characters(whole);
+    const std::size_t count =
+        encoding_.codePages ? encoding_.codePages->decodeCharacters(encoding, ready, characters)
+                            : 0;
+    if (count > 0) {
+        for (std::size_t k = 0; k < count; ++k) {
+            appendUtf8(out, characters[k]);
+        }
+        return;
+    }
+    // No converter: ASCII as itself, every other character U+FFFD.
+    for (std::size_t i = 0; i < ready.size();) {
+        const std::size_t next = nextBoundary(encoding, ready, i);
+        appendUtf8(out,
+                   next - i == 1 && ready[i] < 128 ? char32_t{ready[i]} : replacementCharacter);
+        i = next;
+    }
+}
+
 void Utf8Converter::convert(std::span<const uint8_t> bytes, std::string& out) {
+    if (isDoubleByte(encoding_.bookEncoding.encoding)) {
+        convertDoubleByte(bytes, out);
+        return;
+    }
     if (!isMultiByte(encoding_.bookEncoding.encoding)) {
         for (uint8_t b : bytes) {
             appendUtf8(out, eightBitCharacter(encoding_, b));

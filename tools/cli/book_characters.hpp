@@ -3,7 +3,8 @@
 // of real characters (valid UTF-8; --raw-bytes keeps the byte-for-byte
 // \u00NN form) and `text --utf8`. The book's encoding decides: UTF-8 is
 // copied whole characters at a time with U+FFFD for bad bytes, the chosen
-// 8-bit code pages go through their characters. Windows-1252 books keep
+// 8-bit code pages go through their characters, the double-byte ones
+// through the platform's converters. Windows-1252 books keep
 // the byte form in JSON, in which every byte from 160 up already is its
 // own character, so their outputs stay what they were.
 
@@ -20,9 +21,9 @@ namespace palmleaf::cli {
 
 void appendUtf8(std::string& out, char32_t c);
 
-// Text converted to UTF-8 piece by piece: a UTF-8 sequence that one piece
-// cuts is finished by the next (records cut sequences), and finish() ends
-// a sequence the text itself leaves cut.
+// Text converted to UTF-8 piece by piece: a multi-byte character that one
+// piece cuts is finished by the next (records cut characters), and
+// finish() ends one the text itself leaves cut.
 class Utf8Converter {
   public:
     explicit Utf8Converter(const TextEncodingState& encoding) : encoding_(encoding) {}
@@ -31,6 +32,9 @@ class Utf8Converter {
     void finish(std::string& out);
 
   private:
+    // Through the platform's converter (the engine's code pages).
+    void convertDoubleByte(std::span<const uint8_t> bytes, std::string& out);
+
     const TextEncodingState& encoding_;
     std::array<uint8_t, longestUtf8Sequence> pending_{};
     std::size_t pendingLength_ = 0;
