@@ -253,19 +253,39 @@ FixedText<15> declaredLanguage(std::string_view head) {
     return found;
 }
 
-std::span<const uint8_t> statisticsSample(std::span<const uint8_t> firstRecord) {
+std::size_t statisticsSample(std::span<const uint8_t> firstRecord, std::span<uint8_t> out) {
     const std::string_view text(reinterpret_cast<const char*>(firstRecord.data()),
                                 firstRecord.size());
-    std::size_t start = 0;
+    std::size_t i = 0;
     for (std::size_t at = text.find('<'); at != std::string_view::npos;
          at = text.find('<', at + 1)) {
         if (startsWithIgnoreCase(text, at, "<body")) {
-            start = at;
+            i = at;
             break;
         }
     }
-    const std::span<const uint8_t> body = firstRecord.subspan(start);
-    return body.first(std::min(body.size(), detectionStatisticsSample));
+    std::size_t written = 0;
+    while (i < text.size() && written < out.size()) {
+        while (i < text.size() && isBlank(text[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        bool high = false;
+        while (i < text.size() && !isBlank(text[i])) {
+            high = high || static_cast<uint8_t>(text[i]) > 127;
+            ++i;
+        }
+        if (!high) {
+            continue;
+        }
+        if (written > 0) {
+            out[written++] = ' ';
+        }
+        for (std::size_t k = start; k < i && written < out.size(); ++k) {
+            out[written++] = static_cast<uint8_t>(text[k]);
+        }
+    }
+    return written;
 }
 
 } // namespace palmleaf

@@ -28,16 +28,18 @@ namespace palmleaf {
 // and the start of each later one.
 inline constexpr int detectionSampleRecords = 4;
 inline constexpr int detectionSampleStart = 1024;
-// The most bytes of the first record that a statistical detector is given,
-// from the body on where the record holds its start: enough for the answer
-// to settle on the books in tests/data, and as few as that, for the
-// detector's cost grows with them.
+// The most bytes a statistical detector is given: enough for its answer to
+// settle on the books in tests/data, and as few as that, for the detector's
+// cost grows with them.
 inline constexpr std::size_t detectionStatisticsSample = 1024;
 
-// The part of a first record that a statistical detector judges: from its
-// <body> (when the record holds one; the head is mostly markup), at most
-// detectionStatisticsSample bytes.
-std::span<const uint8_t> statisticsSample(std::span<const uint8_t> firstRecord);
+// What a statistical detector judges of a first record: its words (runs
+// between blanks) that hold a byte above ASCII, from its <body> on when it
+// holds one, joined by single blanks, at most out.size() bytes; gives how
+// many it wrote. Only those bytes are in question, and the ASCII words
+// around them, whatever their language, would sway the statistics ("w1000
+// w1001 ..." reads as Polish).
+std::size_t statisticsSample(std::span<const uint8_t> firstRecord, std::span<uint8_t> out);
 
 class Utf8SampleCheck {
   public:

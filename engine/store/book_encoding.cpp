@@ -5,6 +5,7 @@
 #include "store/store_state.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -119,16 +120,19 @@ BookEncoding decideBookEncoding(RecordState& state, int16_t charsetCode,
     if (check.readsAsUtf8()) {
         return {TextEncoding::Utf8, EncodingSource::Detected};
     }
-    // Bytes above ASCII that are not UTF-8: the detector judges the first
-    // record (a sample all in ASCII reads alike in every code page).
+    // Bytes above ASCII that are not UTF-8: the detector judges the words of
+    // the first record that hold them (a sample all in ASCII reads alike in
+    // every code page).
     if (check.faulty() && rules.detector) {
         FixedText<15> language = declaredLanguage(head);
         if (language.empty() && state.isMobi) {
             language.assign(state.mobi.metadata.language.view());
         }
-        if (const std::optional<TextEncoding> detected =
-                rules.detector->detectEncoding(statisticsSample(first), language.view(),
-                                               head.find('<') != std::string_view::npos)) {
+        std::array<uint8_t, detectionStatisticsSample> sample{};
+        const std::size_t length = statisticsSample(first, sample);
+        if (const std::optional<TextEncoding> detected = rules.detector->detectEncoding(
+                std::span<const uint8_t>(sample.data(), length), language.view(),
+                head.find('<') != std::string_view::npos)) {
             return {*detected, EncodingSource::Detected};
         }
     }

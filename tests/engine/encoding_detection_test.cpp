@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace palmleaf;
@@ -272,20 +273,24 @@ TEST(DeclaredLanguage, FindsTheHeadsLanguage) {
     }
 }
 
-TEST(StatisticsSample, StartsAtTheBodyAndKeepsItsBound) {
-    const std::string head = "<html><head><title>T</title></head>";
-    const std::string body = "<BODY>" + std::string(2000, 'x');
-    const std::string book = head + body;
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(book.data()),
-                                         book.size());
-    const std::span<const uint8_t> sample = statisticsSample(bytes);
-    EXPECT_EQ(sample.data(), bytes.data() + head.size());
-    EXPECT_EQ(sample.size(), detectionStatisticsSample);
-    // Without a body, from the start; a short record whole.
-    const std::string plain = "just text";
-    const std::span<const uint8_t> plainBytes(reinterpret_cast<const uint8_t*>(plain.data()),
-                                              plain.size());
-    EXPECT_EQ(statisticsSample(plainBytes).data(), plainBytes.data());
-    EXPECT_EQ(statisticsSample(plainBytes).size(), plain.size());
-    EXPECT_TRUE(statisticsSample({}).empty());
+TEST(StatisticsSample, TheWordsAboveAsciiFromTheBodyOn) {
+    const auto sampleOf = [](std::string_view record, std::size_t room) {
+        std::vector<uint8_t> out(room);
+        const std::size_t length =
+            statisticsSample({reinterpret_cast<const uint8_t*>(record.data()), record.size()}, out);
+        return std::string(reinterpret_cast<const char*>(out.data()), length);
+    };
+    const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
+        {"<html><head><title>\xE9t\xE9</title></head><BODY><p>Un caf\xE9 cr\xE8me,\n"
+         "s'il vous pla\xEEt.</p>",
+         64, "caf\xE9 cr\xE8me, pla\xEEt.</p>"},
+        {"\xCF\xEE\xE8\xF1\xEA w1000 w1001\t\xE2\r\n", 64, "\xCF\xEE\xE8\xF1\xEA \xE2"},
+        // Within its bound, cut anywhere.
+        {"\xE9\xE9\xE9 \xE8\xE8\xE8", 5, "\xE9\xE9\xE9 \xE8"},
+        {"all ascii, no body", 64, ""},
+        {"", 64, ""},
+    };
+    for (const auto& [record, room, expected] : cases) {
+        EXPECT_EQ(sampleOf(record, room), expected) << record;
+    }
 }

@@ -239,7 +239,11 @@ class CharacterSetMenuTest : public QObject {
             << "Windows-1252 (chosen)" << false;
         QTest::newRow("Shift-JIS book, Japanese")
             << "charset/apropos_ja_shift_jis.pdb"
-            << "Japanese (Shift-JIS)" << 9 << "Windows-1252 (default)"
+            << "Japanese (Shift-JIS)" << 9 << "Shift-JIS (detected)"
+            << "Shift-JIS (chosen)" << false;
+        QTest::newRow("cp1252 book, Japanese")
+            << "charset/apropos_es_cp1252.pdb"
+            << "Japanese (Shift-JIS)" << 9 << "Windows-1252 (detected)"
             << "Shift-JIS (chosen)" << true;
     }
     void aChoiceRelaysThePageAndIsKeptForTheBook() {
