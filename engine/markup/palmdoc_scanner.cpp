@@ -218,8 +218,7 @@ bool scanParagraphsForward(MarkupState& state, Token& token, const TypesettingFl
                 }
                 return true;
             }
-            if (c > 127 && isMultiByte(state.bookEncoding.encoding) &&
-                endsWordAfter(state.scanBuffer, i)) {
+            if (endsWordAfterCollected(state, i, c)) {
                 deliverForward(state, token, i + 1);
                 notePosition(state.cutEnd, state.cursor);
                 return true;

@@ -95,10 +95,21 @@ struct Character {
 
 Character characterAt(const TextEncodingState& encoding, std::span<const uint8_t> text,
                       std::size_t at) {
-    if (isMultiByte(encoding.bookEncoding.encoding)) {
+    const TextEncoding e = encoding.bookEncoding.encoding;
+    if (e == TextEncoding::Utf8) {
         const DecodedCharacter decoded = decodeUtf8(text.subspan(at));
         return {decoded.valid ? decoded.codePoint : replacementCharacter,
                 std::max<std::size_t>(decoded.length, 1)};
+    }
+    if (isDoubleByte(e)) {
+        // The code point from the platform's converter, where there is one.
+        const std::size_t length = nextBoundary(e, text, at) - at;
+        std::array<char32_t, 1> codePoint{text[at] < 128 && length == 1 ? char32_t{text[at]}
+                                                                        : replacementCharacter};
+        if (length > 1 && encoding.codePages) {
+            (void)encoding.codePages->decodeCharacters(e, text.subspan(at, length), codePoint);
+        }
+        return {codePoint[0], std::max<std::size_t>(length, 1)};
     }
     return {eightBitCharacter(encoding, text[at]), 1};
 }
@@ -106,8 +117,11 @@ Character characterAt(const TextEncodingState& encoding, std::span<const uint8_t
 // Where a character ends that began at or before `end` - 1.
 std::size_t characterStartBefore(const TextEncodingState& encoding, std::span<const uint8_t> text,
                                  std::size_t end) {
-    return isMultiByte(encoding.bookEncoding.encoding) ? utf8CharacterStart(text, end - 1)
-                                                       : end - 1;
+    const TextEncoding e = encoding.bookEncoding.encoding;
+    if (e == TextEncoding::Utf8) {
+        return utf8CharacterStart(text, end - 1);
+    }
+    return isDoubleByte(e) ? doubleByteCharacterStart(e, text, end - 1) : end - 1;
 }
 
 // What the rules ask of one source line.
