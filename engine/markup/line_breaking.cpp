@@ -34,10 +34,22 @@ void decode(const TextEncodingState& encoding, std::span<const uint8_t> bytes, D
     while (position < bytes.size() && out.size < out.codePoints.size()) {
         char32_t codePoint = 0;
         std::size_t length = 1;
-        if (encoding.bookEncoding.encoding == TextEncoding::Utf8) {
+        const TextEncoding e = encoding.bookEncoding.encoding;
+        if (e == TextEncoding::Utf8) {
             const DecodedCharacter c = decodeUtf8(bytes.subspan(position));
             codePoint = c.codePoint;
             length = c.length == 0 ? 1 : c.length;
+        } else if (isDoubleByte(e)) {
+            // Whole characters, their code points from the platform's
+            // converter where there is one.
+            length = nextBoundary(e, bytes, position) - position;
+            std::array<char32_t, 1> one{length == 1 && bytes[position] < 128
+                                            ? char32_t{bytes[position]}
+                                            : replacementCharacter};
+            if (length > 1 && encoding.codePages) {
+                (void)encoding.codePages->decodeCharacters(e, bytes.subspan(position, length), one);
+            }
+            codePoint = one[0];
         } else {
             codePoint = eightBitCharacter(encoding, bytes[position]);
         }

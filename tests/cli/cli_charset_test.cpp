@@ -287,3 +287,31 @@ TEST(CliCharset, AChosenDoubleByteCodePageReadsItsCharacters) {
                                                   charsetCodeFor(TextEncoding::ShiftJis));
     EXPECT_EQ(runCli({"text", "--utf8", cutBook}).out, "a日b");
 }
+
+// The lines of the double-byte books, read with Automatic in Refined: each
+// holds whole characters, and none begins with closing punctuation.
+TEST(CliCharset, DoubleByteLinesBreakBetweenWholeCharacters) {
+    const std::vector<std::string_view> closing = {"、", "。", "）", "」", "，", "．", "！"};
+    for (const char* book :
+         {"charset/apropos_ja_shift_jis.pdb", "charset/apropos_zh_cn_gb18030.pdb",
+          "charset/man_zh_tw_big5.pdb", "charset/apropos_ko_euc_kr.pdb"}) {
+        const CommandResult result =
+            runCli({"pages", "--typesetting", "refined", "--metrics", "fixed", "--json", "--lines",
+                    "--size", "300x400", dataPath(book)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        JsonValue out;
+        ASSERT_TRUE(parseJson(result.out, out)) << book;
+        std::size_t lines = 0;
+        for (const JsonValue& page : out["pages"].items) {
+            for (const JsonValue& line : page["lines"].items) {
+                const std::string& text = line["text"].text;
+                ++lines;
+                EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << book << ": " << text;
+                for (std::string_view mark : closing) {
+                    EXPECT_NE(text.rfind(mark, 0), 0u) << book << ": " << text;
+                }
+            }
+        }
+        EXPECT_GT(lines, 50u) << book;
+    }
+}
