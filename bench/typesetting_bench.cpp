@@ -2,8 +2,10 @@
 // a converter-made HTML book (headings in FONT sizes, a table, pictures,
 // lists; composition and drawing of each page), and laying out and drawing
 // lines of ordinary prose, on QtSurface painting an offscreen 800 x 600
-// image (and on the fixed metrics, the engine's own cost). Refined divides
-// words by the system's English patterns.
+// image (and on the fixed metrics, the engine's own cost); and through the
+// Chinese apropos book, where Refined asks the line-break rules about
+// every joint between ideographs. Refined divides words by the system's
+// English patterns and breaks lines by ICU's rules, as the reader does.
 //
 //   build/bench/typesetting_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
@@ -12,6 +14,7 @@
 #include "base/typesetting.hpp"
 #include "bench_books.hpp"
 #include "hyphen/pattern_dictionary.hpp"
+#include "icu/icu_line_break_rules.hpp"
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
@@ -32,11 +35,19 @@ PatternDictionary& patterns() {
     return dictionary;
 }
 
+IcuLineBreakRules& lineBreaks() {
+    static IcuLineBreakRules rules;
+    return rules;
+}
+
 std::unique_ptr<ReaderState> openedBook(benchmark::State& run, const char* name,
                                         Typesetting typesetting) {
-    return bench::openBenchBook(
-        run, bench::dataPath(name),
-        {.view = view, .fontSize = 12, .typesetting = typesetting, .dictionary = &patterns()});
+    return bench::openBenchBook(run, bench::dataPath(name),
+                                {.view = view,
+                                 .fontSize = 12,
+                                 .typesetting = typesetting,
+                                 .dictionary = &patterns(),
+                                 .lineBreakRules = &lineBreaks()});
 }
 
 // Every page of the book in turn, composed and drawn.
@@ -92,6 +103,7 @@ void linesOf(benchmark::State& run, DrawingSurface& surface, const char* name,
 
 constexpr const char* htmlBook = "html/gzip_conv.prc";
 constexpr const char* plainBook = "plain/gpl3_t2p.pdb";
+constexpr const char* cjkBook = "charset/apropos_zh_cn_utf8.pdb";
 
 void PageFixed(benchmark::State& run, Typesetting typesetting) {
     FixedMetricsSurface surface(view);
@@ -114,6 +126,13 @@ void PlainPageQt(benchmark::State& run, Typesetting typesetting) {
 }
 BENCHMARK_CAPTURE(PlainPageQt, classic, Typesetting::Classic);
 BENCHMARK_CAPTURE(PlainPageQt, refined, Typesetting::Refined);
+
+void CjkPageQt(benchmark::State& run, Typesetting typesetting) {
+    bench::QtPage page(view);
+    turnForward(run, page.surface(), cjkBook, typesetting);
+}
+BENCHMARK_CAPTURE(CjkPageQt, classic, Typesetting::Classic);
+BENCHMARK_CAPTURE(CjkPageQt, refined, Typesetting::Refined);
 
 void LineQt(benchmark::State& run, Typesetting typesetting) {
     bench::QtPage page(view);
