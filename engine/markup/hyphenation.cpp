@@ -1,6 +1,7 @@
 #include "markup/hyphenation.hpp"
 
 #include "base/text_helpers.hpp"
+#include "markup/dictionary_division.hpp"
 #include "markup/html_forward_scan.hpp"
 #include "markup/markup_state.hpp"
 #include "markup/utf8_scan_steps.hpp"
@@ -26,7 +27,17 @@ int16_t widthOf(MarkupState& state, DrawingSurface& surface, std::string_view te
 // Whether a cut after index i ends the line without a hyphen of its own:
 // after a hyphen, or at an address's separators.
 bool needsNoHyphen(const MarkupState& state, int i) {
-    return state.scanBuffer[i] == '-' || state.breaksWithoutHyphen;
+    if (state.scanBuffer[i] == '-' || state.breaksWithoutHyphen) {
+        return true;
+    }
+    if (!state.dashesTakeNoHyphen) {
+        return false;
+    }
+    const char32_t c =
+        isMultiByte(state.bookEncoding.encoding)
+            ? completedCharacter(state.scanBuffer, i, ScanDirection::Forward).codePoint
+            : eightBitCharacter(state, state.scanBuffer[i]);
+    return isCuttingDash(c);
 }
 
 // The probe of word division: at each break point the scan reaches, it
@@ -217,6 +228,7 @@ void computeBreakPoints(HyphenationState& state, TextEncoding encoding, const To
     auto& points = state.breakPoints;
     points.clear();
     state.breaksWithoutHyphen = 0;
+    state.dashesTakeNoHyphen = 0;
     if (allPositions) {
         for (int32_t i = 0; i < maxBreakPoints; ++i) {
             points.push(i);

@@ -28,6 +28,9 @@ struct HyphenationState {
     // The break points are an address's own separators: a line ends there
     // without a hyphen.
     uint8_t breaksWithoutHyphen = 0;
+    // The dictionary gave the break points: a cut after any dash it cuts
+    // after (an en or em dash too, not only "-") takes no hyphen.
+    uint8_t dashesTakeNoHyphen = 0;
 };
 
 // A, E, I, O, U or Y in either case.

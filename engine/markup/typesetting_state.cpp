@@ -49,6 +49,7 @@ void noteBookLanguage(MarkupState& state) {
 void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& typesetting,
                                 const Token& word, bool allPositions) {
     state.breaksWithoutHyphen = 0;
+    state.dashesTakeNoHyphen = 0;
     if (typesetting.addressBreaks && !allPositions) {
         addressBreakPoints(state, word.view(), state.breakPoints);
         if (!state.breakPoints.empty()) {
@@ -59,6 +60,7 @@ void computeDivisionBreakPoints(MarkupState& state, const TypesettingFlags& type
     if (typesetting.dictionaryHyphenation && !allPositions &&
         dictionaryBreakPoints(state.hyphenation, divisionEncoding(state), word.view(),
                               state.breakPoints) == DictionaryBreaks::Found) {
+        state.dashesTakeNoHyphen = 1;
         return;
     }
     computeBreakPoints(state, divisionEncoding(state), word, allPositions);

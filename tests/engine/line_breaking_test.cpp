@@ -260,3 +260,16 @@ TEST(LineBreaking, JustifiedIdeographsSpreadTheSpareWidthBetweenThem) {
         }
     }
 }
+
+TEST(LineBreaking, ALineEndingAtADashAddsNoHyphen) {
+    // "see" (18 pixels) and "before—" (48) fit 90; the word after the dash
+    // does not. The dictionary knows no word here: the dash is the cut.
+    test::TableDictionary dictionary({U"some"});
+    for (const std::string& dash : {std::string("-"), std::string("\xE2\x80\x94")}) {
+        const std::string text = "see before" + dash + "afterwards now";
+        EXPECT_EQ(firstLines(text, 90, only(&TypesettingFlags::dictionaryHyphenation), nullptr,
+                             DocumentKind::Html, 1, &dictionary)[0],
+                  (std::vector<std::string>{"see", "before" + dash}))
+            << dash;
+    }
+}
