@@ -429,8 +429,12 @@ bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& ru
     const Token removed = state.lineTokens[last];
     const LayoutSnapshot styleAfter = endState;
     const bool isWord = removed.isText != 0;
-    computeDivisionBreakPoints(state, state.typesetting, removed,
-                               state.lineWords == 1 && run.gap <= 0);
+    // A word alone and wider than the line may be cut anywhere; an address
+    // is cut at one of its separators where one fits, else so.
+    const bool alone = state.lineWords == 1 && run.gap <= 0;
+    const bool addressFirst = alone && state.typesetting.addressBreaks && removed.isText &&
+                              readsAsAddress(state, removed.view());
+    computeDivisionBreakPoints(state, state.typesetting, removed, alone && !addressFirst);
     removeToken(state, removed);
     setCursor(state, run.before);
     endState = run.styleBefore;
@@ -441,6 +445,10 @@ bool finishOverfullLine(LayoutState& state, DrawingSurface& surface, LineRun& ru
     bool divided = false;
     if (run.previousGap > looseGap && isWord && (justified || state.lineWords == 0)) {
         divided = divideWord(state, surface, run);
+        if (!divided && addressFirst) {
+            computeDivisionBreakPoints(state, state.typesetting, removed, true);
+            divided = divideWord(state, surface, run);
+        }
     }
     if (!divided && state.lineCount == 0) {
         // Sending the token back would leave the line empty and the next

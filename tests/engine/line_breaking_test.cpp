@@ -211,6 +211,11 @@ TEST(LineBreaking, AnAddressAtTheLineEndIsCutWithoutAHyphen) {
     EXPECT_EQ(firstLines(text, 120, flagsFor(Typesetting::Refined), nullptr, DocumentKind::Html, 2,
                          &dictionary),
               cut);
+    // An address alone and wider than the line is cut at its separators
+    // too, where one fits.
+    EXPECT_EQ(firstLines("http://example.com/somewhere/else now", 100,
+                         only(&TypesettingFlags::addressBreaks), nullptr, DocumentKind::Html, 3),
+              (Lines{{"http://example."}, {"com/somewhere/"}, {"else", "now"}}));
     // Division by dictionary alone never cuts an address: the line is left
     // with one word.
     EXPECT_EQ(firstLines(text, 120, only(&TypesettingFlags::dictionaryHyphenation), nullptr,
