@@ -478,3 +478,54 @@ TEST(CliPagesLines, AGridTableLongerThanThePageShowsEveryRowUnderItsHeading) {
         }
     }
 }
+
+TEST(CliPagesLines, RefinedCutsAnAddressAfterItsSeparatorsWithoutAHyphen) {
+    const std::string address = "https://www.example.org/documents/reading/line-breaking.html";
+    const std::string html = "<html><body><p>The rules are written down at " + address +
+                             " and in the notes that come with the reader.</p></body></html>";
+    LinedPages pages;
+    linedPages(html, {"--typesetting", "refined", "--size", "260x600"}, pages);
+    const std::vector<const JsonValue*> lines = allLines(pages.out);
+    // The address is laid out over its lines as written: each cut is after
+    // a "/", "." or "-" of it, and no hyphen is added.
+    std::string joined;
+    int cuts = 0;
+    for (const JsonValue* line : lines) {
+        const std::string& text = (*line)["text"].text;
+        const std::size_t from = joined.empty() ? text.find("https:") : 0;
+        if (from == std::string::npos) {
+            continue;
+        }
+        const std::string part = text.substr(from, text.find(' ', from) - from);
+        joined += part;
+        if (joined == address) {
+            break;
+        }
+        ++cuts;
+        EXPECT_TRUE(part.ends_with("/") || part.ends_with(".") || part.ends_with("-")) << part;
+        EXPECT_TRUE(address.starts_with(joined)) << joined;
+    }
+    EXPECT_EQ(joined, address);
+    EXPECT_GE(cuts, 1);
+}
+
+TEST(CliPagesLines, NoRefinedLineOfTheChineseBookBeginsWithAClosingMark) {
+    const std::string closing = "、。，．：；！？）」』】”’";
+    for (const char* size : {"800x600", "347x500"}) {
+        const CommandResult result =
+            runCli({"pages", "--json", "--lines", "--typesetting", "refined", "--size", size,
+                    dataPath("charset/apropos_zh_cn_utf8.pdb")});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        JsonValue out;
+        ASSERT_TRUE(parseJson(result.out, out));
+        const std::vector<const JsonValue*> lines = allLines(out);
+        EXPECT_GT(lines.size(), 50u);
+        for (const JsonValue* line : lines) {
+            const std::string& text = (*line)["text"].text;
+            // Each closing mark is three bytes in UTF-8.
+            for (std::size_t k = 0; k < closing.size(); k += 3) {
+                EXPECT_FALSE(text.starts_with(closing.substr(k, 3))) << size << ": " << text;
+            }
+        }
+    }
+}
