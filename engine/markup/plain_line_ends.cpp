@@ -83,8 +83,9 @@ bool isWordLetter(char32_t c) {
 }
 
 bool isBullet(char32_t c) {
-    constexpr std::array<char32_t, 10> bullets = {'-',    '*',    '+',    0x2022, 0x2013,
-                                                  0x2014, 0x00B7, 0x25CF, 0x25E6, 0x2023};
+    // Not the dashes: a sentence may go on after one at a line start.
+    constexpr std::array<char32_t, 8> bullets = {'-',    '*',    '+',    0x2022,
+                                                 0x00B7, 0x25CF, 0x25E6, 0x2023};
     return std::find(bullets.begin(), bullets.end(), c) != bullets.end();
 }
 
@@ -133,7 +134,10 @@ struct LineFacts {
     bool listItem = false;            // it begins with a bullet or a number, then a blank
     int upper = 0;                    // letters in capitals
     int lower = 0;                    // small letters
+    int uncased = 0;                  // letters of scripts without case (ideographs...)
     int letterOrDigit = 0;            // characters of words at all
+    char32_t repeated = 0;            // the one character the line repeats, or 0
+    int marks = 0;                    // characters that are not blanks
     std::array<int, 6> textColumns{}; // where text resumes after a list marker or wide gap
     int columnCount = 0;
 };
@@ -199,9 +203,16 @@ LineFacts factsOf(const TextEncodingState& encoding, std::span<const uint8_t> te
                 facts.textColumns[static_cast<std::size_t>(facts.columnCount++)] = column;
             }
             blanks = 0;
+            facts.repeated = facts.marks == 0 || facts.repeated == c.codePoint ? c.codePoint : 0;
+            facts.marks += 1;
             facts.end = k + c.length;
             facts.upper += isUpperCase(c.codePoint) ? 1 : 0;
             facts.lower += isLowerCase(c.codePoint) ? 1 : 0;
+            facts.uncased += breaksAnywhere(c.codePoint) ||
+                                     (c.codePoint >= 0x500 && isWordLetter(c.codePoint) &&
+                                      !isUpperCase(c.codePoint) && !isLowerCase(c.codePoint))
+                                 ? 1
+                                 : 0;
             facts.letterOrDigit += isWordLetter(c.codePoint) || isAsciiDigit(c.codePoint) ||
                                            breaksAnywhere(c.codePoint)
                                        ? 1
@@ -213,6 +224,11 @@ LineFacts factsOf(const TextEncodingState& encoding, std::span<const uint8_t> te
     return facts;
 }
 
+// A rule such as "-----" or "* * *": one mark repeated, no word.
+bool isRule(const LineFacts& facts) {
+    return facts.marks >= 3 && facts.repeated != 0 && facts.letterOrDigit == 0;
+}
+
 bool resumesAt(const LineFacts& facts, int column) {
     for (int k = 0; k < facts.columnCount; ++k) {
         if (facts.textColumns[static_cast<std::size_t>(k)] == column) {
@@ -222,8 +238,10 @@ bool resumesAt(const LineFacts& facts, int column) {
     return false;
 }
 
+// Capitals and nothing else: a line of ideographs with a name in
+// capitals among them is text.
 bool inCapitals(const LineFacts& facts) {
-    return facts.upper >= 2 && facts.lower == 0;
+    return facts.upper >= 2 && facts.lower == 0 && facts.uncased == 0;
 }
 
 // A line in capitals is a heading unless it reads as the end of a
@@ -248,7 +266,7 @@ LineEndKind classifyLineEnd(const TextEncodingState& encoding, const SourceLine&
     if (!after.exists || b.blank) {
         return LineEndKind::Break;
     }
-    if (a.letterOrDigit == 0 || b.letterOrDigit == 0) {
+    if (isRule(a) || isRule(b)) {
         return LineEndKind::Break;
     }
     if ((isHeading(before.bytes, a) && !inCapitals(b)) ||

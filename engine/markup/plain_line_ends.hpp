@@ -11,7 +11,7 @@
 // before a heading in capitals, before a list item, before a line indented
 // more than the one before it (except where that line's text resumes at the
 // same column, as in a list item or a tagged paragraph), and before or after
-// a line of no letter or digit (a rule such as "-----"). A run of blank
+// a rule (one mark repeated, such as "-----" or "* * *"). A run of blank
 // lines is one paragraph gap: the line ends after the first are dropped.
 // Every other line end is a blank, except after a hyphen between letters,
 // where the word is joined (the hyphen dropped, or kept before a capital,

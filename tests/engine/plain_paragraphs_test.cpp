@@ -101,8 +101,10 @@ TEST(PlainParagraphs, LineEndsBreakFoldOrJoin) {
         {" under the\nGNU GPL.\nnext", {"under", "the", "GNU", "GPL.", "next"}},
         {" THIS SOFTWARE IS\nPROVIDED AS IS\nAND",
          {"THIS", "SOFTWARE", "IS", "PROVIDED", "AS", "IS", "AND"}},
-        // A line of no letter or digit stands alone.
+        // A rule stands alone; other marks are text.
         {" Title\n-----\nText", {"Title", "<BR>", "-----", "<BR>", "Text"}},
+        {" One\n* * *\nTwo", {"One", "<BR>", "*", "*", "*", "<BR>", "Two"}},
+        {" is \"! # $\n] ^ _\"\nok", {"is", "\"!", "#", "$", "]", "^", "_\"", "ok"}},
         // List items start a line; an item's own lines are reflowed.
         {" so:\n- one\n* two\n1. three\n(a) four\nb) five",
          {"so:", "<BR>", "-", "one", "<BR>", "*", "two", "<BR>", "1.", "three", "<BR>", "(a)",
