@@ -32,23 +32,37 @@ void drawArrow(SurfaceState& state, DrawingSurface& surface, int32_t top, bool s
     drawArrowBitmap(state, surface, {arrowLeft, top}, show, picture);
 }
 
+// The paper of the table and of a cell that the book leaves white: with
+// readableColours the page's own, so that a table is no white block on a
+// dark page; white as designed otherwise.
+uint32_t tablePaper(const SurfaceState& state) {
+    return state.readableColours ? state.backgroundColour : packRgb(255, 255, 255);
+}
+
 void drawCell(MarkupState& state, DrawingSurface& surface, TableCell& cell, int32_t column,
               int32_t row, int32_t cellLeft, int32_t cellTop) {
     int16_t bgRed = 255, bgGreen = 255, bgBlue = 255;
     parseColour(cell.backgroundColour, bgRed, bgGreen, bgBlue);
-    const uint32_t background = packRgb(bgRed, bgGreen, bgBlue);
+    uint32_t background = packRgb(bgRed, bgGreen, bgBlue);
+    if (background == packRgb(255, 255, 255)) {
+        background = tablePaper(state);
+    }
     fillBox(state, surface,
             Rect{cellLeft, cellTop, cellLeft + state.columnWidths[column] + 1,
                  cellTop + rowHeight(state, row) + 1},
             background);
     int16_t red = 0, green = 0, blue = 0;
     parseColour(cell.textColour, red, green, blue);
+    uint32_t ink = packRgb(red, green, blue);
+    // Black, the cell's default, is the page's ink on the page's paper.
+    if (ink == 0 && state.readableColours && background == state.backgroundColour) {
+        ink = state.textColour;
+    }
     int32_t x = cellLeft + cellPadding;
     if (cell.alignment == 0) {
         x += (state.columnWidths[column] - cell.width) / 2;
     }
-    drawTextBox(state, surface, cell.text.view(), {x, cellTop + cellPadding},
-                packRgb(red, green, blue), background);
+    drawTextBox(state, surface, cell.text.view(), {x, cellTop + cellPadding}, ink, background);
 }
 
 bool inArrowColumn(int32_t x) {
@@ -102,7 +116,7 @@ void drawTable(LayoutState& state, DrawingSurface& surface, int32_t left, int32_
               state.endVisibleRow < state.tableRowCount, tableArrowDownPicture);
     fillBox(state, surface,
             Rect{left, top, left + state.tableDrawnWidth, top + state.tableDrawnHeight},
-            packRgb(255, 255, 255));
+            tablePaper(state));
     const int32_t columns =
         state.tableColumnCount < maxTableColumns ? state.tableColumnCount : maxTableColumns;
     const int32_t endRow = state.endVisibleRow < maxTableRows ? state.endVisibleRow : maxTableRows;

@@ -6,7 +6,8 @@
 // A table is drawn in place of a line: a white area as wide as the table
 // and as high as the room left in the column, one coloured cell per grid
 // cell with a one-pixel white grid between them, as many rows as end above
-// the column's bottom. Arrows at the page's left edge tell of rows hidden
+// the column's bottom (with readableColours, the white is the page's paper
+// and the cells' default black its ink). Arrows at the page's left edge tell of rows hidden
 // above or below; a tap on an arrow scrolls by one screen of rows and
 // redraws only the table. Row ranges stay inside the grid whatever the
 // model holds: firstVisibleRow <= endVisibleRow <= tableRowCount.

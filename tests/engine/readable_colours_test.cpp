@@ -4,6 +4,7 @@
 // Classic draws the book's colours as they are.
 
 #include "base/typesetting.hpp"
+#include "layout/table_display.hpp"
 #include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "support/fake_surface.hpp"
@@ -178,5 +179,40 @@ TEST(ReadableColours, ATableCellsTextIsReadableOnItsCell) {
                 EXPECT_GE(contrastRatio(drawn, c.cell), readableContrast) << std::hex << c.text;
             }
         }
+    }
+}
+
+TEST(ReadableColours, ATableOnADarkPageIsDrawnOnThePagesPaper) {
+    for (const bool readable : {false, true}) {
+        auto state = makeReaderState();
+        test::FakeSurface surface{Size{320, 240}};
+        state->backgroundColour = dark;
+        state->textColour = pageColourSchemes[2].text;
+        state->readableColours = readable;
+        state->columnBottom = 200;
+        state->tableRowCount = 1;
+        state->tableColumnCount = 2;
+        state->tableHeight = 20;
+        state->tableWidth = 82;
+        state->rowHeights[0] = 20;
+        const char* backgrounds[] = {"white", "#ffff00"}; // the default, and the book's yellow
+        for (int32_t c = 0; c < 2; ++c) {
+            state->columnWidths[c] = 40;
+            TableCell& cell = state->tableCells[c][0];
+            cell.text.assign("cell ");
+            cell.backgroundColour.assign(backgrounds[c]);
+            cell.textColour.assign("black");
+        }
+        placeTable(*state, 5);
+        drawTable(*state, surface, 20, 5);
+        const auto& texts = surface.texts();
+        ASSERT_EQ(texts.size(), 2u);
+        const std::string paper = readable ? "0x1e1e1e" : "0xffffff";
+        EXPECT_EQ(surface.logOf("fillRectangle 20 5 102 25 " + paper).size(), 1u);
+        // The white cell takes the page's paper and ink; the yellow one
+        // keeps its own, and its black text stays readable on it.
+        EXPECT_EQ(texts[0].penColour, readable ? pageColourSchemes[2].text : 0u);
+        EXPECT_EQ(texts[1].penColour, 0u);
+        EXPECT_EQ(surface.logOf("fillRectangle 62 5 103 26 0x00ffff").size(), 1u);
     }
 }
