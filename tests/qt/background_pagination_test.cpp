@@ -11,6 +11,7 @@
 #include "app/window/background_pagination.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
+#include "hyphen/pattern_dictionary.hpp"
 #include "pagination.hpp"
 #include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
@@ -33,12 +34,14 @@ using palmleaf::qttest::testDataPath;
 namespace {
 
 // The pages of the book for the reader's view, laid out here on the GUI
-// thread on a QtSurface of the view's size.
+// thread on a QtSurface of the view's size, words divided by the system's
+// patterns as the reader divides them in Refined.
 std::vector<BookPosition> pageStartsFor(const QString& book, ReaderState& state, QSize view) {
     Pagination pagination;
+    PatternDictionary patterns;
     const PaginationSettings settings =
         paginationSettingsOf(state, Size{view.width(), view.height()});
-    if (!startPagination(pagination, book.toStdString(), settings)) {
+    if (!startPagination(pagination, book.toStdString(), settings, &patterns)) {
         return {};
     }
     QImage image(view, QImage::Format_RGB32);
@@ -71,8 +74,15 @@ class BackgroundPaginationTest : public QObject {
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QSettings().clear(); }
 
+    void theLabelTurnsExactAndGoToPageUsesTrueStarts_data() {
+        QTest::addColumn<QString>("typesetting");
+        QTest::newRow("refined") << QStringLiteral("refined");
+        QTest::newRow("classic") << QStringLiteral("classic");
+    }
+
     void theLabelTurnsExactAndGoToPageUsesTrueStarts() {
-        QSettings().setValue(typesettingKey, QStringLiteral("classic"));
+        QFETCH(QString, typesetting);
+        QSettings().setValue(typesettingKey, typesetting);
         QTemporaryDir folder;
         Reader reader(folder);
         const QString book = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
