@@ -95,4 +95,8 @@ void attachLineBreakRules(ReaderState& state, LineBreakRules* rules) {
     state.lineBreakRules = rules;
 }
 
+void attachTextFolder(ReaderState& state, TextFolder* folder) {
+    state.textFolder = folder;
+}
+
 } // namespace palmleaf

@@ -20,6 +20,7 @@ class CodePageSource;
 class ExactPageIndex;
 class HyphenationDictionary;
 class LineBreakRules;
+class TextFolder;
 
 // The settings in force: what the shell applied, or what the open book's
 // reading-state file gave. The view is the last text area measured (none
@@ -49,5 +50,9 @@ void attachHyphenationDictionary(ReaderState& state, HyphenationDictionary* dict
 // and after ideographs, as the scanners cut words); kept by
 // resetReaderState. Must outlive the state's use.
 void attachLineBreakRules(ReaderState& state, LineBreakRules* rules);
+
+// The platform's folding rules for search (none: only A to Z fold); kept
+// by resetReaderState. Must outlive the state's use.
+void attachTextFolder(ReaderState& state, TextFolder* folder);
 
 } // namespace palmleaf

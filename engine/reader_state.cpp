@@ -6,6 +6,7 @@ void resetReaderState(ReaderState& state) {
     CodePageSource* const codePages = state.codePages;   // the platform's, for the program's life
     ExactPageIndex* const exactPages = state.exactPages; // the shell's, likewise
     LineBreakRules* const lineBreakRules = state.lineBreakRules; // the platform's
+    TextFolder* const textFolder = state.textFolder;             // the platform's
     state.~ReaderState();
     new (&state) ReaderState{};
     state.columnCount = 1;
@@ -23,6 +24,7 @@ void resetReaderState(ReaderState& state) {
     state.codePages = codePages;
     state.exactPages = exactPages;
     state.lineBreakRules = lineBreakRules;
+    state.textFolder = textFolder;
 }
 
 std::unique_ptr<ReaderState> makeReaderState() {

@@ -22,6 +22,11 @@ constexpr uint8_t trigger = 4;   // may stand for a character of the search text
 constexpr uint8_t ampersand = 8; // may begin an entity that stands for one
 constexpr uint8_t anchor = 16;   // the needle's rarest byte, in either case unless asked
 
+// A byte that is a character by itself and makes no place of the folded
+// quick pass, in a seam's bytes or in a record's.
+constexpr uint8_t quietInSeam = 1;
+constexpr uint8_t quietOutOfSeam = 2;
+
 // An HTML run of word bytes longer than the 146 characters a token keeps
 // loses its middle; a PalmDOC token is cut at 150 characters, which only
 // splits a run.
@@ -45,6 +50,20 @@ constexpr int commonness(uint8_t c) {
 
 constexpr bool isBefore(BookPosition a, BookPosition b) {
     return a.record < b.record || (a.record == b.record && a.offset < b.offset);
+}
+
+bool allAscii(const uint8_t* bytes, int32_t length) {
+    uint64_t high = 0;
+    int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, bytes + i, 8);
+        high |= eight;
+    }
+    for (; i < length; ++i) {
+        high |= bytes[i];
+    }
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 constexpr uint8_t fold(uint8_t c) {
@@ -85,7 +104,7 @@ struct BookSearchPass {
                                                 static_cast<std::size_t>(w.length));
     }
 
-    bool inQuery(uint8_t c) const {
+    bool inBytesOfQuery(uint8_t c) const {
         for (char q : search.query_.text.view()) {
             const auto b = static_cast<uint8_t>(q);
             if (b != ' ' && (search.query_.matchCase ? b == c : fold(b) == fold(c))) {
@@ -95,10 +114,91 @@ struct BookSearchPass {
         return false;
     }
 
+    // Adds the word text[start, end) to the words; folded, an ideograph or
+    // a kana in it is a word of its own, as the scanner makes it a token.
+    void addWord(std::string_view text, std::size_t start, std::size_t end) {
+        if (!search.folded_) {
+            search.words_.push({static_cast<int32_t>(start), static_cast<int32_t>(end - start)});
+            return;
+        }
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), end);
+        const int first = search.foldedWords_.count();
+        std::size_t piece = start;
+        for (std::size_t at = start; at < end;) {
+            const ReadCharacter c = decodeAt(state, bytes, at);
+            if (breaksAnywhere(c.codePoint)) {
+                if (at > piece) {
+                    addFoldedWord(text, piece, at);
+                }
+                addFoldedWord(text, at, at + c.length);
+                piece = at + c.length;
+            }
+            at += c.length;
+        }
+        if (end > piece) {
+            addFoldedWord(text, piece, end);
+        }
+        for (int w = first; w + 1 < search.foldedWords_.count(); ++w) {
+            search.joinsNext_[w] = true; // the pieces of one word
+        }
+    }
+
+    void addFoldedWord(std::string_view text, std::size_t start, std::size_t end) {
+        const int folded = search.foldedText_.count();
+        search.folding_.foldText(text.substr(start, end - start), search.foldedText_);
+        if (search.foldedText_.count() == folded || search.words_.full()) {
+            return; // only marks that are ignored, or no room
+        }
+        search.words_.push({static_cast<int32_t>(start), static_cast<int32_t>(end - start)});
+        search.foldedWords_.push({folded, search.foldedText_.count() - folded});
+        search.joinsNext_.push(false);
+    }
+
+    std::span<const char32_t> foldedWord(int k) const {
+        const SearchWord& w = search.foldedWords_[k];
+        return {search.foldedText_.begin() + w.start, static_cast<std::size_t>(w.length)};
+    }
+
+    // Whether folded, c holds a character of the folded search text.
+    bool inFoldedQuery(char32_t c) {
+        const FoldedCharacter& f = search.folding_.fold(c);
+        for (int k = 0; k < f.length; ++k) {
+            if (std::find(search.foldedText_.begin(), search.foldedText_.end(),
+                          f.codePoints[static_cast<std::size_t>(k)]) != search.foldedText_.end()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool inQuery(uint8_t c) {
+        if (!search.folded_) {
+            return inBytesOfQuery(c);
+        }
+        // The character the byte stands for in a token: an entity's
+        // Windows-1252 byte is written as its character in a UTF-8 book.
+        const bool utf8 = isMultiByte(state.bookEncoding.encoding);
+        return inFoldedQuery(c < 128 ? c
+                             : utf8  ? windows1252CodePoint(c)
+                                     : eightBitCharacter(state, c));
+    }
+
     void prepare() {
         SearchQuery& query = search.query_;
         search.words_.clear();
+        search.foldedWords_.clear();
+        search.foldedText_.clear();
+        search.joinsNext_.clear();
         const std::string_view text = query.text.view();
+        // Only ASCII matched with its case compares bytes: any other search
+        // may meet characters that fold to its own ("ß" for "ss").
+        search.folded_ = !query.matchCase || query.ignoreDiacritics ||
+                         std::any_of(text.begin(), text.end(),
+                                     [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+        if (search.folded_) {
+            search.folding_.reset(state, state.textFolder,
+                                  {!query.matchCase, query.ignoreDiacritics});
+        }
         std::size_t k = 0;
         while (k < text.size()) {
             while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) {
@@ -109,12 +209,13 @@ struct BookSearchPass {
                 ++k;
             }
             if (k > start) {
-                search.words_.push({static_cast<int32_t>(start), static_cast<int32_t>(k - start)});
+                addWord(text, start, k);
             }
         }
         search.needleWord_ = 0;
-        for (int w = 1; w < search.words_.count(); ++w) {
-            if (search.words_[w].length > search.words_[search.needleWord_].length) {
+        const auto& lengths = search.folded_ ? search.foldedWords_ : search.words_;
+        for (int w = 1; w < lengths.count(); ++w) {
+            if (lengths[w].length > lengths[search.needleWord_].length) {
                 search.needleWord_ = w;
             }
         }
@@ -160,9 +261,14 @@ struct BookSearchPass {
             if (c == ' ' || c == '\n' || c == '\r') {
                 cls |= runEnd;
             }
+            // Folded, a UTF-8 book's normalised characters are told by
+            // their code points (see eachFoldedCandidate).
+            const bool bytesAreCharacters =
+                !search.folded_ || !isMultiByte(state.bookEncoding.encoding);
             const bool normalised =
-                c > 127 && (c == 156 ? inQuery('o') || inQuery('e')
-                                     : mapNameCharacter(c) != c && inQuery(mapNameCharacter(c)));
+                c > 127 && bytesAreCharacters &&
+                (c == 156 ? inQuery('o') || inQuery('e')
+                          : mapNameCharacter(c) != c && inQuery(mapNameCharacter(c)));
             if (c == del || normalised) {
                 cls |= trigger;
             }
@@ -170,6 +276,42 @@ struct BookSearchPass {
                 cls |= ampersand;
             }
             search.byteClass_[b] = cls;
+        }
+        if (search.folded_ && !search.foldedWords_.empty()) {
+            search.folding_.watchFor(foldedWord(search.needleWord_)[0]);
+        }
+        search.normalisedPlaces_ = false;
+        if (isMultiByte(state.bookEncoding.encoding)) {
+            markNormalisedLeads();
+        }
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<uint8_t>(b);
+            const uint8_t cls = search.byteClass_[b];
+            const bool mayHold = !search.folded_ || search.folding_.byteMayHold(byte);
+            search.quietBytes_[b] = static_cast<uint8_t>(
+                (!mayHold && !(cls & ampersand) ? quietInSeam : 0) |
+                (!mayHold && !(cls & (ampersand | trigger)) ? quietOutOfSeam : 0));
+        }
+    }
+
+    // In a UTF-8 book the characters a token normalises ("’" to "'") are
+    // several bytes: the lead byte of each whose replacement holds a
+    // character of the search text is a trigger.
+    void markNormalisedLeads() {
+        for (int b = 128; b < 256; ++b) {
+            const char32_t c = windows1252CodePoint(static_cast<uint8_t>(b));
+            const std::string_view replacement = normalisedReplacement(c);
+            if (std::any_of(replacement.begin(), replacement.end(),
+                            [&](char r) { return inQuery(static_cast<uint8_t>(r)); })) {
+                std::array<uint8_t, longestUtf8Sequence> bytes{};
+                (void)encodeUtf8(c, bytes);
+                search.normalisedPlaces_ = true;
+                if (search.folded_) {
+                    search.folding_.markCharacter(c);
+                } else {
+                    search.byteClass_[bytes[0]] |= trigger;
+                }
+            }
         }
     }
 
@@ -265,10 +407,152 @@ struct BookSearchPass {
         return false;
     }
 
+    // Whether the folded needle begins at code point `from` of f, the
+    // character at bytes[at] taking `length` bytes, and goes on in the
+    // characters after it within bytes[0, end); then whether the words
+    // that follow it in the same word of the search text (ideographs are
+    // words of their own) may follow it (see followsOn).
+    bool foldedNeedleAt(const uint8_t* bytes, int32_t end, int32_t at, int length,
+                        const FoldedCharacter& f, int from) {
+        const std::span<const char32_t> needle = foldedWord(search.needleWord_);
+        const std::span<const uint8_t> text(bytes, static_cast<std::size_t>(end));
+        std::size_t k = 0;
+        int p = from;
+        for (; p < f.length && k < needle.size(); ++p, ++k) {
+            if (f.codePoints[static_cast<std::size_t>(p)] != needle[k]) {
+                return false;
+            }
+        }
+        int32_t i = at + length;
+        const FoldedCharacter* last = &f;
+        for (; k < needle.size(); i += length) {
+            if (i >= end) {
+                return false;
+            }
+            last = &search.folding_.foldAt(text, static_cast<std::size_t>(i), length);
+            for (p = 0; p < last->length && k < needle.size(); ++p, ++k) {
+                if (last->codePoints[static_cast<std::size_t>(p)] != needle[k]) {
+                    return false;
+                }
+            }
+        }
+        // The needle ending inside a character's folded form: that form is
+        // the scanner's to judge.
+        return p < last->length || followsOn(bytes, end, i);
+    }
+
+    // Whether the words after the needle in its word of the search text
+    // may begin at bytes[i]: false only when, after blanks and line ends,
+    // a character plainly differs from the next of them. Markup, entities,
+    // triggers, normalised characters and the end of the bytes may make
+    // anything, and say yes.
+    bool followsOn(const uint8_t* bytes, int32_t end, int32_t i) {
+        const std::span<const uint8_t> text(bytes, static_cast<std::size_t>(end));
+        const uint8_t* cls = search.byteClass_.data();
+        for (int w = search.needleWord_ + 1;
+             w < search.foldedWords_.count() && search.joinsNext_[w - 1]; ++w) {
+            while (i < end &&
+                   (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+                ++i;
+            }
+            const std::span<const char32_t> word = foldedWord(w);
+            for (std::size_t k = 0; k < word.size();) {
+                if (i >= end || bytes[i] == '<' || (cls[bytes[i]] & (ampersand | trigger)) ||
+                    (search.normalisedPlaces_ && bytes[i] >= 0x80)) {
+                    return true;
+                }
+                int length = 1;
+                const FoldedCharacter& c =
+                    search.folding_.foldAt(text, static_cast<std::size_t>(i), length);
+                for (int p = 0; p < c.length; ++p, ++k) {
+                    if (k >= word.size()) {
+                        return true; // the word ends inside it: the scanner judges
+                    }
+                    if (c.codePoints[static_cast<std::size_t>(p)] != word[k]) {
+                        return false;
+                    }
+                }
+                i += length;
+            }
+        }
+        return true;
+    }
+
+    // The folded quick pass over bytes[0, length): visit(i) for each byte
+    // offset i, in text order, of a character where the folded needle
+    // begins or a place begins that the folded characters do not show (an
+    // entity that stands for a character of the search text; unless
+    // `seam`, every trigger and, in HTML, every run long enough to be
+    // cut). Only where a character's folded form holds the needle's first
+    // code point is the needle compared. False when visit stopped it.
+    template <typename Visit>
+    bool eachFoldedPlace(const uint8_t* bytes, int32_t length, bool seam, Visit visit) {
+        const char32_t first = foldedWord(search.needleWord_)[0];
+        const std::span<const uint8_t> text(bytes, static_cast<std::size_t>(length));
+        const uint8_t* cls = search.byteClass_.data();
+        const bool utf8 = isMultiByte(state.bookEncoding.encoding);
+        const bool html = state.documentKind == DocumentKind::Html && !seam;
+        constexpr int32_t block = longRun / 2;
+        int32_t nextBlock = html ? 0 : length;
+        const uint8_t placeClass = seam ? ampersand : (ampersand | trigger);
+        const uint8_t* quiet = search.quietBytes_.data();
+        for (int32_t i = 0; i < length;) {
+            // Most characters are told from their bytes to make no place:
+            // single bytes by a table, the others by their first bytes.
+            const int32_t quietEnd = std::min(nextBlock, length);
+            while (i < quietEnd && (quiet[bytes[i]] & (seam ? quietInSeam : quietOutOfSeam))) {
+                ++i;
+            }
+            if (i >= length) {
+                break;
+            }
+            int skip = 1;
+            if (i < nextBlock && !(cls[bytes[i]] & placeClass) &&
+                !search.folding_.mayHold(text, static_cast<std::size_t>(i), skip)) [[likely]] {
+                i += skip;
+                continue;
+            }
+            bool place = false;
+            if (i >= nextBlock) {
+                const int32_t blockStart = nextBlock;
+                nextBlock += block;
+                place = blockStart + block <= length && fullBlock(bytes, blockStart);
+            }
+            const uint8_t c = cls[bytes[i]];
+            place = place || ((c & ampersand) && entityAt(bytes, length, i)) ||
+                    (!seam && (c & trigger));
+            int characterLength = 1;
+            const FoldedCharacter& f =
+                search.folding_.foldAt(text, static_cast<std::size_t>(i), characterLength);
+            if (search.normalisedPlaces_ && utf8 && !seam && bytes[i] >= 0x80) {
+                const ReadCharacter r = decodeAt(state, text, static_cast<std::size_t>(i));
+                for (char replacement : normalisedReplacement(r.codePoint)) {
+                    place = place || inQuery(static_cast<uint8_t>(replacement));
+                }
+            }
+            for (int p = 0; p < f.length && !place; ++p) {
+                place = f.codePoints[static_cast<std::size_t>(p)] == first &&
+                        foldedNeedleAt(bytes, length, i, characterLength, f, p);
+            }
+            if (place && !visit(i)) {
+                return false;
+            }
+            i += characterLength;
+        }
+        return true;
+    }
+
     // The places in record `record` (its bytes in bytes_) where a match may
     // lie, in text order, but for its first word (lookAt sees to that).
     template <typename Visit> bool eachCandidate(int32_t record, int32_t length, Visit visit) {
         const uint8_t* bytes = search.bytes_.data();
+        // A record of ASCII alone folds byte for byte as the bytes are
+        // compared below, and a needle beyond ASCII is not in it.
+        if (search.folded_ && !allAscii(bytes, length)) {
+            return eachFoldedPlace(bytes, length, false, [&](int32_t i) {
+                return visit(BookPosition{record, i});
+            });
+        }
         if (!mayHoldCandidate(bytes, length)) [[likely]] {
             return true;
         }
@@ -308,7 +592,7 @@ struct BookSearchPass {
     // enough to be cut. Each side holds seam_'s capacity of bytes when its
     // record is that long; a shorter side cannot tell, and says yes.
     bool seamMayMatch(const uint8_t* before, int32_t beforeLength, const uint8_t* after,
-                      int32_t afterLength) const {
+                      int32_t afterLength) {
         constexpr int32_t reach = static_cast<int32_t>(searchTextLimit);
         if (beforeLength < reach || afterLength < reach) {
             return true;
@@ -317,7 +601,17 @@ struct BookSearchPass {
         std::memcpy(joined, before + beforeLength - reach, reach);
         std::memcpy(joined + reach, after, reach);
         const uint8_t* cls = search.byteClass_.data();
-        for (int32_t i = 0; i < reach; ++i) {
+        if (search.folded_) {
+            bool across = false;
+            (void)eachFoldedPlace(joined, 2 * reach, true, [&](int32_t i) {
+                across = i < reach;
+                return !across;
+            });
+            if (across) {
+                return true;
+            }
+        }
+        for (int32_t i = 0; !search.folded_ && i < reach; ++i) {
             const uint8_t c = cls[joined[i]];
             if (((c & firstByte) && needleAt(joined, 2 * reach, i)) ||
                 ((c & ampersand) && entityAt(joined, 2 * reach, i))) {
@@ -339,7 +633,51 @@ struct BookSearchPass {
         return false;
     }
 
-    bool matches(const WindowWord* window, int count) const {
+    // The folded forms of a phrase's words against its tokens: as matches
+    // below, with folded characters.
+    bool foldedMatches(const WindowWord* window, int count) {
+        const bool whole = search.query_.wholeWord;
+        for (int k = 0; k < count; ++k) {
+            FixedList<char32_t, tokenCapacity * maxFoldedLength> token;
+            search.folding_.foldText(window[k].token.view(), token);
+            const std::span<const char32_t> t(token.begin(), token.end());
+            const std::span<const char32_t> q = foldedWord(k);
+            if (t.size() < q.size()) {
+                return false;
+            }
+            // A part of the token that ends before a combining mark is not
+            // a match: it would cut a decomposed character.
+            const auto endsWhole = [&](std::size_t end) {
+                return end == t.size() || !search.folding_.isCombiningMark(t[end]);
+            };
+            if (whole || (k > 0 && k < count - 1)) {
+                if (!std::ranges::equal(t, q)) {
+                    return false;
+                }
+            } else if (count == 1) {
+                bool found = false;
+                for (std::size_t at = 0; at + q.size() <= t.size() && !found; ++at) {
+                    found = std::equal(q.begin(), q.end(), t.begin() + static_cast<long>(at)) &&
+                            endsWhole(at + q.size());
+                }
+                if (!found) {
+                    return false;
+                }
+            } else if (k == 0) {
+                if (!std::ranges::equal(t.last(q.size()), q)) {
+                    return false;
+                }
+            } else if (!std::ranges::equal(t.first(q.size()), q) || !endsWhole(q.size())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool matches(const WindowWord* window, int count) {
+        if (search.folded_) {
+            return foldedMatches(window, count);
+        }
         const bool matchCase = search.query_.matchCase;
         const bool whole = search.query_.wholeWord;
         if (count == 1) {

@@ -1,12 +1,24 @@
 #pragma once
 // Searching a whole book quickly, forward or backward, for a word or a
 // phrase, with the design's matching: a word token matches when it equals
-// the search word (whole word) or contains it, letters a to z compared
-// without regard to case unless asked. A phrase (words with blanks between)
+// the search word (whole word) or contains it, letters compared without
+// regard to case unless asked. A phrase (words with blanks between)
 // matches consecutive word tokens, whatever blanks, line ends or markup lie
 // between them: with whole words every word must equal its token; otherwise
 // the first word ends its token, the last begins its token and the ones
 // between equal theirs.
+//
+// Any search but one for ASCII with case matched compares characters
+// folded (base/text_folding.hpp): full Unicode case folding unless case
+// matters, canonical decomposition, and no non-spacing marks when
+// diacritics are ignored; without the platform's folder, only A to Z
+// fold, as the design compares them. Ideographs and kana
+// are each a token of their own, as the scanner reads them, so each is a
+// word of its own in the search text too: "正規表現" matches those four
+// tokens in a row wherever they stand, with or without whole words. The
+// quick pass then looks at a record's characters folded (where their bytes
+// do not tell that they cannot begin a match), but for a record of ASCII
+// alone, which it looks at as bytes.
 //
 // Why it is fast: reading every token through the scanner costs far more
 // than decoding the text, so the search first looks at each decoded record
@@ -37,6 +49,7 @@
 #include "base/book_position.hpp"
 #include "base/fixed_text.hpp"
 #include "base/layout_snapshot.hpp"
+#include "base/text_folding.hpp"
 #include "layout/text_search.hpp"
 #include "store/book_container.hpp"
 #include "store/record_window.hpp"
@@ -48,12 +61,15 @@ namespace palmleaf {
 
 struct MarkupState;
 
-inline constexpr int maxPhraseWords = 24;
+// Words of a phrase; a search text of ideographs gives one per character.
+inline constexpr int maxPhraseWords = 50;
+inline constexpr std::size_t foldedQueryLimit = searchTextLimit * maxFoldedLength;
 
 struct SearchQuery {
     FixedText<searchTextLimit> text;
     bool matchCase = false;
     bool wholeWord = false;
+    bool ignoreDiacritics = false;
 };
 
 enum class SearchDirection { Forward, Backward };
@@ -92,8 +108,19 @@ class BookSearch {
     FixedList<SearchWord, maxPhraseWords> words_;
     int32_t needleWord_ = 0; // the longest word: the one looked for as bytes
     FixedText<searchTextLimit> needle_;
+    // Whether characters are compared folded (see above); then the words
+    // folded, one after another, and the needle word's folded form.
+    bool folded_ = false;
+    bool normalisedPlaces_ = false; // a normalised character may make one
+    CharacterFolding folding_;
+    FixedList<char32_t, foldedQueryLimit> foldedText_;
+    FixedList<SearchWord, maxPhraseWords> foldedWords_;
+    // Whether a folded word and the next are pieces of one word of the
+    // search text (split around ideographs).
+    FixedList<bool, maxPhraseWords> joinsNext_;
     int32_t anchor_ = 0; // the needle's rarest byte, where the quick pass looks
     FixedArray<uint8_t, 256> byteClass_;
+    FixedArray<uint8_t, 256> quietBytes_; // for the folded quick pass
     // Entities whose replacement holds a character of the search text.
     FixedList<int16_t, 128> entityRows_;
     SearchDirection direction_ = SearchDirection::Forward;

@@ -3,6 +3,7 @@
 // parts the markup level owns (scanner, tag, guide, word division, table
 // model, typesetting). The layout level's state builds on it.
 
+#include "base/text_folding.hpp"
 #include "markup/guide.hpp"
 #include "markup/hyphenation.hpp"
 #include "markup/table_model.hpp"
@@ -19,6 +20,7 @@ struct MarkupState : StoreState,
                      TagState,
                      HyphenationState,
                      TableModelState,
-                     TypesettingState {};
+                     TypesettingState,
+                     FoldingState {};
 
 } // namespace palmleaf
