@@ -1,6 +1,7 @@
 // palmleaf-cli search: the fast search finds, one after another, the same
 // words as the design's search that tests every token from the page shown;
-// phrases, backward searches and the usage.
+// phrases, backward searches and the usage; letters beyond ASCII, in
+// UTF-8 books and 8-bit ones, in both typesettings.
 
 #include "support/run_command.hpp"
 #include "support/test_data.hpp"
@@ -66,6 +67,42 @@ TEST(CliSearch, PhrasesAndBackward) {
     EXPECT_EQ(lines(next.out)[0], found[1]);
 }
 
+TEST(CliSearch, FindsLettersOfEveryScriptInEitherTypesetting) {
+    struct Case {
+        std::string book;
+        std::vector<std::string> options;
+        std::string text;
+        std::string matches;
+    };
+    // The twins hold the same characters in UTF-8 and Windows-1252: TEXT
+    // is UTF-8 for both.
+    const std::vector<Case> cases = {
+        {"charset/whatis_de_utf8.pdb", {}, "übersicht", "match 0:156\nmatches: 1\n"},
+        {"charset/whatis_ru_utf8.pdb", {}, "Поиск", "matches: 10\n"},
+        {"charset/whatis_ru_utf8.pdb", {"--match-case"}, "ПОИСК", "matches: 1\n"},
+        {"charset/whatis_ja_utf8.pdb", {}, "正規表現", "match 0:600\nmatch 0:1939\nmatches: 2\n"},
+        {"charset/whatis_ja_utf8.pdb", {"--whole-word"}, "正規表現", "matches: 2\n"},
+        {"charset/apropos_zh_cn_utf8.pdb", {}, "关键词", "matches: 14\n"},
+        {"charset/apropos_es_utf8.pdb", {}, "PÁGINAS", "matches: 9\n"},
+        {"charset/apropos_es_cp1252.pdb", {}, "PÁGINAS", "matches: 9\n"},
+        {"charset/apropos_es_utf8.pdb", {"--ignore-diacritics"}, "paginas", "matches: 10\n"},
+        {"charset/apropos_es_cp1252.pdb", {"--ignore-diacritics"}, "paginas", "matches: 10\n"},
+        {"charset/apropos_es_cp1252.pdb", {}, "paginas", "matches: 1\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* typesetting : {"classic", "refined"}) {
+            SCOPED_TRACE(c.book + " " + c.text + " " + typesetting);
+            std::vector<std::string> arguments{"search", "--all", "--typesetting", typesetting};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            arguments.push_back(dataPath(c.book));
+            arguments.push_back(c.text);
+            const CommandResult result = runCli(arguments);
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(result.out.ends_with(c.matches)) << result.out;
+        }
+    }
+}
+
 TEST(CliSearch, UsageAndErrors) {
     struct Case {
         std::vector<std::string> arguments;
@@ -78,6 +115,7 @@ TEST(CliSearch, UsageAndErrors) {
         {{"search", book}, 2, "Usage"},
         {{"search", "--bogus", book, "x"}, 2, "unknown option"},
         {{"search", "--from", "x", book, "x"}, 2, "bad value for --from"},
+        {{"search", "--typesetting", "fancy", book, "x"}, 2, "bad value for --typesetting"},
         {{"search", book, std::string(150, 'x')}, 2, "longer than 149"},
         {{"search", dataPath("missing.pdb"), "x"}, 1, "missing.pdb"},
         {{"search", book, "zzqxj"}, 3, "matches: 0"},

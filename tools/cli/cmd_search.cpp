@@ -1,6 +1,7 @@
 // palmleaf-cli search BOOK TEXT: the reader's own book search, from the
 // body start (or a given position), printing where each match begins.
 
+#include "base/text_encoding.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/page_session.hpp"
@@ -13,6 +14,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace palmleaf::cli {
@@ -20,18 +23,25 @@ namespace palmleaf::cli {
 namespace {
 
 constexpr const char* usage =
-    "Usage: palmleaf-cli search [--whole-word] [--match-case] [--backward] [--all]\n"
-    "                           [--from R:O] [--page-by-page] BOOK TEXT\n";
+    "Usage: palmleaf-cli search [--whole-word] [--match-case] [--ignore-diacritics]\n"
+    "                           [--backward] [--all] [--from R:O] [--page-by-page]\n"
+    "                           [--typesetting T] BOOK TEXT\n";
 
 void printHelp() {
     std::printf("%s"
                 "Searches a book as the reader's search does: a word token matches when it\n"
-                "contains TEXT (or equals it, with --whole-word), letters a to z compared\n"
-                "without regard to case unless --match-case; TEXT with blanks is a phrase,\n"
-                "found across blanks, line ends and markup. Prints the first match after the\n"
+                "contains TEXT (or equals it, with --whole-word), letters compared without\n"
+                "regard to case unless --match-case (Unicode's full case folding once TEXT\n"
+                "holds a character beyond ASCII); TEXT with blanks is a phrase, found across\n"
+                "blanks, line ends and markup, and ideographs and kana match wherever they\n"
+                "stand. TEXT is UTF-8; an 8-bit book is searched for its own characters.\n"
+                "Prints the first match after the\n"
                 "body start (or before the end, with --backward), one line \"match R:O\" where\n"
                 "its first word begins, or with --all every match; then \"matches: N\".\n\n"
+                "  --ignore-diacritics  \"resume\" finds \"résumé\": the marks that\n"
+                "                   decomposition leaves are not compared\n"
                 "  --from R:O       search on from the word after (before) that position\n"
+                "  --typesetting T  classic or refined: the text as that typesetting reads it\n"
                 "  --page-by-page   the design's search instead, token by token from the page\n"
                 "                   shown, forward only (the yardstick the fast search is\n"
                 "                   measured against)\n\n"
@@ -45,6 +55,7 @@ struct Options {
     bool backward = false;
     bool all = false;
     bool pageByPage = false;
+    LayoutOptions layout;
     BookPosition from = noPosition();
     std::string path;
     std::string text;
@@ -55,9 +66,15 @@ int parseOptions(const Arguments& arguments, Options& options) {
     CommandLine line;
     line.flag("--whole-word", options.query.wholeWord);
     line.flag("--match-case", options.query.matchCase);
+    line.flag("--ignore-diacritics", options.query.ignoreDiacritics);
     line.flag("--backward", options.backward);
     line.flag("--all", options.all);
     line.flag("--page-by-page", options.pageByPage);
+    line.value("--typesetting", [&options](std::string_view value) {
+        const std::optional<Typesetting> typesetting = typesettingForName(value);
+        options.layout.typesetting = typesetting.value_or(options.layout.typesetting);
+        return typesetting.has_value();
+    });
     line.value("--from",
                [&options](std::string_view value) { return parsePosition(value, options.from); });
     const ParsedLine parsed = line.parse(arguments);
@@ -66,7 +83,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
         return -1;
     }
     if (!parsed.badValue.empty()) {
-        std::fprintf(stderr, "palmleaf-cli search: bad value for --from\n%s", usage);
+        std::fprintf(stderr, "palmleaf-cli search: bad value for %s\n%s", parsed.badValue.c_str(),
+                     usage);
         return 2;
     }
     if (parsed.unreadable) {
@@ -94,8 +112,36 @@ int parseOptions(const Arguments& arguments, Options& options) {
                      searchTextLimit);
         return 2;
     }
-    options.query.text.assign(options.text);
     return 0;
+}
+
+// The search text in the book's encoding: UTF-8 as given for a UTF-8
+// book; for an 8-bit book each character as the byte that stands for it
+// there (a character the code page lacks is left as given, and then is
+// found nowhere). Text that is not UTF-8 is taken as the book's bytes.
+std::string inBookEncoding(const TextEncodingState& encoding, const std::string& text) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (isMultiByte(encoding.bookEncoding.encoding)) {
+        return text;
+    }
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const DecodedCharacter c = decodeUtf8(bytes.subspan(at));
+        if (!c.valid) {
+            return text;
+        }
+        const std::optional<uint8_t> byte =
+            c.codePoint < 128 ? std::optional<uint8_t>(static_cast<uint8_t>(c.codePoint))
+                              : eightBitByte(encoding, c.codePoint);
+        if (byte) {
+            out.push_back(static_cast<char>(*byte));
+        } else {
+            out.append(text, at, c.length);
+        }
+        at += c.length;
+    }
+    return out;
 }
 
 std::string positionText(BookPosition p) {
@@ -130,12 +176,13 @@ int run(const Arguments& arguments) {
     }
     auto state = makeReaderState();
     std::string reason;
-    LayoutOptions layout;
+    LayoutOptions layout = options.layout;
     layout.fromStart = true;
     if (!openWithOptions(*state, options.path, layout, reason)) {
         std::fprintf(stderr, "palmleaf-cli search: %s: %s\n", options.path.c_str(), reason.c_str());
         return 1;
     }
+    options.query.text.assign(inBookEncoding(*state, options.text));
     if (options.pageByPage) {
         return searchPageByPage(*state, options);
     }

@@ -5,6 +5,7 @@
 #include "cli/code_pages.hpp"
 #include "hyphen/pattern_dictionary.hpp"
 #include "icu/icu_line_break_rules.hpp"
+#include "icu/icu_text_folder.hpp"
 #include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
@@ -26,6 +27,12 @@ LineBreakRules& systemLineBreaks() {
     return rules;
 }
 
+// The folding rules search compares by.
+TextFolder& systemFolding() {
+    static IcuTextFolder folder;
+    return folder;
+}
+
 } // namespace
 
 bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOptions& options,
@@ -44,6 +51,7 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     attachCodePages(state, codePages());
     attachHyphenationDictionary(state, &systemPatterns());
     attachLineBreakRules(state, &systemLineBreaks());
+    attachTextFolder(state, &systemFolding());
     if (const OpenResult opened = openBook(state, path); !opened) {
         reason = openResultText(opened).view();
         return false;
