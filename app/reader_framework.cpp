@@ -10,6 +10,7 @@ namespace palmleaf::app {
 ReaderFramework::ReaderFramework() : state_(makeReaderState()) {
     attachCodePages(*state_, &codePages_);
     attachLineBreakRules(*state_, &lineBreakRules_);
+    attachTextFolder(*state_, &textFolder_);
 }
 
 ReaderFramework::~ReaderFramework() {

@@ -14,6 +14,7 @@
 
 #include "icu/icu_code_pages.hpp"
 #include "icu/icu_line_break_rules.hpp"
+#include "icu/icu_text_folder.hpp"
 #include "reader_state.hpp"
 
 #include <QString>
@@ -44,6 +45,7 @@ class ReaderFramework {
   private:
     IcuCodePages codePages_; // before the state that points to them
     IcuLineBreakRules lineBreakRules_;
+    IcuTextFolder textFolder_;
     std::unique_ptr<ReaderState> state_;
     std::unique_ptr<ReaderDocument> document_;
     std::unique_ptr<MainWindow> window_;

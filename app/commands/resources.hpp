@@ -123,6 +123,7 @@ inline constexpr int controlWholeWord = 4115;
 inline constexpr int buttonDeleteBookmark = 4116;
 inline constexpr int controlBookmarkList = 4117;
 inline constexpr int controlBookmarkName = 4119;
+inline constexpr int controlIgnoreDiacritics = 4120;
 // The value labels of the book details, one after another.
 inline constexpr int controlFirstBookDetail = 4130;
 

@@ -66,6 +66,7 @@ SearchOutcome searchBook(ReaderState& state, DrawingSurface& view, bool forward,
     query.text = state.searchText;
     query.matchCase = state.searchMatchCase;
     query.wholeWord = state.searchWholeWord;
+    query.ignoreDiacritics = state.searchIgnoreDiacritics;
     const SearchDirection direction =
         forward ? SearchDirection::Forward : SearchDirection::Backward;
     const BookPosition origin = fromEdge ? noPosition() : searchOrigin(state, direction);

@@ -118,6 +118,9 @@ SearchDialog::SearchDialog(const DialogContext& context)
     wholeWord_ = new QCheckBox(QStringLiteral("Whole word"), this);
     number(*wholeWord_, controlWholeWord);
     body().addWidget(wholeWord_);
+    ignoreDiacritics_ = new QCheckBox(QStringLiteral("Ignore diacritics"), this);
+    number(*ignoreDiacritics_, controlIgnoreDiacritics);
+    body().addWidget(ignoreDiacritics_);
     addButton(buttonGo, QStringLiteral("Find"));
     addCancelButton(QStringLiteral("Close"));
 }
@@ -130,6 +133,7 @@ void SearchDialog::initialise() {
     text_->selectAll();
     matchCase_->setChecked(state.searchMatchCase);
     wholeWord_->setChecked(state.searchWholeWord);
+    ignoreDiacritics_->setChecked(state.searchIgnoreDiacritics);
 }
 
 bool SearchDialog::exitAllowed(int) {
@@ -140,6 +144,7 @@ bool SearchDialog::exitAllowed(int) {
     const bool wholeWord = wholeWord_->isChecked();
     const FixedText<searchTextLimit> text = state.searchText;
     setSearchSettings(state, text.view(), matchCase, wholeWord);
+    setSearchIgnoresDiacritics(state, ignoreDiacritics_->isChecked());
     if (state.searchText.empty()) {
         return false; // stays open without a word
     }

@@ -59,6 +59,7 @@ class SearchDialog : public ReaderDialog {
   private:
     QLineEdit* text_ = nullptr;
     QCheckBox* matchCase_ = nullptr;
+    QCheckBox* ignoreDiacritics_ = nullptr;
     QCheckBox* wholeWord_ = nullptr;
 };
 

@@ -59,6 +59,10 @@ void setSearchSettings(SearchState& state, std::string_view text, bool matchCase
     state.searchWholeWord = wholeWord;
 }
 
+void setSearchIgnoresDiacritics(SearchState& state, bool ignore) {
+    state.searchIgnoreDiacritics = ignore;
+}
+
 bool searchForward(LayoutState& state, DrawingSurface& surface) {
     return searchForwardFrom(state, surface, state.pageStart);
 }

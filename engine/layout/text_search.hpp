@@ -1,6 +1,7 @@
 #pragma once
 // Searching the book text forward from the page shown. Owns the search
-// settings (`searchText`, `searchMatchCase`, `searchWholeWord`), kept from
+// settings (`searchText`, `searchMatchCase`, `searchWholeWord`, and
+// `searchIgnoreDiacritics` for the book search alone), kept from
 // one search to the next while the program runs and never stored in the
 // reading-state file. Reads the text through the scanner and carries the
 // style forward with the tag rules, so that the page found starts in the
@@ -28,6 +29,7 @@ struct SearchState {
     FixedText<searchTextLimit> searchText;
     bool searchMatchCase = false;
     bool searchWholeWord = false;
+    bool searchIgnoreDiacritics = false;
 };
 
 // Whether a word matches the search text: equal (whole word) or containing
@@ -39,6 +41,8 @@ struct SearchState {
 // Puts the search settings in force for the searches that follow; a text
 // longer than searchTextLimit is cut.
 void setSearchSettings(SearchState& state, std::string_view text, bool matchCase, bool wholeWord);
+// Whether the book search (book_search.hpp) ignores diacritics.
+void setSearchIgnoresDiacritics(SearchState& state, bool ignore);
 
 // Searches from the page start for the next word matching searchText. On a
 // find, goes to the page that starts just before that word (goToPosition,

@@ -337,6 +337,51 @@ class ReaderCommandsTest : public QObject {
     // Each scenario types its text into the dialog of its first book; the
     // steps after it open a book or choose a character set, then search
     // with F3 from the start of the book.
+    void searchFoldsCaseInEveryScriptAndDiacriticsWhenAsked() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("charset/whatis_de_utf8.pdb"));
+        ReaderState& state = reader.state();
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+            QVERIFY(!control<QCheckBox>(dialog, controlIgnoreDiacritics).isChecked());
+            control<QLineEdit>(dialog, controlSearchText).setText(QStringLiteral("übersicht"));
+            press(dialog, buttonOk); // the heading "ÜBERSICHT"
+            QCOMPARE(foundOffset(reader), 156);
+            QVERIFY(findShown(reader));
+            reader.command(command::startOfBook);
+            reader.hideMessage();
+            typeInto(control<QLineEdit>(dialog, controlSearchText), QStringLiteral("ubersicht"));
+            press(dialog, buttonOk); // "U" is not "Ü"...
+            QVERIFY(reader.message().startsWith(QStringLiteral("Not found after this page")));
+            reader.hideMessage();
+            control<QCheckBox>(dialog, controlIgnoreDiacritics).setChecked(true);
+            press(dialog, buttonOk); // ...unless diacritics are ignored
+            QCOMPARE(foundOffset(reader), 156);
+            QVERIFY(findShown(reader));
+            press(dialog, buttonCancel);
+        });
+        QVERIFY(state.searchIgnoreDiacritics);
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+            QVERIFY(control<QCheckBox>(dialog, controlIgnoreDiacritics).isChecked());
+            control<QCheckBox>(dialog, controlIgnoreDiacritics).setChecked(false);
+            press(dialog, buttonCancel); // cancel keeps the setting in force
+        });
+        QVERIFY(state.searchIgnoreDiacritics);
+
+        // Ideographs match without word boundaries; F3 finds the next.
+        reader.open(testDataPath("charset/whatis_ja_utf8.pdb"));
+        withDialog(reader, command::search, [&](ReaderDialog& dialog) {
+            control<QLineEdit>(dialog, controlSearchText).setText(QStringLiteral("正規表現"));
+            press(dialog, buttonOk);
+            QCOMPARE(foundOffset(reader), 600);
+            press(dialog, buttonCancel);
+        });
+        reader.command(command::searchNext);
+        QCOMPARE(foundOffset(reader), 1939);
+        QVERIFY(findShown(reader));
+    }
+
     void theSearchTextFollowsTheBooksEncoding() {
         enum class Outcome { Found, NotFound, CannotHold };
         struct Step {
@@ -354,12 +399,13 @@ class ReaderCommandsTest : public QObject {
         constexpr int western = 2;
         constexpr int turkish = 6;
         const Scenario scenarios[] = {
+            // The heading "DESCRIPCIÓN" first: "Ó" folds to "ó".
             {QString::fromUtf8("descripci\xC3\xB3n"),
-             {{"apropos_es_cp1252", -1, Outcome::Found, 356},
-              {"apropos_es_utf8", -1, Outcome::Found, 359},
+             {{"apropos_es_cp1252", -1, Outcome::Found, 295},
+              {"apropos_es_utf8", -1, Outcome::Found, 296},
               {nullptr, western, Outcome::NotFound},
-              {nullptr, automatic, Outcome::Found, 359},
-              {"apropos_es_cp1252", -1, Outcome::Found, 356}}},
+              {nullptr, automatic, Outcome::Found, 296},
+              {"apropos_es_cp1252", -1, Outcome::Found, 295}}},
             {QString::fromUtf8("a\xC3\xA7\xC4\xB1klama"),
              {{"apropos_tr_utf8", -1, Outcome::Found, 136},
               {nullptr, western, Outcome::CannotHold},
