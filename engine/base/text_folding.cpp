@@ -1,5 +1,7 @@
 #include "base/text_folding.hpp"
 
+#include <algorithm>
+
 namespace palmleaf {
 
 namespace {
@@ -22,12 +24,25 @@ ReadCharacter decodeAt(const TextEncodingState& encoding, std::span<const uint8_
     if (byte < 0x80) {
         return {byte, 1};
     }
-    if (encoding.bookEncoding.encoding == TextEncoding::Utf8) {
+    const TextEncoding kind = encoding.bookEncoding.encoding;
+    if (kind == TextEncoding::Utf8) {
         const DecodedCharacter c = decodeUtf8(text.subspan(at));
         return {c.valid ? c.codePoint : replacementCharacter,
                 static_cast<uint8_t>(c.length > 0 ? c.length : 1)};
     }
-    return {eightBitCharacter(encoding, byte), 1};
+    if (!isMultiByte(kind)) {
+        return {eightBitCharacter(encoding, byte), 1};
+    }
+    // Any other multi-byte encoding: its own boundaries, the platform's
+    // converter for the code point.
+    const std::size_t next = nextBoundary(kind, text, at);
+    const auto length = static_cast<uint8_t>(next > at ? std::min<std::size_t>(next - at, 255) : 1);
+    char32_t c = replacementCharacter;
+    if (encoding.codePages == nullptr ||
+        encoding.codePages->decodeCharacters(kind, text.subspan(at, length), {&c, 1}) != 1) {
+        c = replacementCharacter;
+    }
+    return {c, length};
 }
 
 void CharacterFolding::reset(const TextEncodingState& encoding, TextFolder* folder,
@@ -43,6 +58,7 @@ void CharacterFolding::reset(const TextEncodingState& encoding, TextFolder* fold
     folder_ = folder;
     options_ = options;
     eightBit_ = !isMultiByte(encoding.bookEncoding.encoding);
+    utf8_ = encoding.bookEncoding.encoding == TextEncoding::Utf8;
     cache_.fill(CacheEntry{});
     for (char32_t c = 0; c < 128; ++c) {
         const bool upper = c >= 'A' && c <= 'Z';
@@ -106,7 +122,8 @@ void CharacterFolding::markCharacter(char32_t c) {
         asciiMay_[c] = true;
     } else if (eightBit_) {
         for (std::size_t b = 128; b < 256; ++b) {
-            byteMay_[b] = byteMay_[b] || eightBitCharacter(*encoding_, static_cast<uint8_t>(b)) == c;
+            byteMay_[b] =
+                byteMay_[b] || eightBitCharacter(*encoding_, static_cast<uint8_t>(b)) == c;
         }
     } else if (c < 0x800) {
         twoByteMay_[c >> 6] = true;

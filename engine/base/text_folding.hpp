@@ -14,7 +14,8 @@
 // of the search's own, so a book's text costs no virtual call per byte.
 //
 // Characters are read from the book's bytes by its encoding (decodeAt):
-// the one place a new multi-byte encoding must teach.
+// UTF-8 here, any other multi-byte encoding by its own boundaries and the
+// platform's converter.
 
 #include "base/fixed_text.hpp"
 #include "base/text_encoding.hpp"
@@ -119,12 +120,13 @@ class CharacterFolding {
             return eightBitTable_[byte];
         }
         const std::size_t left = text.size() - at;
-        if (byte >= 0xC2 && byte <= 0xDF && left >= 2 && isUtf8Continuation(text[at + 1])) {
+        if (!utf8_) {
+            // Another multi-byte encoding: as decodeAt reads it.
+        } else if (byte >= 0xC2 && byte <= 0xDF && left >= 2 && isUtf8Continuation(text[at + 1])) {
             length = 2;
             return fold((char32_t{byte & 0x1Fu} << 6) | (text[at + 1] & 0x3Fu));
-        }
-        if (byte >= 0xE0 && byte <= 0xEF && left >= 3 && isUtf8Continuation(text[at + 1]) &&
-            isUtf8Continuation(text[at + 2])) {
+        } else if (byte >= 0xE0 && byte <= 0xEF && left >= 3 && isUtf8Continuation(text[at + 1]) &&
+                   isUtf8Continuation(text[at + 2])) {
             const char32_t c = (char32_t{byte & 0x0Fu} << 12) |
                                (char32_t{text[at + 1] & 0x3Fu} << 6) | (text[at + 2] & 0x3Fu);
             if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
@@ -183,6 +185,9 @@ class CharacterFolding {
         if (eightBit_) {
             return byteMay_[byte];
         }
+        if (!utf8_) {
+            return true; // another multi-byte encoding: never told from its bytes
+        }
         const std::size_t left = text.size() - at;
         if (byte >= 0xC2 && byte <= 0xDF && left >= 2 && isUtf8Continuation(text[at + 1])) {
             length = 2;
@@ -220,6 +225,7 @@ class CharacterFolding {
     TextFolder* folder_ = nullptr;
     FoldOptions options_;
     bool eightBit_ = true;
+    bool utf8_ = false;
     std::array<FoldedCharacter, 128> ascii_{};
     std::array<FoldedCharacter, 256> eightBitTable_{};
     std::array<CacheEntry, cacheSize> cache_{};

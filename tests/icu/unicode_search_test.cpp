@@ -36,12 +36,9 @@ std::string encoded(const std::string& utf8, TextEncoding encoding) {
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
     std::string out(static_cast<std::size_t>(text.length()) * 2 + 1, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = text.extract(out.data(), static_cast<int32_t>(out.size()), nullptr, status);
-    (void)n;
     UConverter* converter = ucnv_open(name.c_str(), &status);
-    const int32_t length =
-        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), text.getBuffer(),
-                        text.length(), &status);
+    const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                           text.getBuffer(), text.length(), &status);
     ucnv_close(converter);
     EXPECT_TRUE(U_SUCCESS(status)) << name;
     out.resize(static_cast<std::size_t>(length));
@@ -115,9 +112,7 @@ struct PlainReading {
         return out;
     }
 
-    static bool ideograph(UChar32 c) {
-        return breaksAnywhere(static_cast<char32_t>(c));
-    }
+    static bool ideograph(UChar32 c) { return breaksAnywhere(static_cast<char32_t>(c)); }
 
     std::vector<icu::UnicodeString> words(const std::string& query) const {
         std::vector<icu::UnicodeString> out;
@@ -157,8 +152,9 @@ struct PlainReading {
             const bool more = scanForward(state, token);
             if (token.length > 0 && token.isText) {
                 const std::string bytes(token.view());
-                const std::string utf8 =
-                    state.bookEncoding.encoding == TextEncoding::Utf8 ? bytes : toUtf8(state, bytes);
+                const std::string utf8 = state.bookEncoding.encoding == TextEncoding::Utf8
+                                             ? bytes
+                                             : toUtf8(state, bytes);
                 tokens.push_back({fold(icu::UnicodeString::fromUTF8(utf8)), state.tokenStart});
             }
             if (!more) {
