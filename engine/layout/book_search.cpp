@@ -262,7 +262,7 @@ struct BookSearchPass {
                 cls |= runEnd;
             }
             // Folded, a UTF-8 book's normalised characters are told by
-            // their code points (see eachFoldedCandidate).
+            // their code points (see eachFoldedPlace).
             const bool bytesAreCharacters =
                 !search.folded_ || !isMultiByte(state.bookEncoding.encoding);
             const bool normalised =
@@ -296,7 +296,8 @@ struct BookSearchPass {
 
     // In a UTF-8 book the characters a token normalises ("’" to "'") are
     // several bytes: the lead byte of each whose replacement holds a
-    // character of the search text is a trigger.
+    // character of the search text is a trigger (folded, the character
+    // makes a place; see eachFoldedPlace).
     void markNormalisedLeads() {
         for (int b = 128; b < 256; ++b) {
             const char32_t c = windows1252CodePoint(static_cast<uint8_t>(b));
