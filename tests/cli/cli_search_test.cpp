@@ -73,9 +73,10 @@ TEST(CliSearch, FindsLettersOfEveryScriptInEitherTypesetting) {
         std::vector<std::string> options;
         std::string text;
         std::string matches;
+        bool classicToo = true; // Classic reads a double-byte book as Windows-1252
     };
     // The twins hold the same characters in UTF-8 and Windows-1252: TEXT
-    // is UTF-8 for both.
+    // is UTF-8 for both, and for a double-byte book too.
     const std::vector<Case> cases = {
         {"charset/whatis_de_utf8.pdb", {}, "übersicht", "match 0:156\nmatches: 1\n"},
         {"charset/whatis_ru_utf8.pdb", {}, "Поиск", "matches: 10\n"},
@@ -83,6 +84,8 @@ TEST(CliSearch, FindsLettersOfEveryScriptInEitherTypesetting) {
         {"charset/whatis_ja_utf8.pdb", {}, "正規表現", "match 0:600\nmatch 0:1939\nmatches: 2\n"},
         {"charset/whatis_ja_utf8.pdb", {"--whole-word"}, "正規表現", "matches: 2\n"},
         {"charset/apropos_zh_cn_utf8.pdb", {}, "关键词", "matches: 14\n"},
+        {"charset/apropos_ja_shift_jis.pdb", {}, "検索", "matches: 9\n", false},
+        {"charset/apropos_zh_cn_gb18030.pdb", {}, "关键词", "matches: 14\n", false},
         {"charset/apropos_es_utf8.pdb", {}, "PÁGINAS", "matches: 9\n"},
         {"charset/apropos_es_cp1252.pdb", {}, "PÁGINAS", "matches: 9\n"},
         {"charset/apropos_es_utf8.pdb", {"--ignore-diacritics"}, "paginas", "matches: 10\n"},
@@ -90,7 +93,10 @@ TEST(CliSearch, FindsLettersOfEveryScriptInEitherTypesetting) {
         {"charset/apropos_es_cp1252.pdb", {}, "paginas", "matches: 1\n"},
     };
     for (const Case& c : cases) {
-        for (const char* typesetting : {"classic", "refined"}) {
+        for (const std::string typesetting : {"classic", "refined"}) {
+            if (typesetting == "classic" && !c.classicToo) {
+                continue;
+            }
             SCOPED_TRACE(c.book + " " + c.text + " " + typesetting);
             std::vector<std::string> arguments{"search", "--all", "--typesetting", typesetting};
             arguments.insert(arguments.end(), c.options.begin(), c.options.end());

@@ -17,6 +17,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 namespace palmleaf::cli {
 
@@ -115,15 +117,45 @@ int parseOptions(const Arguments& arguments, Options& options) {
     return 0;
 }
 
+// UTF-8 text in a double-byte encoding through ICU's converter; the text
+// as given when it is not UTF-8 or the converter lacks a character of it.
+std::string inDoubleByteEncoding(TextEncoding encoding, const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string units(text.size() + 1, u'\0');
+    int32_t length = 0;
+    u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                  static_cast<int32_t>(text.size()), &status);
+    const std::string name(describeEncoding(encoding).codecName);
+    UConverter* converter = U_SUCCESS(status) ? ucnv_open(name.c_str(), &status) : nullptr;
+    if (converter == nullptr) {
+        return text;
+    }
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::string out(text.size() * 2 + 4, '\0');
+    const int32_t written = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                            units.data(), length, &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) {
+        return text;
+    }
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
 // The search text in the book's encoding: UTF-8 as given for a UTF-8
-// book; for an 8-bit book each character as the byte that stands for it
-// there (a character the code page lacks is left as given, and then is
-// found nowhere). Text that is not UTF-8 is taken as the book's bytes.
+// book; for a double-byte one converted; for an 8-bit book each character
+// as the byte that stands for it there (a character the code page lacks is
+// left as given, and then is found nowhere). Text that is not UTF-8 is
+// taken as the book's bytes.
 std::string inBookEncoding(const TextEncodingState& encoding, const std::string& text) {
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (isMultiByte(encoding.bookEncoding.encoding)) {
+    const TextEncoding kind = encoding.bookEncoding.encoding;
+    if (kind == TextEncoding::Utf8) {
         return text;
+    }
+    if (isMultiByte(kind)) {
+        return inDoubleByteEncoding(kind, text);
     }
     std::string out;
     for (std::size_t at = 0; at < bytes.size();) {
