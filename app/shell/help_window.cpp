@@ -42,6 +42,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), state_(ma
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("palmleaf help"));
     typesetting_.typesetting = flagsFor(Typesetting::Refined);
+    attachLineBreakRules(*state_, &lineBreakRules_);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     resize(sizeHint());
@@ -61,6 +62,7 @@ OpenResult HelpWindow::open(const QString& path) {
     }
     auto before = makeReaderState();
     std::swap(state_, before);
+    attachLineBreakRules(*state_, &lineBreakRules_);
     applyTypesetting(*state_); // before the open, which reads the book's language
     // The page estimate wants the text area before the first page.
     withSurface([this](DrawingSurface& surface) {
@@ -81,6 +83,7 @@ void HelpWindow::setTypesetting(const ReaderSettings& reader, HyphenationDiction
     typesetting_.typesetting = reader.typesetting;
     typesetting_.hyphenationMode = reader.hyphenationMode;
     typesetting_.chosenLanguage = reader.chosenLanguage;
+    typesetting_.readingDefaults = reader.readingDefaults;
     dictionary_ = dictionary;
     if (applyTypesetting(*state_) && state_->bookOpen) {
         withSurface([this](DrawingSurface& surface) { draw(surface); });
@@ -93,6 +96,8 @@ bool HelpWindow::applyTypesetting(ReaderState& state) const {
     settings.typesetting = typesetting_.typesetting;
     settings.hyphenationMode = typesetting_.hyphenationMode;
     settings.chosenLanguage = typesetting_.chosenLanguage;
+    // A help without a state file of its own opens at the reader's size and colours.
+    settings.readingDefaults = typesetting_.readingDefaults;
     return applySettings(state, settings);
 }
 

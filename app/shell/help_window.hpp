@@ -8,6 +8,7 @@
 // set in the typesetting the reader's window is set in.
 
 #include "base/reader_settings.hpp"
+#include "icu/icu_line_break_rules.hpp"
 
 #include <QImage>
 #include <QString>
@@ -36,7 +37,9 @@ class HelpWindow : public QWidget {
 
     // The typesetting of reader (its flags and the language of word
     // division) with the dictionary it divides by: for the help shown, which
-    // is composed again, and for every help opened after.
+    // is composed again, and for every help opened after. A help opened
+    // without a state file of its own takes the reader's defaults for new
+    // books (text size, typeface, colours).
     void setTypesetting(const ReaderSettings& reader, HyphenationDictionary* dictionary);
 
     ReaderState& state() { return *state_; }
@@ -56,11 +59,12 @@ class HelpWindow : public QWidget {
     // Whether it changed what state had.
     bool applyTypesetting(ReaderState& state) const;
 
+    IcuLineBreakRules lineBreakRules_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
     QString path_;
     QImage page_;
     DrawingSurface* activeSurface_ = nullptr;
-    ReaderSettings typesetting_; // its typesetting fields only; Refined at first
+    ReaderSettings typesetting_; // its typesetting fields and reading defaults; Refined at first
     HyphenationDictionary* dictionary_ = nullptr;
 };
 

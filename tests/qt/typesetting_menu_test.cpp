@@ -113,6 +113,11 @@ class TypesettingMenuTest : public QObject {
         QCOMPARE(help->state().typesetting, flagsFor(Typesetting::Refined));
         // Its words are divided by the reader's dictionary, in the language chosen.
         QVERIFY(help->state().hyphenation.dictionary != nullptr);
+        // Its lines break by the platform's Unicode rules, as the reader's do.
+        QVERIFY(help->state().lineBreakRules != nullptr);
+        // Without a state file of its own it opens at the size new books take.
+        QCOMPARE(help->state().fontSize, reader.state().readingDefaults.fontSize);
+        QVERIFY(help->state().fontSize != 10);
         TypesettingMenu& menu = reader.desktop().typesettingMenu();
         menu.chooseHyphenation(QStringLiteral("en-GB"));
         QCOMPARE(help->state().hyphenation.language.view(), std::string_view("en-GB"));
@@ -123,6 +128,7 @@ class TypesettingMenuTest : public QObject {
         menu.chooseTypesetting(QStringLiteral("refined"));
         reader.command(command::help);
         QCOMPARE(help->state().typesetting, flagsFor(Typesetting::Refined));
+        QVERIFY(help->state().lineBreakRules != nullptr);
     }
 };
 
