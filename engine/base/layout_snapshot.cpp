@@ -3,7 +3,7 @@
 namespace palmleaf {
 
 bool operator==(const RefinedStacks& a, const RefinedStacks& b) {
-    return storedWords(a) == storedWords(b);
+    return storedWords(a) == storedWords(b) && a.openMonospace == b.openMonospace;
 }
 
 RefinedStackWords storedWords(const RefinedStacks& stacks) {

@@ -29,6 +29,10 @@ struct RefinedStacks {
     int32_t openSizedFonts = 0;
     // Per kept open sized FONT tag: the points it added to the size.
     FixedArray<int32_t, depth> fontPoints;
+    // Open monospace tags (TT, CODE, PRE, KBD, SAMP), counted. Not in the
+    // stored form, whose words the design fixes: a page start read from a
+    // state file or bookmark inside such a tag begins proportional.
+    int32_t openMonospace = 0;
 
     friend bool operator==(const RefinedStacks& a, const RefinedStacks& b);
 };

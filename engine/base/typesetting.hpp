@@ -64,6 +64,9 @@ struct TypesettingFlags {
     // A justified line with ideographs or kana spreads its spare width over
     // the joints between those characters as well as its blanks.
     bool interCharacterJustification = false;
+    // TT, CODE, PRE, KBD and SAMP set their text upright in the surface's
+    // monospace typeface, so that columns of figures line up.
+    bool monospaceCode = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -3,6 +3,7 @@
 #include "base/layout_snapshot.hpp"
 #include "base/text_helpers.hpp"
 #include "markup/font_sizes.hpp"
+#include "markup/style.hpp"
 #include "markup/tag.hpp"
 
 #include <algorithm>
@@ -90,6 +91,26 @@ bool applyBrowserFontSize(const TagRecord& tag, int32_t baseFontSize, LayoutSnap
     const int32_t change = pop(style.stacks.openSizedFonts, style.stacks.fontPoints);
     style.sizeChange = std::clamp<int32_t>(style.sizeChange - change, -1000, 1000);
     return change != 0;
+}
+
+bool applyMonospace(const TagRecord& tag, bool forward, LayoutSnapshot& style) {
+    static constexpr std::string_view names[] = {"TT", "CODE", "PRE", "KBD", "SAMP"};
+    const std::string_view name = tag.name.view();
+    if (std::none_of(std::begin(names), std::end(names),
+                     [name](std::string_view n) { return equalsIgnoreCase(name, n); })) {
+        return false;
+    }
+    const bool wasMonospace = style.stacks.openMonospace > 0;
+    const bool entering = (tag.isOpening != 0) == forward;
+    const int32_t open = depthOf(style.stacks.openMonospace);
+    style.stacks.openMonospace = entering ? depthOf(open + 1) : std::max(0, open - 1);
+    // The design's rows set CODE, KBD and SAMP in italics; a browser sets
+    // them upright, as TT and PRE.
+    const bool upright = entering && style.italic != 0 && findStyleTag(name) != nullptr;
+    if (upright) {
+        style.italic = 0;
+    }
+    return upright || wasMonospace != (style.stacks.openMonospace > 0);
 }
 
 void applyListNumbering(const TagRecord& tag, LayoutSnapshot& style) {

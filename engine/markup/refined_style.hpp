@@ -28,6 +28,12 @@ struct TagRecord;
 // snapshot's size changed (the font must be selected again).
 bool applyBrowserFontSize(const TagRecord& tag, int32_t baseFontSize, LayoutSnapshot& style);
 
+// TT, CODE, PRE, KBD and SAMP, met forward or backward: entering one (its
+// opening tag forward, its closing tag backward) counts it open and sets
+// the text upright, leaving one counts it closed. True when the text
+// changed between monospace and proportional or upright.
+bool applyMonospace(const TagRecord& tag, bool forward, LayoutSnapshot& style);
+
 // OL/UL/LI numbering for tag, met forward (an opening LI takes its number,
 // takeListNumber). The size never changes.
 void applyListNumbering(const TagRecord& tag, LayoutSnapshot& style);

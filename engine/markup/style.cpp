@@ -133,7 +133,10 @@ bool applyTagStyle(const StyleSettings& settings, const TagRecord& tag, LayoutSn
     }
     const bool sized =
         forward && flags.browserFontSizes && applyBrowserFontSize(tag, settings.fontSize, style);
-    return applyDesignTagStyle(settings, tag, style, forward) || sized;
+    const bool designed = applyDesignTagStyle(settings, tag, style, forward);
+    // After the design's rule, whose italics it undoes.
+    const bool monospace = flags.monospaceCode && applyMonospace(tag, forward, style);
+    return designed || sized || monospace;
 }
 
 bool linkTakesUnderline(const TagRecord& tag) {

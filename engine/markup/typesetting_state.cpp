@@ -21,6 +21,7 @@ void setTypesetting(MarkupState& state, const TypesettingFlags& flags) {
     const bool divisionOn = flags.dictionaryHyphenation && !state.typesetting.dictionaryHyphenation;
     state.typesetting = flags;
     state.readableColours = flags.readableColours;
+    state.monospaceCode = flags.monospaceCode;
     if (divisionOn && state.bookOpen) {
         noteBookLanguage(state);
     } else {

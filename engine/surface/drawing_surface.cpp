@@ -32,6 +32,7 @@ void selectStyleFont(SurfaceState& state, TextMeasurer& measurer, const LayoutSn
     request.twips = clampTo<int32_t>(twips);
     request.italic = style.italic != 0;
     request.bold = style.weight != 1;
+    request.monospace = state.monospaceCode && style.stacks.openMonospace > 0;
     measurer.setTextEncoding(state.bookEncoding.encoding);
     state.currentFont = measurer.findNearestFont(request);
     state.paint.strikethrough = style.strikethrough != 0;

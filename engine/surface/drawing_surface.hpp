@@ -70,6 +70,9 @@ struct SurfaceState : TextEncodingState {
     // The typesetting's readableColours, mirrored here for the drawing.
     bool readableColours = false;
     Font currentFont; // the font of the last selectStyleFont, or none
+    // The typesetting's monospaceCode: a style inside monospace tags asks
+    // for the monospace typeface.
+    bool monospaceCode = false;
     Paint paint;
 };
 
@@ -95,7 +98,8 @@ uint32_t styleColour(const SurfaceState& state, int32_t colourCode);
 
 // Gives back the font held, then asks for the font of style (typeface
 // fontName cut to 24 characters, (fontSize + sizeChange) x 20 twips, bold
-// when weight is not 1, italic when italic is set) in the book's encoding,
+// when weight is not 1, italic when italic is set, monospace inside
+// monospace tags when monospaceCode is set) in the book's encoding,
 // and takes the style's strike-through, underline and colour as the pen.
 void selectStyleFont(SurfaceState& state, TextMeasurer& measurer, const LayoutSnapshot& style);
 // Gives the held font back (once); the pen keeps no font.

@@ -7,12 +7,15 @@ namespace palmleaf {
 namespace {
 
 // A font's id carries its request, so the surface keeps no table of the
-// fonts it handed out: twips in the high bits, bold in bit 1, italic in bit
-// 0, plus 1 so that no font has id 0. A negative request counts as 0 twips.
-constexpr int32_t maxTwips = 0x1fffffff - 1;
+// fonts it handed out: twips in the high bits, monospace in bit 2, bold in
+// bit 1, italic in bit 0, plus 1 so that no font has id 0. A negative
+// request counts as 0 twips.
+constexpr int32_t maxTwips = 0x0fffffff - 1;
 
-int32_t fontId(int32_t twips, bool bold, bool italic) {
-    return (clampTo<int32_t>(twips, 0, maxTwips) << 2 | (bold ? 2 : 0) | (italic ? 1 : 0)) + 1;
+int32_t fontId(const FontRequest& request) {
+    return (clampTo<int32_t>(request.twips, 0, maxTwips) << 3 | (request.monospace ? 4 : 0) |
+            (request.bold ? 2 : 0) | (request.italic ? 1 : 0)) +
+           1;
 }
 
 int16_t toInt16(int32_t value) {
@@ -35,7 +38,7 @@ int32_t FixedMetricsSurface::byteWidth(int32_t twips, bool bold) {
 }
 
 int32_t FixedMetricsSurface::fontTwips(const Font& font) {
-    return font.held() ? (font.id - 1) >> 2 : 0;
+    return font.held() ? (font.id - 1) >> 3 : 0;
 }
 bool FixedMetricsSurface::fontBold(const Font& font) {
     return font.held() && ((font.id - 1) & 2) != 0;
@@ -43,11 +46,13 @@ bool FixedMetricsSurface::fontBold(const Font& font) {
 bool FixedMetricsSurface::fontItalic(const Font& font) {
     return font.held() && ((font.id - 1) & 1) != 0;
 }
+bool FixedMetricsSurface::fontMonospace(const Font& font) {
+    return font.held() && ((font.id - 1) & 4) != 0;
+}
 
 Font FixedMetricsSurface::findNearestFont(const FontRequest& request) {
     ++fontsHeld_;
-    return Font{fontId(request.twips, request.bold, request.italic), fontHeight(request.twips),
-                fontAscent(request.twips)};
+    return Font{fontId(request), fontHeight(request.twips), fontAscent(request.twips)};
 }
 
 void FixedMetricsSurface::releaseFont(const Font& font) {

@@ -7,7 +7,8 @@
 // For a request of T twips the font's pixel height is H = T / 20 and its
 // ascent H - H / 5; every character (a byte, or a UTF-8 sequence) is
 // (H + 1) / 2 pixels wide, one more when the
-// request is bold; italic, underline and strike-through change nothing.
+// request is bold; italic, monospace, underline and strike-through change
+// nothing.
 // The display shows 256 grey levels; the typefaces are "Arial" and "Fixed"
 // (any other name gets "Arial"); the view's size is set by its owner. It
 // has no pictures. It only measures: it overrides no drawing call.
@@ -38,6 +39,7 @@ class FixedMetricsSurface : public DrawingSurface {
     static int32_t fontTwips(const Font& font);
     static bool fontBold(const Font& font);
     static bool fontItalic(const Font& font);
+    static bool fontMonospace(const Font& font);
 
     Font findNearestFont(const FontRequest& request) override;
     void releaseFont(const Font& font) override;

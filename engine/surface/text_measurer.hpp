@@ -25,6 +25,8 @@ struct FontRequest {
     int32_t twips = 0; // height, 20 twips to the point
     bool bold = false;
     bool italic = false;
+    // The surface's monospace typeface in place of `typeface`.
+    bool monospace = false;
 };
 
 // A font handed out by a measurer. `id` 0 means no font; the metrics are

@@ -5,6 +5,7 @@
 #include "qt/windows_1252.hpp"
 #include "store/images.hpp"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -154,10 +155,12 @@ QFont QtSurface::qFont(const Font& font) const {
 Font QtSurface::findNearestFont(const FontRequest& request) {
     const int pixels = std::clamp((std::max(request.twips, 0) + twipsPerPixel / 2) / twipsPerPixel,
                                   1, largestPixelSize);
-    RequestKey key{std::string(request.typeface.view()), pixels, request.bold, request.italic};
+    RequestKey key{request.monospace ? std::string() : std::string(request.typeface.view()), pixels,
+                   request.bold, request.italic, request.monospace};
     auto found = foundFonts_.find(key);
     if (found == foundFonts_.end()) {
-        QFont font(fromWindows1252(request.typeface.view()));
+        QFont font = request.monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                       : QFont(fromWindows1252(request.typeface.view()));
         font.setPixelSize(pixels);
         font.setBold(request.bold);
         font.setItalic(request.italic);

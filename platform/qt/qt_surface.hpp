@@ -13,7 +13,9 @@
 // used without kerning, so a text's width is the sum of its characters'
 // advances: the surface keeps each character's advance and glyph once met,
 // and draws a text as those glyphs at those advances, exactly as wide as it
-// was measured. The pictures 8 to 11 are PNGs in the
+// was measured. A monospace request takes the typeface fontconfig gives
+// for monospace ("DejaVu Sans Mono", "Liberation Mono", ...) in place of
+// the name. The pictures 8 to 11 are PNGs in the
 // Qt resource ":/palmleaf/pictures".
 //
 // A painter is opened on the device at the first drawing call and closed
@@ -159,7 +161,8 @@ class QtSurface : public DrawingSurface {
         int16_t height = 0;
         int16_t ascent = 0;
     };
-    using RequestKey = std::tuple<std::string, int, bool, bool>; // typeface, pixels, bold, italic
+    // typeface, pixels, bold, italic, monospace
+    using RequestKey = std::tuple<std::string, int, bool, bool, bool>;
     std::map<RequestKey, FoundFont> foundFonts_;
     const HeldFont* heldFont(const Font& font) const;
     qreal advance(Face& face, const QFont& font, unsigned char byte);

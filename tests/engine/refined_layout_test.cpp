@@ -282,6 +282,27 @@ TEST(RefinedLayout, OrderedListsAreNumberedAndEachItemBeginsALine) {
     EXPECT_EQ(refined[0][0].x + 2 * LineFixture::byteWidth + 4, refined[0][1].x);
 }
 
+TEST(RefinedLayout, CodeIsDrawnInTheMonospaceTypeface) {
+    const std::string text = "plain <tt>tt</tt> <code>code</code> <i>it <kbd>kbd</kbd></i> "
+                             "<pre>pre</pre> end";
+    const auto faces = [](const std::vector<std::vector<test::FakeSurface::DrawnText>>& lines) {
+        std::vector<std::string> out;
+        for (const auto& line : lines) {
+            for (const auto& drawn : line) {
+                out.push_back(drawn.text + (drawn.monospace ? " mono" : "") +
+                              (drawn.italic ? " italic" : ""));
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(faces(drawnLines(text, TypesettingFlags{}, 4)),
+              (std::vector<std::string>{"plain", "tt", "code italic", "it italic", "kbd italic",
+                                        "pre", "end"}));
+    EXPECT_EQ(faces(drawnLines(text, only(&TypesettingFlags::monospaceCode), 4)),
+              (std::vector<std::string>{"plain", "tt mono", "code mono", "it italic", "kbd mono",
+                                        "pre mono", "end"}));
+}
+
 TEST(RefinedLayout, FontSizesAsADesktopBrowserGivesThem) {
     const auto flags = only(&TypesettingFlags::browserFontSizes);
     const std::string text = "<font size=\"7\">Big</font> <font size=\"2\">small <b>bold</b> "

@@ -6,6 +6,7 @@
 #include "markup/font_sizes.hpp"
 #include "markup/refined_style.hpp"
 #include "markup/scanner.hpp"
+#include "markup/style.hpp"
 #include "markup/table_fit.hpp"
 #include "markup/tag.hpp"
 #include "reader_state.hpp"
@@ -149,6 +150,49 @@ TEST(RefinedStyle, FontSizesNestAndComeOffAgain) {
     }
     EXPECT_EQ(deep.sizeChange, 2 * 2); // two sizes beyond the stack stay added
     EXPECT_EQ(deep.stacks.openSizedFonts, 0);
+}
+
+TEST(RefinedStyle, MonospaceTagsNestUprightInBothDirections) {
+    auto state = makeReaderState();
+    struct Step {
+        std::string_view tag;
+        bool forward;
+        bool changed; // the font must be selected again
+        int32_t openMonospace;
+        uint8_t italic;
+    };
+    const Step steps[] = {
+        {"<code>", true, true, 1, 0}, // the design's italics undone
+        {"<i>", true, true, 1, 1},
+        {"<tt>", true, false, 2, 1}, // TT keeps the italics around it
+        {"</tt>", true, false, 1, 1},
+        {"</i>", true, true, 1, 0},
+        {"</code>", true, true, 0, 0},
+        {"</pre>", true, false, 0, 0}, // closes none
+        {"<PRE>", true, true, 1, 0},
+        {"</pre>", true, true, 0, 0},
+        // The backward run enters at the closing tag.
+        {"</kbd>", false, true, 1, 0},
+        {"</samp>", false, true, 2, 0},
+        {"<samp>", false, true, 1, 0},
+        {"<kbd>", false, true, 0, 0},
+        {"<kbd>", false, true, 0, 0},
+    };
+    TypesettingFlags flags;
+    flags.monospaceCode = true;
+    LayoutSnapshot style;
+    for (const auto& step : steps) {
+        EXPECT_EQ(applyTagStyle({flags, 12}, tagOf(*state, step.tag), style, step.forward),
+                  step.changed)
+            << step.tag;
+        EXPECT_EQ(style.stacks.openMonospace, step.openMonospace) << step.tag;
+        EXPECT_EQ(style.italic, step.italic) << step.tag;
+    }
+    // Classic: CODE is italic, as designed, and nothing is counted.
+    LayoutSnapshot classic;
+    EXPECT_TRUE(applyTagStyle({TypesettingFlags{}, 12}, tagOf(*state, "<code>"), classic, true));
+    EXPECT_EQ(classic.italic, 1);
+    EXPECT_EQ(classic.stacks.openMonospace, 0);
 }
 
 TEST(RefinedStyle, OrderedListsNumberTheirItems) {

@@ -162,6 +162,18 @@ class QtSurfaceTest : public QObject {
         QVERIFY(large.height > plain.height);
         QVERIFY(surface.textWidth(bold, "Reading") > surface.textWidth(plain, "Reading"));
         QVERIFY(surface.qFont(bold).bold());
+        // A monospace request is answered with a fixed-pitch face whatever
+        // the name, bold when asked.
+        request.monospace = true;
+        request.bold = true;
+        const Font mono = surface.findNearestFont(request);
+        QVERIFY(QFontInfo(surface.qFont(mono)).fixedPitch());
+        QCOMPARE(surface.textWidth(mono, "iiii"), surface.textWidth(mono, "MMMM"));
+        QVERIFY(surface.qFont(mono).bold());
+        QVERIFY(surface.qFont(mono).family() != surface.qFont(bold).family());
+        surface.releaseFont(mono);
+        request.monospace = false;
+        request.bold = false;
         if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
             QCOMPARE(QFontInfo(surface.qFont(plain)).family(), QStringLiteral("Liberation Sans"));
         }

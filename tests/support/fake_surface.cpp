@@ -29,6 +29,9 @@ std::string fontText(const Font& font) {
     if (FixedMetricsSurface::fontItalic(font)) {
         text += " italic";
     }
+    if (FixedMetricsSurface::fontMonospace(font)) {
+        text += " monospace";
+    }
     return text;
 }
 
@@ -91,6 +94,7 @@ FakeSurface::DrawnText FakeSurface::drawnText(Point baseline, const TextPaint& p
     drawn.fontHeight = paint.font.height;
     drawn.bold = fontBold(paint.font);
     drawn.italic = fontItalic(paint.font);
+    drawn.monospace = fontMonospace(paint.font);
     drawn.underline = paint.underline;
     drawn.strikethrough = paint.strikethrough;
     return drawn;

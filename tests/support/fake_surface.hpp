@@ -7,7 +7,8 @@
 // answered but not logged.
 //
 // Log lines, one per call:
-//   findNearestFont Arial 280 bold italic    (plain/upright words omitted)
+//   findNearestFont Arial 280 bold italic monospace    (plain/upright/
+//   proportional words omitted)
 //   releaseFont 280 bold
 //   drawText 10 25 "word"   (its paint is in texts())
 //   drawTextInBox 10 20 40 36 13 0xffffff "w"   (box, baseline offset, box colour)
@@ -40,6 +41,7 @@ class FakeSurface : public FixedMetricsSurface {
         int16_t fontHeight = 0;
         bool bold = false;
         bool italic = false;
+        bool monospace = false;
         bool underline = false;
         bool strikethrough = false;
         bool inBox = false;
