@@ -26,6 +26,9 @@ struct TypesettingFlags {
     // Lines that are not justified keep their font's space between words,
     // and break where those spaces no longer fit.
     bool fontSpaces = false;
+    // Those spaces measured in the font of the word before each, not in
+    // the font the line begins in (a bold heading's spaces are bold ones).
+    bool spacesInWordFonts = false;
     // Curly quotes, dashes, the ellipsis and the like drawn as themselves;
     // entities give their standard characters.
     bool typographicCharacters = false;

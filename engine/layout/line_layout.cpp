@@ -112,6 +112,16 @@ int32_t spaceWidth(SurfaceState& state, DrawingSurface& surface) {
     return std::max<int32_t>(width, 1);
 }
 
+// A word measured in the current font carries that font's space, for the
+// gap after it.
+void noteWordSpace(SurfaceState& state, DrawingSurface& surface, const TypesettingFlags& flags,
+                   Token& token) {
+    token.space =
+        flags.spacesInWordFonts && token.isText
+            ? static_cast<int16_t>(std::min<int32_t>(spaceWidth(state, surface), INT16_MAX))
+            : int16_t{0};
+}
+
 // The least gap per word a line must keep: the design's 3 pixels, or with
 // natural spaces a whole space of the font for lines that are not
 // stretched, so that a large heading does not run its words together.
@@ -127,16 +137,20 @@ int32_t fittingGap(LayoutState& state, DrawingSurface& surface, bool fontSpaces)
 // that the remainder of the gap division is spread over the line.
 // With inter-character justification the joints between ideographs open
 // too: each opening takes `gap` (and its share of `extra`), and a blank
-// takes `blank` more, its natural width.
+// takes `blank` more, its natural width. With wordSpaces, a blank after a
+// word is the space that word carries instead.
 struct LineGaps {
     int32_t gap = plainGap;
     int32_t extra = 0;
     int32_t given = 0;
     int32_t blank = 0;
     int32_t last = plainGap; // the gap after the word before the current one
+    bool wordSpaces = false;
 
-    int32_t next(bool joint = false) {
-        last = gap + (given < extra ? 1 : 0) + (joint ? 0 : blank);
+    int32_t next(const Token& before, bool joint = false) {
+        last = wordSpaces && !joint && before.isText && before.space > 0
+                   ? before.space
+                   : gap + (given < extra ? 1 : 0) + (joint ? 0 : blank);
         ++given;
         return last;
     }
@@ -152,6 +166,24 @@ const Token* nextWord(const LineState& line, int i) {
     return nullptr;
 }
 
+// The spaces the line's gaps take with word spaces: each gap that of the
+// word before it.
+int32_t sumOfWordSpaces(const LineState& line) {
+    int32_t sum = 0;
+    const Token* before = nullptr;
+    for (int i = 0; i < line.lineCount; ++i) {
+        const Token& token = line.lineTokens[i];
+        if (!token.isText) {
+            continue;
+        }
+        if (before && !token.touches) {
+            sum += before->space;
+        }
+        before = &token;
+    }
+    return sum;
+}
+
 // Whether the next word of the line after slot i touches the one before
 // it (then no gap follows slot i's word).
 bool nextWordTouches(const LineState& line, int i) {
@@ -164,9 +196,9 @@ bool nextWordTouches(const LineState& line, int i) {
 int32_t gapAfterWord(const LineState& line, int i, LineGaps& gaps, bool openJoints) {
     const Token* next = nextWord(line, i);
     if (next == nullptr || !next->touches) {
-        return gaps.next();
+        return gaps.next(line.lineTokens[i]);
     }
-    return openJoints && next->joint ? gaps.next(true) : 0;
+    return openJoints && next->joint ? gaps.next(line.lineTokens[i], true) : 0;
 }
 
 // The joints of a justified line that inter-character justification opens.
@@ -293,6 +325,7 @@ bool divideWord(LayoutState& state, DrawingSurface& surface, LineRun& run) {
         return false;
     }
     measureWord(state, surface, slot);
+    noteWordSpace(state, surface, state.typesetting, slot);
     // The front part keeps the word's start; it ends where division left
     // the cursor.
     state.lineTokenEnd[state.lineCount] = getCursor(state);
@@ -577,6 +610,7 @@ bool layOutLine(LayoutState& state, DrawingSurface& surface, bool forward,
             state.lineTokenEnd[state.lineCount - 1] = run.after;
         }
         measureToken(state, surface, state.currentTag, token);
+        noteWordSpace(state, surface, flags, token);
         if (state.lineCount == 1 && (tokenEquals(token, "<P>") || spacedParagraph(state))) {
             state.lineHeight = paragraphHeight;
         }
@@ -693,12 +727,15 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
         // run it past the column's edge.
         const int32_t gapCount = std::max<int32_t>(0, state.lineWords - 1 - state.lineTouches);
         gaps.gap = spaceWidth(state, surface);
-        if (gapCount > 0 && state.lineWidth + gaps.gap * gapCount > state.columnWidth) {
+        gaps.wordSpaces = flags.spacesInWordFonts;
+        int32_t spaces = gaps.wordSpaces ? sumOfWordSpaces(state) : gaps.gap * gapCount;
+        if (gapCount > 0 && state.lineWidth + spaces > state.columnWidth) {
             gaps.gap =
                 std::max<int32_t>(plainGap, (state.columnWidth - state.lineWidth) / gapCount);
+            gaps.wordSpaces = false;
+            spaces = gaps.gap * gapCount;
         }
-        const int32_t extent =
-            state.lineExtent - slotSpacing * state.lineCount + gaps.gap * gapCount;
+        const int32_t extent = state.lineExtent - slotSpacing * state.lineCount + spaces;
         x = lineState.indent + columnLeft;
         if (state.lineAlignment == alignCentre) {
             x += (state.columnWidth - extent) / 2;
@@ -755,7 +792,7 @@ void drawLine(LayoutState& state, DrawingSurface& surface, int32_t top, int32_t 
         if (lastTwo && flushRight) {
             x = columnLeft + state.columnWidth - last.width;
         } else if (lastTwo && state.lineAlignment != alignJustified) {
-            x += token.width + (token.isText && nextWordTouches(state, i) ? 0 : gaps.next());
+            x += token.width + (token.isText && nextWordTouches(state, i) ? 0 : gaps.next(token));
         } else if (lastTwo) {
             // A justified line that is not flush right (its last token is
             // markup, or it holds one word): the last tokens follow each

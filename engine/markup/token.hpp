@@ -41,6 +41,7 @@ struct Token {
     // Refined: a touching word the line may break before, next to an
     // ideograph or kana: justification may open the joint.
     uint8_t joint = 0;
+    int16_t space = 0; // Refined: a space of the font the word is drawn in (line layout)
 
     std::string_view view() const {
         return {text.data(), static_cast<std::size_t>(clampTo<int>(length, 0, tokenCapacity))};

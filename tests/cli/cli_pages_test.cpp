@@ -529,3 +529,17 @@ TEST(CliPagesLines, NoRefinedLineOfTheChineseBookBeginsWithAClosingMark) {
         }
     }
 }
+
+TEST(CliPagesLines, RefinedSpacesAHeadingWithItsOwnFontsSpace) {
+    LinedPages pages;
+    linedPages("<html><body><h1>Big heading words</h1><p>body words</p></body></html>",
+               {"--typesetting", "refined"}, pages);
+    const std::vector<const JsonValue*> lines = allLines(pages.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const JsonValue& heading = *lines[0];
+    EXPECT_GT(heading["spaceWidth"].integer(), (*lines[1])["spaceWidth"].integer());
+    ASSERT_EQ(heading["gaps"].size(), 2u);
+    for (const JsonValue& gap : heading["gaps"].items) {
+        EXPECT_EQ(gap[1].integer(), heading["spaceWidth"].integer());
+    }
+}

@@ -171,6 +171,33 @@ TEST(RefinedLayout, LinesNotStretchedUseTheFontsSpace) {
     EXPECT_EQ(refinedWords, (std::vector<std::string>{"ab", "cd", "ef"}));
 }
 
+TEST(RefinedLayout, WordSpacesAreThoseOfTheWordsFonts) {
+    // A bold byte, and a bold space, is 7 pixels, a plain one 6; the font
+    // the line begins in is plain.
+    TypesettingFlags flags = only(&TypesettingFlags::fontSpaces);
+    struct Case {
+        std::string text;
+        int32_t width;
+        std::vector<int32_t> lineFont; // spaces of the font the line begins in
+        std::vector<int32_t> wordFonts;
+    };
+    const Case cases[] = {
+        {"<b>ab cd</b> ef</p>", 200, {0, 20, 40}, {0, 21, 42}},
+        {"ab <b>cd ef</b></p>", 200, {0, 18, 38}, {0, 18, 39}},
+        // Centred by the extent those spaces give: 14 + 7 + 14 in 200.
+        {"<center><b>ab cd</b></center>", 200, {83, 103}, {82, 103}},
+        // Too wide with whole spaces: the room the column leaves, as before.
+        {"<b>abcdef ghijkl</b></p>", 88, {0, 46}, {0, 46}},
+    };
+    for (const auto& c : cases) {
+        const int32_t width = c.width;
+        EXPECT_EQ(drawnXs(c.text, width, flags), c.lineFont) << c.text;
+        flags.spacesInWordFonts = true;
+        EXPECT_EQ(drawnXs(c.text, width, flags), c.wordFonts) << c.text;
+        flags.spacesInWordFonts = false;
+    }
+}
+
 TEST(RefinedLayout, TablesTheGridHoldsAreReadAsGrids) {
     const auto flags = only(&TypesettingFlags::tablesAsGrids);
     const std::string converterTable = "<p>Before</p><table border=\"1\" valign=\"top\"><tr><th><b>"
