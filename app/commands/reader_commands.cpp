@@ -28,13 +28,14 @@ int32_t stepAtOrBelow(int32_t size) {
     return normalTextSize + steps * fontSizeStep;
 }
 
-// Jumps to position (its exact page once the exact pages are known, else
-// the page that starts there in a fresh style), the page left becoming the
-// Back pair, and redraws.
+// Jumps to position as to a link's target (jumpToTarget: its line at the
+// page's top in Refined, else its exact page once the exact pages are
+// known, else the page that starts there in a fresh style), the page left
+// becoming the Back pair, and redraws.
 void goTo(ReaderState& state, DrawingSurface& view, BookPosition position) {
     LayoutSnapshot fresh;
     resetSnapshot(fresh);
-    (void)jumpToPosition(state, view, position, fresh);
+    (void)jumpToTarget(state, view, position, fresh);
     view.redrawNow();
 }
 

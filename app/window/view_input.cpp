@@ -43,7 +43,7 @@ bool actOnTapArea(ReaderState& state, DrawingSurface& view, const TapArea& area)
         const int32_t offset = decimalValue(area.text.view());
         const BookPosition target =
             offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state);
-        (void)jumpToPosition(state, view, target, freshSnapshot());
+        (void)jumpToTarget(state, view, target, freshSnapshot());
         view.redrawNow();
         return true;
     }

@@ -67,6 +67,10 @@ struct TypesettingFlags {
     // A justified line with ideographs or kana spreads its spare width over
     // the joints between those characters as well as its blanks.
     bool interCharacterJustification = false;
+    // A link or a contents entry lands with the line of its target at the
+    // top of the page, not on the exact page that holds it (where a
+    // heading could stand at the foot).
+    bool targetsStartPages = false;
     // TT, CODE, PRE, KBD and SAMP set their text upright in the surface's
     // monospace typeface, so that columns of figures line up.
     bool monospaceCode = false;

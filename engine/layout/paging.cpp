@@ -2,6 +2,7 @@
 
 #include "layout/layout_state.hpp"
 #include "layout/line_layout.hpp"
+#include "layout/page_composition.hpp"
 #include "layout/word_start.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
@@ -210,6 +211,32 @@ bool goToExactPage(LayoutState& state, DrawingSurface& surface, BookPosition tar
 bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition target,
                     const LayoutSnapshot& pageState) {
     return goToExactPage(state, surface, target) || goToPosition(state, surface, target, pageState);
+}
+
+bool jumpToTarget(LayoutState& state, DrawingSurface& surface, BookPosition target,
+                  const LayoutSnapshot& pageState) {
+    if (!state.typesetting.targetsStartPages) {
+        return jumpToPosition(state, surface, target, pageState);
+    }
+    ExactPage page;
+    if (state.turnPending || !state.exactPages || isNoPosition(target) ||
+        !state.exactPages->pageHolding(target, page) || page.number < 1) {
+        return goToPosition(state, surface, target, pageState);
+    }
+    LineStart line;
+    if (!lineStartAbove(state, surface, page.mark.start, page.mark.startState, target, 0, line)) {
+        return goToPosition(state, surface, target, pageState);
+    }
+    if (line.start == page.mark.start) {
+        return goToExactPageStart(state, surface, page);
+    }
+    if (!goToPosition(state, surface, line.start, line.style)) {
+        return false;
+    }
+    state.lineAlignment = line.lineAlignment;
+    state.nextAlignment = line.nextAlignment;
+    state.pageNumber = page.number;
+    return true;
 }
 
 bool goToNearPosition(LayoutState& state, DrawingSurface& surface, BookPosition position) {

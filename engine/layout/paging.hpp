@@ -88,6 +88,16 @@ bool goToExactPage(LayoutState& state, DrawingSurface& surface, BookPosition tar
 bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition target,
                     const LayoutSnapshot& pageState);
 
+// A jump to a link's or a contents entry's target. With targetsStartPages
+// the page begins with the line that holds target: when the exact pages
+// are known, that line as laid out from the start of the exact page that
+// holds target, in its style, and the page takes that page's number (the
+// exact page itself when target's line begins it); else the page that
+// starts at target in style pageState. Otherwise jumpToPosition. Does not
+// redraw.
+bool jumpToTarget(LayoutState& state, DrawingSurface& surface, BookPosition target,
+                  const LayoutSnapshot& pageState);
+
 // Whether any byte other than blanks (space and control bytes) lies at or
 // after position. Moves the cursor.
 [[nodiscard]] bool textRemainsAt(StoreState& state, BookPosition position);

@@ -287,6 +287,57 @@ TEST(ExactJumps, InRefinedAJumpDrawsThePageAsTurningOntoItDid) {
     }
 }
 
+TEST(ExactJumps, InRefinedALinkTargetsLineBeginsThePage) {
+    // Targets in the last line of exact pages: Classic shows them at the
+    // foot of their exact page, Refined at the top of the page, in the
+    // style the text gives there, with their exact page's number.
+    for (const bool refined : {false, true}) {
+        SCOPED_TRACE(refined ? "refined" : "classic");
+        TypesettingFlags flags;
+        flags.targetsStartPages = refined;
+        Book book(text(), flags);
+        ReaderState& state = book.s();
+        const FakeIndex& index = *book.index;
+        ASSERT_GT(index.count(), 4);
+        state.exactPages = book.index.get();
+        for (int32_t n = 2; n < index.count(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n));
+            const BookPosition target = book.at(book.linear(index.mark(n + 1).start) - 3);
+            state.pageStart = state.lowerBound;
+            book.compose();
+            ASSERT_TRUE(jumpToTarget(state, book.surface, target, LayoutSnapshot{}));
+            book.compose();
+            EXPECT_EQ(state.pageNumber, n);
+            ASSERT_FALSE(state.drawnWords.empty());
+            if (!refined) {
+                EXPECT_EQ(state.pageStart, index.mark(n).start);
+                continue;
+            }
+            // The first line holds the target: its words begin at or
+            // before it, the next line's after it.
+            const int32_t firstTop = state.drawnWords[0].lineTop;
+            EXPECT_FALSE(isBefore(target, state.drawnWords[0].start));
+            for (const DrawnWord& word : state.drawnWords) {
+                if (word.lineTop != firstTop) {
+                    EXPECT_TRUE(isBefore(target, word.start));
+                    break;
+                }
+            }
+            // As turning from the exact page before draws that line.
+            LayoutSnapshot expected;
+            styleAt(state, index.mark(n).start, index.mark(n).startState, state.pageStart,
+                    expected);
+            EXPECT_EQ(state.pageStartState, expected);
+        }
+        // Without the exact pages the page starts at the target itself.
+        state.exactPages = nullptr;
+        const BookPosition target = book.at(book.linear(index.mark(3).start) - 3);
+        ASSERT_TRUE(jumpToTarget(state, book.surface, target, LayoutSnapshot{}));
+        book.compose();
+        EXPECT_EQ(state.pageStart, target);
+    }
+}
+
 TEST(ExactJumps, WithoutAnIndexOrAnAnswerEveryJumpLandsAsItAlwaysDid) {
     Book plain(text());
     Book unanswered(text());

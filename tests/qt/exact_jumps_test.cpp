@@ -3,7 +3,8 @@
 // the page of `palmleaf-cli pages` (for the same view, font and
 // typesetting) that holds their target, the label names that page, the
 // bookmark list numbers it, and turning forward and back from there walks
-// the same pages, in the Classic and the Refined typesetting. The window's
+// the same pages, in the Classic and the Refined typesetting (where a link
+// lands instead with its target's line at the top of the page). The window's
 // exact pages answer only for the book, view and typesetting shown, and a
 // change of typesetting lays the pages out again. Without them a find is
 // shown below the text that leads to it.
@@ -20,6 +21,7 @@
 #include "base/typesetting.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/book_search.hpp"
+#include "layout/page_text.hpp"
 #include "layout/tap_areas.hpp"
 #include "pagination.hpp"
 #include "reader_state.hpp"
@@ -229,6 +231,28 @@ class ExactJumpsTest : public QObject {
         reader.view().redrawNow();
         const int n = pageHolding(pages, target);
         QVERIFY2(n > 1, "the target lies past the first page");
+        if (kind == JumpKind::Link && typesetting == QStringLiteral("refined")) {
+            // Refined: the target's line begins the page, which is named
+            // after the exact page that holds it; turning forward and back
+            // comes back to it.
+            QVERIFY(!isBefore(target, state.pageStart));
+            QVERIFY(isBefore(target, state.pageEnd));
+            QTRY_VERIFY(reader.pageLabel().startsWith(exactLabel(n, pages.size())));
+            QVERIFY(!state.drawnWords.empty());
+            for (const DrawnWord& word : state.drawnWords) {
+                if (word.lineTop != state.drawnWords[0].lineTop) {
+                    QVERIFY(isBefore(target, word.start));
+                    break;
+                }
+            }
+            const BookPosition landed = state.pageStart;
+            reader.key(Qt::Key_PageDown);
+            reader.view().redrawNow();
+            reader.key(Qt::Key_PageUp);
+            reader.view().redrawNow();
+            QCOMPARE(state.pageStart, landed);
+            return;
+        }
         QCOMPARE(state.pageStart, pages[static_cast<std::size_t>(n - 1)]);
         QTRY_VERIFY(reader.pageLabel().startsWith(exactLabel(n, pages.size())));
         if (kind != JumpKind::Search) {
