@@ -23,12 +23,13 @@ void addLineWord(DrawnLineState& lines, std::string_view bytes, int32_t left, in
     DrawnLine& line = lines.pendingLine;
     if (!lines.pendingLineHasWord) {
         line.x = left;
-    } else if (!touching) {
-        const int32_t end = line.x + line.width;
+    } else if (const int32_t end = line.x + line.width; !touching || left > end) {
         if (lines.drawnGaps.push(DrawnGap{end, left - end})) {
             line.gapCount += 1;
         }
-        lines.drawnText.push(' ');
+        if (!touching) {
+            lines.drawnText.push(' ');
+        }
     }
     lines.drawnText.append(bytes);
     line.textLength = static_cast<int32_t>(lines.drawnText.size()) - line.textStart;

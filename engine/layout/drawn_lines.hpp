@@ -21,7 +21,9 @@
 //   words drawn touching joined directly; texts past pageLineTextLimit
 //   bytes in all are cut;
 // - its gaps are the spaces between the words drawn apart, left to right,
-//   each from the right edge of a word to the left edge of the next.
+//   each from the right edge of a word to the left edge of the next; a
+//   joint that justification opened between touching words is a gap too,
+//   with no blank in the text.
 
 #include "base/fixed_text.hpp"
 
@@ -73,7 +75,7 @@ void beginDrawnLines(DrawnLineState& lines);
 void beginDrawnLine(DrawnLineState& lines, const DrawnLine& facts);
 
 // drawLine, while recording: one word of the line drawn from left to
-// right; touching, drawn right after the word before with no gap.
+// right; touching, written right after the word before (no blank between).
 void addLineWord(DrawnLineState& lines, std::string_view bytes, int32_t left, int32_t right,
                  bool touching);
 
