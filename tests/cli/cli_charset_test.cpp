@@ -161,9 +161,14 @@ TEST(CliCharset, TwinsReadAsTheSameWordsAndPages) {
             runCli({"text", eightBit}).out ==
             readWholeFile(dataPath(twin.eightBit.substr(0, twin.eightBit.size() - 4) + ".txt")));
     }
-    // Read without the choice, the Turkish twin is not its text.
-    EXPECT_FALSE(runCli({"text", "--utf8", dataPath("charset/apropos_tr_cp1254.pdb")}).out ==
-                 readWholeFile(dataPath("charset/apropos_tr_utf8.txt")));
+    // Read without the choice, the Turkish twin is its text where the code
+    // page is detected (Refined, the default), and not in Classic.
+    const std::string turkish = dataPath("charset/apropos_tr_cp1254.pdb");
+    const std::string turkishText = readWholeFile(dataPath("charset/apropos_tr_utf8.txt"));
+    EXPECT_TRUE(runCli({"text", "--utf8", turkish}).out == turkishText);
+    EXPECT_TRUE(runCli({"text", "--utf8", "--typesetting", "refined", turkish}).out == turkishText);
+    EXPECT_FALSE(runCli({"text", "--utf8", "--typesetting", "classic", turkish}).out ==
+                 turkishText);
 }
 
 TEST(CliCharset, JsonTextsAreCharactersOrWithRawBytesTheBytes) {

@@ -9,6 +9,7 @@
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
+#include "cli/layout_options.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
@@ -27,19 +28,28 @@ namespace {
 
 constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 
-constexpr const char* usage = "Usage: palmleaf-cli text [--utf8] BOOK\n";
+constexpr const char* usage = "Usage: palmleaf-cli text [--utf8] [--typesetting T] BOOK\n";
 
 int run(const Arguments& arguments) {
     bool utf8 = false;
+    Typesetting typesetting = LayoutOptions{}.typesetting;
     CommandLine line;
     line.flag("--utf8", utf8);
+    line.value("--typesetting", [&typesetting](std::string_view value) {
+        const std::optional<Typesetting> named = typesettingForName(value);
+        typesetting = named.value_or(typesetting);
+        return named.has_value();
+    });
     const ParsedLine parsed = line.parse(arguments);
     if (parsed.help) {
         std::printf("%s"
                     "Writes the decoded text of a Palm e-book to standard output: every text\n"
                     "record in order, decompressed, bytes as stored.\n\n"
                     "  --utf8   the text converted to UTF-8 from the book's encoding (as\n"
-                    "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n\n"
+                    "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n"
+                    "  --typesetting T  refined (the default) or classic: with --utf8, the\n"
+                    "           encoding as that typesetting decides it (refined detects the\n"
+                    "           code page of an undeclared 8-bit book)\n\n"
                     "A file that is not a readable book gives a message and exit status 1.\n",
                     usage);
         return 0;
@@ -64,8 +74,10 @@ int run(const Arguments& arguments) {
             restoreStoredReading(*state, reading);
         }
         attachCodePages(*state, codePages());
-        applyBookEncoding(*state, state->title.view(),
-                          decideBookEncoding(*state, state->charsetCode));
+        applyBookEncoding(
+            *state, state->title.view(),
+            decideBookEncoding(*state, state->charsetCode,
+                               encodingDecisionRules(flagsFor(typesetting), codePages())));
     }
     Utf8Converter converter(*state);
     std::string converted;
