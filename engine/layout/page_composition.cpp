@@ -106,13 +106,12 @@ bool isBefore(BookPosition a, BookPosition b) {
 // withinRows, so does one that begins inside a row (a jump or a find may
 // land there): from the start of that row, where the cursor is then put.
 void resumeGridTable(LayoutState& state, BookPosition columnStart, bool withinRows) {
-    BookPosition tableStart;
-    BookPosition rowStart;
-    if (gridRowAt(state, columnStart, withinRows, tableStart, rowStart)) {
+    GridRowPlace place;
+    if (gridRowAt(state, columnStart, withinRows, place)) {
         state.tablePending = 1;
-        state.tableStart = tableStart;
-        state.tableResume = rowStart;
-        setCursor(state, rowStart);
+        state.tableStart = place.tableStart;
+        state.tableResume = place.rowStart;
+        setCursor(state, place.rowStart);
     }
 }
 
@@ -441,10 +440,10 @@ BookPosition tokenStartBefore(MarkupState& state, BookPosition from, int64_t byt
         anchor = getCursor(state);
     }
     // Refined: lines are told from before a grid table, never from inside.
-    BookPosition tagStart;
-    if (state.typesetting.tablesAsGrids && insideGridTable(state, anchor, tagStart)) {
+    GridRowPlace place;
+    if (state.typesetting.tablesAsGrids && gridRowAt(state, anchor, true, place)) {
         setCursor(state, anchor);
-        for (int k = 0; k < tableFitTokenLimit && isBefore(tagStart, anchor); ++k) {
+        for (int k = 0; k < tableFitTokenLimit && isBefore(place.tableTag, anchor); ++k) {
             Token token;
             const bool more = scanBackward(state, token);
             if (!token.isText) {

@@ -1,6 +1,7 @@
 #include "markup/table_grid.hpp"
 
 #include "base/clamp.hpp"
+#include "base/document_kind.hpp"
 #include "base/layout_snapshot.hpp"
 #include "base/text_encoding.hpp"
 #include "base/text_helpers.hpp"
@@ -387,29 +388,9 @@ BookPosition rowHolding(MarkupState& state, BookPosition position) {
     return noPosition();
 }
 
-} // namespace
-
-void scanTableGrid(MarkupState& state, DrawingSurface& surface, BookPosition tableStart,
-                   BookPosition from) {
-    resetTable(state);
-    state.frame = readFrame(state, tableStart);
-    setCursor(state, tableStart);
-    GridReading r;
-    r.from = from;
-    Token work;
-    TagRecord& tag = state.currentTag;
-    bool open = true;
-    for (int32_t n = 0; n < gridTokenLimit && open; ++n) {
-        open = readGridToken(state, surface, r, work, tag);
-    }
-    endGrid(state, surface, r);
-    state.tableRowCount = r.runBegun ? r.storedRows : 0;
-    if (!r.runBegun) {
-        state.headerRows = 0;
-    }
-    setCursor(state, state.gridEnd);
-}
-
+// Whether position lies inside a table that fits the grid: reading back
+// from it meets an opening TABLE tag before a closing one, whose start is
+// tagStart then.
 bool insideGridTable(MarkupState& state, BookPosition position, BookPosition& tagStart) {
     Token token;
     TagRecord tag;
@@ -438,8 +419,33 @@ bool insideGridTable(MarkupState& state, BookPosition position, BookPosition& ta
     return inside;
 }
 
-bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows, BookPosition& tableStart,
-               BookPosition& rowStart) {
+} // namespace
+
+void scanTableGrid(MarkupState& state, DrawingSurface& surface, BookPosition tableStart,
+                   BookPosition from) {
+    resetTable(state);
+    state.frame = readFrame(state, tableStart);
+    setCursor(state, tableStart);
+    GridReading r;
+    r.from = from;
+    Token work;
+    TagRecord& tag = state.currentTag;
+    bool open = true;
+    for (int32_t n = 0; n < gridTokenLimit && open; ++n) {
+        open = readGridToken(state, surface, r, work, tag);
+    }
+    endGrid(state, surface, r);
+    state.tableRowCount = r.runBegun ? r.storedRows : 0;
+    if (!r.runBegun) {
+        state.headerRows = 0;
+    }
+    setCursor(state, state.gridEnd);
+}
+
+bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows, GridRowPlace& place) {
+    if (state.documentKind != DocumentKind::Html) {
+        return false; // only markup makes tables
+    }
     BookPosition row = rowLeadsAt(state, position) ? position : noPosition();
     if (isNoPosition(row) && withinRows) {
         row = rowHolding(state, position);
@@ -452,8 +458,9 @@ bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows, BookP
     Token token;
     setCursor(state, tagStart);
     (void)scanForward(state, token);
-    tableStart = getCursor(state);
-    rowStart = row;
+    place.tableTag = tagStart;
+    place.tableStart = getCursor(state);
+    place.rowStart = row;
     setCursor(state, position);
     return true;
 }

@@ -44,22 +44,25 @@ inline constexpr int32_t maxRepeatedHeaderRows = 2;
 void scanTableGrid(MarkupState& state, DrawingSurface& surface, BookPosition tableStart,
                    BookPosition from);
 
-// Whether position lies at or in a row of a table that fits the grid: only
-// blanks and the table's grouping tags (TBODY, THEAD, TFOOT and closing
-// cell and row tags) lie between position and an opening TR tag (then
-// rowStart is position); or, with withinRows, position lies inside a row,
-// whose TR tag reading back meets first (then rowStart is where that tag
-// begins). Either way reading back from position meets an opening TABLE
-// tag before a closing one, and tableStart is where that TABLE tag ends.
-// The cursor is put back.
-[[nodiscard]] bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows,
-                             BookPosition& tableStart, BookPosition& rowStart);
+// Where a row of a grid table lies around a position: the TABLE tag's
+// start and end, and where the row's run begins.
+struct GridRowPlace {
+    BookPosition tableTag;   // where the TABLE tag begins
+    BookPosition tableStart; // where it ends
+    BookPosition rowStart;
+};
 
-// Whether position lies inside a table that fits the grid: reading back
-// from it meets an opening TABLE tag before a closing one. Then tagStart is
-// where that TABLE tag begins. The cursor is put back.
-[[nodiscard]] bool insideGridTable(MarkupState& state, BookPosition position,
-                                   BookPosition& tagStart);
+// Whether position lies at or in a row of a table of an HTML book that fits
+// the grid: only blanks and the table's grouping tags (TBODY, THEAD, TFOOT
+// and closing cell and row tags) lie between position and an opening TR tag
+// (then rowStart is position); or, with withinRows, position lies inside a
+// row, whose TR tag reading back meets first (then rowStart is where that
+// tag begins; reading back to a block that no grid cell holds, such as P or
+// LI, tells that position is outside every row). Either way reading back
+// from position meets an opening TABLE tag before a closing one. The
+// cursor is put back.
+[[nodiscard]] bool gridRowAt(MarkupState& state, BookPosition position, bool withinRows,
+                             GridRowPlace& place);
 
 // Whether a cell's text, in the book's encoding, is a figure: at least one
 // digit, and besides digits only signs (+ - − ±), separators (. , ' ’ and
