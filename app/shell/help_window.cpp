@@ -4,7 +4,6 @@
 #include "app/window/view_input.hpp"
 #include "book_open.hpp"
 #include "layout/page_composition.hpp"
-#include "qt/qt_surface.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
 
@@ -102,21 +101,7 @@ bool HelpWindow::applyTypesetting(ReaderState& state) const {
 }
 
 void HelpWindow::withSurface(const std::function<void(DrawingSurface&)>& work) {
-    if (activeSurface_) {
-        work(*activeSurface_);
-        return;
-    }
-    if (page_.size() != size()) {
-        page_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        page_.fill(Qt::white);
-    }
-    QtSurface surface(page_);
-    surface.setViewSize(size());
-    surface.setRedrawHandler([this, &surface] { draw(surface); });
-    activeSurface_ = &surface;
-    work(surface);
-    activeSurface_ = nullptr;
-    surface.end();
+    canvas_.draw(size(), {[this](DrawingSurface& surface) { draw(surface); }, {}}, work);
     update();
 }
 
@@ -128,11 +113,11 @@ void HelpWindow::draw(DrawingSurface& surface) {
 }
 
 void HelpWindow::paintEvent(QPaintEvent*) {
-    if (page_.size() != size()) {
+    if (canvas_.image().size() != size()) {
         withSurface([this](DrawingSurface& surface) { draw(surface); });
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, page_);
+    painter.drawImage(0, 0, canvas_.image());
 }
 
 void HelpWindow::resizeEvent(QResizeEvent*) {

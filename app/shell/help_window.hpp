@@ -7,6 +7,7 @@
 // it; the help keeps its place in its own state file like any book. It is
 // set in the typesetting the reader's window is set in.
 
+#include "app/window/page_canvas.hpp"
 #include "base/reader_settings.hpp"
 #include "icu/icu_line_break_rules.hpp"
 
@@ -43,7 +44,7 @@ class HelpWindow : public QWidget {
     void setTypesetting(const ReaderSettings& reader, HyphenationDictionary* dictionary);
 
     ReaderState& state() { return *state_; }
-    const QImage& pageImage() const { return page_; }
+    const QImage& pageImage() const { return canvas_.image(); }
     QSize sizeHint() const override;
 
   protected:
@@ -62,8 +63,7 @@ class HelpWindow : public QWidget {
     IcuLineBreakRules lineBreakRules_; // before the state that points to it
     std::unique_ptr<ReaderState> state_;
     QString path_;
-    QImage page_;
-    DrawingSurface* activeSurface_ = nullptr;
+    PageCanvas canvas_;
     ReaderSettings typesetting_; // its typesetting fields and reading defaults; Refined at first
     HyphenationDictionary* dictionary_ = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "app/window/page_selection.hpp"
 #include "app/window/view_input.hpp"
 #include "layout/page_composition.hpp"
-#include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
 
 #include <QContextMenuEvent>
@@ -33,22 +32,10 @@ QSize ReaderView::sizeHint() const {
 }
 
 void ReaderView::withSurface(const std::function<void(DrawingSurface&)>& work) {
-    if (activeSurface_) {
-        work(*activeSurface_);
-        return;
-    }
-    if (page_.size() != size()) {
-        page_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        page_.fill(Qt::white);
-    }
-    QtSurface surface(page_);
-    surface.setViewSize(size());
-    surface.setRedrawHandler([this, &surface] { drawView(surface); });
-    surface.setMessageHandler([this](const QString& text) { showInformation(text); });
-    activeSurface_ = &surface;
-    work(surface);
-    activeSurface_ = nullptr;
-    surface.end();
+    canvas_.draw(size(),
+                 {[this](DrawingSurface& surface) { drawView(surface); },
+                  [this](const QString& text) { showInformation(text); }},
+                 work);
     update();
 }
 
@@ -84,11 +71,11 @@ void ReaderView::showNotice(const QString& text) {
 }
 
 void ReaderView::paintEvent(QPaintEvent*) {
-    if (stale_ || page_.size() != size()) {
+    if (stale_ || canvas_.image().size() != size()) {
         redrawNow();
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, page_);
+    painter.drawImage(0, 0, canvas_.image());
     paintPageMark(painter, state_);
 }
 

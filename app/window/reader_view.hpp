@@ -15,6 +15,7 @@
 // it afresh, so the page follows the window.
 
 #include "app/core/document_view.hpp"
+#include "app/window/page_canvas.hpp"
 #include "app/window/page_selection.hpp"
 
 #include <QImage>
@@ -51,7 +52,7 @@ class ReaderView : public QWidget, public DocumentView {
     void showNotice(const QString& text) override;
     NoticeBar& noticeBar() { return *notice_; }
     // The page image as last drawn, and how many drawings there have been.
-    const QImage& pageImage() const { return page_; }
+    const QImage& pageImage() const { return canvas_.image(); }
     int drawCount() const { return drawCount_; }
 
     QSize sizeHint() const override;
@@ -82,9 +83,8 @@ class ReaderView : public QWidget, public DocumentView {
     void pointer(int type, QPoint position);
 
     ReaderState& state_;
-    QImage page_;
+    PageCanvas canvas_;
     PageDrag drag_; // the left button's press: a tap, or a drag that selects
-    DrawingSurface* activeSurface_ = nullptr;
     bool stale_ = false;
     int drawCount_ = 0;
     int wheelTurn_ = 0; // eighths of a degree not yet turned into a page
