@@ -237,6 +237,16 @@ int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPositio
     return page;
 }
 
+bool exactPageHolding(Pagination& pagination, DrawingSurface& surface, BookPosition p,
+                      ExactPage& page) {
+    const int32_t number = pageHolding(pagination, surface, p);
+    if (number < 1 || !pageMarkOf(pagination, surface, number, page.mark)) {
+        return false;
+    }
+    page.number = number;
+    return true;
+}
+
 void numberShownPage(ReaderState& reader, Pagination& pagination, DrawingSurface& surface) {
     reader.pageNumber = pageHolding(pagination, surface, reader.pageStart);
 }

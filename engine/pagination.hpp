@@ -146,6 +146,12 @@ PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32
 // 0 when no page has been laid out. Same caution as pageMarkOf.
 int32_t pageHolding(Pagination& pagination, DrawingSurface& surface, BookPosition p);
 
+// The exact page that holds position p (pageHolding), with its mark: what
+// an ExactPageIndex over this pagination answers. False when no page has
+// been laid out. Same caution as pageMarkOf.
+[[nodiscard]] bool exactPageHolding(Pagination& pagination, DrawingSurface& surface, BookPosition p,
+                                    ExactPage& page);
+
 // The page the reader shows takes its number from the exact layout: the
 // page that holds its start (pageHolding). Same caution as pageMarkOf.
 void numberShownPage(ReaderState& reader, Pagination& pagination, DrawingSurface& surface);

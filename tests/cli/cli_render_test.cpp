@@ -1,5 +1,6 @@
 // palmleaf-cli render (built with Qt): draws a page of the view's size and
-// writes the state file only when asked; its usage and errors.
+// writes the state file only when asked; goes to a page by its exact number
+// or by the estimate; its usage and errors.
 
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,18 @@ TEST(CliRender, UsageAndErrors) {
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2",
           "--position", "0:5"},
          2},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "2",
+          "--near-page", "2"},
+         2},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--near-page", "0"},
+         2},
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--colours", "blue"},
          2},
         {{"render", notABook, "-o", folder.file("p.png")}, 1},
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--page", "900"}, 1},
+        {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--near-page",
+          "900"},
+         1},
         {{"render", dataPath("plain/bsd_t2p.pdb"), "-o", folder.file("p.png"), "--position", "5:0"},
          1},
     });
@@ -67,10 +77,10 @@ TEST(CliRender, DrawsThePageOfTheViewAndKeepsStateOnlyWhenAsked) {
     CommandResult fresh = runCli({"render", book, "-o", png, "--size", "400x300", "--from-start"});
     EXPECT_EQ(fresh.out, first.out);
 
-    // Go to page 3 as the dialog does (where the page estimate of the
-    // 800 x 600 view begins to call it 3: 3 x 2261 bytes in, near 1:2687),
-    // and to a position; the fixed metrics too.
-    CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--page", "3"});
+    // Go to page 3 as the dialog does before the pages are counted (where
+    // the page estimate of the 800 x 600 view begins to call it 3: 3 x 2261
+    // bytes in, near 1:2687), and to a position; the fixed metrics too.
+    CommandResult page3 = runCli({"render", book, "-o", png, "--from-start", "--near-page", "3"});
     ASSERT_EQ(page3.exitCode, 0) << page3.err;
     EXPECT_EQ(page3.out.rfind("page 3 1:26", 0), 0u) << page3.out;
     CommandResult at = runCli(
@@ -100,4 +110,101 @@ TEST(CliRender, OnlyTheCommandsThatDrawWithQtNeedItsModule) {
         EXPECT_NE(result.err.find("Qt module cannot be loaded"), std::string::npos) << result.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("p.png")));
+}
+
+namespace {
+
+// The lines "page N START END" that `pages` prints, one a page.
+std::vector<std::string> pageLines(const std::string& book,
+                                   const std::vector<std::string>& layout) {
+    std::vector<std::string> arguments{"pages", book};
+    arguments.insert(arguments.end(), layout.begin(), layout.end());
+    const CommandResult pages = runCli(arguments);
+    EXPECT_EQ(pages.exitCode, 0) << pages.err;
+    std::vector<std::string> lines;
+    std::istringstream in(pages.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("page ", 0) == 0) {
+            lines.push_back(line + "\n");
+        }
+    }
+    return lines;
+}
+
+CommandResult renderPage(const std::string& book, const std::vector<std::string>& layout,
+                         const std::vector<std::string>& more, const std::string& png) {
+    std::vector<std::string> arguments{"render", book, "-o", png};
+    arguments.insert(arguments.end(), layout.begin(), layout.end());
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runCli(arguments);
+}
+
+} // namespace
+
+// --page N lands on the page `pages` calls N for the same layout (the page
+// estimate puts most page numbers elsewhere, and accepts numbers past the
+// last page), in either typesetting and with either metrics; turns from it
+// walk those pages, and a number past the last page is refused.
+TEST(CliRender, PageNumbersAreThoseOfPages) {
+    TempFolder folder;
+    const std::string png = folder.file("page.png");
+    struct Case {
+        const char* book;
+        std::vector<std::string> layout;
+    };
+    const Case cases[] = {
+        {"plain/gpl3_t2p.pdb", {"--typesetting", "classic"}},
+        {"html/gzip_conv.prc", {"--typesetting", "refined", "--size", "400x300"}},
+        {"mobi/optipng_guide_kf7.mobi",
+         {"--typesetting", "refined", "--size", "600x400", "--font-size", "14", "--columns", "2"}},
+        {"images/nettle_pictures.prc",
+         {"--typesetting", "classic", "--metrics", "fixed", "--font-size", "16"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book + (" " + c.layout[1] + " " + c.layout.back()));
+        const std::string book = dataPath(c.book);
+        const std::vector<std::string> pages = pageLines(book, c.layout);
+        ASSERT_GE(pages.size(), 3u);
+        const int count = static_cast<int>(pages.size());
+        for (int n = 1; n <= count; ++n) {
+            const CommandResult shown =
+                renderPage(book, c.layout, {"--from-start", "--page", std::to_string(n)}, png);
+            ASSERT_EQ(shown.exitCode, 0) << shown.err;
+            EXPECT_EQ(shown.out, pages[static_cast<std::size_t>(n - 1)]) << "page " << n;
+        }
+        const CommandResult forward =
+            renderPage(book, c.layout, {"--from-start", "--page", "2", "--turn", "1"}, png);
+        EXPECT_EQ(forward.out, pages[2]);
+        const CommandResult back = renderPage(
+            book, c.layout, {"--from-start", "--page", std::to_string(count), "--turn", "-2"}, png);
+        EXPECT_EQ(back.out, pages[static_cast<std::size_t>(count - 3)]);
+        const CommandResult past =
+            renderPage(book, c.layout, {"--from-start", "--page", std::to_string(count + 1)}, png);
+        EXPECT_EQ(past.exitCode, 1);
+        EXPECT_NE(past.err.find("past the last page, " + std::to_string(count)), std::string::npos)
+            << past.err;
+    }
+}
+
+// Opened where its state file left it, in the font and columns it gave:
+// --page N is still the page `pages` calls N in that layout, the page
+// shown included (its estimated number may already read N).
+TEST(CliRender, PageNumbersFromASavedPlace) {
+    TempFolder folder;
+    const std::string book = folder.write("gpl.pdb", readFileBytes(dataPath("plain/gpl3_t2p.pdb")));
+    const std::string png = folder.file("page.png");
+    const std::vector<std::string> layout{"--typesetting", "refined", "--font-size", "16",
+                                          "--columns",     "2"};
+    const std::vector<std::string> pages = pageLines(book, layout);
+    ASSERT_GE(pages.size(), 6u);
+    const CommandResult saved =
+        renderPage(book, layout, {"--from-start", "--near-page", "4", "--save-state"}, png);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    ASSERT_EQ(saved.out.rfind("page 4 ", 0), 0u) << saved.out;
+    for (const int n : {4, 2, 6}) {
+        const CommandResult shown =
+            renderPage(book, {"--typesetting", "refined"}, {"--page", std::to_string(n)}, png);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_EQ(shown.out, pages[static_cast<std::size_t>(n - 1)]) << "page " << n;
+    }
 }

@@ -76,4 +76,22 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     return true;
 }
 
+bool paginateAsShown(const ReaderState& state, const std::string& path, DrawingSurface& measure,
+                     Pagination& pagination, std::string& reason) {
+    if (!startPagination(pagination, path, paginationSettingsOf(state, readerSettings(state).view),
+                         &systemPatterns(), codePages(), &systemLineBreaks())) {
+        reason = "cannot be laid out again to count its pages";
+        return false;
+    }
+    constexpr int32_t pagesPerStep = 64;
+    PaginationStatus status = PaginationStatus::Running;
+    while ((status = paginate(pagination, measure, pagesPerStep)) == PaginationStatus::Running) {
+    }
+    if (status != PaginationStatus::Done) {
+        reason = "paging forward makes no progress";
+        return false;
+    }
+    return true;
+}
+
 } // namespace palmleaf::cli

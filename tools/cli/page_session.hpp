@@ -4,6 +4,8 @@
 // file: only closeBook does, and only `render --save-state` calls it.
 
 #include "cli/layout_options.hpp"
+#include "layout/exact_pages.hpp"
+#include "pagination.hpp"
 #include "reader_state.hpp"
 
 #include <string>
@@ -14,5 +16,30 @@ namespace palmleaf::cli {
 // fromStart), then applies the options. False with a reason otherwise.
 [[nodiscard]] bool openWithOptions(ReaderState& state, const std::string& path,
                                    const LayoutOptions& options, std::string& reason);
+
+// Lays out every page of the book at path from its body start, as the
+// reader's background pagination does for the settings the open book in
+// state has now (its view included), measuring on measure, a surface of
+// that view. These are the pages `pages` prints for the same layout
+// options. False with a reason when the book does not open again or
+// paging makes no progress.
+[[nodiscard]] bool paginateAsShown(const ReaderState& state, const std::string& path,
+                                   DrawingSurface& measure, Pagination& pagination,
+                                   std::string& reason);
+
+// The exact pages of a finished pagination, as jumps and turns see them
+// once the reader's pagination is done. Both must outlive the index.
+class PaginationIndex final : public ExactPageIndex {
+  public:
+    PaginationIndex(Pagination& pagination, DrawingSurface& measure)
+        : pagination_(pagination), measure_(measure) {}
+    bool pageHolding(BookPosition p, ExactPage& page) override {
+        return exactPageHolding(pagination_, measure_, p, page);
+    }
+
+  private:
+    Pagination& pagination_;
+    DrawingSurface& measure_;
+};
 
 } // namespace palmleaf::cli

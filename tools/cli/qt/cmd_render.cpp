@@ -12,9 +12,11 @@
 #include "layout/paging.hpp"
 #include "reader_setup.hpp"
 #include "surface/colour.hpp"
+#include "surface/measuring_surface.hpp"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,8 @@ namespace {
 
 constexpr const char* usage =
     "Usage: palmleaf-cli render BOOK -o PAGE.png [LAYOUT OPTIONS] [--from-start]\n"
-    "                          [--turn N] [--page N | --position R:O] [--save-state]\n"
-    "                          [--colours light|sepia|dark]\n";
+    "                          [--turn N] [--page N | --near-page N | --position R:O]\n"
+    "                          [--save-state] [--colours light|sepia|dark]\n";
 
 constexpr int32_t progressBarRows = 5;
 
@@ -38,8 +40,15 @@ void printHelp() {
                 "  -o PAGE.png      the image to write\n"
                 "%s"
                 "  --from-start     read no saved state: the defaults, from the body start\n"
-                "  --page N         go to page N as the go-to-page dialog does (a jump near\n"
-                "                   N x 650 bytes into the text; 1 is the body start)\n"
+                "  --page N         go to page N as the go-to-page dialog does once the pages\n"
+                "                   are counted: the start of the page `pages` numbers N for\n"
+                "                   the same layout options (the whole book is laid out from\n"
+                "                   its body start to find it); turns from there, and the\n"
+                "                   number printed, follow those pages too\n"
+                "  --near-page N    go to page N as the go-to-page dialog does before the\n"
+                "                   pages are counted: a jump near where the estimate puts\n"
+                "                   it, N x 650 bytes for each 570 x 240 pixels of text area\n"
+                "                   into the text (1 is the body start)\n"
                 "  --position R:O   go to text record R, offset O, in the plain style\n"
                 "  --turn N         then turn N pages forward (negative: back)\n"
                 "  --save-state     close the book as the reader does, writing its state\n"
@@ -57,7 +66,8 @@ struct Options {
     LayoutOptions layout;
     std::string output;
     int32_t turns = 0;
-    int32_t page = 0; // 0: none
+    int32_t page = 0;     // 0: none
+    int32_t nearPage = 0; // 0: none
     bool hasPosition = false;
     BookPosition position;
     bool saveState = false;
@@ -78,6 +88,9 @@ int parseOptions(const Arguments& arguments, Options& options) {
                [&options](std::string_view value) { return parseInt(value, options.turns); });
     line.value("--page", [&options](std::string_view value) {
         return parseInt(value, options.page) && options.page >= 1;
+    });
+    line.value("--near-page", [&options](std::string_view value) {
+        return parseInt(value, options.nearPage) && options.nearPage >= 1;
     });
     line.value("--position", [&options](std::string_view value) {
         options.hasPosition = parsePosition(value, options.position);
@@ -107,7 +120,8 @@ int parseOptions(const Arguments& arguments, Options& options) {
         return status;
     }
     options.path = paths.front();
-    if (options.output.empty() || (options.page > 0 && options.hasPosition)) {
+    const int targets = (options.page > 0) + (options.nearPage > 0) + options.hasPosition;
+    if (options.output.empty() || targets > 1) {
         return usageFault(usage);
     }
     return 0;
@@ -123,13 +137,25 @@ void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
     }
 }
 
-// Goes where the options say, as the go-to-page dialog or a jump does; the
-// reason when the target lies outside the text.
+// Goes where the options say, as the go-to-page dialog or a jump does (with
+// exact, the book's exact pages, looked up on measure); the reason when the
+// target lies outside the text.
 bool goWhereAsked(ReaderState& state, DrawingSurface& surface, const Options& options,
-                  std::string& reason) {
-    if (options.page > 0 && options.page != state.pageNumber) {
-        if (!goToEstimatedPage(state, surface, options.page)) {
-            reason = "page " + std::to_string(options.page) + " lies past the end of the text";
+                  Pagination* exact, DrawingSurface& measure, std::string& reason) {
+    if (options.page > 0 && exact) {
+        ExactPage page{options.page, {}};
+        if (!pageMarkOf(*exact, measure, options.page, page.mark)) {
+            reason = "page " + std::to_string(options.page) + " lies past the last page, " +
+                     std::to_string(exact->pageCount());
+            return false;
+        }
+        // The page shown may already be that page, from its start.
+        if (state.pageStart != page.mark.start) {
+            (void)goToExactPageStart(state, surface, page);
+        }
+    } else if (options.nearPage > 0 && options.nearPage != state.pageNumber) {
+        if (!goToEstimatedPage(state, surface, options.nearPage)) {
+            reason = "page " + std::to_string(options.nearPage) + " lies past the end of the text";
             return false;
         }
     } else if (options.hasPosition) {
@@ -178,9 +204,29 @@ int run(const Arguments& arguments) {
     const std::unique_ptr<PageCanvas> canvas =
         makeImageCanvas(options.layout.size, options.layout.fixedMetrics);
     DrawingSurface& surface = canvas->surface();
-    if (!goWhereAsked(*state, surface, options, reason)) {
+    // The exact pages, laid out as the reader's background pagination does
+    // them, only when a page is asked for by its number; they go away after
+    // the state's last use of them.
+    MeasuringSurface measure(surface);
+    std::optional<Pagination> exact;
+    std::optional<PaginationIndex> exactIndex;
+    if (options.page > 0) {
+        exact.emplace();
+        if (!paginateAsShown(*state, options.path, measure, *exact, reason)) {
+            std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(),
+                         reason.c_str());
+            return 1;
+        }
+        exactIndex.emplace(*exact, measure);
+        attachExactPages(*state, &*exactIndex);
+    }
+    if (!goWhereAsked(*state, surface, options, exact ? &*exact : nullptr, measure, reason)) {
         std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
         return 1;
+    }
+    if (exact) {
+        // As the reader's page label numbers it.
+        numberShownPage(*state, *exact, measure);
     }
     // The page is drawn afresh, as the view draws it: page, then progress bar.
     composePage(*state, surface);
@@ -194,6 +240,9 @@ int run(const Arguments& arguments) {
                 state->pageStart.offset, state->pageEnd.record, state->pageEnd.offset);
     if (options.saveState) {
         closeBook(*state);
+    }
+    if (exactIndex) {
+        detachExactPages(*state, &*exactIndex);
     }
     return 0;
 }
