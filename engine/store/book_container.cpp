@@ -212,6 +212,13 @@ OpenResult readDescriptionRecord(RecordState& state) {
     if (state.bookFile.readAt(start, fixed, descriptionFixedSize) != descriptionFixedSize) {
         return refused(OpenKind::DamagedHeader, "record 0 cannot be read");
     }
+    // Bytes 12 and 13 are 0 in a book written for the reader; 1 and 2 are
+    // the encryption types MobiPocket's own header keeps there, and such a
+    // book's records are ciphertext, not text.
+    if (const uint16_t encryption = readBigEndian16(fixed + 12);
+        encryption == 1 || encryption == 2) {
+        return refused(OpenKind::Drm);
+    }
     const uint16_t compression = readBigEndian16(fixed);
     state.compression = compression;
     if (compression == 1) {

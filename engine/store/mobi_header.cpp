@@ -37,10 +37,12 @@ enum : uint32_t {
     exthLanguage = 524,
 };
 
-// The readable types: a Mobipocket book, a PalmDOC book, and the
-// Mobipocket books of the first Kindle generator. 248 is a KF8 book.
+// The readable types: a Mobipocket book, a PalmDOC book, the Mobipocket
+// books of the first Kindle generator, and the text (517) and HTML (518)
+// books older dictionaries and converters write, whose records are those
+// of type 2. 248 is a KF8 book.
 bool isBookType(uint32_t type) {
-    return type == 2 || type == 3 || type == 232;
+    return type == 2 || type == 3 || type == 232 || type == 517 || type == 518;
 }
 
 std::string_view textOf(std::span<const uint8_t> bytes) {

@@ -27,7 +27,7 @@ enum class OpenKind {
     NotPalmDatabase,    // type and creator neither TEXt/REAd nor BOOK/MOBI
     DamagedRecordList,  // no records, or offsets out of order or past the end
     DamagedHeader,      // a description record or MOBI header that cannot be used
-    Drm,                // a MOBI book protected by DRM
+    Drm,                // a book protected by DRM (encryption type 1 or 2)
     NewerKindle,        // a MOBI book with only a KF8 part
     OtherType,          // a MOBI book that is not text (audio, pictures, news...)
     UnknownCompression, // a MOBI compression other than 1, 2 and 17480

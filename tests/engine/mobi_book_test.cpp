@@ -142,6 +142,24 @@ TEST(MobiBook, EveryCompressionAndTrailingFlagReadsBackWhole) {
     }
 }
 
+// Older dictionaries and converters write MOBI types 517 (text) and 518
+// (HTML); their records are those of type 2, and so is what they read.
+TEST(MobiBook, OlderConverterTypesReadLikeAMobipocketBook) {
+    MobiBook book;
+    book.text = "<html><body><p>" + prose(6000) + "</p></body></html>";
+    for (const uint32_t type : {517u, 518u}) {
+        SCOPED_TRACE(type);
+        book.mobiType = type;
+        test::TempBook file(imageOf(book), ".mobi");
+        auto state = makeReaderState();
+        ASSERT_TRUE(openBook(*state, file.path()));
+        EXPECT_EQ(state->mobiVerdict, MobiVerdict::Readable);
+        closeBookWithoutSaving(*state);
+        ASSERT_TRUE(test::openContainerAt(*state, file.path()));
+        EXPECT_EQ(recordsText(*state), book.text);
+    }
+}
+
 TEST(MobiBook, RefusedBooksSayWhy) {
     struct Row {
         const char* name;

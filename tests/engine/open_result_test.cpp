@@ -45,6 +45,14 @@ std::vector<uint8_t> withOffsetBackward() {
     return bytes;
 }
 
+// A good book whose record 0 gives this encryption type at bytes 12-13,
+// where MobiPocket's header keeps it.
+std::vector<uint8_t> withEncryption(uint16_t type) {
+    std::vector<uint8_t> bytes = BookBuilder().compressed().text("A short story.").build();
+    putBigEndian16(bytes, recordOffset(bytes, 0) + 12, type);
+    return bytes;
+}
+
 struct Row {
     const char* name;
     // Makes the file in folder and gives the path to open.
@@ -120,6 +128,13 @@ const std::vector<Row>& rows() {
          OpenKind::DamagedHeader, "record 0 holds no MOBI header"},
         {"DRM", file("drm.mobi", mobiImage([](bookwriter::MobiBook& b) { b.encryption = 2; })),
          OpenKind::Drm, ""},
+        {"old DRM", file("old.mobi", mobiImage([](bookwriter::MobiBook& b) { b.encryption = 1; })),
+         OpenKind::Drm, ""},
+        {"DRM in a TEXt/REAd book", file("drm.pdb", withEncryption(2)), OpenKind::Drm, ""},
+        {"old DRM in a TEXt/REAd book", file("old.prc", withEncryption(1)), OpenKind::Drm, ""},
+        // Only the two encryption types refuse a book: other bytes there are
+        // some writer's own, and its text is sound.
+        {"another value at bytes 12-13", file("odd.pdb", withEncryption(3)), OpenKind::Opened, ""},
         {"KF8 only",
          file("new.azw3", mobiImage([](bookwriter::MobiBook& b) { b.fileVersion = 8; })),
          OpenKind::NewerKindle, ""},
