@@ -3,6 +3,7 @@
 // exit status 1 and nothing on standard output.
 
 #include "book_open.hpp"
+#include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
 #include "support/run_command.hpp"
@@ -16,19 +17,53 @@
 using namespace palmleaf;
 using namespace palmleaf::test;
 
+namespace {
+
+std::vector<uint8_t> mobiImage(void (*change)(bookwriter::MobiBook&)) {
+    bookwriter::MobiBook book;
+    book.text = "<html><body>text</body></html>";
+    change(book);
+    return bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book));
+}
+
+// A PalmDOC book whose record 0 gives encryption type 2 at bytes 12-13.
+std::vector<uint8_t> encryptedPalmDoc() {
+    std::vector<uint8_t> bytes = BookBuilder().compressed().text("Ciphertext, really.").build();
+    putBigEndian16(bytes, recordOffset(bytes, 0) + 12, 2);
+    return bytes;
+}
+
+} // namespace
+
 TEST(CliRefusals, EveryCommandGivesTheEnginesReason) {
     TempFolder folder;
     const std::string png = folder.file("page.png");
-    const std::vector<std::string> books = {
-        folder.write("notes.pdb", std::vector<uint8_t>(200, 'x')),
-        folder.write("plain.mobi", BookBuilder().type("BOOK").creator("MOBI").text("x").build()),
-        dataPath("mobi/python_policy_kf8.azw3"),
+    struct Row {
+        std::string book;
+        const char* words; // what the reason must say
     };
-    for (const std::string& book : books) {
+    const std::vector<Row> rows = {
+        {folder.write("notes.pdb", std::vector<uint8_t>(200, 'x')), "type and creator"},
+        {folder.write("plain.mobi", BookBuilder().type("BOOK").creator("MOBI").text("x").build()),
+         "record 0 holds no MOBI header"},
+        {dataPath("mobi/python_policy_kf8.azw3"), "the newer Kindle format"},
+        {folder.write("drm.pdb", encryptedPalmDoc()), "protected by DRM"},
+        {folder.write("drm.mobi", mobiImage([](bookwriter::MobiBook& b) { b.encryption = 1; })),
+         "protected by DRM"},
+        {folder.write("audio.azw", mobiImage([](bookwriter::MobiBook& b) { b.mobiType = 4; })),
+         "MOBI type 4"},
+        {folder.write("z.mobi", mobiImage([](bookwriter::MobiBook& b) { b.compression = 5; })),
+         "compression 5"},
+        {folder.write("none.prc", BookBuilder().textRecordCountField(0).text("x").build()),
+         "no text records"},
+    };
+    for (const Row& row : rows) {
+        const std::string& book = row.book;
         auto state = makeReaderState();
         const OpenResult result = openBook(*state, book);
         ASSERT_FALSE(result) << book;
         const std::string reason(openResultText(result).view());
+        EXPECT_NE(reason.find(row.words), std::string::npos) << reason;
         std::vector<std::vector<std::string>> commands = {
             {"info", book},   {"info", "--json", book},  {"text", book},
             {"tokens", book}, {"pages", "--json", book}, {"search", book, "word"},

@@ -5,6 +5,7 @@
 // gives one object for scripts.
 
 #include "cli/book_characters.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
@@ -210,8 +211,7 @@ int run(const Arguments& arguments) {
     const std::string& path = paths.front();
     auto state = makeReaderState();
     if (const OpenResult container = openBookText(*state, path); !container) {
-        std::fprintf(stderr, "palmleaf-cli info: %s: %s\n", path.c_str(),
-                     openResultText(container).c_str());
+        printRefusal("info", path, container);
         return 1;
     }
     const OpeningState opening = openAsTheReaderWould(path, typesetting);

@@ -4,6 +4,7 @@
 // back from the last page to the first.
 
 #include "cli/book_characters.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
@@ -245,9 +246,8 @@ int run(const Arguments& arguments) {
     }
     options.layout.fromStart = true;
     auto state = makeReaderState();
-    std::string reason;
-    if (!openWithOptions(*state, options.path, options.layout, reason)) {
-        std::fprintf(stderr, "palmleaf-cli pages: %s: %s\n", options.path.c_str(), reason.c_str());
+    if (const OpenResult opened = openWithOptions(*state, options.path, options.layout); !opened) {
+        printRefusal("pages", options.path, opened);
         return 1;
     }
     state->recordLines = options.lines;

@@ -2,6 +2,7 @@
 // body start (or a given position), printing where each match begins.
 
 #include "base/text_encoding.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/page_session.hpp"
@@ -207,11 +208,10 @@ int run(const Arguments& arguments) {
         return status < 0 ? 0 : status;
     }
     auto state = makeReaderState();
-    std::string reason;
     LayoutOptions layout = options.layout;
     layout.fromStart = true;
-    if (!openWithOptions(*state, options.path, layout, reason)) {
-        std::fprintf(stderr, "palmleaf-cli search: %s: %s\n", options.path.c_str(), reason.c_str());
+    if (const OpenResult opened = openWithOptions(*state, options.path, layout); !opened) {
+        printRefusal("search", options.path, opened);
         return 1;
     }
     options.query.text.assign(inBookEncoding(*state, options.text));

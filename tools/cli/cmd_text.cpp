@@ -6,6 +6,7 @@
 
 #include "book_open.hpp"
 #include "cli/book_characters.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
@@ -61,8 +62,7 @@ int run(const Arguments& arguments) {
     const std::string& path = paths.front();
     auto state = makeReaderState();
     if (const OpenResult container = openBookContainer(*state, path); !container) {
-        std::fprintf(stderr, "palmleaf-cli text: %s: %s\n", path.c_str(),
-                     openResultText(container).c_str());
+        printRefusal("text", path, container);
         return 1;
     }
     if (utf8) {

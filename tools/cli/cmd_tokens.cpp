@@ -4,6 +4,7 @@
 
 #include "book_open.hpp"
 #include "cli/book_characters.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
@@ -133,8 +134,7 @@ int run(const Arguments& arguments) {
     auto state = makeReaderState();
     attachCodePages(*state, codePages());
     if (const OpenResult opened = openBook(*state, options.path); !opened) {
-        std::fprintf(stderr, "palmleaf-cli tokens: %s: %s\n", options.path.c_str(),
-                     openResultText(opened).c_str());
+        printRefusal("tokens", options.path, opened);
         return 1;
     }
     // Past the end of the text, as reading its last byte leaves the cursor.

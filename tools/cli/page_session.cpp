@@ -35,8 +35,8 @@ TextFolder& systemFolding() {
 
 } // namespace
 
-bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOptions& options,
-                     std::string& reason) {
+OpenResult openWithOptions(ReaderState& state, const std::string& path,
+                           const LayoutOptions& options) {
     // The view (the page estimates of the open are made for it) and the
     // typesetting go in before the open; the book's state file then gives
     // the font, its size and the columns, which the options override.
@@ -52,9 +52,8 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
     attachHyphenationDictionary(state, &systemPatterns());
     attachLineBreakRules(state, &systemLineBreaks());
     attachTextFolder(state, &systemFolding());
-    if (const OpenResult opened = openBook(state, path); !opened) {
-        reason = openResultText(opened).view();
-        return false;
+    if (OpenResult opened = openBook(state, path); !opened) {
+        return opened;
     }
     if (options.fromStart) {
         readFromBodyStart(state);
@@ -73,7 +72,7 @@ bool openWithOptions(ReaderState& state, const std::string& path, const LayoutOp
         settings.charsetCode = *options.charsetCode;
     }
     (void)applySettings(state, settings);
-    return true;
+    return opened();
 }
 
 bool paginateAsShown(const ReaderState& state, const std::string& path, DrawingSurface& measure,

@@ -13,9 +13,9 @@
 namespace palmleaf::cli {
 
 // Opens path as the reader does (its state file included unless
-// fromStart), then applies the options. False with a reason otherwise.
-[[nodiscard]] bool openWithOptions(ReaderState& state, const std::string& path,
-                                   const LayoutOptions& options, std::string& reason);
+// fromStart), then applies the options; otherwise the engine's reason.
+[[nodiscard]] OpenResult openWithOptions(ReaderState& state, const std::string& path,
+                                         const LayoutOptions& options);
 
 // Lays out every page of the book at path from its body start, as the
 // reader's background pagination does for the settings the open book in

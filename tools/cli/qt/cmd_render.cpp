@@ -3,6 +3,7 @@
 // the progress bar along its bottom edge.
 
 #include "book_open.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/page_canvas.hpp"
@@ -190,9 +191,8 @@ int run(const Arguments& arguments) {
         return status < 0 ? 0 : status;
     }
     auto state = makeReaderState();
-    std::string reason;
-    if (!openWithOptions(*state, options.path, options.layout, reason)) {
-        std::fprintf(stderr, "palmleaf-cli render: %s: %s\n", options.path.c_str(), reason.c_str());
+    if (const OpenResult opened = openWithOptions(*state, options.path, options.layout); !opened) {
+        printRefusal("render", options.path, opened);
         return 1;
     }
     if (options.colours != nullptr) {
@@ -207,6 +207,7 @@ int run(const Arguments& arguments) {
     // The exact pages, laid out as the reader's background pagination does
     // them, only when a page is asked for by its number; they go away after
     // the state's last use of them.
+    std::string reason;
     MeasuringSurface measure(surface);
     std::optional<Pagination> exact;
     std::optional<PaginationIndex> exactIndex;

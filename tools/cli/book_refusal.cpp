@@ -1,0 +1,13 @@
+#include "cli/book_refusal.hpp"
+
+#include <cstdio>
+
+namespace palmleaf::cli {
+
+void printRefusal(std::string_view command, std::string_view path, const OpenResult& why) {
+    std::fprintf(stderr, "palmleaf-cli %.*s: %.*s: %s\n", static_cast<int>(command.size()),
+                 command.data(), static_cast<int>(path.size()), path.data(),
+                 openResultText(why).c_str());
+}
+
+} // namespace palmleaf::cli
