@@ -174,9 +174,10 @@ OpenResult openBook(ReaderState& state, std::string_view path) {
         state, state.title.view(),
         decideBookEncoding(state, state.charsetCode,
                            encodingDecisionRules(state.typesetting, state.codePages)));
-    // A new book has nowhere to go Back to.
+    // A new book has nowhere to go Back or Forward to.
     state.backPosition = noPosition();
     resetSnapshot(state.backState);
+    state.jumpHistory.clear();
     readEncodedHead(state);
     if (isNoPosition(state.pageStart)) {
         state.pageStart = getCursor(state);

@@ -74,6 +74,10 @@ struct TypesettingFlags {
     // TT, CODE, PRE, KBD and SAMP set their text upright in the surface's
     // monospace typeface, so that columns of figures line up.
     bool monospaceCode = false;
+    // Back walks back through every page a jump left in the session, and
+    // Forward walks on again, rather than Back going to the page the last
+    // jump left (which, being a jump itself, alternates between two pages).
+    bool jumpHistory = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -7,6 +7,7 @@
 
 #include "base/book_position.hpp"
 #include "base/layout_snapshot.hpp"
+#include "layout/jump_history.hpp"
 #include "store/text_cursor.hpp"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace palmleaf {
 
 // The page shown and its neighbours; the three page pairs are saved in the
-// reading-state file.
+// reading-state file, the Back pair and the jump history are not.
 struct PageState {
     BookPosition pageStart;
     LayoutSnapshot pageStartState;
@@ -26,6 +27,7 @@ struct PageState {
     int32_t pageNumber = 0;        // counted by turns, estimated after jumps
     BookPosition backPosition;     // pageStart before the last jump
     LayoutSnapshot backState;
+    JumpHistory jumpHistory; // pages left by jumps, for Back and Forward
     uint8_t turnPending = 0; // a page change waits to be drawn
     // A page reached by turning back ends where the page after it begins:
     // its composition stops at the first line that reaches this position.

@@ -152,8 +152,12 @@ bool previousPage(LayoutState& state, DrawingSurface& surface) {
     return moved;
 }
 
-bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
-                  const LayoutSnapshot& pageState) {
+namespace {
+
+// The page that starts at position in style pageState, the page left
+// becoming the Back pair; the jump history is the caller's.
+bool moveToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
+                    const LayoutSnapshot& pageState) {
     if (state.turnPending) {
         return false;
     }
@@ -181,6 +185,79 @@ bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition posi
     // shown now (a search that lands here takes it again).
     state.foundPageStart = noPosition();
     state.turnPending = 1;
+    return true;
+}
+
+HistoryPlace placeShown(const PageState& page) {
+    HistoryPlace here;
+    here.position = page.pageStart;
+    copySnapshot(here.style, page.pageStartState);
+    here.pageNumber = page.pageNumber;
+    return here;
+}
+
+// A page Back or Forward returns to: where it began, as the exact page
+// that begins there when the exact pages know one (its number, alignment
+// and table), else in the style and with the number it had.
+void returnTo(LayoutState& state, DrawingSurface& surface, const HistoryPlace& place) {
+    (void)moveToPosition(state, surface, place.position, place.style);
+    if (place.pageNumber >= 1) {
+        state.pageNumber = place.pageNumber;
+    }
+    ExactPage page;
+    if (state.exactPages && state.exactPages->pageHolding(place.position, page) &&
+        page.number >= 1 && page.mark.start == place.position) {
+        beginAt(state, page);
+    }
+}
+
+} // namespace
+
+bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
+                  const LayoutSnapshot& pageState) {
+    if (state.turnPending) {
+        return false;
+    }
+    if (state.typesetting.jumpHistory) {
+        state.jumpHistory.jumped(placeShown(state), position);
+    }
+    return moveToPosition(state, surface, position, pageState);
+}
+
+bool canGoBack(const PageState& page, const TypesettingFlags& flags) {
+    return flags.jumpHistory ? page.jumpHistory.canGoBack(page.pageStart)
+                             : !isNoPosition(page.backPosition);
+}
+
+bool canGoForward(const PageState& page, const TypesettingFlags& flags) {
+    return flags.jumpHistory && page.jumpHistory.canGoForward(page.pageStart);
+}
+
+bool goBack(LayoutState& state, DrawingSurface& surface) {
+    if (state.turnPending) {
+        return false;
+    }
+    if (!state.typesetting.jumpHistory) {
+        // The Back pair, which the jump overwrites with the page left: a
+        // second Back returns.
+        return !isNoPosition(state.backPosition) &&
+               goToPosition(state, surface, state.backPosition, state.backState);
+    }
+    HistoryPlace target;
+    if (!state.jumpHistory.back(placeShown(state), target)) {
+        return false;
+    }
+    returnTo(state, surface, target);
+    return true;
+}
+
+bool goForward(LayoutState& state, DrawingSurface& surface) {
+    HistoryPlace target;
+    if (state.turnPending || !state.typesetting.jumpHistory ||
+        !state.jumpHistory.forward(placeShown(state), target)) {
+        return false;
+    }
+    returnTo(state, surface, target);
     return true;
 }
 

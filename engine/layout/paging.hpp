@@ -5,7 +5,8 @@
 // and the next composition draws the page; turns ask for that redraw at
 // once, jumps leave it to their callers. While a change waits for its page
 // to be drawn (turnPending) further changes are refused, so quick repeated
-// taps move one page per page drawn.
+// taps move one page per page drawn. Back and Forward walk the pages that
+// jumps left (jump_history.hpp).
 //
 // Termination: turning forward is refused on the last page, which is the
 // page after whose end no text byte but blanks remains (this covers a text
@@ -24,7 +25,9 @@
 namespace palmleaf {
 
 struct LayoutState;
+struct PageState;
 struct StoreState;
+struct TypesettingFlags;
 class DrawingSurface;
 
 // Characters goToNearPosition reads: after the first space it settles for
@@ -46,10 +49,12 @@ bool nextPage(LayoutState& state, DrawingSurface& surface);
 bool previousPage(LayoutState& state, DrawingSurface& surface);
 
 // The page that starts at position with pageState as its start style. The
-// page left becomes the Back pair; the previous page is forgotten, and so
-// is the page of the last find (search_landing.hpp); the page number is
-// estimated (1 at the lower bound). Does not redraw. False while a change
-// waits to be drawn.
+// page left becomes the Back pair, and with jumpHistory goes behind in the
+// jump history (jump_history.hpp), which forgets what lay ahead; the
+// previous page is forgotten, and so is the page of the last find
+// (search_landing.hpp); the page number is estimated (1 at the lower
+// bound). Does not redraw. False while a change waits to be drawn. Every
+// jump below comes here once, so each is one step of the history.
 bool goToPosition(LayoutState& state, DrawingSurface& surface, BookPosition position,
                   const LayoutSnapshot& pageState);
 
@@ -97,6 +102,26 @@ bool jumpToPosition(LayoutState& state, DrawingSurface& surface, BookPosition ta
 // redraw.
 bool jumpToTarget(LayoutState& state, DrawingSurface& surface, BookPosition target,
                   const LayoutSnapshot& pageState);
+
+// The Back command. With jumpHistory: the nearest page behind in the jump
+// history, the page shown going ahead of it; the page is the exact page
+// that begins there when the exact pages know one, else the page that
+// starts there in its style, with the number it was shown with. Without:
+// goToPosition to the Back pair (the page number estimated), so a
+// second Back returns. False (nothing changed) when there is nowhere to
+// go, or while a change waits to be drawn. Does not redraw.
+bool goBack(LayoutState& state, DrawingSurface& surface);
+
+// The Forward command, with jumpHistory: the nearest page ahead in the
+// jump history, as goBack goes back. False (nothing changed) without
+// jumpHistory, with nothing ahead, or while a change waits to be drawn.
+// Does not redraw.
+bool goForward(LayoutState& state, DrawingSurface& surface);
+
+// Whether goBack and goForward have somewhere to go from the page shown
+// (a change waiting to be drawn aside).
+[[nodiscard]] bool canGoBack(const PageState& page, const TypesettingFlags& flags);
+[[nodiscard]] bool canGoForward(const PageState& page, const TypesettingFlags& flags);
 
 // Whether any byte other than blanks (space and control bytes) lies at or
 // after position. Moves the cursor.
