@@ -1,6 +1,7 @@
 #include "app/commands/menu_panes.hpp"
 
 #include "app/commands/colour_schemes.hpp"
+#include "layout/paging.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
 
@@ -49,7 +50,10 @@ void initGoPane(const ReaderState& state, std::vector<MenuItem>& items) {
     setFlag(items, command::tableOfContents, menuDimmed,
             !state.bookOpen || isNoPosition(findTableOfContents(state)));
     setFlag(items, command::addBookmark, menuDimmed, !state.bookOpen || state.bookmarks.full());
-    setFlag(items, command::back, menuDimmed, !state.bookOpen || isNoPosition(state.backPosition));
+    setFlag(items, command::back, menuDimmed,
+            !state.bookOpen || !canGoBack(state, state.typesetting));
+    setFlag(items, command::forward, menuDimmed,
+            !state.bookOpen || !canGoForward(state, state.typesetting));
 }
 
 void initTypefacePane(const ReaderState& state, const ShellFacts& facts,

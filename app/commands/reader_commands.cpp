@@ -142,8 +142,12 @@ bool runReaderCommand(ReaderState& state, DrawingSurface& view, int32_t number,
         }
         return true;
     case command::back:
-        if (!isNoPosition(state.backPosition)) {
-            (void)goToPosition(state, view, state.backPosition, state.backState);
+        if (goBack(state, view)) {
+            view.redrawNow();
+        }
+        return true;
+    case command::forward:
+        if (goForward(state, view)) {
             view.redrawNow();
         }
         return true;

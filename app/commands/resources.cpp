@@ -32,6 +32,7 @@ constexpr MenuItemResource fileItems[] = {
 
 constexpr MenuItemResource goItems[] = {
     {command::back, "&Back", "Alt+Left"},
+    {command::forward, "&Forward", "Alt+Right"},
     {command::tableOfContents, "&Contents", "Ctrl+T"},
     {command::startOfBook, "&Start of book", ""},
     {command::goToPage, "&Go to page...", "Ctrl+G"},

@@ -45,6 +45,7 @@ inline constexpr int32_t tableOfContents = 4109;
 inline constexpr int32_t addBookmark = 4110;
 inline constexpr int32_t searchNext = 4111;          // F3: the last search again, forward
 inline constexpr int32_t searchPrevious = 4112;      // Shift+F3: backward
+inline constexpr int32_t forward = 4113;             // undoes Back, along the jump history
 inline constexpr int32_t firstGuideReference = 4352; // + reference index, 0..255
 inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
 inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change

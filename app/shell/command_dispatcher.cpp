@@ -225,8 +225,8 @@ void CommandDispatcher::run(int32_t number) {
 
 void CommandDispatcher::addToolbarButtons(QToolBar& toolbar) {
     toolbar.addSeparator();
-    for (int32_t number : {command::open, command::back, command::tableOfContents, command::search,
-                           command::bookmarkList}) {
+    for (int32_t number : {command::open, command::back, command::forward, command::tableOfContents,
+                           command::search, command::bookmarkList}) {
         if (QAction* action = window_.menus().commandAction(number)) {
             toolbar.addAction(action);
         }

@@ -42,7 +42,12 @@ ReaderKey readerKey(int key) {
 
 bool KeyHandler::keyPressed(const QKeyEvent& event) {
     // As in every reader: Space turns forward, Shift+Space and Backspace
-    // back, alongside the page keys.
+    // back, alongside the page keys. With Alt a key is a command's (Alt+Left
+    // Back, Alt+Right Forward), never a page turn, even while that command
+    // is dimmed and its shortcut does not take the key.
+    if (event.modifiers() & Qt::AltModifier) {
+        return false;
+    }
     int key = event.key();
     if (key == Qt::Key_Space) {
         key = event.modifiers() & Qt::ShiftModifier ? Qt::Key_PageUp : Qt::Key_PageDown;

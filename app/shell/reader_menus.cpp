@@ -125,7 +125,8 @@ void ReaderMenus::showViewContextMenu(QPoint globalPosition) {
     ReaderView* view = window_.view();
     QMenu menu(view);
     menu.setObjectName(QStringLiteral("viewContextMenu"));
-    for (int32_t number : {command::back, command::addBookmark, command::goToPage}) {
+    for (int32_t number :
+         {command::back, command::forward, command::addBookmark, command::goToPage}) {
         if (QAction* action = commandAction(number)) {
             menu.addAction(action);
         }

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -613,9 +614,11 @@ class ReaderCommandsTest : public QObject {
             reader.command(step.command);
             QCOMPARE(reader.view().drawCount(), draws);
         }
-        // Back does nothing before a jump; pressed twice it returns.
+        // Back and Forward do nothing before a jump; after one Back returns
+        // and Forward undoes it.
         const BookPosition start = state.pageStart;
         reader.command(command::back);
+        reader.command(command::forward);
         QCOMPARE(state.pageStart, start);
         QTest::keyClick(&reader.window(), Qt::Key_PageDown);
         const BookPosition pressedOn = state.pageStart;
@@ -623,7 +626,9 @@ class ReaderCommandsTest : public QObject {
         QCOMPARE(state.pageStart, start);
         reader.command(command::back);
         QCOMPARE(state.pageStart, pressedOn);
-        reader.command(command::back);
+        reader.command(command::back); // nothing behind
+        QCOMPARE(state.pageStart, pressedOn);
+        QTest::keyClick(&reader.window(), Qt::Key_Right, Qt::AltModifier);
         QCOMPARE(state.pageStart, start);
         QTest::keyClick(&reader.window(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(state.pageStart, pressedOn);
@@ -644,6 +649,81 @@ class ReaderCommandsTest : public QObject {
         reader.command(command::toggleToolbar);
         QCOMPARE(reader.view().width(), narrow);
         QCOMPARE(state.pageWidth, narrow);
+    }
+
+    void backAndForwardWalkTheJumpsAndAreDimmedWithNowhereToGo() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
+        ReaderState& state = reader.state();
+        ReaderMenus& menus = reader.window().menus();
+        const ShellFacts facts{true, {}, {}};
+        // Back and Forward as the Go menu offers them, then as their actions
+        // (the toolbar's, the keys', the context menu's) do.
+        using Offer = std::array<bool, 4>;
+        auto offered = [&] {
+            const auto items = menuItemsOf(state, paneGo, facts);
+            return Offer{!(findMenuItem(items, command::back)->flags & menuDimmed),
+                         !(findMenuItem(items, command::forward)->flags & menuDimmed),
+                         menus.commandAction(command::back)->isEnabled(),
+                         menus.commandAction(command::forward)->isEnabled()};
+        };
+        auto offer = [](bool back, bool forward) { return Offer{back, forward, back, forward}; };
+        auto goToPage = [&](int page) {
+            withDialog(reader, command::goToPage, [&](ReaderDialog& dialog) {
+                control<QSpinBox>(dialog, controlPageNumber).setValue(page);
+                press(dialog, buttonOk);
+            });
+            QCOMPARE(state.pageNumber, page);
+            reader.activate(); // the shortcuts' window again, once the dialog is gone
+        };
+        QCOMPARE(state.pageNumber, 1);
+        QVERIFY(offered() == offer(false, false));
+        goToPage(3);
+        goToPage(5);
+        QVERIFY(offered() == offer(true, false));
+
+        ReaderView& view = reader.view();
+        const QPoint middle(view.width() / 2, view.height() / 2);
+        const struct {
+            const char* how;
+            std::function<void()> press;
+            int page;
+            bool back;
+            bool forward;
+        } steps[] = {
+            {"Alt+Left", [&] { QTest::keyClick(&reader.window(), Qt::Key_Left, Qt::AltModifier); },
+             3, true, true},
+            {"the mouse's back button",
+             [&] { QTest::mouseClick(&view, Qt::BackButton, {}, middle); }, 1, false, true},
+            {"Back with nothing behind", [&] { reader.command(command::back); }, 1, false, true},
+            {"Alt+Right",
+             [&] { QTest::keyClick(&reader.window(), Qt::Key_Right, Qt::AltModifier); }, 3, true,
+             true},
+            {"the mouse's forward button",
+             [&] { QTest::mouseClick(&view, Qt::ForwardButton, {}, middle); }, 5, true, false},
+            // Its shortcut is off, and the key turns no page either.
+            {"Alt+Right with nothing ahead",
+             [&] { QTest::keyClick(&reader.window(), Qt::Key_Right, Qt::AltModifier); }, 5, true,
+             false},
+            {"Back", [&] { reader.command(command::back); }, 3, true, true},
+        };
+        for (const auto& step : steps) {
+            step.press();
+            QVERIFY2(state.pageNumber == step.page, step.how);
+            QVERIFY2(reader.pageLabel().startsWith(QStringLiteral("Pg. ~%1\n").arg(step.page)),
+                     step.how);
+            QVERIFY2(offered() == offer(step.back, step.forward), step.how);
+        }
+        // A jump forgets what lay ahead.
+        goToPage(7);
+        QVERIFY(offered() == offer(true, false));
+        reader.command(command::back);
+        QCOMPARE(state.pageNumber, 3);
+        // Another book starts a new history.
+        reader.open(testDataPath("plain/bsd_t2p.pdb"));
+        QVERIFY(offered() == offer(false, false));
     }
 
     void helpWithoutAHelpBookSaysSoAndLeavesTheBookOpen() {
@@ -696,8 +776,9 @@ class ReaderCommandsTest : public QObject {
             const MenuItem* item = findMenuItem(items, number);
             return item && (item->flags & menuDimmed);
         };
-        for (int32_t number : {command::goToPage, command::startOfBook, command::bookmarkList,
-                               command::back, command::tableOfContents, command::addBookmark}) {
+        for (int32_t number :
+             {command::goToPage, command::startOfBook, command::bookmarkList, command::back,
+              command::forward, command::tableOfContents, command::addBookmark}) {
             QVERIFY(dimmed(paneGo, number));
         }
         // From the keyboard, a command that cannot act says why.

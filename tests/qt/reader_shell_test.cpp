@@ -236,7 +236,7 @@ class ReaderShellTest : public QObject {
             if (QWidget* menu = QApplication::activePopupWidget()) {
                 QCOMPARE(menu->objectName(), QStringLiteral("viewContextMenu"));
                 const QList<QAction*> actions = menu->actions();
-                QCOMPARE(actions.size(), 4);
+                QCOMPARE(actions.size(), 5); // Back, Forward, Add bookmark, Go to page, Copy
                 menu->close();
             } else {
                 QFAIL("no context menu");
