@@ -92,6 +92,12 @@ TEST(JumpHistory, SequencesOfJumpsTurnsBackAndForward) {
           {'t', 1, 1, false, false}, // turned back by hand to the page left
           {'j', 5, 5, true, false},
           {'b', 0, 1, false, true}}},
+        {"a place behind that is the page shown is passed over",
+         {{'j', 3, 3, true, false},
+          {'j', 5, 5, true, false},
+          {'t', 3, 3, true, false}, // turned back by hand to the place behind
+          {'b', 0, 1, false, true},
+          {'f', 0, 3, true, false}}}, // where Back was pressed
         {"places that are the page shown are passed over",
          {{'j', 3, 3, true, false},
           {'j', 5, 5, true, false},
