@@ -85,10 +85,12 @@ void ReaderView::resizeEvent(QResizeEvent*) {
 
 void ReaderView::mousePressEvent(QMouseEvent* event) {
     // Only the left button is the pen: the right one opens the context menu,
-    // and the side buttons go Back and Forward, as in every desktop reader.
+    // and the side buttons are the window's (Back and Forward).
     if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
-        emit commandWanted(event->button() == Qt::BackButton ? command::back : command::forward);
-    } else if (event->button() == Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
         drag_.press(event->position().toPoint());
         pointer(static_cast<int>(PointerType::PenDown), event->position().toPoint());
     }

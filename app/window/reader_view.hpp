@@ -64,8 +64,7 @@ class ReaderView : public QWidget, public DocumentView {
     // After every drawing of the view.
     void drawn();
     // The wheel asks for a command (the text size, with Ctrl) or a page
-    // key, as the keyboard would; the mouse's side buttons for Back and
-    // Forward.
+    // key, as the keyboard would.
     void commandWanted(int32_t command);
     void pageKeyWanted(int key);
     // The context menu, at a point of the screen.

@@ -701,8 +701,13 @@ class ReaderCommandsTest : public QObject {
             {"Alt+Right",
              [&] { QTest::keyClick(&reader.window(), Qt::Key_Right, Qt::AltModifier); }, 3, true,
              true},
-            {"the mouse's forward button",
-             [&] { QTest::mouseClick(&view, Qt::ForwardButton, {}, middle); }, 5, true, false},
+            {"the mouse's forward button, over the toolbar's foot",
+             [&] {
+                 QToolBar& toolbar = *reader.window().toolbar();
+                 QTest::mouseClick(&toolbar, Qt::ForwardButton, {},
+                                   {toolbar.width() / 2, toolbar.height() - 5});
+             },
+             5, true, false},
             // Its shortcut is off, and the key turns no page either.
             {"Alt+Right with nothing ahead",
              [&] { QTest::keyClick(&reader.window(), Qt::Key_Right, Qt::AltModifier); }, 5, true,
