@@ -6,6 +6,8 @@
 #include "app/commands/menu_panes.hpp"
 #include "app/commands/reader_commands.hpp"
 #include "app/commands/resources.hpp"
+#include "app/desktop/desktop_integration.hpp"
+#include "app/desktop/typesetting_menu.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/reader_framework.hpp"
 #include "app/shell/main_window.hpp"
@@ -678,6 +680,7 @@ class ReaderCommandsTest : public QObject {
             QCOMPARE(state.pageNumber, page);
             reader.activate(); // the shortcuts' window again, once the dialog is gone
         };
+        QCOMPARE(state.typesetting, flagsFor(Typesetting::Refined));
         QCOMPARE(state.pageNumber, 1);
         QVERIFY(offered() == offer(false, false));
         goToPage(3);
@@ -723,9 +726,21 @@ class ReaderCommandsTest : public QObject {
         }
         // A jump forgets what lay ahead.
         goToPage(7);
+        const BookPosition seventh = state.pageStart;
         QVERIFY(offered() == offer(true, false));
         reader.command(command::back);
         QCOMPARE(state.pageNumber, 3);
+        const BookPosition third = state.pageStart;
+        // Classic, as designed: Back goes to the page the last move left,
+        // and so alternates; Forward is never offered.
+        reader.desktop().typesettingMenu().chooseTypesetting(QStringLiteral("classic"));
+        QCOMPARE(state.pageStart, third);
+        for (const BookPosition& shown : {seventh, third, seventh}) {
+            QVERIFY(offered() == offer(true, false));
+            reader.command(command::back);
+            QCOMPARE(state.pageStart, shown);
+        }
+        reader.desktop().typesettingMenu().chooseTypesetting(QStringLiteral("refined"));
         // Another book starts a new history.
         reader.open(testDataPath("plain/bsd_t2p.pdb"));
         QVERIFY(offered() == offer(false, false));
