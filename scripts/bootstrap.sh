@@ -23,8 +23,16 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "palmleaf: installing ${missing[*]}" >&2
+source "$(dirname "${BASH_SOURCE[0]}")/package_locks.sh"
+wait_for_package_locks || exit 1
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Should another apt take the lock between the wait and these, apt itself
+# waits for it (and names its holder) rather than failing at once.
+apt=(apt-get -o "DPkg::Lock::Timeout=$package_lock_wait")
+if ! "${sudo[@]}" "${apt[@]}" update -qq ||
+   ! "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+  echo "palmleaf: could not install ${missing[*]} (apt-get says why above)" >&2
+  exit 1
+fi
