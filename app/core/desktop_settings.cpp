@@ -41,8 +41,15 @@ bool readColour(const QSettings& settings, const QString& key, uint32_t& colour)
 
 void saveWindowSettings(QSettings& settings, const QMainWindow& window, bool toolbarVisible) {
     // Saved in full screen, the geometry holds the window's normal one too.
-    settings.setValue(geometryKey, window.saveGeometry());
-    settings.setValue(toolbarKey, toolbarVisible);
+    // Only what differs is set: a value set, even to what it was, makes
+    // the settings file be written and flushed to the disk at exit.
+    if (const QByteArray geometry = window.saveGeometry();
+        settings.value(geometryKey).toByteArray() != geometry) {
+        settings.setValue(geometryKey, geometry);
+    }
+    if (!settings.contains(toolbarKey) || savedToolbarVisible(settings) != toolbarVisible) {
+        settings.setValue(toolbarKey, toolbarVisible);
+    }
 }
 
 bool restoreWindowGeometry(const QSettings& settings, QMainWindow& window) {

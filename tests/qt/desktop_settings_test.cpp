@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace palmleaf::app;
 
@@ -73,6 +75,32 @@ class DesktopSettingsTest : public QObject {
         QVERIFY(restoreWindowGeometry(*stored, again));
         QCOMPARE(again.size(), QSize(640, 480));
         QVERIFY(!savedToolbarVisible(*stored));
+    }
+
+    // Saving the window as it was saved writes nothing: the settings file
+    // would otherwise be written and flushed to the disk at every exit.
+    void savingTheSameWindowAgainLeavesTheFile() {
+        QMainWindow window;
+        window.setGeometry(70, 80, 640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString path = folder_.filePath("palmleaf.conf");
+        const auto identity = [&path] {
+            struct stat status {};
+            return ::stat(path.toLocal8Bit().constData(), &status) == 0
+                       ? std::pair{status.st_ino,
+                                   status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec}
+                       : std::pair<ino_t, long long>{};
+        };
+        saveWindowSettings(*settings(), window, true);
+        const auto saved = identity();
+        QVERIFY(saved.first != 0);
+        QTest::qWait(50); // a new write would have a later time
+        saveWindowSettings(*settings(), window, true);
+        QCOMPARE(identity(), saved);
+        saveWindowSettings(*settings(), window, false);
+        QVERIFY(identity() != saved);
+        QVERIFY(!savedToolbarVisible(*settings()));
     }
 
     void aWindowInFullScreenComesBackAsTheWindowItWas() {
