@@ -4,11 +4,16 @@
 #include "book_open.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
+#include "saved_reading.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace palmleaf::app {
 
@@ -54,11 +59,110 @@ void showStateNotWritten(DocumentView& view, const QString& statePath) {
 void showOpenFailed(DocumentView& view, const QString& path, const OpenResult& why) {
     view.showInformation(openFailedMessage(path, why));
 }
+
+// The stored fields of the open book in the state file's form; empty when
+// no book is open.
+QByteArray storedBytes(const ReaderState& state) {
+    if (!state.bookOpen) {
+        return {};
+    }
+    std::array<uint8_t, maxStateFileSize> bytes;
+    const int32_t size = encodeStateFile(state, bytes);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), size);
+}
+
+// Up to limit bytes from the start of the regular file at path; empty
+// for anything else. Opened without blocking, as the engine opens its
+// files: a FIFO or a device in the state file's place must not hang the
+// reader.
+QByteArray regularFileStart(const char* path, qsizetype limit) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.resize(limit);
+        qsizetype got = 0;
+        while (got < limit) {
+            const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(limit - got));
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return bytes;
+}
 } // namespace
+
+std::optional<ReaderDocument::WrittenFile> ReaderDocument::fileAt(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return WrittenFile{status.st_ino, status.st_size,
+                       int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+void ReaderDocument::takeStateAsFound() {
+    storedOnDisk_ = storedBytes(state_);
+    written_.reset();
+    // A state file that already holds these very bytes, and counts (it is
+    // newer than its book), is as good as one this run wrote.
+    if (storedOnDisk_.isEmpty()) {
+        return;
+    }
+    const std::optional<WrittenFile> book = fileAt(state_.bookPath.c_str());
+    const std::optional<WrittenFile> found = fileAt(state_.statePath.c_str());
+    if (book && found && found->modifiedNanoseconds > book->modifiedNanoseconds &&
+        regularFileStart(state_.statePath.c_str(), maxStateFileSize + 1) == storedOnDisk_ &&
+        fileAt(state_.statePath.c_str()) == found) {
+        written_ = found;
+    }
+}
+
+bool ReaderDocument::stateChanged() const {
+    return state_.bookOpen && storedBytes(state_) != storedOnDisk_;
+}
+
+bool ReaderDocument::writeStateIfChanged() {
+    const QByteArray stored = storedBytes(state_);
+    if (!state_.bookOpen || stored == storedOnDisk_) {
+        return true;
+    }
+    if (!writeStateFile(state_, state_.statePath.view())) {
+        return false;
+    }
+    storedOnDisk_ = stored;
+    written_ = fileAt(state_.statePath.c_str());
+    return true;
+}
+
+QString ReaderDocument::statePath() const {
+    return QFile::decodeName(QByteArray(state_.statePath.c_str()));
+}
+
+bool ReaderDocument::lastWriteInPlace() const {
+    return written_ && fileAt(state_.statePath.c_str()) == written_;
+}
+
+bool ReaderDocument::closeOpenBook() {
+    if (state_.bookOpen && !stateChanged() && lastWriteInPlace()) {
+        closeBookWithoutSaving(state_);
+        return true;
+    }
+    written_.reset();
+    storedOnDisk_.clear();
+    return closeBook(state_);
+}
 
 ReaderDocument::~ReaderDocument() {
     const QString statePath = QFile::decodeName(QByteArray(state_.statePath.c_str()));
-    if (!closeBook(state_)) {
+    if (!closeOpenBook()) {
         // The window is gone: the terminal, if any, hears of it.
         std::fputs(qPrintable(stateNotWrittenMessage(statePath) + QLatin1Char('\n')), stderr);
     }
@@ -73,7 +177,7 @@ void ReaderDocument::openBookByPath(const QString& path, DocumentView& view) {
     }
     const std::string previousPath(state.bookPath.view());
     const QString previousState = QFile::decodeName(QByteArray(state.statePath.c_str()));
-    if (!closeBook(state)) {
+    if (!closeOpenBook()) {
         showStateNotWritten(view, previousState);
     }
     measureTextAreaIfUnknown(state, view);

@@ -3,10 +3,21 @@
 // current book (writing its reading state), opens the new one, and falls
 // back to the previous book when the new one cannot be opened; its
 // destruction at exit closes the book, which writes its reading state.
+//
+// It also knows what the state file holds: the stored fields as they were
+// when the book was first shown, or as this run last wrote them. Writing
+// between opens (the state saver's) goes through it; and when this run's
+// last write is still the file in place and nothing has changed since,
+// closing has nothing to add and writes nothing, so that quitting after
+// a pause waits for no disk.
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <sys/types.h>
 
 namespace palmleaf {
 struct OpenResult;
@@ -34,9 +45,38 @@ class ReaderDocument {
     // until one opens.
     const QString& openedBookPath() const { return openedBookPath_; }
 
+    // The open book has been shown: its stored fields as they stand now
+    // are what its state file holds (none when no book is open).
+    void takeStateAsFound();
+    // Whether the stored fields differ from what the state file holds.
+    bool stateChanged() const;
+    // Writes the state file when the stored fields changed. False only
+    // when a write was needed and failed (the old file is then as it was).
+    bool writeStateIfChanged();
+    // The open book's state file; empty when no book is open.
+    QString statePath() const;
+
   private:
+    // The state file as this run wrote it last: told apart from any other
+    // by its inode, size and modification time.
+    struct WrittenFile {
+        ino_t inode = 0;
+        off_t size = 0;
+        int64_t modifiedNanoseconds = 0;
+        bool operator==(const WrittenFile&) const = default;
+    };
+    static std::optional<WrittenFile> fileAt(const char* path);
+
+    // Closes the open book, writing its state unless the file in place is
+    // this run's last write and nothing changed since. False when a write
+    // failed.
+    bool closeOpenBook();
+    bool lastWriteInPlace() const;
+
     ReaderState& state_;
     QString openedBookPath_;
+    QByteArray storedOnDisk_; // the stored fields the state file holds
+    std::optional<WrittenFile> written_;
 };
 
 // The path as the engine takes it: the file system's 8-bit form.

@@ -4,6 +4,7 @@
 #include "app/commands/reader_commands.hpp"
 #include "app/core/book_text_codec.hpp"
 #include "app/core/reader_document.hpp"
+#include "app/core/state_saver.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/shell/help_book.hpp"
 #include "app/shell/help_window.hpp"
@@ -91,6 +92,10 @@ void MainWindow::setUpWindow() {
     view_ = new ReaderView(state_, this);
     setCentralWidget(view_);
     connect(view_, &ReaderView::drawn, this, &MainWindow::updatePageLabel);
+    // Whatever draws the page anew (a turn, a jump, a setting) may have
+    // moved what the state file keeps; so may any command (a bookmark).
+    stateSaver_ = new StateSaver(document_, *view_, StateSaver::defaultDelayMilliseconds, this);
+    connect(view_, &ReaderView::drawn, stateSaver_, &StateSaver::noteChange);
     connect(view_, &ReaderView::commandWanted, this, &MainWindow::executeCommand);
     connect(view_, &ReaderView::pageKeyWanted, this, [this](int key) { keys_.pageKey(key); });
     connect(view_, &ReaderView::contextMenuWanted, this,
@@ -166,6 +171,7 @@ void MainWindow::showHelp() {
 void MainWindow::openFile(const QString& path) {
     document_.openBookByPath(path, *view_);
     refreshAfterOpen();
+    stateSaver_->bookOpened();
     emit bookOpened(path);
 }
 
@@ -217,6 +223,7 @@ DialogContext MainWindow::dialogContext() {
 
 void MainWindow::executeCommand(int32_t number) {
     commands_.run(number);
+    stateSaver_->noteChange();
     if (choosesReading(number) && state_.bookOpen) {
         emit readingChosen();
     }

@@ -31,6 +31,7 @@ class ExactPagesShown;
 class HelpWindow;
 class ReaderDocument;
 class ReaderView;
+class StateSaver;
 class TitleLabel;
 struct DialogContext;
 
@@ -119,6 +120,7 @@ class MainWindow : public QMainWindow {
     QString helpBookPath_;
     HelpWindow* helpWindow_ = nullptr;
     BackgroundPagination* pagination_ = nullptr;
+    StateSaver* stateSaver_ = nullptr; // writes the reading state soon after it changes
     // What the engine state's jumps ask for the exact pages.
     std::unique_ptr<ExactPagesShown> exactPages_;
     SearchEntry searchEntry_;
