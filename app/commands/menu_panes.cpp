@@ -25,8 +25,8 @@ void setFlag(std::vector<MenuItem>& items, int32_t command, uint32_t flag, bool 
 }
 
 void initFilePane(const ReaderState& state, std::vector<MenuItem>& items) {
-    setFlag(items, command::metadata, menuDimmed,
-            !state.bookOpen || (!state.isMobi && isNoPosition(state.metadataPosition)));
+    // Every book has details: its header's, with or without a page of its own.
+    setFlag(items, command::metadata, menuDimmed, !state.bookOpen);
     setFlag(items, command::search, menuDimmed, !state.bookOpen);
 }
 

@@ -17,7 +17,7 @@ constexpr std::array<StringResource, 5> strings{{
     {stringCannotOpen, "Cannot open the book"},
     {stringStartupTitle, "palmleaf"},
     {stringStartupText, "Open a book with File, Open (Ctrl+O)\n"
-                        "or drop a .prc or .pdb file here.\n"
+                        "or drop a .prc, .pdb, .mobi, .azw or .azw3 file here.\n"
                         "Help (F1) tells you more."},
 }};
 
@@ -83,6 +83,7 @@ constexpr MenuItemResource characterSetItems[] = {
 
 constexpr MenuItemResource helpItems[] = {
     {command::help, "&Help", "F1"},
+    {command::recentMessages, "Recent &messages...", ""},
 };
 
 constexpr std::array<MenuPaneResource, 8> panes{{

@@ -46,6 +46,7 @@ inline constexpr int32_t addBookmark = 4110;
 inline constexpr int32_t searchNext = 4111;          // F3: the last search again, forward
 inline constexpr int32_t searchPrevious = 4112;      // Shift+F3: backward
 inline constexpr int32_t forward = 4113;             // undoes Back, along the jump history
+inline constexpr int32_t recentMessages = 4114;      // the session's notices, again
 inline constexpr int32_t firstGuideReference = 4352; // + reference index, 0..255
 inline constexpr int32_t firstTypeface = 4608;       // + typeface index, 0..254
 inline constexpr int32_t keptTypeface = 4863;        // the one in use, not listed: no change
@@ -127,5 +128,9 @@ inline constexpr int controlBookmarkName = 4119;
 inline constexpr int controlIgnoreDiacritics = 4120;
 // The value labels of the book details, one after another.
 inline constexpr int controlFirstBookDetail = 4130;
+inline constexpr int controlMessageList = 4150;
+inline constexpr int buttonCopyMessages = 4151;
+inline constexpr int controlNoBookmarks = 4152;
+inline constexpr int buttonDetailsPage = 4153;
 
 } // namespace palmleaf::app

@@ -1,6 +1,7 @@
 #include "app/core/reader_document.hpp"
 
 #include "app/core/document_view.hpp"
+#include "app/core/notice_log.hpp"
 #include "book_open.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
@@ -23,7 +24,7 @@ std::string enginePath(const QString& path) {
 
 QString stateNotWrittenMessage(const QString& statePath) {
     return QStringLiteral(
-               "palmleaf: the reading place could not be saved to %1 (the disk may be full, or the "
+               "The reading place could not be saved to %1 (the disk may be full, or the "
                "folder or the file read-only); the state file kept there is the one saved before.")
         .arg(statePath);
 }
@@ -52,12 +53,6 @@ void measureTextAreaIfUnknown(ReaderState& state, DocumentView& view) {
 // bookmarks of the book closed are not kept, but its old state file is.
 void showStateNotWritten(DocumentView& view, const QString& statePath) {
     view.showNotice(stateNotWrittenMessage(statePath));
-}
-
-// The open-failed message, naming the file and why it did not open,
-// whether or not the previous book opens again.
-void showOpenFailed(DocumentView& view, const QString& path, const OpenResult& why) {
-    view.showInformation(openFailedMessage(path, why));
 }
 
 // The stored fields of the open book in the state file's form; empty when
@@ -160,11 +155,20 @@ bool ReaderDocument::closeOpenBook() {
     return closeBook(state_);
 }
 
+// The open-failed message, naming the file and why it did not open,
+// whether or not the previous book opens again: a notice that stays until
+// it is closed, since a message gone in two seconds may never be read.
+void ReaderDocument::failed(const QString& path, const OpenResult& why, DocumentView& view) {
+    failedBookPath_ = path;
+    failure_ = why;
+    view.showNotice(openFailedMessage(path, why));
+}
+
 ReaderDocument::~ReaderDocument() {
     const QString statePath = QFile::decodeName(QByteArray(state_.statePath.c_str()));
     if (!closeOpenBook()) {
         // The window is gone: the terminal, if any, hears of it.
-        std::fputs(qPrintable(stateNotWrittenMessage(statePath) + QLatin1Char('\n')), stderr);
+        std::fputs(qPrintable(noticeLine(stateNotWrittenMessage(statePath))), stderr);
     }
 }
 
@@ -172,7 +176,7 @@ void ReaderDocument::openBookByPath(const QString& path, DocumentView& view) {
     ReaderState& state = state_;
     const std::string newPath = enginePath(path);
     if (const OpenResult checked = checkBookPath(newPath); !checked) {
-        showOpenFailed(view, path, checked);
+        failed(path, checked, view);
         return;
     }
     const std::string previousPath(state.bookPath.view());
@@ -184,12 +188,14 @@ void ReaderDocument::openBookByPath(const QString& path, DocumentView& view) {
     const OpenResult result = openBook(state, newPath);
     if (result) {
         openedBookPath_ = path;
+        failedBookPath_.clear();
+        failure_ = opened();
         return;
     }
     if (state.bookFileReached && !previousPath.empty()) {
         (void)openBook(state, previousPath);
     }
-    showOpenFailed(view, path, result);
+    failed(path, result, view);
     if (!state.bookOpen) {
         closeBook(state);
     }

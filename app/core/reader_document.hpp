@@ -11,6 +11,8 @@
 // closing has nothing to add and writes nothing, so that quitting after
 // a pause waits for no disk.
 
+#include "store/open_result.hpp"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -20,7 +22,6 @@
 #include <sys/types.h>
 
 namespace palmleaf {
-struct OpenResult;
 struct ReaderState;
 } // namespace palmleaf
 
@@ -44,6 +45,10 @@ class ReaderDocument {
     // The path of the last book that opened; empty
     // until one opens.
     const QString& openedBookPath() const { return openedBookPath_; }
+    // The book the last open asked for, when it did not open, and why;
+    // an empty path (and Opened) after an open that opened.
+    const QString& failedBookPath() const { return failedBookPath_; }
+    const OpenResult& failure() const { return failure_; }
 
     // The open book has been shown: its stored fields as they stand now
     // are what its state file holds (none when no book is open).
@@ -72,9 +77,12 @@ class ReaderDocument {
     // failed.
     bool closeOpenBook();
     bool lastWriteInPlace() const;
+    void failed(const QString& path, const OpenResult& why, DocumentView& view);
 
     ReaderState& state_;
     QString openedBookPath_;
+    QString failedBookPath_;
+    OpenResult failure_;
     QByteArray storedOnDisk_; // the stored fields the state file holds
     std::optional<WrittenFile> written_;
 };

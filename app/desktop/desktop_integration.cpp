@@ -14,6 +14,7 @@
 #include "app/window/reader_view.hpp"
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
+#include "store/open_result.hpp"
 
 #include <QAction>
 #include <QFile>
@@ -21,6 +22,28 @@
 #include <QToolBar>
 
 namespace palmleaf::app {
+
+FailedOpen failedOpenKept(OpenKind kind) {
+    switch (kind) {
+    case OpenKind::Empty:
+    case OpenKind::TooShort:
+    case OpenKind::TooLarge:
+    case OpenKind::DamagedRecordList:
+    case OpenKind::DamagedHeader:
+        return FailedOpen::Damaged;
+    case OpenKind::Opened:
+    case OpenKind::PathTooLong:
+    case OpenKind::Missing:
+    case OpenKind::Folder:
+    case OpenKind::NotAFile:
+    case OpenKind::TextFile:
+    case OpenKind::HtmlFile:
+    case OpenKind::NotABookName:
+        return FailedOpen::NotKept;
+    default:
+        return FailedOpen::Refused;
+    }
+}
 
 DesktopIntegration::DesktopIntegration(MainWindow& window)
     : QObject(&window), window_(window), xdgRecentFilesPath_(xdgRecentFilesPath()) {
@@ -73,6 +96,12 @@ void DesktopIntegration::afterOpen(const QString& path) {
     // A failed open may have put the previous book back: only the book
     // asked for counts as opened.
     if (!state.bookOpen || state.bookPath.view() != enginePath(path)) {
+        const ReaderDocument& document = window_.document();
+        const FailedOpen kept = failedOpenKept(document.failure().kind);
+        if (document.failedBookPath() == path && kept != FailedOpen::NotKept) {
+            recent_.addFailed(path, QString::fromUtf8(openResultText(document.failure()).c_str()),
+                              kept == FailedOpen::Damaged);
+        }
         return;
     }
     recent_.add(path, bookTitle(state));

@@ -10,8 +10,9 @@
 // - after each open that got the book open: puts it first among the
 //   recent books and into the desktop's recently-used file, and says once
 //   per folder when the book's folder cannot be written (its reading state
-//   would be lost at close); after a character-set choice, keeps the title
-//   as it reads now;
+//   would be lost at close); after an open of a book file that did not
+//   open, keeps it first among the recent books with why; after a
+//   character-set choice, keeps the title as it reads now;
 // - shows the recent books for their command and the title label;
 // - gives a book without a reading-state file the text size, typeface and
 //   colours chosen last (desktop_settings.hpp), and keeps each new choice.
@@ -23,6 +24,10 @@
 #include <QSettings>
 #include <QString>
 
+namespace palmleaf {
+enum class OpenKind;
+}
+
 namespace palmleaf::app {
 
 class FullScreen;
@@ -30,6 +35,13 @@ class MainWindow;
 class RecentBooksPopup;
 class TypesettingMenu;
 struct CommandLine;
+
+// Whether a book that did not open is kept among the recent books: not
+// when there was no book file to speak of (nothing at the path, a folder,
+// a device, a text or HTML file); as damaged when the file was found
+// damaged; else as refused (a protected book, another kind of database).
+enum class FailedOpen { NotKept, Damaged, Refused };
+FailedOpen failedOpenKept(OpenKind kind);
 
 class DesktopIntegration : public QObject {
     Q_OBJECT

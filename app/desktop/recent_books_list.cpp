@@ -12,6 +12,9 @@ namespace {
 
 const QString recentBooksKey = QStringLiteral("recent/books");
 const QString recentTitlesKey = QStringLiteral("recent/titles");
+const QString recentFailuresKey = QStringLiteral("recent/failures");
+const QString reasonKey = QStringLiteral("reason");
+const QString damagedKey = QStringLiteral("damaged");
 
 // Menu texts take "&" as the mnemonic mark; a file name shows its own.
 QString menuText(QString text) {
@@ -21,7 +24,24 @@ QString menuText(QString text) {
 } // namespace
 
 QString recentBookKey(const QString& path) {
-    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
+QString recentBookName(const RecentBook& book) {
+    const QString name = book.title.isEmpty() ? QFileInfo(book.path).fileName() : book.title;
+    if (book.failure.isEmpty()) {
+        return name;
+    }
+    return name + (book.damaged ? QStringLiteral(" (Damaged)") : QStringLiteral(" (Cannot open)"));
+}
+
+QString recentBookTip(const RecentBook& book) {
+    return book.failure.isEmpty() ? book.path : book.path + QLatin1Char('\n') + book.failure;
 }
 
 RecentBooks::RecentBooks(QSettings& settings) : settings_(settings) {}
@@ -41,15 +61,25 @@ QStringList RecentBooks::paths() const {
 }
 
 QList<RecentBook> RecentBooks::books() const {
+    const QVariantMap failures = settings_.value(recentFailuresKey).toMap();
     QList<RecentBook> books;
     for (const QString& path : paths()) {
-        books.append({path, QFileInfo(path).isFile(), title(path)});
+        const QVariantMap failure = failures.value(path).toMap();
+        books.append({path, QFileInfo(path).isFile(), title(path),
+                      failure.value(reasonKey).toString(), failure.value(damagedKey).toBool()});
     }
     return books;
 }
 
 void RecentBooks::add(const QString& path, const QString& title) {
-    const QString key = recentBookKey(path);
+    put(recentBookKey(path), title, {});
+}
+
+void RecentBooks::addFailed(const QString& path, const QString& reason, bool damaged) {
+    put(recentBookKey(path), {}, {{reasonKey, reason}, {damagedKey, damaged}});
+}
+
+void RecentBooks::put(const QString& key, const QString& title, const QVariantMap& failure) {
     if (key.isEmpty()) {
         return;
     }
@@ -60,17 +90,28 @@ void RecentBooks::add(const QString& path, const QString& title) {
         list.removeLast();
     }
     settings_.setValue(recentBooksKey, list);
-    // Titles of books that left the list go with them.
-    const QVariantMap stored = settings_.value(recentTitlesKey).toMap();
+    // Titles and failures of books that left the list go with them.
+    const QVariantMap storedTitles = settings_.value(recentTitlesKey).toMap();
+    const QVariantMap storedFailures = settings_.value(recentFailuresKey).toMap();
     QVariantMap titles;
+    QVariantMap failures;
     for (const QString& kept : list) {
         const QString given = kept == key ? title.simplified() : QString();
-        const QString known = given.isEmpty() ? stored.value(kept).toString() : given;
+        const QString known = given.isEmpty() ? storedTitles.value(kept).toString() : given;
         if (!known.isEmpty()) {
             titles.insert(kept, known);
         }
+        const QVariantMap failed = kept == key ? failure : storedFailures.value(kept).toMap();
+        if (!failed.value(reasonKey).toString().isEmpty()) {
+            failures.insert(kept, failed);
+        }
     }
     settings_.setValue(recentTitlesKey, titles);
+    if (failures.isEmpty()) {
+        settings_.remove(recentFailuresKey);
+    } else {
+        settings_.setValue(recentFailuresKey, failures);
+    }
 }
 
 void RecentBooks::retitle(const QString& path, const QString& title) {
@@ -95,11 +136,12 @@ QString RecentBooks::title(const QString& path) const {
 void RecentBooks::clear() {
     settings_.remove(recentBooksKey);
     settings_.remove(recentTitlesKey);
+    settings_.remove(recentFailuresKey);
 }
 
 QString RecentBooks::lastReadable() const {
     for (const RecentBook& book : books()) {
-        if (book.exists) {
+        if (book.exists && book.failure.isEmpty()) {
             return book.path;
         }
     }
@@ -123,11 +165,10 @@ void RecentBooksMenu::refill() {
     int number = 0;
     for (const RecentBook& book : books) {
         ++number;
-        const QString name =
-            menuText(book.title.isEmpty() ? QFileInfo(book.path).fileName() : book.title);
+        const QString name = menuText(recentBookName(book));
         QAction* action = addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
                                                 : QStringLiteral("1&0 %1").arg(name));
-        action->setToolTip(book.path);
+        action->setToolTip(recentBookTip(book));
         action->setData(book.path);
         action->setEnabled(book.exists);
         const QString path = book.path;

@@ -9,7 +9,15 @@
 //
 // Each book's title is kept beside it ("recent/titles", by path) so that
 // the menu can name books as their covers do; a book kept before titles
-// were, or without one, goes by its file name.
+// were, or without one, goes by its file name. A book is kept under its
+// canonical path, so that a link to it, or another spelling of its folder,
+// names the same entry.
+//
+// A book that did not open is kept too, first, with why
+// ("recent/failures", by path): the menus name it "Damaged" (or "Cannot
+// open", for a sound file the reader refuses, such as a protected book),
+// the reason under the pointer; --continue passes over it, and a later
+// open that opens it forgets the failure.
 //
 // RecentBooksMenu is File > Recent books: filled from the list each time
 // it opens, one item per book ("&1 Title", the whole path as its tip), the
@@ -20,6 +28,7 @@
 #include <QMenu>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QSettings;
 
@@ -30,8 +39,16 @@ inline constexpr int recentBooksLimit = 10;
 struct RecentBook {
     QString path;
     bool exists = false;
-    QString title; // empty when none is kept
+    QString title;        // empty when none is kept
+    QString failure;      // why its last open failed; empty when it opened
+    bool damaged = false; // that failure found the file damaged
 };
+
+// How the menus name a book: its title, else its file name, with
+// " (Damaged)" or " (Cannot open)" after a failed open.
+QString recentBookName(const RecentBook& book);
+// Its tip: the path, and under it why it did not open.
+QString recentBookTip(const RecentBook& book);
 
 class RecentBooks {
   public:
@@ -44,6 +61,9 @@ class RecentBooks {
     // Puts path (made absolute) first and keeps the newest ten, with its
     // title when one is given.
     void add(const QString& path, const QString& title = {});
+    // Puts path first as a book that did not open, saying why (reason) and
+    // whether the file was found damaged; its title, if kept, stays.
+    void addFailed(const QString& path, const QString& reason, bool damaged);
     // Keeps title for path (none when empty) where the list holds it, in
     // its place: the title read again, as after a character-set choice.
     void retitle(const QString& path, const QString& title);
@@ -51,14 +71,21 @@ class RecentBooks {
     QString title(const QString& path) const;
     // Forgets every book.
     void clear();
-    // The newest book whose file exists, or empty: what --continue opens.
+    // The newest book whose file exists and did not fail, or empty: what
+    // --continue opens.
     QString lastReadable() const;
 
   private:
+    // Puts key first, keeps the newest ten, and drops what is kept beside
+    // the books that left; title and failure are key's own (a title empty
+    // keeps the one stored).
+    void put(const QString& key, const QString& title, const QVariantMap& failure);
+
     QSettings& settings_;
 };
 
-// The absolute, cleaned form under which a book is kept.
+// The form under which a book is kept: its canonical path when the file is
+// there, else its absolute, cleaned path.
 QString recentBookKey(const QString& path);
 
 class RecentBooksMenu : public QMenu {

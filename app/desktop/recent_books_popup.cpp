@@ -19,13 +19,13 @@ QList<RecentBookEntry> recentBookEntries(const QString& openBookPath, const QStr
     const QString open = recentBookKey(openBookPath);
     if (!open.isEmpty()) {
         const QString title = openBookTitle.trimmed();
-        entries.append({open, title.isEmpty() ? QFileInfo(open).fileName() : title, true, true});
+        entries.append(
+            {open, title.isEmpty() ? QFileInfo(open).fileName() : title, true, true, open});
     }
     for (const RecentBook& book : recent) {
         if (book.path != open) {
-            const QString name =
-                book.title.isEmpty() ? QFileInfo(book.path).fileName() : book.title;
-            entries.append({book.path, name, false, book.exists});
+            entries.append(
+                {book.path, recentBookName(book), false, book.exists, recentBookTip(book)});
         }
     }
     return entries;
@@ -44,7 +44,7 @@ void RecentBooksPopup::setEntries(const QList<RecentBookEntry>& entries) {
     }
     for (const RecentBookEntry& entry : entries) {
         QAction* action = addAction(menuText(entry.text));
-        action->setToolTip(entry.path);
+        action->setToolTip(entry.tip.isEmpty() ? entry.path : entry.tip);
         action->setData(entry.path);
         action->setEnabled(entry.available);
         if (entry.current) {

@@ -3,7 +3,7 @@
 // pen-down on the title label: a small pop-up list
 // of the open book (marked, under its title) and the recent books after
 // it (under their kept titles, else their file names), newest first, the
-// missing ones dimmed. Choosing a book opens it
+// missing ones dimmed, one that did not open named so. Choosing a book opens it
 // through the open-file operation; choosing the open book changes
 // nothing, as switching to the running task would not.
 
@@ -20,6 +20,7 @@ struct RecentBookEntry {
     QString text;
     bool current = false;  // the open book
     bool available = true; // its file is there
+    QString tip;           // under the pointer; the path when empty
 };
 
 // The open book first (when openBookPath is not empty; shown as its title,

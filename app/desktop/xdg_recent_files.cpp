@@ -1,5 +1,7 @@
 #include "app/desktop/xdg_recent_files.hpp"
 
+#include "app/desktop/recent_books_list.hpp"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +86,8 @@ class XbelCopy {
         }
         if (depth_ == 2 && reader_.name() == QLatin1String("bookmark") &&
             reader_.namespaceUri().isEmpty() &&
-            QUrl(reader_.attributes().value(QLatin1String("href")).toString()).toLocalFile() ==
+            recentBookKey(
+                QUrl(reader_.attributes().value(QLatin1String("href")).toString()).toLocalFile()) ==
                 bookPath_) {
             inOurBookmark_ = true;
             foundOurBookmark_ = true;
@@ -246,7 +249,7 @@ QString xdgRecentFilesPath() {
 }
 
 bool addToXdgRecentFiles(const QString& xbelPath, const QString& bookPath, const QDateTime& when) {
-    const QString book = QDir::cleanPath(QFileInfo(bookPath).absoluteFilePath());
+    const QString book = recentBookKey(bookPath);
     QByteArray old;
     QFile oldFile(xbelPath);
     const bool existed = oldFile.exists();

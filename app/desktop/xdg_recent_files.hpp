@@ -21,7 +21,9 @@ namespace palmleaf::app {
 // The file in the user's data folder.
 QString xdgRecentFilesPath();
 
-// Records that the book at path was opened now (at `when`, for tests).
+// Records that the book at path was opened now (at `when`, for tests),
+// under its canonical path: a bookmark of the same file by another path
+// (a link to it) is the one brought up to date.
 // False when the file could not be read, parsed or written; it is then
 // unchanged.
 bool addToXdgRecentFiles(const QString& xbelPath, const QString& bookPath,

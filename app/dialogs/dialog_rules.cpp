@@ -9,6 +9,7 @@
 #include "pagination.hpp"
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
+#include "store/mobi_book.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
 
@@ -152,13 +153,48 @@ bool addBookmarkFromDialog(ReaderState& state, const std::string& name) {
     return true;
 }
 
+std::string fileSizeText(int64_t bytes) {
+    std::string digits = std::to_string(bytes < 0 ? 0 : bytes);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    std::string text = digits + " bytes";
+    static constexpr const char* units[] = {"KB", "MB", "GB"};
+    double size = static_cast<double>(bytes);
+    int unit = -1;
+    while (size >= 1000 && unit < 2) {
+        size /= 1000;
+        ++unit;
+    }
+    if (unit >= 0) {
+        char scaled[32];
+        std::snprintf(scaled, sizeof scaled, " (%.*f %s)", size < 10 ? 1 : 0, size, units[unit]);
+        text += scaled;
+    }
+    return text;
+}
+
 std::vector<BookDetail> bookDetails(const ReaderState& state) {
-    const MobiMetadata& m = state.mobi.metadata;
-    return {{"Title", std::string(state.title.view())},
-            {"Author", std::string(m.author.view())},
-            {"Publisher", std::string(m.publisher.view())},
-            {"Language", std::string(m.language.view())},
-            {"Description", std::string(m.description.view())}};
+    std::vector<BookDetail> details{{"Title", std::string(state.title.view()), DetailText::Title}};
+    if (state.isMobi) {
+        const MobiMetadata& m = state.mobi.metadata;
+        details.push_back({"Author", std::string(m.author.view()), DetailText::Book});
+        details.push_back({"Publisher", std::string(m.publisher.view()), DetailText::Book});
+        details.push_back({"Language", std::string(m.language.view()), DetailText::Book});
+        details.push_back({"Description", std::string(m.description.view()), DetailText::Book});
+    }
+    details.push_back({"Size", fileSizeText(state.fileSize)});
+    const int32_t records = state.lastRecordIndex + 1;
+    details.push_back({"Records", std::to_string(records) + ", " +
+                                      std::to_string(state.textRecordCount) +
+                                      " of them text (up to " + std::to_string(state.recordSize) +
+                                      " bytes each)"});
+    details.push_back({"Encoding", std::string(describeBookEncoding(state.bookEncoding).view())});
+    const std::string_view compression =
+        state.isMobi ? mobiCompressionName(state.mobi.compression)
+                     : (state.compressed ? std::string_view("PalmDOC") : std::string_view("none"));
+    details.push_back({"Compression", std::string(compression)});
+    return details;
 }
 
 } // namespace palmleaf::app

@@ -70,13 +70,22 @@ std::string proposedBookmarkName(ReaderState& state);
 // name is empty.
 bool addBookmarkFromDialog(ReaderState& state, const std::string& name);
 
-// Book details of a MOBI book: its title (the EXTH updated title or the
-// full name), author, publisher, language and description, as labels and
-// values; an empty value stays in the list.
+// Book details of the open book: its title (for a MOBI book the EXTH
+// updated title or the full name, then its author, publisher, language
+// and description), then for every book its size, records, encoding and
+// compression, as labels and values; an empty value stays in the list.
+enum class DetailText {
+    Title, // the book's bytes, in the title's encoding
+    Book,  // the book's bytes, in its encoding
+    Plain, // ASCII words of the reader's own
+};
 struct BookDetail {
     std::string label;
-    std::string value; // the book's bytes, in its encoding
+    std::string value;
+    DetailText text = DetailText::Plain;
 };
 std::vector<BookDetail> bookDetails(const ReaderState& state);
+// "1,234,567 bytes (1.2 MB)", or "900 bytes" below a kilobyte.
+std::string fileSizeText(int64_t bytes);
 
 } // namespace palmleaf::app

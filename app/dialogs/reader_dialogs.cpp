@@ -10,7 +10,9 @@
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace palmleaf::app {
@@ -50,17 +53,75 @@ BookDetailsDialog::BookDetailsDialog(const DialogContext& context)
     }
     body().addLayout(form);
     addButton(buttonOk, QStringLiteral("OK"));
+    if (!isNoPosition(state().metadataPosition)) {
+        addButton(buttonDetailsPage, QStringLiteral("Show the details page"));
+    }
 }
 
 void BookDetailsDialog::initialise() {
     const std::vector<BookDetail> details = bookDetails(state());
     for (std::size_t i = 0; i < details.size() && i < values_.size(); ++i) {
-        values_[i]->setText(fromBookText(details[i].value));
+        const std::string& value = details[i].value;
+        switch (details[i].text) {
+        case DetailText::Title:
+            values_[i]->setText(bookTitle(state()));
+            break;
+        case DetailText::Book:
+            values_[i]->setText(fromBookText(state(), value));
+            break;
+        case DetailText::Plain:
+            values_[i]->setText(QString::fromStdString(value));
+            break;
+        }
     }
+    detailsPageChosen_ = false;
 }
 
-bool BookDetailsDialog::exitAllowed(int) {
+bool BookDetailsDialog::exitAllowed(int pressed) {
+    detailsPageChosen_ = pressed == buttonDetailsPage;
     return true;
+}
+
+MessagesDialog::MessagesDialog(const DialogContext& context)
+    : ReaderDialog(context, QStringLiteral("Recent messages")) {
+    list_ = new QListWidget(this);
+    number(*list_, controlMessageList);
+    list_->setWordWrap(true);
+    list_->setMinimumWidth(480);
+    body().addWidget(list_);
+    addButton(buttonCopyMessages, QStringLiteral("Copy"));
+    addCancelButton(QStringLiteral("Close"));
+}
+
+void MessagesDialog::initialise() {
+    list_->clear();
+    const QList<LoggedNotice>& notices = view().noticeLog().notices();
+    if (notices.isEmpty()) {
+        list_->addItem(QStringLiteral("No messages yet"));
+        list_->item(0)->setFlags(Qt::NoItemFlags);
+        button(buttonCopyMessages)->setEnabled(false);
+        return;
+    }
+    const QIcon lasting = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const LoggedNotice& notice : notices) {
+        auto* item = new QListWidgetItem(notice.time.toString(QStringLiteral("HH:mm:ss")) +
+                                             QStringLiteral("  ") + notice.text,
+                                         list_);
+        if (notice.kind == NoticeKind::Lasting) {
+            item->setIcon(lasting);
+        }
+    }
+    button(buttonCopyMessages)->setEnabled(true);
+    list_->scrollToBottom();
+}
+
+bool MessagesDialog::exitAllowed(int) {
+    QStringList lines;
+    for (int row = 0; row < list_->count(); ++row) {
+        lines << list_->item(row)->text();
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    return false; // stays open
 }
 
 GoToPageDialog::GoToPageDialog(const DialogContext& context)
@@ -163,10 +224,24 @@ BookmarkListDialog::BookmarkListDialog(const DialogContext& context)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     body().addWidget(list_);
+    empty_ = new QLabel(
+        QStringLiteral("No bookmarks yet: Go > Add bookmark (Ctrl+D) marks the page shown."), this);
+    number(*empty_, controlNoBookmarks);
+    empty_->setWordWrap(true);
+    body().addWidget(empty_);
     addButton(buttonGo, QStringLiteral("Go to"));
     addButton(buttonDeleteBookmark, QStringLiteral("Delete"));
     addCancelButton(QStringLiteral("Close"));
     connect(list_, &QListWidget::itemActivated, this, [this] { press(buttonGo); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { followChoice(); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { followChoice(); });
+}
+
+void BookmarkListDialog::followChoice() {
+    const bool chosen = list_->currentItem() && list_->currentItem()->isSelected();
+    button(buttonGo)->setEnabled(chosen);
+    button(buttonDeleteBookmark)->setEnabled(chosen);
+    empty_->setVisible(list_->count() == 0);
 }
 
 void BookmarkListDialog::initialise() {
@@ -177,6 +252,7 @@ void BookmarkListDialog::initialise() {
     if (list_->count() > 0) {
         list_->setCurrentRow(0);
     }
+    followChoice();
 }
 
 bool BookmarkListDialog::exitAllowed(int pressed) {
@@ -187,6 +263,7 @@ bool BookmarkListDialog::exitAllowed(int pressed) {
         if (current >= 0 && list_->count() > 0) {
             list_->setCurrentRow(current < list_->count() ? current : list_->count() - 1);
         }
+        followChoice();
         repaint();
         view().redrawLater();
         return false;

@@ -27,6 +27,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QToolBar>
 
@@ -80,6 +81,7 @@ QString openDialogFilter() {
     // One line per kind of book the reader opens (Qt's own dialog matches
     // the patterns in any case).
     static constexpr std::string_view filters[] = {
+        "E-books (*.prc *.pdb *.mobi *.azw *.azw3)",
         "Palm e-books (*.prc *.pdb)",
         "MOBI e-books (*.mobi *.azw *.azw3)",
         "All files (*)",
@@ -182,12 +184,18 @@ void CommandDispatcher::run(int32_t number) {
         runDialog<GoToPageDialog>();
         return;
     case command::metadata:
-        // A MOBI book keeps its details in its header, not at a position.
-        if (window_.state().bookOpen && window_.state().isMobi) {
-            BookDetailsDialog(window_.dialogContext()).run();
-            return;
+        // The details every book's header gives; a book that names a page
+        // of its own for them shows it through the dialog's second button.
+        if (window_.state().bookOpen) {
+            BookDetailsDialog details(window_.dialogContext());
+            if (!details.run() || !details.detailsPageChosen()) {
+                return;
+            }
         }
         break;
+    case command::recentMessages:
+        MessagesDialog(window_.dialogContext()).run();
+        return;
     case command::bookmarkList:
         runDialog<BookmarkListDialog>();
         return;
@@ -223,11 +231,23 @@ void CommandDispatcher::run(int32_t number) {
     }
 }
 
+QString toolTipWithShortcut(const QString& text, const QKeySequence& shortcut) {
+    QString tip = text;
+    tip.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    tip.replace(QLatin1String("&&"), QLatin1String("&"));
+    if (tip.endsWith(QLatin1String("..."))) {
+        tip.chop(3);
+    }
+    const QString keys = shortcut.toString(QKeySequence::NativeText);
+    return keys.isEmpty() ? tip : tip + QStringLiteral(" (") + keys + QLatin1Char(')');
+}
+
 void CommandDispatcher::addToolbarButtons(QToolBar& toolbar) {
     toolbar.addSeparator();
     for (int32_t number : {command::open, command::back, command::forward, command::tableOfContents,
                            command::search, command::bookmarkList}) {
         if (QAction* action = window_.menus().commandAction(number)) {
+            action->setToolTip(toolTipWithShortcut(action->text(), action->shortcut()));
             toolbar.addAction(action);
         }
     }

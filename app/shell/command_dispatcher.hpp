@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+class QKeySequence;
 class QToolBar;
 
 namespace palmleaf::app {
@@ -43,8 +44,13 @@ class CommandDispatcher {
     MainWindow& window_;
 };
 
-// The Open dialog's file types, in the dialog's ";;" form, the Palm
-// e-books first and "All files" last.
+// The Open dialog's file types, in the dialog's ";;" form: every kind of
+// book the reader opens first, then each kind, and "All files" last.
 QString openDialogFilter();
+
+// A toolbar button's tip: the command's menu text without its mnemonic
+// mark and dots, and its first shortcut as the desktop writes it
+// ("Bookmarks (Ctrl+B)").
+QString toolTipWithShortcut(const QString& text, const QKeySequence& shortcut);
 
 } // namespace palmleaf::app

@@ -160,7 +160,7 @@ void MainWindow::showHelp() {
     }
     helpWindow_->setTypesetting(readerSettings(state_), state_.hyphenation.dictionary);
     if (const OpenResult opened = helpWindow_->open(helpBookPathInUse()); !opened) {
-        view_->showInformation(openFailedMessage(helpBookPathInUse(), opened));
+        view_->showNotice(openFailedMessage(helpBookPathInUse(), opened));
         return;
     }
     helpWindow_->show();
@@ -188,7 +188,15 @@ void MainWindow::showBookTitle() {
     const QString title = bookTitle(state);
     setWindowTitle(state.bookOpen ? title + QStringLiteral(" - palmleaf")
                                   : QStringLiteral("palmleaf"));
-    titleLabel_->setText(title);
+    if (!state.bookOpen && !document_.failedBookPath().isEmpty()) {
+        // The book that did not open keeps its name over "No book", and
+        // says why under the pointer, after its notice is closed.
+        titleLabel_->setText(QFileInfo(document_.failedBookPath()).fileName());
+        titleLabel_->setToolTip(openFailedMessage(document_.failedBookPath(), document_.failure()));
+    } else {
+        titleLabel_->setText(title);
+        titleLabel_->setToolTip({});
+    }
     titleLabel_->repaint();
 }
 

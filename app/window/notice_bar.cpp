@@ -1,9 +1,12 @@
 #include "app/window/notice_bar.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
+#include <QWindow>
 
 namespace palmleaf::app {
 
@@ -28,6 +31,10 @@ NoticeBar::NoticeBar(QWidget* view) : QFrame(view) {
     row->addWidget(close_, 0, Qt::AlignTop);
     connect(close_, &QToolButton::clicked, this, &QWidget::hide);
     view->installEventFilter(this);
+    // Escape is looked for before the window's shortcuts see it: the
+    // shortcut override reaches the focus object, which may be the window,
+    // a widget in it or its native window.
+    qApp->installEventFilter(this);
     hide();
 }
 
@@ -46,9 +53,26 @@ void NoticeBar::dismiss() {
     close_->click();
 }
 
+bool NoticeBar::isEscapeForBar(QObject* receiver, const QKeyEvent& key) const {
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver)) {
+        return widget->window() == window();
+    }
+    return receiver && receiver == window()->windowHandle();
+}
+
 bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+    }
+    if (event->type() == QEvent::ShortcutOverride && isVisible() &&
+        isEscapeForBar(watched, static_cast<QKeyEvent&>(*event))) {
+        // Taken here, the key reaches no shortcut.
+        dismiss();
+        event->accept();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -45,6 +45,15 @@ bool copyMarkedText(ReaderState& state) {
     return true;
 }
 
+bool setPrimarySelection(const QString& text) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (text.isEmpty() || !clipboard->supportsSelection()) {
+        return false;
+    }
+    clipboard->setText(text, QClipboard::Selection);
+    return true;
+}
+
 void PageDrag::press(QPoint at) {
     from_ = at;
     pressed_ = true;

@@ -3,7 +3,8 @@
 // reader's selection, as the engine lists them for the page drawn last.
 // The view lays them over its page image in a translucent colour (without
 // laying the page out again), makes a selection from a drag, and copies
-// the selected text to the clipboard as Unicode.
+// the selected text to the clipboard as Unicode; the words a drag selects
+// become the desktop's primary selection as well.
 //
 // A press and release that moves less than the desktop's drag distance is
 // a tap, and acts as a tap always has (links, page turns, the progress
@@ -32,6 +33,9 @@ QString markedPlainText(ReaderState& state);
 // Puts the marked text on the clipboard; false (the clipboard left as it
 // is) without a mark.
 bool copyMarkedText(ReaderState& state);
+// Makes text the primary selection, where the desktop has one (X11: a
+// middle click pastes it); false (nothing done) without one or a text.
+bool setPrimarySelection(const QString& text);
 
 // One press of the pointer over the page, from press to release.
 class PageDrag {

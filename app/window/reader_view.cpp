@@ -23,6 +23,8 @@ ReaderView::ReaderView(ReaderState& state, QWidget* parent) : QWidget(parent), s
     setAttribute(Qt::WA_OpaquePaintEvent);
     message_ = new InformationMessage(this);
     notice_ = new NoticeBar(this);
+    connect(this, &ReaderView::wordsSelected, this,
+            [](const QString& text) { (void)setPrimarySelection(text); });
 }
 
 ReaderView::~ReaderView() = default;
@@ -63,10 +65,12 @@ void ReaderView::redrawLater() {
 }
 
 void ReaderView::showInformation(const QString& text) {
+    log_.record(NoticeKind::Passing, text);
     message_->showMessage(text);
 }
 
 void ReaderView::showNotice(const QString& text) {
+    log_.record(NoticeKind::Lasting, text);
     notice_->showNotice(text);
 }
 
@@ -105,9 +109,15 @@ void ReaderView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ReaderView::mouseReleaseEvent(QMouseEvent* event) {
-    // A drag has selected: its release is no tap.
-    if (event->button() == Qt::LeftButton && drag_.release()) {
-        pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
+    // A drag has selected: its release is no tap, and its words are the
+    // primary selection.
+    if (event->button() == Qt::LeftButton) {
+        const bool selected = drag_.selecting();
+        if (drag_.release()) {
+            pointer(static_cast<int>(PointerType::PenUp), event->position().toPoint());
+        } else if (selected) {
+            emit wordsSelected(markedPlainText(state_));
+        }
     }
     event->accept();
 }

@@ -15,6 +15,7 @@
 // it afresh, so the page follows the window.
 
 #include "app/core/document_view.hpp"
+#include "app/core/notice_log.hpp"
 #include "app/window/page_canvas.hpp"
 #include "app/window/page_selection.hpp"
 
@@ -51,6 +52,8 @@ class ReaderView : public QWidget, public DocumentView {
     // Shows a note along the top that stays until it is closed.
     void showNotice(const QString& text) override;
     NoticeBar& noticeBar() { return *notice_; }
+    // Every note of either kind shown this session (each also on stderr).
+    const NoticeLog& noticeLog() const { return log_; }
     // The page image as last drawn, and how many drawings there have been.
     const QImage& pageImage() const { return canvas_.image(); }
     int drawCount() const { return drawCount_; }
@@ -69,6 +72,9 @@ class ReaderView : public QWidget, public DocumentView {
     void pageKeyWanted(int key);
     // The context menu, at a point of the screen.
     void contextMenuWanted(QPoint globalPosition);
+    // A drag has selected words (text, empty when it caught none): they
+    // become the primary selection.
+    void wordsSelected(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +96,7 @@ class ReaderView : public QWidget, public DocumentView {
     int wheelTurn_ = 0; // eighths of a degree not yet turned into a page
     InformationMessage* message_ = nullptr;
     NoticeBar* notice_ = nullptr;
+    NoticeLog log_;
 };
 
 } // namespace palmleaf::app

@@ -24,6 +24,7 @@
 #include "reader_state.hpp"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -406,6 +407,34 @@ class DesktopIntegrationTest : public QObject {
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QCOMPARE(reader.exitCode(), 0);
         QVERIFY(QFile::exists(folder.filePath("gpl.qvn")));
+    }
+
+    // Every note the window shows is written to stderr as well, one line
+    // after the program's name: here the reason a book did not open.
+    void theProgramWritesItsNoticesToStderr() {
+        QTemporaryDir folder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        QProcess reader;
+        reader.setProcessEnvironment(environment);
+        reader.start(PALMLEAF_PROGRAM, {folder.filePath("missing.pdb")});
+        QVERIFY(reader.waitForStarted(20000));
+        const QByteArray line = "palmleaf: Cannot open the book missing.pdb: the file does not "
+                                "exist\n";
+        QByteArray said;
+        QDeadlineTimer deadline(20000);
+        while (!said.contains(line) && !deadline.hasExpired() &&
+               reader.state() == QProcess::Running) {
+            reader.waitForReadyRead(100);
+            said += reader.readAllStandardError();
+        }
+        ::kill(static_cast<pid_t>(reader.processId()), SIGTERM);
+        QVERIFY(reader.waitForFinished(20000));
+        said += reader.readAllStandardError();
+        QVERIFY2(said.contains(line), said.constData());
+        QCOMPARE(said.count("Cannot open the book"), 1);
     }
 };
 

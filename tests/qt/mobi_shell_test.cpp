@@ -107,7 +107,7 @@ void MobiShell::bookDetailsShowTheHeadersMetadata() {
     auto state = makeReaderState();
     QVERIFY(openBook(*state, path.toStdString()));
     const std::vector<app::BookDetail> details = app::bookDetails(*state);
-    QCOMPARE(details.size(), std::size_t{5});
+    QCOMPARE(details.size(), std::size_t{9}); // then size, records, encoding, compression
     QCOMPARE(details[0].label, std::string("Title"));
     QCOMPARE(details[0].value, std::string("How zlib is used"));
     QCOMPARE(details[1].value, std::string("Mark Adler"));

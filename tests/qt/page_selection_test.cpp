@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -216,6 +217,7 @@ class PageSelectionTest : public QObject {
         // a tap there would turn the page; the nearest word ends the drag.
         const QPoint end(view.width() * 3 / 4, centre(*to).y());
         QVERIFY(end.x() > to->box.right);
+        QSignalSpy selected(&view, &ReaderView::wordsSelected);
         drag(view, {centre(*from), end});
         QCOMPARE(state.pageStart, page);
         QCOMPARE(state.markKind, MarkKind::Selected);
@@ -224,6 +226,14 @@ class PageSelectionTest : public QObject {
         const QString expected =
             QStringLiteral("caf\u00e9 cr\u00e8me, s'il vous pla\u00eet.\nMerci beaucoup.");
         QCOMPARE(markedPlainText(state), expected);
+        // The drag's words are the primary selection too, where the
+        // platform has one (the offscreen one has none), for a middle click.
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0][0].toString(), expected);
+        if (QApplication::clipboard()->supportsSelection()) {
+            QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection), expected);
+        }
+        QVERIFY(!setPrimarySelection(QString()));
 
         QApplication::clipboard()->clear();
         QTest::keyClick(&reader.window(), Qt::Key_C, Qt::ControlModifier);
@@ -273,9 +283,11 @@ class PageSelectionTest : public QObject {
         const BookPosition first = state.pageStart;
         const QPoint at(view.width() * 3 / 4, view.height() / 2);
         const int wobble = std::max(1, QApplication::startDragDistance() / 2);
+        QSignalSpy selected(&view, &ReaderView::wordsSelected);
         drag(view, {at, at + QPoint(wobble, 0)});
         QVERIFY(state.pageStart != first);
         QCOMPARE(state.markKind, MarkKind::None);
+        QCOMPARE(selected.size(), 0); // a tap selects nothing
         // A drag over the same place selects and turns nothing.
         const BookPosition second = state.pageStart;
         drag(view, {at, at + QPoint(0, 3 * QApplication::startDragDistance())});

@@ -17,11 +17,14 @@
 #include <QAction>
 #include <QFile>
 #include <QFontInfo>
+#include <QKeySequence>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <set>
 
 using namespace palmleaf;
@@ -306,12 +309,37 @@ class ReaderChoicesTest : public QObject {
         QVERIFY(shortcuts >= 15);
     }
 
-    void theOpenDialogOffersPalmBooksFirstAndAllFilesLast() {
+    // Every kind of book first, each kind on its own after it, then all files.
+    void theOpenDialogOffersEveryBookFirstAndAllFilesLast() {
         QStringList filters = openDialogFilter().split(QStringLiteral(";;"));
-        QVERIFY(filters.size() >= 2);
-        QCOMPARE(filters.first(), QStringLiteral("Palm e-books (*.prc *.pdb)"));
+        QVERIFY(filters.size() >= 3);
+        QCOMPARE(filters.first(), QStringLiteral("E-books (*.prc *.pdb *.mobi *.azw *.azw3)"));
+        QCOMPARE(filters[1], QStringLiteral("Palm e-books (*.prc *.pdb)"));
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QCOMPARE(filters.removeDuplicates(), 0);
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.\\w+"));
+        for (const QString& filter : filters.mid(1, filters.size() - 2)) {
+            for (const QRegularExpressionMatch& match : pattern.globalMatch(filter)) {
+                QVERIFY2(filters.first().contains(match.captured(0)), qPrintable(filter));
+            }
+        }
+    }
+
+    // The toolbar's buttons name their shortcuts under the pointer.
+    void theToolbarTipsNameTheShortcuts() {
+        Reader reader;
+        reader.start();
+        QStringList tips;
+        for (QAction* action : reader.window().toolbar()->actions()) {
+            if (!action->isSeparator() && !action->toolTip().isEmpty()) {
+                tips << action->toolTip();
+            }
+        }
+        QCOMPARE(tips, (QStringList{"Open (Ctrl+O)", "Back (Alt+Left)", "Forward (Alt+Right)",
+                                    "Contents (Ctrl+T)", "Search (Ctrl+F)", "Bookmarks (Ctrl+B)",
+                                    "The Go menu over the page"}));
+        QCOMPARE(toolTipWithShortcut(QStringLiteral("Rock && &roll..."), QKeySequence()),
+                 QStringLiteral("Rock & roll"));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -533,13 +534,133 @@ class ReaderCommandsTest : public QObject {
             list.setCurrentRow(0);
             press(dialog, buttonDeleteBookmark);
             QCOMPARE(list.count(), 0);
-            press(dialog, buttonDeleteBookmark); // nothing left: nothing happens
-            QVERIFY(dialog.isVisible());
-            press(dialog, buttonOk); // no current item: closes without a jump
+            // Nothing left: Go to and Delete are dimmed, and the list says
+            // how to add a bookmark.
+            QVERIFY(!dialog.button(buttonOk)->isEnabled());
+            QVERIFY(!dialog.button(buttonDeleteBookmark)->isEnabled());
+            QVERIFY(control<QLabel>(dialog, controlNoBookmarks).isVisible());
+            press(dialog, buttonCancel);
         });
         QCOMPARE(state.bookmarks.count(), 0);
         QCOMPARE(state.pageStart, first);
         QTRY_COMPARE(state.bookmarkOnPage, -1);
+    }
+
+    // The list's buttons act on a chosen bookmark only, and are dimmed
+    // while there is none; the empty list says how to add one.
+    void theBookmarkListDimsItsButtonsWithoutAChoice() {
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath("plain/gpl3_t2p.pdb"));
+        withDialog(reader, command::bookmarkList, [&](ReaderDialog& dialog) {
+            QCOMPARE(control<QListWidget>(dialog, controlBookmarkList).count(), 0);
+            auto& hint = control<QLabel>(dialog, controlNoBookmarks);
+            QVERIFY(hint.isVisible());
+            QVERIFY(hint.text().contains(QStringLiteral("Add bookmark (Ctrl+D)")));
+            QVERIFY(!dialog.button(buttonOk)->isEnabled());
+            QVERIFY(!dialog.button(buttonDeleteBookmark)->isEnabled());
+            press(dialog, buttonCancel);
+        });
+        addBookmark(reader.state(), "Start");
+        withDialog(reader, command::bookmarkList, [&](ReaderDialog& dialog) {
+            auto& list = control<QListWidget>(dialog, controlBookmarkList);
+            QVERIFY(!control<QLabel>(dialog, controlNoBookmarks).isVisible());
+            QVERIFY(dialog.button(buttonOk)->isEnabled());
+            QVERIFY(dialog.button(buttonDeleteBookmark)->isEnabled());
+            list.clearSelection();
+            QVERIFY(!dialog.button(buttonOk)->isEnabled());
+            QVERIFY(!dialog.button(buttonDeleteBookmark)->isEnabled());
+            list.setCurrentRow(0);
+            QVERIFY(dialog.button(buttonDeleteBookmark)->isEnabled());
+            press(dialog, buttonCancel);
+        });
+    }
+
+    // Book details for a PalmDOC book (stored and compressed) and a MOBI
+    // one: what the header says, in words; a MOBI book's metadata first.
+    void bookDetailsDescribeEveryKindOfBook_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QStringList>("details");
+        QTest::newRow("PalmDOC") << "plain/gpl3_t2p.pdb"
+                                 << QStringList{"GNU General Public License 3",
+                                                "18,102 bytes (18 KB)",
+                                                "10, 9 of them text (up to 4096 bytes each)",
+                                                "Windows-1252 (default)", "PalmDOC"};
+        QTest::newRow("stored") << "plain/gpl3_t2p_stored.pdb"
+                                << QStringList{"GNU General Public License 3",
+                                               "35,323 bytes (35 KB)",
+                                               "10, 9 of them text (up to 4096 bytes each)",
+                                               "Windows-1252 (default)", "none"};
+        QTest::newRow("MOBI") << "mobi/zlib_how_hybrid.mobi"
+                              << QStringList{"How zlib is used",
+                                             "Mark Adler",
+                                             "",
+                                             "en",
+                                             "",
+                                             "56,102 bytes (56 KB)",
+                                             "42, 11 of them text (up to 4096 bytes each)",
+                                             "UTF-8 (declared)",
+                                             "PalmDOC"};
+    }
+    void bookDetailsDescribeEveryKindOfBook() {
+        QFETCH(QString, book);
+        QFETCH(QStringList, details);
+        Reader reader;
+        reader.start();
+        reader.activate();
+        reader.open(testDataPath(qPrintable(book)));
+        QVERIFY(reader.state().bookOpen);
+        const MenuItem* item =
+            findMenuItem(menuItemsOf(reader.state(), paneFile, ShellFacts{}), command::metadata);
+        QVERIFY(item && !(item->flags & menuDimmed));
+        withDialog(reader, command::metadata, [&](ReaderDialog& dialog) {
+            QStringList shown;
+            for (int i = 0; i < details.size(); ++i) {
+                shown << control<QLabel>(dialog, controlFirstBookDetail + i).text();
+            }
+            QCOMPARE(shown, details);
+            QVERIFY(!dialog.findChild<QLabel*>(
+                QStringLiteral("control%1").arg(controlFirstBookDetail + details.size())));
+            // None of these books names a details page of its own.
+            QVERIFY(!dialog.button(buttonDetailsPage));
+            press(dialog, buttonOk);
+        });
+    }
+
+    // Help > Recent messages lists the session's notes, oldest first, the
+    // lasting ones marked; Copy puts them on the clipboard.
+    void recentMessagesListTheSessionsNotes() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        reader.start();
+        reader.activate();
+        withDialog(reader, command::recentMessages, [&](ReaderDialog& dialog) {
+            auto& list = control<QListWidget>(dialog, controlMessageList);
+            QCOMPARE(list.count(), 1);
+            QCOMPARE(list.item(0)->text(), QStringLiteral("No messages yet"));
+            QVERIFY(!dialog.button(buttonCopyMessages)->isEnabled());
+            press(dialog, buttonCancel);
+        });
+        reader.window().openFile(folder.filePath(QStringLiteral("gone.pdb")));
+        reader.command(command::search);
+        reader.hideMessage();
+        QCOMPARE(reader.message(), QString());
+        withDialog(reader, command::recentMessages, [&](ReaderDialog& dialog) {
+            auto& list = control<QListWidget>(dialog, controlMessageList);
+            QCOMPARE(list.count(), 2);
+            QVERIFY(list.item(0)->text().endsWith(
+                QStringLiteral("  Cannot open the book gone.pdb: the file does not exist")));
+            QVERIFY(!list.item(0)->icon().isNull());
+            QVERIFY(list.item(1)->text().endsWith(QStringLiteral("  No book is open")));
+            QVERIFY(list.item(1)->icon().isNull());
+            QApplication::clipboard()->clear();
+            press(dialog, buttonCopyMessages);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(QApplication::clipboard()->text(),
+                     list.item(0)->text() + "\n" + list.item(1)->text() + "\n");
+            press(dialog, buttonCancel);
+        });
     }
 
     void aFullBookmarkListSaysSoInsteadOfTakingAName() {
@@ -635,8 +756,8 @@ class ReaderCommandsTest : public QObject {
         QTest::keyClick(&reader.window(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(state.pageStart, pressedOn);
         // Commands that need a position do nothing without one.
-        for (int32_t number : {command::metadata, command::tableOfContents,
-                               command::firstGuideReference, command::firstTypeface + 255, 9999}) {
+        for (int32_t number : {command::tableOfContents, command::firstGuideReference,
+                               command::firstTypeface + 255, 9999}) {
             const int draws = reader.view().drawCount();
             reader.command(number);
             QCOMPARE(state.pageStart, pressedOn);
@@ -823,9 +944,6 @@ class ReaderCommandsTest : public QObject {
         reader.hideMessage();
         reader.command(command::tableOfContents);
         QCOMPARE(reader.message(), QStringLiteral("This book has no table of contents"));
-        reader.hideMessage();
-        reader.command(command::metadata);
-        QCOMPARE(reader.message(), QStringLiteral("This book has no details"));
         QVERIFY(!dimmed(paneFile, command::search));
         QVERIFY(reader.window().menus().commandAction(command::search)->isEnabled());
 

@@ -11,12 +11,14 @@
 #include "app/shell/main_window.hpp"
 #include "app/window/reader_view.hpp"
 #include "app/window/title_label.hpp"
+#include "app/window/view_input.hpp"
 #include "base/text_helpers.hpp"
 #include "harness/reader_harness.hpp"
 #include "layout/paging.hpp"
 #include "layout/word_start.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
+#include "support/fake_surface.hpp"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -84,6 +87,19 @@ class ReaderShellTest : public QObject {
         }
         QVERIFY(blue);
         QCOMPARE(page.pixel(0, 0), qRgb(255, 255, 255));
+        // Its words name every kind of file the reader opens.
+        test::FakeSurface surface(Size{800, 600});
+        drawStartupScreen(reader.state(), surface);
+        QString drawn;
+        for (const test::FakeSurface::DrawnText& text : surface.texts()) {
+            drawn += QString::fromStdString(text.text) + QLatin1Char('\n');
+        }
+        QSet<QString> named;
+        static const QRegularExpression extension(QStringLiteral("\\.(prc|pdb|mobi|azw3?)\\b"));
+        for (const QRegularExpressionMatch& match : extension.globalMatch(drawn)) {
+            named << match.captured(1);
+        }
+        QCOMPARE(named, (QSet<QString>{"prc", "pdb", "mobi", "azw", "azw3"}));
         // Keys and taps with no book change nothing.
         reader.key(Qt::Key_PageDown);
         reader.tap(700, 100);

@@ -7,7 +7,9 @@
 #include "app/desktop/recent_books_popup.hpp"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -83,6 +85,29 @@ class RecentBooksTest : public QObject {
         QCOMPARE(recent.paths(), QStringList{path});
         recent.add(QString());
         QCOMPARE(recent.paths(), QStringList{path});
+    }
+
+    // A link to a book, or the book through a linked folder, is the same
+    // book: one entry, under the file's own path.
+    void keepsEachFileOnceWhateverPathReachedIt() {
+        RecentBooks recent(*settings_);
+        QVERIFY(QDir(folder_.path()).mkpath("shelf"));
+        const QString path = book("shelf/once.pdb");
+        QVERIFY(QFile::link(path, folder_.filePath("once link.pdb")));
+        QVERIFY(QFile::link(folder_.filePath("shelf"), folder_.filePath("shelf link")));
+        recent.add(path, QStringLiteral("Once"));
+        recent.add(folder_.filePath("once link.pdb"));
+        recent.add(folder_.filePath("shelf link/once.pdb"));
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        QCOMPARE(recent.paths(), QStringList{canonical});
+        QCOMPARE(recent.title(folder_.filePath("once link.pdb")), QStringLiteral("Once"));
+        // A hand-edited list that names it by both paths reads as one entry.
+        settings_->setValue("recent/books",
+                            QStringList{folder_.filePath("once link.pdb"), canonical});
+        QCOMPARE(recent.paths(), QStringList{canonical});
+        QCOMPARE(recentBookEntries(folder_.filePath("shelf link/once.pdb"), "Once", recent.books())
+                     .size(),
+                 1);
     }
 
     void missingFilesAreMarkedAndPassedOverByContinue() {
@@ -212,8 +237,9 @@ class RecentBooksTest : public QObject {
     void recentBooksPopupHasTheOpenBookFirstThenTheOthers() {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
-        const QList<RecentBook> recent{
-            {other, true, "The Other Book"}, {open, true, {}}, {"/gone/x.pdb", false, {}}};
+        const QList<RecentBook> recent{{other, true, "The Other Book", {}, false},
+                                       {open, true, {}, {}, false},
+                                       {"/gone/x.pdb", false, {}, {}, false}};
         const QList<RecentBookEntry> entries = recentBookEntries(open, "The Open Book", recent);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].path, open);
@@ -235,8 +261,8 @@ class RecentBooksTest : public QObject {
         const QString open = book("open.prc");
         const QString other = book("other.prc");
         RecentBooksPopup list;
-        list.setEntries(
-            recentBookEntries(open, "Open", {{other, true, {}}, {"/gone/x.pdb", false, {}}}));
+        list.setEntries(recentBookEntries(
+            open, "Open", {{other, true, {}, {}, false}, {"/gone/x.pdb", false, {}, {}, false}}));
         QCOMPARE(actionTexts(list), (QStringList{"Open", "other.prc", "x.pdb"}));
         QList<QAction*> items;
         for (QAction* action : list.actions()) {

@@ -4,7 +4,9 @@
 
 #include "app/desktop/xdg_recent_files.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -182,6 +184,28 @@ class XdgRecentFilesTest : public QObject {
             bookmarkOf(xml, QUrl::fromLocalFile(book).toString(QUrl::FullyEncoded));
         QCOMPARE(ours.found, 1);
         QCOMPARE(ours.applications["palmleaf"].value("count"), QLatin1String("1"));
+    }
+
+    // A book reached through a link, or a linked folder, is the one file:
+    // its one bookmark, under its own path, counts every open.
+    void keepsOneBookmarkForAFileByAnyPath() {
+        QVERIFY(QDir(folder_.path()).mkpath("shelf"));
+        const QString xbel = folder_.filePath("links.xbel");
+        const QString book = folder_.filePath("shelf/linked.pdb");
+        writeAll(book, "book");
+        QVERIFY(QFile::link(book, folder_.filePath("link.pdb")));
+        QVERIFY(QFile::link(folder_.filePath("shelf"), folder_.filePath("shelf link")));
+        for (const QString& path :
+             {book, folder_.filePath("link.pdb"), folder_.filePath("shelf link/linked.pdb")}) {
+            QVERIFY(addToXdgRecentFiles(xbel, path, first));
+        }
+        const QByteArray xml = readAll(xbel);
+        const QString canonical = QFileInfo(book).canonicalFilePath();
+        const Bookmark ours =
+            bookmarkOf(xml, QUrl::fromLocalFile(canonical).toString(QUrl::FullyEncoded));
+        QCOMPARE(ours.found, 1);
+        QCOMPARE(ours.applications["palmleaf"].value("count"), QLatin1String("3"));
+        QCOMPARE(xml.count("<bookmark "), 1);
     }
 
     void givesABookmarkWithoutApplicationsItsOwn() {

@@ -3,6 +3,7 @@
 #include "app/desktop/desktop_integration.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
+#include "app/window/notice_bar.hpp"
 #include "app/window/reader_view.hpp"
 #include "reader_state.hpp"
 
@@ -110,12 +111,19 @@ QString Reader::label(const char* name) {
 
 QString Reader::message() {
     auto* shown = view().findChild<QLabel*>(QStringLiteral("informationMessage"));
-    return shown && shown->isVisible() ? shown->text() : QString();
+    return shown && shown->isVisible() ? shown->text() : notice();
+}
+
+QString Reader::notice() {
+    return view().noticeBar().notice();
 }
 
 void Reader::hideMessage() {
     if (auto* shown = view().findChild<QLabel*>(QStringLiteral("informationMessage"))) {
         shown->hide();
+    }
+    if (!notice().isEmpty()) {
+        view().noticeBar().dismiss();
     }
 }
 

@@ -77,8 +77,12 @@ class Reader {
     QString label(const char* name);
     QString titleLabel() { return label("titleLabel"); }
     QString pageLabel() { return label("pageLabel"); }
-    // The information message shown now; empty when none is.
+    // The note shown now: the information message, else the notice in the
+    // bar (where a failed open says why); empty when neither is shown.
     QString message();
+    // The notice bar's notice alone; empty when the bar is closed.
+    QString notice();
+    // Hides the information message and closes the notice bar.
     void hideMessage();
 
     void command(int32_t number);
