@@ -8,11 +8,11 @@
 // way, which writes its reading state.
 
 #include "app/core/command_line.hpp"
+#include "app/core/reader_document.hpp"
 #include "app/core/termination_signals.hpp"
 #include "app/desktop/desktop_integration.hpp"
 #include "app/reader_framework.hpp"
 #include "app/shell/main_window.hpp"
-#include "saved_reading.hpp"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,13 +53,9 @@ int main(int argc, char** argv) {
     ReaderFramework framework;
     // The session's end (a logout through the session manager) keeps the
     // place as closing the book does; the book stays open until the end.
-    QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest,
-                     [&framework](QSessionManager&) {
-                         palmleaf::ReaderState& state = framework.state();
-                         if (state.bookOpen) {
-                             (void)palmleaf::writeStateFile(state, state.statePath.view());
-                         }
-                     });
+    QObject::connect(
+        &qtApplication, &QGuiApplication::commitDataRequest,
+        [&framework](QSessionManager&) { (void)framework.document().writeStateUnlessInPlace(); });
     framework.start(book);
     return QApplication::exec();
 }

@@ -125,14 +125,18 @@ bool ReaderDocument::stateChanged() const {
 }
 
 bool ReaderDocument::writeStateIfChanged() {
-    const QByteArray stored = storedBytes(state_);
-    if (!state_.bookOpen || stored == storedOnDisk_) {
-        return true;
-    }
+    return !stateChanged() || writeAndRecord();
+}
+
+bool ReaderDocument::writeStateUnlessInPlace() {
+    return !state_.bookOpen || stateInPlace() || writeAndRecord();
+}
+
+bool ReaderDocument::writeAndRecord() {
     if (!writeStateFile(state_, state_.statePath.view())) {
         return false;
     }
-    storedOnDisk_ = stored;
+    storedOnDisk_ = storedBytes(state_);
     written_ = fileAt(state_.statePath.c_str());
     return true;
 }
@@ -141,12 +145,12 @@ QString ReaderDocument::statePath() const {
     return QFile::decodeName(QByteArray(state_.statePath.c_str()));
 }
 
-bool ReaderDocument::lastWriteInPlace() const {
-    return written_ && fileAt(state_.statePath.c_str()) == written_;
+bool ReaderDocument::stateInPlace() const {
+    return !stateChanged() && written_ && fileAt(state_.statePath.c_str()) == written_;
 }
 
 bool ReaderDocument::closeOpenBook() {
-    if (state_.bookOpen && !stateChanged() && lastWriteInPlace()) {
+    if (state_.bookOpen && stateInPlace()) {
         closeBookWithoutSaving(state_);
         return true;
     }

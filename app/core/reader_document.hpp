@@ -58,6 +58,10 @@ class ReaderDocument {
     // Writes the state file when the stored fields changed. False only
     // when a write was needed and failed (the old file is then as it was).
     bool writeStateIfChanged();
+    // Writes the state file unless the file in place holds the stored
+    // fields already, as closing does: for the session's end, which keeps
+    // the book open.
+    bool writeStateUnlessInPlace();
     // The open book's state file; empty when no book is open.
     QString statePath() const;
 
@@ -76,7 +80,10 @@ class ReaderDocument {
     // this run's last write and nothing changed since. False when a write
     // failed.
     bool closeOpenBook();
-    bool lastWriteInPlace() const;
+    // Whether the file in place is this run's last write (or held the very
+    // bytes at open) and nothing changed since.
+    bool stateInPlace() const;
+    bool writeAndRecord();
     void failed(const QString& path, const OpenResult& why, DocumentView& view);
 
     ReaderState& state_;

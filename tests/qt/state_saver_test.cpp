@@ -238,21 +238,36 @@ class StateSaverTest : public QObject {
         QCOMPARE(book.view.notices.size(), 1);
     }
 
-    // Closing (another book, quit) writes at once what the file does not
-    // hold yet, and nothing when it holds it already: the file in place is
-    // the one this run wrote last, or holds these very bytes.
+    // Closing (another book, quit) and the session's end write at once
+    // what the file does not hold yet, and nothing when it holds it
+    // already: the file in place is the one this run wrote last, or holds
+    // these very bytes.
     void closingWritesWhatTheFileLacks_data() {
         QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("sessionEnd");
         QTest::addColumn<bool>("written");
-        QTest::newRow("no state file yet") << int(BeforeClosing::Nothing) << true;
-        QTest::newRow("a turn not yet written") << int(BeforeClosing::TurnPending) << true;
-        QTest::newRow("a turn written") << int(BeforeClosing::TurnWritten) << false;
-        QTest::newRow("the file removed since") << int(BeforeClosing::FileRemoved) << true;
-        QTest::newRow("the file rewritten since") << int(BeforeClosing::FileRewritten) << true;
-        QTest::newRow("opened on its own file") << int(BeforeClosing::OpenedOnItsOwnFile) << false;
+        const struct {
+            const char* name;
+            BeforeClosing before;
+            bool written;
+        } rows[] = {
+            {"no state file yet", BeforeClosing::Nothing, true},
+            {"a turn not yet written", BeforeClosing::TurnPending, true},
+            {"a turn written", BeforeClosing::TurnWritten, false},
+            {"the file removed since", BeforeClosing::FileRemoved, true},
+            {"the file rewritten since", BeforeClosing::FileRewritten, true},
+            {"opened on its own file", BeforeClosing::OpenedOnItsOwnFile, false},
+        };
+        for (const auto& row : rows) {
+            for (const bool sessionEnd : {false, true}) {
+                QTest::addRow("%s, %s", sessionEnd ? "session end" : "close", row.name)
+                    << int(row.before) << sessionEnd << row.written;
+            }
+        }
     }
     void closingWritesWhatTheFileLacks() {
         QFETCH(int, before);
+        QFETCH(bool, sessionEnd);
         QFETCH(bool, written);
         const auto step = static_cast<BeforeClosing>(before);
         SavedBook book;
@@ -278,9 +293,17 @@ class StateSaverTest : public QObject {
         }
         const QByteArray shown = book.stateNow();
         const int writesBefore = book.counter.writes;
-        book.close();
+        if (sessionEnd) {
+            QVERIFY(book.document->writeStateUnlessInPlace());
+            QVERIFY(book.state->bookOpen);
+        } else {
+            book.close();
+        }
         QCOMPARE(book.counter.writes, writesBefore + (written ? 1 : 0));
         QCOMPARE(book.onDisk(), shown);
+        // What the session's end wrote is in place: closing adds nothing.
+        book.close();
+        QCOMPARE(book.counter.writes, writesBefore + (written ? 1 : 0));
     }
 
     // The reader in a process of its own turns a page and is killed three
