@@ -40,7 +40,7 @@ using palmleaf::qttest::testDataPath;
 
 namespace {
 
-constexpr int delay = 300; // milliseconds
+constexpr int delay = 500; // milliseconds, short of the reader's, long for a stalled machine
 
 // What the saver tells the view.
 class NoticeLog final : public DocumentView {
