@@ -180,12 +180,16 @@ PalmDatabase mobiDatabase(const MobiBook& book) {
     database.creator = "MOBI";
     database.gapAfterList = 2;
 
-    const auto texts = mobiTextRecords(book);
+    const bool given = book.compression == huffCdicCompression && book.codedText;
+    // Given records stand for text the writer does not know: no bytes of
+    // it continue into a trailing entry.
+    const auto texts = given ? std::vector<std::vector<uint8_t>>(book.codedText->records.size())
+                             : mobiTextRecords(book);
     const bool utf8 = book.textEncoding == 65001;
     std::vector<std::vector<uint8_t>> stored;
     HuffCdicBook huff;
     if (book.compression == huffCdicCompression) {
-        huff = encodeHuffCdic(texts, book.huffCdic);
+        huff = given ? *book.codedText : encodeHuffCdic(texts, book.huffCdic);
         stored = huff.records;
     } else {
         for (const auto& text : texts) {

@@ -14,6 +14,7 @@
 #include "bookwriter/palm_database.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct MobiBook {
     std::vector<ExthRecord> exth;
     std::vector<std::vector<uint8_t>> pictures;
     HuffCdicOptions huffCdic;
+    // For compression 17480: the HUFF, CDIC and text records as given (a
+    // hand-made or damaged dictionary) in place of coding text, whose
+    // length record 0 still gives.
+    std::optional<HuffCdicBook> codedText;
     bool hybrid = false; // adds a BOUNDARY record, a KF8 part and EXTH 121
 };
 
