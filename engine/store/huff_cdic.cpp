@@ -17,6 +17,11 @@ constexpr uint16_t storedPhraseFlag = 0x8000;
 
 enum : uint8_t { phraseStored = 0, phraseCoded = 1, phraseExpanded = 2 };
 
+// The most lead of a run before its first code, and the reach of a phrase
+// that reads no code (an empty one): lower than any a code can give.
+constexpr int64_t noLead = INT64_MIN / 4;
+constexpr int64_t noReach = INT32_MIN;
+
 // The 32 bits of input from bit position on, zeros past its end.
 uint32_t peek32(const uint8_t* input, std::size_t length, std::size_t position) {
     const std::size_t at = position >> 3;
@@ -140,18 +145,25 @@ bool HuffCdicTables::complete() const {
     return begun_ && phraseCount_ > 0 && phrasesIndexed_ == phraseCount_;
 }
 
-int32_t HuffCdicTables::decode(std::span<const uint8_t> input, std::span<uint8_t> output) {
+HuffCdicDecoded HuffCdicTables::decode(std::span<const uint8_t> input, std::span<uint8_t> output) {
     if (!complete()) {
-        return 0;
+        return {0, HuffCdicOutcome::Damaged, 0};
     }
-    Output out{output.data(), output.size(), 0};
+    Run run{output.data(), output.size(), 0, 0, noLead, HuffCdicOutcome::Whole};
     int height = 0;
-    decodeStream(input.data(), input.size(), out, 0, height);
-    return static_cast<int32_t>(out.length);
+    decodeStream(input.data(), input.size(), run, 0, height);
+    const int64_t steps =
+        run.lead + int64_t{huffCdicStepsPerByte} * static_cast<int64_t>(run.length);
+    return {static_cast<int32_t>(run.length), run.outcome, static_cast<uint64_t>(steps)};
+}
+
+HuffCdicTables::Outcome HuffCdicTables::damaged(Run& run) {
+    run.outcome = HuffCdicOutcome::Damaged;
+    return Outcome::Stop;
 }
 
 HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::size_t length,
-                                                     Output& out, int depth, int& height) {
+                                                     Run& run, int depth, int& height) {
     uint64_t bitsLeft = uint64_t{length} * 8;
     std::size_t position = 0;
     for (;;) {
@@ -164,22 +176,29 @@ HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::
                 ++codeLength;
             }
             if (codeLength > 32) {
-                return Outcome::Stop;
+                return damaged(run);
             }
             top = maxCode_[codeLength];
         }
         if (codeLength > bitsLeft) {
             return Outcome::More; // the padding at the end of the stream
         }
+        if (run.lead >= huffCdicStepsPerByte) {
+            return damaged(run); // codes that give next to nothing
+        }
+        if (run.lead > run.mostLead) {
+            run.mostLead = run.lead;
+        }
+        ++run.lead;
         bitsLeft -= codeLength;
         position += codeLength;
         const uint64_t value = codeLength == 32 ? code : code >> (32 - codeLength);
         if (value > top || top - value >= phrasesIndexed_) {
-            return Outcome::Stop;
+            return damaged(run);
         }
         int phraseHeight = 0;
         const Outcome outcome =
-            emitPhrase(static_cast<uint32_t>(top - value), out, depth, phraseHeight);
+            emitPhrase(static_cast<uint32_t>(top - value), run, depth, phraseHeight);
         height = std::max(height, phraseHeight);
         if (outcome == Outcome::Stop) {
             return Outcome::Stop;
@@ -187,44 +206,65 @@ HuffCdicTables::Outcome HuffCdicTables::decodeStream(const uint8_t* input, std::
     }
 }
 
-HuffCdicTables::Outcome HuffCdicTables::copy(const uint8_t* bytes, std::size_t length,
-                                             Output& out) {
-    const std::size_t n = std::min(length, out.capacity - out.length);
+HuffCdicTables::Outcome HuffCdicTables::copy(const uint8_t* bytes, std::size_t length, Run& run) {
+    const std::size_t n = std::min(length, run.capacity - run.length);
     if (n) {
-        std::memcpy(out.bytes + out.length, bytes, n);
+        std::memcpy(run.bytes + run.length, bytes, n);
     }
-    out.length += n;
-    return n < length ? Outcome::Stop : Outcome::More;
+    run.length += n;
+    run.lead -= int64_t{huffCdicStepsPerByte} * static_cast<int64_t>(n);
+    if (n < length) {
+        run.outcome = HuffCdicOutcome::Full;
+        return Outcome::Stop;
+    }
+    return Outcome::More;
 }
 
-HuffCdicTables::Outcome HuffCdicTables::emitPhrase(uint32_t index, Output& out, int depth,
+HuffCdicTables::Outcome HuffCdicTables::emitPhrase(uint32_t index, Run& run, int depth,
                                                    int& height) {
     Phrase& phrase = phrases_[index];
     if (phrase.state == phraseStored) {
         height = 0;
-        return copy(area_.get() + phrase.offset, phrase.length, out);
+        return copy(area_.get() + phrase.offset, phrase.length, run);
     }
-    if (phrase.state == phraseExpanded && depth + phrase.height <= maxPhraseDepth) {
+    // The kept expansion stands for a decoding this deep that ran this far
+    // ahead; where that decoding would stop, it is done afresh to stop alike.
+    if (phrase.state == phraseExpanded && depth + phrase.height <= maxPhraseDepth &&
+        run.lead + phrase.reach < huffCdicStepsPerByte) {
         height = phrase.height;
-        return copy(area_.get() + phrase.expandedOffset, phrase.expandedLength, out);
+        run.mostLead = std::max(run.mostLead, run.lead + phrase.reach);
+        run.lead += phrase.steps;
+        return copy(area_.get() + phrase.expandedOffset, phrase.expandedLength, run);
     }
     if (phrase.busy || depth >= maxPhraseDepth) {
-        return Outcome::Stop; // a phrase that contains itself, or too deep a chain
+        return damaged(run); // a phrase that contains itself, or too deep a chain
     }
     phrase.busy = true;
-    const std::size_t start = out.length;
+    const std::size_t start = run.length;
+    const int64_t leadBefore = run.lead;
+    const int64_t mostLeadBefore = run.mostLead;
+    run.mostLead = noLead;
     int inner = 0;
     const Outcome outcome =
-        decodeStream(area_.get() + phrase.offset, phrase.length, out, depth + 1, inner);
+        decodeStream(area_.get() + phrase.offset, phrase.length, run, depth + 1, inner);
     phrase.busy = false;
     height = inner + 1;
-    const std::size_t decoded = out.length - start;
-    if (outcome == Outcome::More && phrase.state == phraseCoded && decoded <= areaSize_ - used_) {
+    const int64_t reach = run.mostLead == noLead ? noReach : run.mostLead - leadBefore;
+    run.mostLead = std::max(mostLeadBefore, run.mostLead);
+    const std::size_t decoded = run.length - start;
+    const int64_t steps =
+        run.lead - leadBefore + int64_t{huffCdicStepsPerByte} * static_cast<int64_t>(decoded);
+    if (outcome == Outcome::More && phrase.state == phraseCoded && decoded <= areaSize_ - used_ &&
+        steps <= INT32_MAX && reach < INT32_MAX) {
         if (decoded) {
-            std::memcpy(area_.get() + used_, out.bytes + start, decoded);
+            std::memcpy(area_.get() + used_, run.bytes + start, decoded);
         }
         phrase.expandedOffset = static_cast<uint32_t>(used_);
         phrase.expandedLength = static_cast<uint32_t>(decoded);
+        phrase.steps = static_cast<uint32_t>(steps);
+        // A reach below the int32 range is kept as its lowest: the copy
+        // then asks for more room than it needs, never less.
+        phrase.reach = static_cast<int32_t>(std::max<int64_t>(reach, INT32_MIN));
         phrase.height = static_cast<uint8_t>(height);
         phrase.state = phraseExpanded;
         used_ += decoded;

@@ -167,7 +167,7 @@ int32_t decodeMobiRecord(MobiState& state, std::span<const uint8_t> stored,
     case MobiCompression::PalmDoc:
         return decodePalmDoc(text, output);
     case MobiCompression::HuffCdic:
-        return state.huffCdic.decode(text, output);
+        return state.huffCdic.decode(text, output).length;
     case MobiCompression::None:
         break;
     }

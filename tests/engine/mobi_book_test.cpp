@@ -14,6 +14,7 @@
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/database_records.hpp"
+#include "support/huff_cdic_dictionary.hpp"
 #include "support/json_reader.hpp"
 #include "support/temp_folder.hpp"
 
@@ -228,6 +229,28 @@ TEST(MobiBook, HuffCdicTablesThatCannotBeReadRefuseTheBook) {
         EXPECT_FALSE(test::openContainerAt(*state, file.path()));
         EXPECT_EQ(state->mobiVerdict, MobiVerdict::Damaged);
     }
+}
+
+TEST(MobiBook, HuffCdicPhrasesThatFanOutIntoNothingReadAsFarAsSound) {
+    // Each record codes a sentence, then phrases that fan out 21 levels
+    // deep into empty ones, then another sentence: the book opens and each
+    // record reads as its first sentence, forward and backward.
+    const test::FanOut shape;
+    MobiBook book;
+    book.compression = 17480;
+    book.extraDataFlags = 0;
+    book.codedText = test::fanOutHuffCdic(shape);
+    test::TempBook file(imageOf(book), ".mobi");
+    auto state = makeReaderState();
+    ASSERT_TRUE(test::openContainerAt(*state, file.path()));
+    ASSERT_EQ(state->textRecordCount, shape.records);
+    std::string expected;
+    for (int i = 0; i < shape.records; ++i) {
+        expected += shape.before;
+    }
+    EXPECT_EQ(recordsText(*state), expected);
+    EXPECT_EQ(test::readAllForward(*state), expected);
+    EXPECT_EQ(test::readAllBackward(*state), expected);
 }
 
 TEST(MobiBook, OpeningTakesTitleExtensionsAndStateFile) {
