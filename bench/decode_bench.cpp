@@ -1,7 +1,8 @@
 // Decoding speed of the book store: decompressRecord on real compressed
-// records, and a whole book read byte by byte through readNextChar, both
-// in MB/s of decoded text. The book is prose (the grep and sed manuals of
-// the test books, repeated) compressed by the book writer.
+// records, HUFF/CDIC records of a sound and of a damaged dictionary, and a
+// whole book read byte by byte through readNextChar, in MB/s of decoded
+// text (and records per second). The book is prose (the grep and sed
+// manuals of the test books, repeated) compressed by the book writer.
 //
 //   build/bench/decode_bench
 //   build/bench/decode_bench --write-book OUT.pdb MEGABYTES
@@ -14,6 +15,7 @@
 #include "reader_state.hpp"
 #include "store/huff_cdic.hpp"
 #include "support/book_builder.hpp"
+#include "support/huff_cdic_dictionary.hpp"
 #include "support/json_reader.hpp"
 
 #include <benchmark/benchmark.h>
@@ -72,23 +74,24 @@ void decompressRecordSpeed(benchmark::State& run) {
 }
 BENCHMARK(decompressRecordSpeed);
 
-// HUFF/CDIC records coded by the book writer's encoder (the 256 bytes and
-// 200 frequent words as phrases, the longer words coded themselves),
-// decoded one after another as a MOBI book's records are.
-void huffCdicRecordSpeed(benchmark::State& run) {
-    const std::string text = prose(64 * 4096);
-    const auto records = bookwriter::splitText(text);
-    const auto book = bookwriter::encodeHuffCdic(records);
+bool loadTables(const bookwriter::HuffCdicBook& book, HuffCdicTables& tables) {
     int64_t cdicBytes = 0;
     for (const auto& cdic : book.cdics) {
         cdicBytes += static_cast<int64_t>(cdic.size());
     }
-    HuffCdicTables tables;
     bool loaded = tables.begin(book.huff, cdicBytes);
     for (const auto& cdic : book.cdics) {
         loaded = loaded && tables.addCdic(cdic);
     }
-    if (!loaded) {
+    return loaded;
+}
+
+// Decodes the book's records one after another, as a MOBI book's records
+// are, with the tables kept between them; records per second and decoded
+// bytes per second.
+void decodeHuffCdicRecords(benchmark::State& run, const bookwriter::HuffCdicBook& book) {
+    HuffCdicTables tables;
+    if (!loadTables(book, tables)) {
         run.SkipWithError("tables did not load");
         return;
     }
@@ -97,12 +100,28 @@ void huffCdicRecordSpeed(benchmark::State& run) {
     std::size_t next = 0;
     for (auto _ : run) {
         const auto& record = book.records[next++ % book.records.size()];
-        decoded += tables.decode(record, out);
+        decoded += tables.decode(record, out).length;
         benchmark::DoNotOptimize(out.data());
     }
     run.SetBytesProcessed(decoded);
+    run.SetItemsProcessed(static_cast<int64_t>(run.iterations()));
+}
+
+// HUFF/CDIC records coded by the book writer's encoder (the 256 bytes and
+// 200 frequent words as phrases, the longer words coded themselves).
+void huffCdicRecordSpeed(benchmark::State& run) {
+    const std::string text = prose(64 * 4096);
+    decodeHuffCdicRecords(run, bookwriter::encodeHuffCdic(bookwriter::splitText(text)));
 }
 BENCHMARK(huffCdicRecordSpeed);
+
+// A damaged dictionary (test::fanOutHuffCdic): each record is a sentence,
+// then phrases 21 levels deep, each of 2000 codes of an empty phrase and
+// two of the next level, then a sentence never reached.
+void huffCdicFanOutSpeed(benchmark::State& run) {
+    decodeHuffCdicRecords(run, test::fanOutHuffCdic());
+}
+BENCHMARK(huffCdicFanOutSpeed);
 
 void readWholeBookByteByByte(benchmark::State& run) {
     test::TempBook book(benchBook());
