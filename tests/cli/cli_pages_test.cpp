@@ -196,6 +196,7 @@ TEST(CliPages, UsageAndErrors) {
         {{"pages", "--columns", "4", dataPath("plain/bsd_t2p.pdb")}, 2},
         {{"pages", "--size", "800", dataPath("plain/bsd_t2p.pdb")}, 2},
         {{"pages", "--bogus", dataPath("plain/bsd_t2p.pdb")}, 2},
+        {{"pages", notABook, "--turn-back-check"}, 1},
         {{"pages", notABook}, 1},
         {{"pages", folder.file("missing.pdb")}, 1},
     });
@@ -541,5 +542,68 @@ TEST(CliPagesLines, RefinedSpacesAHeadingWithItsOwnFontsSpace) {
     ASSERT_EQ(heading["gaps"].size(), 2u);
     for (const JsonValue& gap : heading["gaps"].items) {
         EXPECT_EQ(gap[1].integer(), heading["spaceWidth"].integer());
+    }
+}
+
+// The turn-back check names, for every turn that does not give the exact
+// page before, the pages that `pages` lists, and its counts add up.
+TEST(CliPages, TurnBackCheckComparesEachTurnWithThePagesTurningForwardShows) {
+    const std::string book = dataPath("html/gzip_conv.prc");
+    for (const char* typesetting : {"classic", "refined"}) {
+        SCOPED_TRACE(typesetting);
+        const std::vector<std::string> layout = {
+            "--typesetting", typesetting,   "--metrics", "fixed",     "--size",
+            "300x200",       "--font-size", "22",        "--columns", "2"};
+        std::vector<std::string> line = {"pages", "--json"};
+        line.insert(line.end(), layout.begin(), layout.end());
+        line.push_back(book);
+        JsonValue pages;
+        const CommandResult listed = runCli(line);
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        ASSERT_TRUE(parseJson(listed.out, pages));
+        line.insert(line.begin() + 1, "--turn-back-check");
+        JsonValue check;
+        const CommandResult checked = runCli(line);
+        ASSERT_EQ(checked.exitCode, 0) << checked.err;
+        ASSERT_TRUE(parseJson(checked.out, check)) << checked.out;
+
+        const std::vector<JsonValue>& list = pages["pages"].items;
+        ASSERT_GT(list.size(), 20u);
+        EXPECT_EQ(check["pages"].integer(), static_cast<long long>(list.size()));
+        EXPECT_EQ(check["turns"].integer(), static_cast<long long>(list.size()) - 1);
+        const std::vector<JsonValue>& cases = check["cases"].items;
+        ASSERT_FALSE(cases.empty());
+        EXPECT_EQ(check["samePage"].integer() + static_cast<long long>(cases.size()),
+                  check["turns"].integer());
+        long long repeating[3] = {0, 0, 0};
+        long long skipping = 0;
+        long long fewer = 0;
+        long long fewerLines = 0;
+        for (const JsonValue& turn : cases) {
+            const long long from = turn["from"].integer();
+            ASSERT_GE(from, 2);
+            ASSERT_LE(from, static_cast<long long>(list.size()));
+            const JsonValue& before = list[static_cast<std::size_t>(from - 2)];
+            EXPECT_EQ(linear(turn["exactStart"]), linear(before["start"]));
+            EXPECT_EQ(linear(turn["exactEnd"]), linear(before["end"]));
+            EXPECT_TRUE(linear(turn["start"]) != linear(before["start"]) ||
+                        linear(turn["end"]) != linear(before["end"]))
+                << "page " << from - 1 << " is listed although it is the exact one";
+            EXPECT_LT(linear(turn["start"]), linear(turn["exactEnd"]));
+            const long long repeated = turn["repeatedLines"].integer();
+            if (repeated > 0) {
+                repeating[std::min(repeated, 3LL) - 1] += 1;
+            }
+            skipping += turn["skipsText"].boolean ? 1 : 0;
+            fewer += turn["linesShort"].integer() > 0 ? 1 : 0;
+            fewerLines += turn["linesShort"].integer();
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(check["repeating"][k].integer(), repeating[k]) << k + 1 << " lines";
+        }
+        EXPECT_EQ(check["skipping"].integer(), skipping);
+        EXPECT_EQ(check["fewerLines"].integer(), fewer);
+        EXPECT_EQ(check["linesShort"].integer(), fewerLines);
+        EXPECT_GE(check["walk"]["turns"].integer(), static_cast<long long>(list.size()) - 1);
     }
 }

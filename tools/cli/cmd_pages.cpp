@@ -1,7 +1,8 @@
 // palmleaf-cli pages BOOK: composes every page of a book forward from the
 // body start, as the reader shows them one after another, and prints where
 // each begins and ends (and the words drawn on it); then, if asked, turns
-// back from the last page to the first.
+// back from the last page to the first. With --turn-back-check it judges
+// turning back against those pages instead (cli/turn_back_check.hpp).
 
 #include "cli/book_characters.hpp"
 #include "cli/book_refusal.hpp"
@@ -10,6 +11,7 @@
 #include "cli/json_output.hpp"
 #include "cli/page_canvas.hpp"
 #include "cli/page_session.hpp"
+#include "cli/turn_back_check.hpp"
 #include "cli/word_recorder.hpp"
 #include "layout/drawn_lines.hpp"
 #include "layout/page_composition.hpp"
@@ -25,7 +27,8 @@ namespace palmleaf::cli {
 namespace {
 
 constexpr const char* usage =
-    "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--lines] [--backward] [--json] BOOK\n";
+    "Usage: palmleaf-cli pages [LAYOUT OPTIONS] [--words] [--lines] [--backward]\n"
+    "       [--turn-back-check] [--json] BOOK\n";
 
 void printHelp() {
     std::printf(
@@ -55,7 +58,21 @@ void printHelp() {
         "                   when the text ended it (not the width), hyphenated when its\n"
         "                   last word is divided; spaceWidth a space of its first\n"
         "                   word's font; gaps [x, width] from each word to the next\n"
-        "                   drawn apart from it\n\n"
+        "                   drawn apart from it\n"
+        "  --turn-back-check  instead of the pages: from the start of each page but\n"
+        "                   the first, reached as a jump reaches it, turn back once\n"
+        "                   and compare the page found with the page before it;\n"
+        "                   print each turn that does not give that page (the page\n"
+        "                   turned back from, the exact and the found start and\n"
+        "                   end, the lines it repeats of the page after, whether it\n"
+        "                   skips text, how many lines it draws fewer), then the\n"
+        "                   counts; with --json one object {\"pages\", \"turns\",\n"
+        "                   \"samePage\", \"repeating\": [1 line, 2, 3 or more],\n"
+        "                   \"skipping\", \"fewerLines\", \"linesShort\", \"cases\",\n"
+        "                   \"walk\"}; then the same for turning back from the\n"
+        "                   last page to the first, each page against the page\n"
+        "                   turned back from (\"walk\": {\"turns\", \"repeating\",\n"
+        "                   \"skipping\"})\n\n"
         "A file that is not a readable book gives a message and exit status 1.\n",
         usage, layoutOptionsHelp);
 }
@@ -65,6 +82,7 @@ struct Options {
     bool words = false;
     bool lines = false;
     bool backward = false;
+    bool turnBackCheck = false;
     bool json = false;
     std::string path;
 };
@@ -75,6 +93,7 @@ int parseOptions(const Arguments& arguments, Options& options) {
     line.flag("--words", options.words);
     line.flag("--lines", options.lines);
     line.flag("--backward", options.backward);
+    line.flag("--turn-back-check", options.turnBackCheck);
     line.flag("--json", options.json);
     const ParsedLine parsed = line.parse(arguments);
     if (parsed.help) {
@@ -230,6 +249,56 @@ class PagePrinter {
     int32_t backCount_ = 0;
 };
 
+void printTurnBackFigures(const TurnBackFigures& figures, bool json) {
+    if (json) {
+        Json cases = Json::array();
+        for (const TurnBackCase& turn : figures.cases) {
+            cases.push_back(Json{{"from", turn.fromPage},
+                                 {"exactStart", jsonPosition(turn.exactStart)},
+                                 {"exactEnd", jsonPosition(turn.exactEnd)},
+                                 {"start", jsonPosition(turn.start)},
+                                 {"end", jsonPosition(turn.end)},
+                                 {"repeatedLines", turn.repeatedLines},
+                                 {"skipsText", turn.skipsText},
+                                 {"linesShort", turn.linesShort}});
+        }
+        const Json out{
+            {"pages", figures.pages},
+            {"turns", figures.turns},
+            {"samePage", figures.samePage},
+            {"repeating",
+             Json::array({figures.repeating[0], figures.repeating[1], figures.repeating[2]})},
+            {"skipping", figures.skipping},
+            {"fewerLines", figures.fewerLines},
+            {"linesShort", figures.linesShort},
+            {"cases", std::move(cases)},
+            {"walk",
+             Json{{"turns", figures.walk.turns},
+                  {"repeating", Json::array({figures.walk.repeating[0], figures.walk.repeating[1],
+                                             figures.walk.repeating[2]})},
+                  {"skipping", figures.walk.skipping}}}};
+        std::printf("%s\n", jsonText(out).c_str());
+        return;
+    }
+    for (const TurnBackCase& turn : figures.cases) {
+        std::printf("back from %d: exact %s %s, found %s %s, repeats %d lines%s, %d lines "
+                    "fewer\n",
+                    turn.fromPage, positionText(turn.exactStart).c_str(),
+                    positionText(turn.exactEnd).c_str(), positionText(turn.start).c_str(),
+                    positionText(turn.end).c_str(), turn.repeatedLines,
+                    turn.skipsText ? ", skips text" : "", turn.linesShort);
+    }
+    std::printf("pages: %d, turns back: %d, same page: %d, repeating 1 line: %d, 2 lines: %d, "
+                "3 or more: %d, skipping text: %d, fewer lines: %d (%lld lines)\n",
+                figures.pages, figures.turns, figures.samePage, figures.repeating[0],
+                figures.repeating[1], figures.repeating[2], figures.skipping, figures.fewerLines,
+                static_cast<long long>(figures.linesShort));
+    std::printf("back from the last page: turns: %d, repeating 1 line: %d, 2 lines: %d, "
+                "3 or more: %d, skipping text: %d\n",
+                figures.walk.turns, figures.walk.repeating[0], figures.walk.repeating[1],
+                figures.walk.repeating[2], figures.walk.skipping);
+}
+
 std::unique_ptr<PageCanvas> makeCanvas(const LayoutOptions& layout) {
 #ifdef PALMLEAF_WITH_QT
     if (!layout.fixedMetrics) {
@@ -260,6 +329,17 @@ int run(const Arguments& arguments) {
     // Every page ends after its start, so a book has at most one page per
     // byte of text (and one more); going beyond would mean paging is stuck.
     const int64_t pageLimit = int64_t{state->textRecordCount} * state->recordSize + 2;
+
+    if (options.turnBackCheck) {
+        TurnBackFigures figures;
+        if (!checkTurningBack(*state, recorder, pageLimit, figures)) {
+            std::fprintf(stderr, "palmleaf-cli pages: %s: paging forward makes no progress\n",
+                         options.path.c_str());
+            return 1;
+        }
+        printTurnBackFigures(figures, options.json);
+        return 0;
+    }
 
     PagePrinter printer(options, *state);
     printer.begin();
