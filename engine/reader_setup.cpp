@@ -3,6 +3,7 @@
 #include "book_open.hpp"
 #include "reader_state.hpp"
 #include "store/book_encoding.hpp"
+#include "surface/colour.hpp"
 #include "surface/drawing_surface.hpp"
 
 namespace palmleaf {
@@ -46,8 +47,10 @@ bool applySettings(ReaderState& state, const ReaderSettings& settings) {
     state.fontName = settings.fontName;
     state.fontSize = settings.fontSize;
     state.columnCount = settings.columnCount;
-    state.textColour = settings.textColour;
-    state.backgroundColour = settings.backgroundColour;
+    // Ink that cannot be told from its paper is never used: a blank page.
+    const PageColours colours = legiblePageColours(settings.textColour, settings.backgroundColour);
+    state.textColour = colours.text;
+    state.backgroundColour = colours.background;
     state.readingDefaults = settings.readingDefaults;
     if (!sameTypesetting(state, settings)) {
         state.hyphenationMode = settings.hyphenationMode;

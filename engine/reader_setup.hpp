@@ -29,8 +29,9 @@ class TextFolder;
 
 // Puts settings in force and forgets what they make stale (see above). A
 // view without a width or height leaves the text area as it is; a
-// character set is chosen for an open book only. True when anything
-// changed, so the page shown is to be drawn again.
+// character set is chosen for an open book only; text and background
+// colours that cannot be told apart give way to legiblePageColours. True
+// when anything changed, so the page shown is to be drawn again.
 bool applySettings(ReaderState& state, const ReaderSettings& settings);
 
 // The platform's code page converters (none: such bytes read as

@@ -121,4 +121,20 @@ uint32_t readableColourOn(uint32_t colour, uint32_t background) {
     return pack(toRgb(hsl));
 }
 
+bool areLegibleTogether(uint32_t textColour, uint32_t background) {
+    return contrastRatio(textColour & 0xffffff, background & 0xffffff) >= legibleContrast;
+}
+
+PageColours legiblePageColours(uint32_t textColour, uint32_t background) {
+    if (areLegibleTogether(textColour, background)) {
+        return {{}, background, textColour};
+    }
+    for (const PageColours& scheme : pageColourSchemes) {
+        if (scheme.background == background) {
+            return scheme;
+        }
+    }
+    return pageColourSchemes.front();
+}
+
 } // namespace palmleaf

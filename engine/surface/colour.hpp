@@ -64,4 +64,18 @@ inline constexpr std::array<PageColours, 3> pageColourSchemes{{
     {"dark", 0x1e1e1e, 0xd2d2d2},
 }};
 
+// Below this contrast a page's ink can hardly be told from its paper (black
+// on 0x333333 is 1.66, on 0x222222 1.32): such a pair is never used, in
+// either typesetting. It is a floor against a blank page, far under
+// readableContrast, so that a pale choice of the reader's stays.
+inline constexpr double legibleContrast = 1.5;
+
+// Whether text in textColour can be told from background.
+bool areLegibleTogether(uint32_t textColour, uint32_t background);
+
+// The page's paper and ink to use for that choice: the pair itself when it
+// is legible together; else the pair of the scheme with that paper, or the
+// design's black on white.
+PageColours legiblePageColours(uint32_t textColour, uint32_t background);
+
 } // namespace palmleaf
