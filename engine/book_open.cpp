@@ -51,38 +51,6 @@ std::string_view titleFromPath(std::string_view path) {
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-// A saved position the text can hold: inside a text record, or the end of
-// the text just after the last one. Anything else comes from a damaged
-// state file, and reading from it could run far outside the book.
-bool isInsideText(const ContainerState& container, BookPosition p) {
-    if (p.record < 0 || p.offset < 0 || p.offset >= maxRecordText) {
-        return false;
-    }
-    return p.record < container.textRecordCount ||
-           (p.record == container.textRecordCount && p.offset == 0);
-}
-
-void forgetUnsoundPosition(const ContainerState& container, BookPosition& position,
-                           LayoutSnapshot& snapshot) {
-    if (!isNoPosition(position) && !isInsideText(container, position)) {
-        position = noPosition();
-        resetSnapshot(snapshot);
-    }
-}
-
-// Saved pages outside the text become no position; bookmarks outside it
-// are dropped.
-void forgetPositionsOutsideTheText(ReaderState& state) {
-    forgetUnsoundPosition(state, state.pageStart, state.pageStartState);
-    forgetUnsoundPosition(state, state.pageEnd, state.pageEndState);
-    forgetUnsoundPosition(state, state.previousPageStart, state.previousPageStartState);
-    for (int32_t i = state.bookmarks.count() - 1; i >= 0; --i) {
-        if (!isInsideText(state, state.bookmarks[i].position)) {
-            state.bookmarks.erase(i);
-        }
-    }
-}
-
 // What opening reads from the text in the book's encoding: the guide, whose
 // titles are the book's text (entities and all, cut between characters),
 // where the body begins, and the declared language, from which hyphenation
@@ -167,8 +135,9 @@ OpenResult openBook(ReaderState& state, std::string_view path) {
     state.bookPath = wholePath;
 
     (void)statePathFor(path, state.statePath);
+    // A file refused (damaged, a pipe...) leaves the defaults; the result
+    // stays in stateFileResult for the shell to say.
     (void)readStateFile(state, state.statePath.view());
-    forgetPositionsOutsideTheText(state);
     // Before the guide scan: its tokens are read in the book's encoding.
     applyBookEncoding(
         state, state.title.view(),

@@ -3,6 +3,7 @@
 #include "base/layout_snapshot.hpp"
 #include "layout/page_state.hpp"
 #include "reader_state.hpp"
+#include "store/store_state.hpp"
 #include "store/text_cursor.hpp"
 
 #include <algorithm>
@@ -58,26 +59,31 @@ void readFromBodyStart(ReaderState& state) {
     state.pageNumber = std::max(1, estimatePageNumber(state, state.pageStart, pageArea(state)));
 }
 
-bool readStateFile(ReaderState& state, std::string_view statePath) {
+StateFileResult readStateFile(ReaderState& state, std::string_view statePath) {
     StoredReading reading = storedReadingOf(state);
-    const bool whole = readStateFile(state, state.bookPath.view(), statePath, reading);
+    const StateFileResult result =
+        readStateFile(state, state.bookPath.view(), statePath, textExtentOf(state), reading);
     restoreStoredReading(state, reading);
-    return whole;
+    return result;
 }
 
 bool writeStateFile(ReaderState& state, std::string_view statePath) {
     return writeStateFile(state, storedReadingOf(state), statePath);
 }
 
-bool openStateForReading(StoreState& state, std::string_view statePath) {
+StateFileResult openStateForReading(StoreState& state, std::string_view statePath) {
     return openStateForReading(state, state.bookPath.view(), statePath);
 }
 
-bool readOpenStateFile(ReaderState& state, StateLoadReport& report) {
+StateFileResult readOpenStateFile(ReaderState& state, StateLoadReport& report, TextExtent extent) {
     StoredReading reading = storedReadingOf(state);
-    const bool whole = readOpenStateFile(state, reading, report);
+    const StateFileResult result = readOpenStateFile(state, reading, report, extent);
     restoreStoredReading(state, reading);
-    return whole;
+    return result;
+}
+
+TextExtent textExtentOf(const StoreState& state) {
+    return state.bookFile.isOpen() ? TextExtent{state.textRecordCount} : TextExtent{};
 }
 
 bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report) {

@@ -36,18 +36,25 @@ void setStateDefaults(ReaderState& state);
 void readFromBodyStart(ReaderState& state);
 
 // Sets the defaults, then loads the file at statePath over them when it is
-// newer than the open book's file. True when the whole file was read.
-bool readStateFile(ReaderState& state, std::string_view statePath);
+// newer than the open book's file and sound for that book (its places
+// inside the book's text); says what became of it (`stateFileResult`).
+StateFileResult readStateFile(ReaderState& state, std::string_view statePath);
 
 // Writes the stored fields of state to statePath, replacing the old file
 // at once. False when any step failed; the old file is then as it was.
 bool writeStateFile(ReaderState& state, std::string_view statePath);
 
-// Opens the state file at statePath when it is newer than the open book's.
-[[nodiscard]] bool openStateForReading(StoreState& state, std::string_view statePath);
+// Opens the state file at statePath when it is newer than the open book's
+// (Used), or says why not.
+[[nodiscard]] StateFileResult openStateForReading(StoreState& state, std::string_view statePath);
 
-// Reads the already open state file over the stored fields as they stand.
-bool readOpenStateFile(ReaderState& state, StateLoadReport& report);
+// Reads the already open state file over the stored fields as they stand
+// and judges it for extent (acceptStateFile).
+StateFileResult readOpenStateFile(ReaderState& state, StateLoadReport& report, TextExtent extent);
+
+// The open book file's extent, for the check of a state file's places; any
+// book's when no book file is open.
+TextExtent textExtentOf(const StoreState& state);
 
 // Decodes the bytes of a state file over the stored fields of state.
 bool decodeStateFile(ReaderState& state, std::span<const uint8_t> bytes, StateLoadReport& report);

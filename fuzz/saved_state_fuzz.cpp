@@ -5,7 +5,7 @@
 // bookmarks all reach page composition. Then the saved page is composed,
 // turned forward and back (the saved previous page first), the bookmarks
 // are looked for on each page, and the close writes the state again, which
-// a second open must read whole.
+// a second open must read whole and use.
 //
 // What must hold: nothing reads or writes outside memory or overflows,
 // every step ends, and the file the close writes is read back complete.
@@ -101,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = makeReaderState();
     StateLoadReport report;
     again->bookPath.assign(book);
-    require(openStateForReading(*again, saved) && readOpenStateFile(*again, report));
+    // What the reader writes it uses again: a refused input left the
+    // defaults, and was moved aside before the write.
+    require(openStateForReading(*again, saved).kind == StateFileKind::Used);
+    require(readOpenStateFile(*again, report, TextExtent{}).kind == StateFileKind::Used);
     require(report.end == StateLoadEnd::Complete);
     return 0;
 }

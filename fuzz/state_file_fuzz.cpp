@@ -1,10 +1,12 @@
-// A reading-state file: decoded as far as it is sound, then encoded and
-// decoded again, which must give the same fields.
+// A reading-state file: judged and decoded as far as it is sound, then
+// encoded and decoded again, which must give the same fields; a file the
+// reader uses must still be used once written again.
 
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     setStateDefaults(*first);
     StateLoadReport report;
-    decodeStateFile(*first, std::span<const uint8_t>(data, size), report);
+    StoredReading decoded = storedReadingOf(*first);
+    const StateFileResult verdict =
+        acceptStateFile(static_cast<int64_t>(size),
+                        std::span<const uint8_t>(data, std::min<size_t>(size, maxStateFileSize)),
+                        decoded, report, TextExtent{});
+    restoreStoredReading(*first, decoded);
+    // Used, or refused with its reason: never the verdict of no file.
+    if (verdict.kind == StateFileKind::Absent) {
+        std::abort();
+    }
+    if (size > static_cast<size_t>(maxStateFileSize)) {
+        return 0;
+    }
 
     const int32_t length = encodeStateFile(*first, encoded);
     if (length <= 0) {
@@ -56,6 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          std::span<const uint8_t>(encoded.data(), static_cast<size_t>(length)),
                          again) ||
         !sameStoredFields(*first, *second)) {
+        std::abort();
+    }
+    // A file the reader uses gives, written again, a file it uses.
+    StateLoadReport third;
+    StoredReading rewritten = storedReadingOf(*second);
+    if (verdict.kind == StateFileKind::Used &&
+        acceptStateFile(length,
+                        std::span<const uint8_t>(encoded.data(), static_cast<size_t>(length)),
+                        rewritten, third, TextExtent{})
+                .kind != StateFileKind::Used) {
         std::abort();
     }
     return 0;

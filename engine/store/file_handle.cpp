@@ -232,4 +232,45 @@ bool fileModificationTime(const char* path, int64_t& nanoseconds) {
     return true;
 }
 
+PathKind pathKind(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        return PathKind::Missing;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return PathKind::RegularFile;
+    }
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Special;
+}
+
+namespace {
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+} // namespace
+
+bool fileIdentity(const FileHandle& file, FileIdentity& identity) {
+    struct stat st {};
+    if (file.fd_ < 0 || ::fstat(file.fd_, &st) != 0) {
+        return false;
+    }
+    identity = identityOf(st);
+    return true;
+}
+
+bool fileIdentity(const char* path, FileIdentity& identity) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        return false;
+    }
+    identity = identityOf(st);
+    return true;
+}
+
+bool renameFile(const char* from, const char* to) {
+    return ::rename(from, to) == 0;
+}
+
 } // namespace palmleaf

@@ -11,6 +11,18 @@ namespace palmleaf {
 // Why a file could not be opened for reading.
 enum class FileFault { None, Missing, Folder, NotAFile, NoPermission, Unreadable };
 
+// Which file a handle or a path is, and in which version: its device and
+// inode (which the file system may give again to a new file) with its size
+// and change time, to tell later whether a path still names the very file
+// that was read.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t changeTime = 0; // nanoseconds
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class FileHandle {
   public:
     FileHandle() = default;
@@ -44,6 +56,7 @@ class FileHandle {
 
   private:
     friend class ReplacementFile;
+    friend bool fileIdentity(const FileHandle& file, FileIdentity& identity);
     int fd_ = -1;
 };
 
@@ -86,5 +99,17 @@ class ReplacementFile {
 
 // Modification time of path in nanoseconds; false when it does not exist.
 bool fileModificationTime(const char* path, int64_t& nanoseconds);
+
+// What a path names, looked at without opening it (links followed).
+enum class PathKind { Missing, RegularFile, Folder, Special };
+PathKind pathKind(const char* path);
+
+// False when the path or handle names no file.
+bool fileIdentity(const FileHandle& file, FileIdentity& identity);
+bool fileIdentity(const char* path, FileIdentity& identity);
+
+// Renames from to to in one step, replacing what to named; false when it
+// could not be done (nothing changed then).
+[[nodiscard]] bool renameFile(const char* from, const char* to);
 
 } // namespace palmleaf

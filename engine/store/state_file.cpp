@@ -2,12 +2,43 @@
 
 #include "base/byte_order.hpp"
 #include "store/store_state.hpp"
+#include "surface/colour.hpp"
 
 #include <array>
+#include <charconv>
+#include <cstdio>
 
 namespace palmleaf {
 
 namespace {
+
+FixedText<24> numberText(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return FixedText<24>({digits, static_cast<std::size_t>(end - digits)});
+}
+
+// A colour word as the state command shows it: 0x and six or more digits.
+FixedText<24> colourText(uint32_t colour) {
+    char digits[24];
+    const int length =
+        std::snprintf(digits, sizeof digits, "0x%06x", static_cast<unsigned>(colour));
+    return FixedText<24>({digits, static_cast<std::size_t>(length > 0 ? length : 0)});
+}
+
+// Notes the first fault the decoder finds; later ones are not kept.
+void noteFault(StateLoadReport& report, StateFileKind kind, std::string_view field,
+               std::string_view value = {}) {
+    if (report.fault.kind != StateFileKind::Used) {
+        return;
+    }
+    report.fault.kind = kind;
+    report.fault.detail.assign(field);
+    if (!value.empty()) {
+        report.fault.detail.push(' ');
+        report.fault.detail.append(value);
+    }
+}
 
 // Takes the fields of a state file one at a time, each whole or not at all.
 class FieldReader {
@@ -47,7 +78,8 @@ class FieldReader {
         }
         return p != nullptr;
     }
-    bool snapshot(LayoutSnapshot& snapshot) {
+    // An indent no book can give is taken as 0, and rawIndent keeps it.
+    bool snapshot(LayoutSnapshot& snapshot, int32_t& rawIndent) {
         const uint8_t* p = take(storedSnapshotSize);
         if (!p) {
             return false;
@@ -60,6 +92,7 @@ class FieldReader {
         snapshot.strikethrough = p[10];
         snapshot.italic = p[11];
         snapshot.indent = at(12);
+        rawIndent = snapshot.indent;
         // An indent no book can give would carry layout arithmetic past
         // 32 bits: it is taken as 0.
         if (snapshot.indent < 0 || snapshot.indent > maxSavedIndent) {
@@ -148,26 +181,82 @@ bool isColumnCount(int32_t count) {
     return count >= 1 && count <= maxColumnCount;
 }
 
+// A typeface name as the reader stores it: at least one character and its
+// NUL within the field, every character printable Latin-1 (one byte each,
+// as the shells give names to the engine).
+bool isTypefaceName(std::span<const uint8_t> field) {
+    std::size_t length = 0;
+    while (length < field.size() && field[length] != 0) {
+        const uint8_t c = field[length];
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+            return false;
+        }
+        ++length;
+    }
+    return length > 0 && length < field.size();
+}
+
+// The first saved place that the text cannot hold, its field named.
+bool findPlaceOutside(const StoredReading& reading, TextExtent extent, StateFileResult& result) {
+    auto outside = [&result](std::string_view field, BookPosition p) {
+        result.kind = StateFileKind::OutsideTheBook;
+        result.detail.assign(field);
+        result.detail.append(" [");
+        result.detail.append(numberText(p.record));
+        result.detail.append(", ");
+        result.detail.append(numberText(p.offset));
+        result.detail.push(']');
+        return true;
+    };
+    const std::pair<std::string_view, BookPosition> pages[] = {
+        {"pageStart", reading.pageStart},
+        {"pageEnd", reading.pageEnd},
+        {"previousPageStart", reading.previousPageStart}};
+    for (const auto& [field, p] : pages) {
+        if (!isNoPosition(p) && !isPlaceInText(extent, p)) {
+            return outside(field, p);
+        }
+    }
+    for (int32_t i = 0; i < reading.bookmarks.count(); ++i) {
+        if (!isPlaceInText(extent, reading.bookmarks[i].position)) {
+            FixedText<24> field("bookmark ");
+            field.append(numberText(i));
+            return outside(field, reading.bookmarks[i].position);
+        }
+    }
+    return false;
+}
+
 // One bookmark record; false (the report says where) when the file ends
 // inside it or its name length is unsound.
-bool decodeBookmark(FieldReader& in, Bookmark& bookmark, StateLoadReport& report) {
+bool decodeBookmark(FieldReader& in, Bookmark& bookmark, StateLoadReport& report, int32_t index) {
+    FixedText<63> field("bookmark ");
+    field.append(numberText(index));
+    int32_t indent = 0;
     int32_t length = 0;
     std::string_view failed;
     if (!in.position(bookmark.position)) {
         failed = "bookmark position";
-    } else if (!in.snapshot(bookmark.state)) {
+    } else if (!in.snapshot(bookmark.state, indent)) {
         failed = "bookmark state";
-    } else if (!in.int32(length)) {
+    } else if (indent != bookmark.state.indent) {
+        noteFault(report, StateFileKind::OutOfRange, field, "indent");
+    }
+    if (failed.empty() && !in.int32(length)) {
         failed = "bookmark name length";
-    } else if (length < 0 || length > maxStoredNameLength) {
+    } else if (failed.empty() && (length < 0 || length > maxStoredNameLength)) {
         report.end = StateLoadEnd::BadNameLength;
         report.stoppedAt = "bookmark name length";
+        field.append(": name length ");
+        field.append(numberText(length));
+        noteFault(report, StateFileKind::DamagedBookmarks, field);
         return false;
-    } else if (const uint8_t* name = in.take(static_cast<std::size_t>(length))) {
-        bookmark.name.assign(
-            {reinterpret_cast<const char*>(name), static_cast<std::size_t>(length)});
-        return true;
-    } else {
+    } else if (failed.empty()) {
+        if (const uint8_t* name = in.take(static_cast<std::size_t>(length))) {
+            bookmark.name.assign(
+                {reinterpret_cast<const char*>(name), static_cast<std::size_t>(length)});
+            return true;
+        }
         failed = "bookmark name";
     }
     report.end = StateLoadEnd::EndedEarly;
@@ -186,11 +275,12 @@ bool decodeBookmarks(StoredReading& state, FieldReader& in, StateLoadReport& rep
     if (count < 0 || count > maxStoredBookmarks) {
         report.end = StateLoadEnd::BadBookmarkCount;
         report.stoppedAt = "bookmark count";
+        noteFault(report, StateFileKind::DamagedBookmarks, "bookmark count", numberText(count));
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         Bookmark bookmark;
-        if (!decodeBookmark(in, bookmark, report)) {
+        if (!decodeBookmark(in, bookmark, report, i)) {
             report.stoppedBookmark = i;
             return false;
         }
@@ -212,20 +302,36 @@ bool decodeSettings(StoredReading& state, FieldReader& in, StateLoadReport& repo
     }
     state.fontName.assign(
         {reinterpret_cast<const char*>(p), static_cast<std::size_t>(storedFontNameSize)});
+    if (!isTypefaceName({p, static_cast<std::size_t>(storedFontNameSize)})) {
+        noteFault(report, StateFileKind::FontNameNotText, "fontName");
+    }
     p = in.take(1);
     if (!p) {
         return endedIn("joinLines");
     }
     state.joinLines = *p;
+    if (*p > 1) {
+        noteFault(report, StateFileKind::OutOfRange, "joinLines", numberText(*p));
+    }
     if (!in.word(state.backgroundColour)) {
         return endedIn("backgroundColour");
+    }
+    if (state.backgroundColour > 0xffffff) {
+        noteFault(report, StateFileKind::OutOfRange, "backgroundColour",
+                  colourText(state.backgroundColour));
     }
     if (!in.word(state.textColour)) {
         return endedIn("textColour");
     }
+    if (state.textColour > 0xffffff) {
+        noteFault(report, StateFileKind::OutOfRange, "textColour", colourText(state.textColour));
+    }
     int32_t value = 0;
     if (!in.int32(value)) {
         return endedIn("columnCount");
+    }
+    if (!isColumnCount(value)) {
+        noteFault(report, StateFileKind::OutOfRange, "columnCount", numberText(value));
     }
     state.columnCount = isColumnCount(value) ? value : 1;
     if (!in.int32(value)) {
@@ -266,18 +372,25 @@ bool decodeHead(StoredReading& state, std::span<const uint8_t> bytes, FieldReade
     if (!in.int32(size)) {
         return endedIn("fontSize");
     }
+    if (!isShownFontSize(size)) {
+        noteFault(report, StateFileKind::OutOfRange, "fontSize", numberText(size));
+    }
     state.fontSize = isShownFontSize(size) ? size : defaultFontSize;
     if (report.format != stateFormatNumber && !in.take(5)) {
         return endedIn("earlier-form head");
     }
-    if (!in.snapshot(state.previousPageStartState)) {
-        return endedIn("previousPageStartState");
-    }
-    if (!in.snapshot(state.pageStartState)) {
-        return endedIn("pageStartState");
-    }
-    if (!in.snapshot(state.pageEndState)) {
-        return endedIn("pageEndState");
+    const std::pair<std::string_view, LayoutSnapshot*> snapshots[] = {
+        {"previousPageStartState", &state.previousPageStartState},
+        {"pageStartState", &state.pageStartState},
+        {"pageEndState", &state.pageEndState}};
+    for (const auto& [field, snapshot] : snapshots) {
+        int32_t indent = 0;
+        if (!in.snapshot(*snapshot, indent)) {
+            return endedIn(field);
+        }
+        if (indent != snapshot->indent) {
+            noteFault(report, StateFileKind::OutOfRange, field, "indent");
+        }
     }
     return true;
 }
@@ -309,13 +422,76 @@ void setStateDefaults(StoredReading& state, const ReadingDefaults& defaults) {
     resetSnapshot(state.pageEndState);
     state.bookmarks.clear();
     state.joinLines = 1;
-    state.backgroundColour = defaults.backgroundColour;
-    state.textColour = defaults.textColour;
+    // The shell's colours for new books, unless they cannot be read together.
+    const PageColours colours = legiblePageColours(defaults.textColour, defaults.backgroundColour);
+    state.backgroundColour = colours.background;
+    state.textColour = colours.text;
     if (!defaults.fontName.empty()) {
         state.fontName = defaults.fontName;
     }
     state.columnCount = 1;
     state.charsetCode = 0;
+}
+
+FixedText<255> stateFileResultText(const StateFileResult& result) {
+    std::string_view words;
+    switch (result.kind) {
+    case StateFileKind::Used:
+    case StateFileKind::Absent:
+        return {};
+    case StateFileKind::Folder:
+        words = "it is a folder";
+        break;
+    case StateFileKind::NotAFile:
+        words = "it is not a regular file (a device, a pipe or a socket)";
+        break;
+    case StateFileKind::Unreadable:
+        words = "it cannot be read";
+        break;
+    case StateFileKind::Empty:
+        words = "it is empty";
+        break;
+    case StateFileKind::TooLong:
+        words = "it is longer than any reading-state file";
+        break;
+    case StateFileKind::UnknownFormat:
+        words = "its format number is not one palmleaf reads";
+        break;
+    case StateFileKind::EndedEarly:
+        words = "it ends early";
+        break;
+    case StateFileKind::DamagedBookmarks:
+        words = "its bookmark list is damaged";
+        break;
+    case StateFileKind::OutOfRange:
+        words = "it holds a value palmleaf never writes";
+        break;
+    case StateFileKind::FontNameNotText:
+        words = "its typeface name is not printable text";
+        break;
+    case StateFileKind::OutsideTheBook:
+        words = "it holds a place outside the book";
+        break;
+    case StateFileKind::UnreadableColours:
+        words = "its text and background colours are too close to be read";
+        break;
+    }
+    FixedText<255> text(words);
+    if (!result.detail.empty()) {
+        text.append(" (");
+        text.append(result.detail);
+        text.push(')');
+    }
+    return text;
+}
+
+bool isPlaceInText(TextExtent extent, BookPosition p) {
+    // A book's record list holds at most 65535 records after the first.
+    const int32_t records = extent.textRecordCount >= 0 ? extent.textRecordCount : 65535;
+    if (p.record < 0 || p.offset < 0 || p.offset >= maxRecordText) {
+        return false;
+    }
+    return p.record < records || (p.record == records && p.offset == 0);
 }
 
 bool decodeStateFile(StoredReading& state, std::span<const uint8_t> bytes,
@@ -365,46 +541,184 @@ int32_t encodeStateFile(const StoredReading& state, std::span<uint8_t> out) {
     return w.fitted() ? static_cast<int32_t>(w.size()) : 0;
 }
 
-bool openStateForReading(StateFileState& state, std::string_view bookPath,
-                         std::string_view statePath) {
+StateFileResult acceptStateFile(int64_t fileSize, std::span<const uint8_t> bytes,
+                                StoredReading& reading, StateLoadReport& report,
+                                TextExtent extent) {
+    report = StateLoadReport{};
+    if (fileSize == 0) {
+        return makeStateFileResult(StateFileKind::Empty);
+    }
+    if (fileSize > maxStateFileSize) {
+        FixedText<63> size(numberText(fileSize));
+        size.append(" bytes");
+        return makeStateFileResult(StateFileKind::TooLong, size);
+    }
+    const bool whole = decodeStateFile(reading, bytes, report);
+    StateFileResult result = report.fault;
+    if (result.kind == StateFileKind::Used && report.end == StateLoadEnd::EndedEarly) {
+        // The reader writes a whole file in one step: a short one was cut
+        // or damaged, and what it holds cannot be trusted to be in place.
+        result.kind = StateFileKind::EndedEarly;
+        result.detail.assign("inside ");
+        if (report.stoppedBookmark >= 0) { // "bookmark 1: state"
+            const std::string_view part = report.stoppedAt.substr(report.stoppedAt.find(' ') + 1);
+            result.detail.append("bookmark ");
+            result.detail.append(numberText(report.stoppedBookmark));
+            result.detail.append(": ");
+            result.detail.append(part);
+        } else {
+            result.detail.append(report.stoppedAt);
+        }
+        result.detail.append(", after ");
+        result.detail.append(numberText(report.bytesUsed));
+        result.detail.append(" bytes");
+    }
+    if (result.kind == StateFileKind::Used && !findPlaceOutside(reading, extent, result) &&
+        !areLegibleTogether(reading.textColour, reading.backgroundColour)) {
+        result.kind = StateFileKind::UnreadableColours;
+        result.detail.assign(colourText(reading.textColour));
+        result.detail.append(" on ");
+        result.detail.append(colourText(reading.backgroundColour));
+    }
+    // The earlier form has no number to tell it by: a file without 21 is
+    // taken as one only where it reads whole and sound, so that a current
+    // file with its number changed is not read with its fields shifted.
+    if (report.format != stateFormatNumber && (!whole || result.kind != StateFileKind::Used)) {
+        FixedText<63> number("format ");
+        number.append(bytes.size() >= 4
+                          ? numberText(static_cast<int32_t>(readLittleEndian32(bytes.data())))
+                          : FixedText<24>("unknown"));
+        return makeStateFileResult(StateFileKind::UnknownFormat, number);
+    }
+    return result;
+}
+
+namespace {
+
+StateFileResult resultOfFault(FileFault fault) {
+    switch (fault) {
+    case FileFault::None:
+        return makeStateFileResult(StateFileKind::Used);
+    case FileFault::Missing:
+        return makeStateFileResult(StateFileKind::Absent);
+    case FileFault::Folder:
+        return makeStateFileResult(StateFileKind::Folder);
+    case FileFault::NotAFile:
+        return makeStateFileResult(StateFileKind::NotAFile);
+    case FileFault::NoPermission:
+        return makeStateFileResult(StateFileKind::Unreadable, "no permission");
+    case FileFault::Unreadable:
+        break;
+    }
+    return makeStateFileResult(StateFileKind::Unreadable);
+}
+
+} // namespace
+
+StateFileResult openStateFileAt(StateFileState& state, std::string_view path) {
+    FixedText<maxStatePath> whole;
+    if (!copyWholePath(path, whole)) {
+        return makeStateFileResult(StateFileKind::Absent);
+    }
+    return resultOfFault(state.stateFile.openRegularFile(whole.c_str()));
+}
+
+StateFileResult openStateForReading(StateFileState& state, std::string_view bookPath,
+                                    std::string_view statePath) {
     FixedText<maxStatePath> path;
     FixedText<maxBookPath> book;
     int64_t stateTime = 0;
     int64_t bookTime = 0;
     if (!copyWholePath(statePath, path) || !copyWholePath(bookPath, book) ||
         !fileModificationTime(path.c_str(), stateTime) ||
-        !fileModificationTime(book.c_str(), bookTime) || stateTime <= bookTime) {
-        return false;
+        !fileModificationTime(book.c_str(), bookTime)) {
+        return makeStateFileResult(StateFileKind::Absent);
     }
-    return state.stateFile.openForReading(path.c_str());
+    // Something other than a file stands where the state file belongs,
+    // whatever its age: said, and never opened in a way that could wait.
+    if (const PathKind kind = pathKind(path.c_str());
+        kind == PathKind::Folder || kind == PathKind::Special) {
+        return makeStateFileResult(kind == PathKind::Folder ? StateFileKind::Folder
+                                                            : StateFileKind::NotAFile);
+    }
+    if (stateTime <= bookTime) {
+        return makeStateFileResult(StateFileKind::Absent);
+    }
+    return openStateFileAt(state, path.view());
 }
 
-bool readOpenStateFile(StateFileState& state, StoredReading& reading, StateLoadReport& report) {
+StateFileResult readOpenStateFile(StateFileState& state, StoredReading& reading,
+                                  StateLoadReport& report, TextExtent extent) {
     std::array<uint8_t, maxStateFileSize> bytes;
+    const int64_t fileSize = state.stateFile.size();
     int64_t length = state.stateFile.readAt(0, bytes.data(), maxStateFileSize);
     state.stateFile.close();
-    if (length < 0) {
-        length = 0;
+    if (fileSize < 0 || length < 0) {
+        report = StateLoadReport{};
+        return makeStateFileResult(StateFileKind::Unreadable);
     }
-    return decodeStateFile(
-        reading, std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)), report);
+    return acceptStateFile(fileSize,
+                           std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(length)),
+                           reading, report, extent);
 }
 
-bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,
-                   StoredReading& reading) {
+StateFileResult readStateFile(StateFileState& state, std::string_view bookPath,
+                              std::string_view statePath, TextExtent extent,
+                              StoredReading& reading) {
     setStateDefaults(reading, state.readingDefaults);
-    if (!openStateForReading(state, bookPath, statePath)) {
+    state.damagedFileWaiting = false;
+    StateFileResult result = openStateForReading(state, bookPath, statePath);
+    if (result.kind == StateFileKind::Used) {
+        FileIdentity identity;
+        const bool identified = fileIdentity(state.stateFile, identity);
+        const StoredReading defaults = reading; // the typeface the last book left too
+        StateLoadReport report;
+        result = readOpenStateFile(state, reading, report, extent);
+        if (isRefused(result)) {
+            reading = defaults;
+            state.damagedFileWaiting = identified && isDamaged(result);
+            state.damagedFile = identity;
+        }
+    }
+    state.stateFileResult = result;
+    return result;
+}
+
+namespace {
+
+// Moves the damaged file readStateFile refused out of the way, when
+// statePath still names that very file: one written there since is sound
+// and stays. False when it names it and it cannot be moved.
+bool moveDamagedFileAside(StateFileState& state, const FixedText<maxStatePath>& path) {
+    FileIdentity there;
+    if (!state.damagedFileWaiting || !fileIdentity(path.c_str(), there) ||
+        !(there == state.damagedFile)) {
+        return true;
+    }
+    FixedText<maxDamagedPath> aside(path.view());
+    aside.append(damagedSuffix);
+    if (!renameFile(path.c_str(), aside.c_str())) {
         return false;
     }
-    StateLoadReport report;
-    return readOpenStateFile(state, reading, report);
+    state.damagedFileWaiting = false;
+    return true;
 }
+
+} // namespace
 
 bool writeStateFile(StateFileState& state, const StoredReading& reading,
                     std::string_view statePath) {
     FixedText<maxStatePath> path;
     if (!copyWholePath(statePath, path)) {
         return false;
+    }
+    // A pipe, a device or a folder is never written through nor replaced.
+    if (const PathKind kind = pathKind(path.c_str());
+        kind == PathKind::Folder || kind == PathKind::Special) {
+        return false;
+    }
+    if (!moveDamagedFileAside(state, path)) {
+        return false; // its place is not overwritten blindly
     }
     std::array<uint8_t, maxStateFileSize> bytes;
     const int32_t size = encodeStateFile(reading, bytes);

@@ -7,13 +7,26 @@
 // `statePath` and the write sink.
 //
 // What it guarantees:
-// - A state file is outside input. Loading first sets every stored field to
-//   its default, then takes what the file holds as far as it is sound: a
-//   file that ends early keeps what was read; a bookmark count outside 0 to
-//   50 or a name length outside 0 to 51 stops the load there (the list
-//   keeps the bookmarks read whole); a column count outside 1 to 3, a
-//   font size the reader cannot show and a snapshot indent outside 0 to
-//   maxSavedIndent are taken as their defaults.
+// - A state file is outside input, and it is used whole or not at all.
+//   Loading first sets every stored field to its default. A file the
+//   reader would not have written is not used (the defaults stand) and the
+//   reason is kept, once, as a StateFileResult that every shell shows:
+//   anything but a regular file (a pipe never blocks the read, and it is
+//   never written through nor replaced), an empty file, one longer than any
+//   state file, a first word that is not 21 where the earlier form does not
+//   read whole and sound, a bookmark count outside 0 to 50 or a name length
+//   outside 0 to 51, a field outside the values the reader writes (font
+//   size, column count, indent, joinLines, colour words, a typeface name
+//   that is no printable text), a file that ends inside a field (the
+//   reader writes whole files in one step), a place outside the book, or
+//   text and background colours too close to be told apart. A damaged
+//   regular file is moved aside as NAME.qvn.damaged before the next write,
+//   so the place it holds is never overwritten blindly. Bytes after the
+//   content are ignored. The decoder itself (decodeStateFile, for tools
+//   that show a file) still takes what it can: a file that ends early
+//   keeps what was read; a bookmark count outside 0 to 50 or a name length
+//   outside 0 to 51 stops it there; a column count, font size or indent
+//   out of range is taken as its default.
 // - Writing never damages a good file: the new content goes to a temporary
 //   file in the same folder, which is flushed and then renamed over the old
 //   one. A write that fails removes the temporary file and leaves the old
@@ -37,6 +50,9 @@ namespace palmleaf {
 inline constexpr int32_t stateFormatNumber = 21;
 // A book path with its extension replaced, or ".qvn" appended.
 inline constexpr std::size_t maxStatePath = maxBookPath + 4;
+// The name a damaged state file is moved aside to: its path and ".damaged".
+inline constexpr std::string_view damagedSuffix = ".damaged";
+inline constexpr std::size_t maxDamagedPath = maxStatePath + damagedSuffix.size();
 
 inline constexpr int32_t storedSnapshotSize = 64;
 inline constexpr int32_t storedFontNameSize = 32;      // the name and its NUL
@@ -64,6 +80,57 @@ struct StateWriteSink {
     void* context = nullptr;
 };
 
+// What became of a book's reading-state file when the book opened. The
+// reason is decided once, where it is found, as OpenResult is for the
+// book: the reader's notice, the command line's warning and `palmleaf-cli
+// state` give the same words (stateFileResultText).
+enum class StateFileKind {
+    Used,              // read and used
+    Absent,            // none, or not newer than the book: the defaults, nothing said
+    Folder,            // a folder: never read, never replaced
+    NotAFile,          // a device, a pipe or a socket: never read, never replaced
+    Unreadable,        // it cannot be opened or read
+    Empty,             // a file of 0 bytes
+    TooLong,           // longer than any state file the reader writes
+    UnknownFormat,     // not format 21, and not read whole and sound as the earlier form
+    EndedEarly,        // the file ends inside a field: cut short or damaged
+    DamagedBookmarks,  // a bookmark count outside 0 to 50 or a name length outside 0 to 51
+    OutOfRange,        // a field outside the values the reader writes
+    FontNameNotText,   // the typeface name is empty, unended or holds control bytes
+    OutsideTheBook,    // a saved place outside the book's text
+    UnreadableColours, // text and background colours too close to be told apart
+};
+
+struct StateFileResult {
+    StateFileKind kind = StateFileKind::Absent;
+    // What the check found, when it helps to say it: the field and its
+    // value, the format number, the size.
+    FixedText<63> detail;
+};
+
+[[nodiscard]] inline StateFileResult makeStateFileResult(StateFileKind kind,
+                                                         std::string_view detail = {}) {
+    StateFileResult result;
+    result.kind = kind;
+    result.detail.assign(detail);
+    return result;
+}
+
+// Whether the file was there but not used: the reader says so.
+constexpr bool isRefused(const StateFileResult& result) {
+    return result.kind != StateFileKind::Used && result.kind != StateFileKind::Absent;
+}
+// Whether it was refused for what it holds: a regular file that is moved
+// aside before a new one takes its place.
+constexpr bool isDamaged(const StateFileResult& result) {
+    return isRefused(result) && result.kind != StateFileKind::Folder &&
+           result.kind != StateFileKind::NotAFile && result.kind != StateFileKind::Unreadable;
+}
+
+// The words for a refusal, as they follow the file's name ("it is not a
+// regular file (a device, a pipe or a socket)"); empty for Used and Absent.
+FixedText<255> stateFileResultText(const StateFileResult& result);
+
 struct StateFileState {
     FileHandle stateFile; // open only inside readStateFile / writeStateFile
     FixedText<maxStatePath> statePath;
@@ -71,6 +138,12 @@ struct StateFileState {
     // What a book without a state file (or a file that leaves them out)
     // is given.
     ReadingDefaults readingDefaults;
+    // What the last readStateFile made of the file.
+    StateFileResult stateFileResult;
+    // The damaged file it refused, while it waits to be moved aside by the
+    // next write; only that very file (not one written since) is moved.
+    bool damagedFileWaiting = false;
+    FileIdentity damagedFile;
 };
 
 // The fields a state file stores, in the engine's own units. Loading fills
@@ -109,6 +182,16 @@ struct StateLoadReport {
     std::string_view stoppedAt;   // the field the load stopped in, "" when complete
     int32_t stoppedBookmark = -1; // the bookmark index, when it stopped in one
     int64_t bytesUsed = 0;        // bytes of content read
+    // The first field the decoder found outside what the reader writes, in
+    // file order (Used when none): the loaded value is its default then.
+    StateFileResult fault = makeStateFileResult(StateFileKind::Used);
+};
+
+// What a state file's places are checked against: the book's text records
+// (a place is inside one, or at the very end of the text), or, when the
+// book is not known, the most any book holds.
+struct TextExtent {
+    int32_t textRecordCount = -1; // -1: any book
 };
 
 // The state-file path for bookPath: the part of the file name (after the
@@ -125,27 +208,56 @@ bool statePathFor(std::string_view bookPath, FixedText<maxStatePath>& statePath)
 void setStateDefaults(StoredReading& reading, const ReadingDefaults& defaults);
 
 // Sets the defaults (readingDefaults), then loads the file at statePath
-// into reading when
-// openStateForReading allows it. True when the whole file was read; false
-// when there was no usable file or it ended early or was damaged.
-bool readStateFile(StateFileState& state, std::string_view bookPath, std::string_view statePath,
-                   StoredReading& reading);
+// into reading when openStateForReading allows it and acceptStateFile
+// accepts it; a file refused leaves the defaults. The result, kept as
+// `stateFileResult` too, says what became of the file; a damaged one waits
+// to be moved aside by the next writeStateFile.
+StateFileResult readStateFile(StateFileState& state, std::string_view bookPath,
+                              std::string_view statePath, TextExtent extent,
+                              StoredReading& reading);
 
 // Writes reading in the current form to statePath, replacing the old file
-// at once. False when any step failed; the old file is then as it was.
+// at once. A damaged file that readStateFile refused is first moved aside
+// to statePath + ".damaged" (replacing an older one there); when it cannot
+// be, nothing is written. Nothing is written either where statePath names
+// a folder, a device, a pipe or a socket. False when any step failed; the
+// old file is then as it was.
 bool writeStateFile(StateFileState& state, const StoredReading& reading,
                     std::string_view statePath);
 
 // Opens the state file as `stateFile` only when it exists, the book file
 // exists, and the state file's modification time is strictly later than
-// the book file's.
-[[nodiscard]] bool openStateForReading(StateFileState& state, std::string_view bookPath,
-                                       std::string_view statePath);
+// the book file's. Absent when it does not; NotAFile or Unreadable when it
+// is there and cannot be opened as a regular file (a pipe is never waited
+// on); Used when it is open.
+[[nodiscard]] StateFileResult openStateForReading(StateFileState& state, std::string_view bookPath,
+                                                  std::string_view statePath);
 
-// Reads the already open `stateFile` (up to maxStateFileSize bytes), closes
-// it and decodes it over the fields of reading as they stand; the caller
-// sets the defaults first.
-bool readOpenStateFile(StateFileState& state, StoredReading& reading, StateLoadReport& report);
+// Opens path as a state file whatever its age: Used when it is open as
+// `stateFile`, else why not (Absent for no file).
+[[nodiscard]] StateFileResult openStateFileAt(StateFileState& state, std::string_view path);
+
+// Reads the already open `stateFile` (up to maxStateFileSize bytes, and its
+// size), closes it, decodes it over the fields of reading as they stand
+// (the caller sets the defaults first) and judges it by acceptStateFile.
+// Where it is refused, reading holds what was decoded: the caller that
+// uses it sets the defaults again.
+StateFileResult readOpenStateFile(StateFileState& state, StoredReading& reading,
+                                  StateLoadReport& report, TextExtent extent);
+
+// The one rule by which the reader uses a state file and `palmleaf-cli
+// state` accepts one, given the file's size, its first maxStateFileSize
+// bytes, and the book's extent: decodes bytes over reading (report says
+// how far) and gives the first reason to refuse it, or Used. In this
+// order: the size, the format, the first field outside its range in file
+// order (the bookmark list included), a place outside the book, the pair
+// of colours.
+StateFileResult acceptStateFile(int64_t fileSize, std::span<const uint8_t> bytes,
+                                StoredReading& reading, StateLoadReport& report, TextExtent extent);
+
+// Whether p is a place the text can hold: inside a text record, or the
+// end of the text just after the last one.
+bool isPlaceInText(TextExtent extent, BookPosition p);
 
 // Decodes the bytes of a state file of either form into the stored fields,
 // as far as they are sound. True when every field was read.

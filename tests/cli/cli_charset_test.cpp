@@ -76,6 +76,7 @@ std::string withChosenCharset(const TempFolder& folder, const std::string& book,
                               int16_t charsetCode) {
     const std::string copy = folder.write("book.pdb", readFileBytes(book));
     auto state = makeReaderState();
+    setStateDefaults(*state); // as a book opens, at 10 points
     EXPECT_TRUE(statePathFor(copy, state->statePath));
     state->charsetCode = charsetCode;
     state->bookPath.assign(copy);

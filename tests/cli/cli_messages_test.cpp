@@ -1,7 +1,7 @@
 // What palmleaf-cli says when it cannot do what it is asked, one row a
 // case: a value that an option cannot take names the option ("bad value
 // for '--page'", not "bad option"), a position past the end of the text
-// says so, and `state` on a file that is no reading-state file says that.
+// says so, and `state` on a file the reader would not use says why.
 
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
@@ -32,9 +32,9 @@ TEST(CliMessages, EachFaultIsNamed) {
         {{"tokens", "--from", "0:1499", book}, 1, "lies past the end of the text"},
         {{"tokens", "--from", "x", book}, 2, "bad value for '--from'"},
         {{"tokens", "--count", "many", book}, 2, "bad value for '--count'"},
-        {{"state", book}, 1, "not a reading-state file (no format number"},
-        {{"state", empty}, 1, "not a reading-state file (it is empty)"},
-        {{"state", huge}, 1, "not a reading-state file (it is longer than any"},
+        {{"state", book}, 1, "not used by the reader: its format number is not one"},
+        {{"state", empty}, 1, "not used by the reader: it is empty"},
+        {{"state", huge}, 1, "not used by the reader: it is longer than any"},
         {{"pages", "--columns", "4", book}, 2, "bad value for '--columns'"},
         // Each command keeps its own words for a fault of its command line.
         {{"pages", book, "--size"}, 2, "bad value for '--size'"},

@@ -69,26 +69,60 @@ TEST(CliState, JsonGivesEveryFieldOfAFileTheEngineWrote) {
     EXPECT_EQ(json["complete"].kind, JsonValue::Kind::Bool);
 }
 
-TEST(CliState, SaysWhereAHandMadeFileEndedEarly) {
+TEST(CliState, NamesTheFirstReasonTheReaderRefusesAFile) {
+    // The reader's own rule: a file it would not use is not shown, and the
+    // first reason is named; where it was cut says where it ends.
     TempFolder folder;
     const StateFileReference r;
-    std::vector<uint8_t> bytes = r.file(true); // the earlier form
-    bytes.resize(229 + 76 + 14 + 40);          // cut inside the second bookmark's state
-    const std::string path = folder.write("cut.qvn", bytes);
-    const CommandResult json = runCli({"state", "--json", path});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    JsonValue value;
-    ASSERT_TRUE(parseJson(json.out, value)) << json.out;
-    EXPECT_EQ(value["format"].integer(), 0);
-    EXPECT_FALSE(value["complete"].boolean);
-    EXPECT_EQ(value["bookmarks"].size(), 1u);
-    EXPECT_EQ(value["fontName"].text, "Arial"); // not reached: the default
-    const CommandResult text = runCli({"state", path});
-    EXPECT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("earlier form"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("ended early, inside bookmark 1: state"), std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("\"Chapter one...\" at [0, 10]"), std::string::npos) << text.out;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    } cases[] = {
+        {"cut.qvn",
+         [&r] {
+             std::vector<uint8_t> bytes = r.file();
+             bytes.resize(228 + 76 + 14 + 40); // inside the second bookmark's state
+             return bytes;
+         }(),
+         "it ends early (inside bookmark 1: state, after 326 bytes)"},
+        {"cut-earlier.qvn",
+         [&r] {
+             std::vector<uint8_t> bytes = r.file(true);
+             bytes.resize(229 + 76 + 14 + 40);
+             return bytes;
+         }(),
+         "its format number is not one palmleaf reads (format 2)"},
+        {"columns.qvn",
+         [] {
+             StateFileReference bad;
+             bad.columns = 7;
+             return bad.file();
+         }(),
+         "it holds a value palmleaf never writes (columnCount 7)"},
+        {"colours.qvn",
+         [] {
+             StateFileReference bad;
+             bad.background = bad.textColour = 0x405060;
+             return bad.file();
+         }(),
+         "its text and background colours are too close to be read (0x405060 on 0x405060)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(c.name, c.bytes);
+        for (const char* json : {"--json", ""}) {
+            std::vector<std::string> arguments = {"state", path};
+            if (*json) {
+                arguments.insert(arguments.begin() + 1, json);
+            }
+            const CommandResult result = runCli(arguments);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "palmleaf-cli state: " + path +
+                                      ": not used by the reader: " + c.reason + "\n");
+        }
+    }
 }
 
 TEST(CliState, ErrorsAndUsage) {

@@ -234,35 +234,55 @@ TEST(BookOpen, ANewBookTakesTheFontNameThePreviousBookLoaded) {
     EXPECT_EQ(state->bookmarks.count(), 0);
 }
 
-TEST(BookOpen, SavedPositionsOutsideTheTextAreForgotten) {
+TEST(BookOpen, ASavedPlaceOutsideTheTextRefusesTheStateFile) {
+    // The end of the text is a place; anything past it, or before the
+    // start, comes from a damaged file, and reading from it could run far
+    // outside the book: the whole file is refused, not only that place.
     BookFile book;
-    auto state = makeReaderState();
-    ASSERT_TRUE(openBook(*state, book.path));
-    const int32_t records = state->textRecordCount;
+    auto probe = makeReaderState();
+    ASSERT_TRUE(openBook(*probe, book.path));
+    const int32_t records = probe->textRecordCount;
     ASSERT_EQ(records, 2);
-    state->pageStart = {records + 5, 0};
-    state->pageStartState.weight = 301;
-    state->pageEnd = {0, 0x7fffffff};
-    state->previousPageStart = {records, 0}; // the end of the text is a place
-    const BookPosition marks[] = {{1, 10}, {-3, 4}, {0, 4096}, {records, 0}, {1, 11}};
-    for (BookPosition p : marks) {
+    closeBookWithoutSaving(*probe);
+    const struct {
+        BookPosition pageStart, bookmark;
+        std::string_view refused; // "" when used
+    } cases[] = {
+        {{1, 10}, {records, 0}, ""},
+        {{records + 5, 0}, {1, 10}, "pageStart [7, 0]"},
+        {{0, 0x7fffffff}, {1, 10}, "pageStart [0, 2147483647]"},
+        {{1, 10}, {-3, 4}, "bookmark 0 [-3, 4]"},
+        {{1, 10}, {0, 4096}, "bookmark 0 [0, 4096]"},
+        {{1, 10}, {records, 1}, "bookmark 0 [2, 1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        auto state = makeReaderState();
+        ASSERT_TRUE(openBook(*state, book.path));
+        state->pageStart = c.pageStart;
+        state->pageStartState.weight = 301;
         Bookmark b;
-        b.name.assign(std::to_string(p.record) + ":" + std::to_string(p.offset));
-        b.position = p;
+        b.name.assign("mark");
+        b.position = c.bookmark;
         state->bookmarks.push(b);
-    }
-    closeBook(*state);
+        closeBook(*state);
 
-    auto reopened = makeReaderState();
-    ASSERT_TRUE(openBook(*reopened, book.path));
-    EXPECT_EQ(reopened->pageStart, storyBodyStart());
-    EXPECT_EQ(reopened->pageStartState.weight, 1);
-    EXPECT_TRUE(isNoPosition(reopened->pageEnd));
-    EXPECT_EQ(reopened->previousPageStart, (BookPosition{records, 0}));
-    ASSERT_EQ(reopened->bookmarks.count(), 3);
-    EXPECT_EQ(reopened->bookmarks[0].name, "1:10");
-    EXPECT_EQ(reopened->bookmarks[1].name, "2:0");
-    EXPECT_EQ(reopened->bookmarks[2].name, "1:11");
+        auto reopened = makeReaderState();
+        ASSERT_TRUE(openBook(*reopened, book.path));
+        if (c.refused.empty()) {
+            EXPECT_EQ(reopened->stateFileResult.kind, StateFileKind::Used);
+            EXPECT_EQ(reopened->pageStart, c.pageStart);
+            EXPECT_EQ(reopened->bookmarks.count(), 1);
+        } else {
+            EXPECT_EQ(reopened->stateFileResult.kind, StateFileKind::OutsideTheBook);
+            EXPECT_EQ(reopened->stateFileResult.detail.view(), c.refused);
+            EXPECT_EQ(reopened->pageStart, storyBodyStart());
+            EXPECT_EQ(reopened->pageStartState.weight, 1);
+            EXPECT_EQ(reopened->bookmarks.count(), 0);
+        }
+        closeBookWithoutSaving(*reopened);
+        std::filesystem::remove(book.statePath());
+    }
 }
 
 TEST(BookOpen, ClosingWithNoBookOpenWritesNothing) {

@@ -21,6 +21,10 @@ bool sameBookmark(const Bookmark& a, const Bookmark& b) {
     return a.name == b.name && a.position == b.position && a.state == b.state;
 }
 
+bool used(const StateFileResult& result) {
+    return result.kind == StateFileKind::Used;
+}
+
 // A state as a book opens it, before its state file: defaults set.
 std::unique_ptr<ReaderState> freshState() {
     auto state = makeReaderState();
@@ -337,7 +341,7 @@ TEST(StateFile, RoundTripsThroughTheDisk) {
 
     auto reopened = makeReaderState();
     reopened->bookPath.assign(files.book);
-    EXPECT_TRUE(readStateFile(*reopened, files.statePath));
+    EXPECT_TRUE(used(readStateFile(*reopened, files.statePath)));
     EXPECT_FALSE(reopened->stateFile.isOpen());
     expectAllReference(*reopened, r);
 
@@ -346,7 +350,7 @@ TEST(StateFile, RoundTripsThroughTheDisk) {
     setModificationTime(files.statePath, 10);
     auto earlier = makeReaderState();
     earlier->bookPath.assign(files.book);
-    EXPECT_TRUE(readStateFile(*earlier, files.statePath));
+    EXPECT_TRUE(used(readStateFile(*earlier, files.statePath)));
     expectAllReference(*earlier, r);
 }
 
@@ -364,7 +368,7 @@ TEST(StateFile, IsReadOnlyWhenNewerThanTheBook) {
         auto state = makeReaderState();
         state->bookPath.assign(files.book);
         state->fontSize = 0; // the defaults replace what a previous book left
-        EXPECT_EQ(readStateFile(*state, files.statePath), c.read) << c.bookTime;
+        EXPECT_EQ(used(readStateFile(*state, files.statePath)), c.read) << c.bookTime;
         EXPECT_EQ(state->fontSize, c.read ? 16 : 10);
         EXPECT_EQ(state->pageStart, c.read ? (BookPosition{2, 100}) : noPosition());
         EXPECT_EQ(state->fontName, c.read ? "Courier New" : "Arial");
@@ -375,10 +379,10 @@ TEST(StateFile, IsReadOnlyWhenNewerThanTheBook) {
     ASSERT_TRUE(writeStateFile(*files.state, files.statePath));
     auto state = makeReaderState();
     state->bookPath.assign(files.folder.file("gone.pdb"));
-    EXPECT_FALSE(readStateFile(*state, files.statePath));
+    EXPECT_EQ(readStateFile(*state, files.statePath).kind, StateFileKind::Absent);
     EXPECT_TRUE(isNoPosition(state->pageStart));
     state->bookPath.assign(files.book);
-    EXPECT_FALSE(readStateFile(*state, files.folder.file("missing.qvn")));
+    EXPECT_EQ(readStateFile(*state, files.folder.file("missing.qvn")).kind, StateFileKind::Absent);
 }
 
 TEST(StateFile, AShorterStateReplacesALongerFileWhole) {
@@ -448,6 +452,6 @@ TEST(StateFileDeathTest, AWriteCutShortByTheProcessEndingLeavesTheOldFile) {
     setModificationTime(files.statePath, 10);
     auto state = makeReaderState();
     state->bookPath.assign(files.book);
-    EXPECT_TRUE(readStateFile(*state, files.statePath));
+    EXPECT_TRUE(used(readStateFile(*state, files.statePath)));
     EXPECT_EQ(state->pageStart, r.pageStart);
 }

@@ -1,7 +1,8 @@
 // palmleaf-cli state FILE.qvn: every field of a reading-state file, as the
-// reader loads it (unsound font sizes and column counts already taken as
-// their defaults), and where the file ended early if it did. The file is
-// read whatever its age: the check against the book belongs to opening.
+// reader loads it, and where the file ended early if it did; or, for a
+// file the reader would not use, the first reason it refuses it, by the
+// reader's own rule (acceptStateFile). The file is read whatever its age:
+// the check against the book belongs to opening.
 
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
@@ -11,7 +12,6 @@
 #include "store/state_file.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,10 +35,10 @@ void printHelp() {
                 "           state}), fontName, joinLines, backgroundColour, textColour,\n"
                 "           columnCount, charsetCode, complete, and stoppedAt when the load\n"
                 "           stopped early; positions are [record, offset].\n\n"
-                "A file that cannot be opened, or that is not a reading-state file (empty,\n"
-                "longer than any, or without the format number and not read as the\n"
-                "earlier form up to a sound bookmark count), gives a message and exit\n"
-                "status 1.\n",
+                "A file that cannot be opened as a regular file, or that the reader would\n"
+                "not use (empty, longer than any, another format, a field out of its\n"
+                "range, a place past any book's end, colours too close to be read), gives\n"
+                "a message naming the first reason and exit status 1.\n",
                 usage);
 }
 
@@ -158,34 +158,6 @@ void printState(const ReaderState& state, const StateLoadReport& report) {
     std::printf("file:                   %s\n", endDescription(report).c_str());
 }
 
-// Why the file is no reading-state file at all, or nothing when it is one
-// (perhaps damaged): a state file is never empty nor longer than the
-// longest the reader writes, and one without the format number (the
-// earlier form) must read as far as a sound bookmark count; a file with
-// the format number is shown whatever its damage.
-const char* notAStateFile(const std::string& path, const StateLoadReport& report) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return "its size cannot be read";
-    }
-    if (size == 0) {
-        return "it is empty";
-    }
-    if (size > static_cast<std::uintmax_t>(maxStateFileSize)) {
-        return "it is longer than any reading-state file";
-    }
-    // The earlier form's head, before the bookmarks.
-    constexpr int64_t earlierHead = 229;
-    const bool headUnread =
-        report.end == StateLoadEnd::BadBookmarkCount ||
-        (report.end == StateLoadEnd::EndedEarly && report.bytesUsed < earlierHead);
-    if (report.format != stateFormatNumber && headUnread) {
-        return "no format number, and it does not read as the earlier form";
-    }
-    return nullptr;
-}
-
 int run(const Arguments& arguments) {
     bool json = false;
     CommandLine line;
@@ -202,15 +174,19 @@ int run(const Arguments& arguments) {
     const std::string& path = paths.front();
     auto state = makeReaderState();
     setStateDefaults(*state);
-    if (!state->stateFile.openForReading(path.c_str())) {
-        std::fprintf(stderr, "palmleaf-cli state: %s: cannot be opened as a file\n", path.c_str());
+    if (const StateFileResult opened = openStateFileAt(*state, path);
+        opened.kind != StateFileKind::Used) {
+        std::fprintf(stderr, "palmleaf-cli state: %s: %s\n", path.c_str(),
+                     opened.kind == StateFileKind::Absent ? "the file does not exist"
+                                                          : stateFileResultText(opened).c_str());
         return 1;
     }
     StateLoadReport report;
-    (void)readOpenStateFile(*state, report);
-    if (const char* why = notAStateFile(path, report)) {
-        std::fprintf(stderr, "palmleaf-cli state: %s: not a reading-state file (%s)\n",
-                     path.c_str(), why);
+    // The reader's rule, its places checked against the most any book holds.
+    if (const StateFileResult verdict = readOpenStateFile(*state, report, TextExtent{});
+        isRefused(verdict)) {
+        std::fprintf(stderr, "palmleaf-cli state: %s: not used by the reader: %s\n", path.c_str(),
+                     stateFileResultText(verdict).c_str());
         return 1;
     }
     if (json) {

@@ -70,7 +70,7 @@ int run(const Arguments& arguments) {
         FixedText<maxStatePath> statePath;
         if (statePathFor(path, statePath)) {
             StoredReading reading = storedReadingOf(*state);
-            (void)readStateFile(*state, path, statePath.view(), reading);
+            (void)readStateFile(*state, path, statePath.view(), textExtentOf(*state), reading);
             restoreStoredReading(*state, reading);
         }
         attachCodePages(*state, codePages());

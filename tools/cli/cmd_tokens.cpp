@@ -10,6 +10,7 @@
 #include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
 #include "cli/open_book_text.hpp"
+#include "cli/page_session.hpp"
 #include "markup/scanner.hpp"
 #include "reader_setup.hpp"
 
@@ -137,6 +138,7 @@ int run(const Arguments& arguments) {
         printRefusal("tokens", options.path, opened);
         return 1;
     }
+    warnOfRefusedStateFile(*state);
     // Past the end of the text, as reading its last byte leaves the cursor.
     const BookPosition endOfText{state->textRecordCount, 0};
     if (options.hasFrom && !insideTheText(*state, options.from) && options.from != endOfText) {

@@ -4,6 +4,7 @@
 #include "cli/book_characters.hpp"
 #include "cli/code_pages.hpp"
 #include "cli/json_output.hpp"
+#include "cli/page_session.hpp"
 #include "reader_setup.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
@@ -23,9 +24,8 @@ OpeningState openAsTheReaderWould(const std::string& path, Typesetting typesetti
     opening.result = openBook(state, path);
     opening.opened = static_cast<bool>(opening.result);
     if (opening.opened) {
-        // The same age check the open made, asked again to report it.
-        opening.stateLoaded = openStateForReading(state, state.statePath.view());
-        state.stateFile.close();
+        opening.stateLoaded = state.stateFileResult.kind == StateFileKind::Used;
+        warnOfRefusedStateFile(state);
     }
     return opening;
 }
@@ -57,7 +57,9 @@ void printOpeningState(const OpeningState& opening) {
         return;
     }
     std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(),
-                opening.stateLoaded ? "loaded" : "none, or not newer than the book: defaults");
+                opening.stateLoaded                ? "loaded"
+                : isRefused(state.stateFileResult) ? "not used: defaults"
+                                                   : "none, or not newer than the book: defaults");
     std::printf("firstPage:       [%d, %d]\n", state.pageStart.record, state.pageStart.offset);
     std::printf("pageNumber:      %d (estimated for a %dx%d text area)\n", state.pageNumber,
                 nominalPageWidth, nominalPageBottom);

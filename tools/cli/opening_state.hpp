@@ -25,7 +25,7 @@ struct OpeningState {
     std::unique_ptr<ReaderState> state = makeReaderState();
     OpenResult result;        // what openBook said
     bool opened = false;      // openBook accepted the book
-    bool stateLoaded = false; // its state file was newer than the book and read
+    bool stateLoaded = false; // its state file was newer than the book, read and used
 };
 
 // Opened in the given typesetting, which decides how far the encoding is

@@ -11,6 +11,8 @@
 #include "store/state_file.hpp"
 #include "store/text_cursor.hpp"
 
+#include <cstdio>
+
 namespace palmleaf::cli {
 
 namespace {
@@ -35,6 +37,13 @@ TextFolder& systemFolding() {
 
 } // namespace
 
+void warnOfRefusedStateFile(const ReaderState& state) {
+    if (isRefused(state.stateFileResult)) {
+        std::fprintf(stderr, "palmleaf-cli: %s: not used, the book opens at its defaults: %s\n",
+                     state.statePath.c_str(), stateFileResultText(state.stateFileResult).c_str());
+    }
+}
+
 OpenResult openWithOptions(ReaderState& state, const std::string& path,
                            const LayoutOptions& options) {
     // The view (the page estimates of the open are made for it) and the
@@ -55,6 +64,7 @@ OpenResult openWithOptions(ReaderState& state, const std::string& path,
     if (OpenResult opened = openBook(state, path); !opened) {
         return opened;
     }
+    warnOfRefusedStateFile(state);
     if (options.fromStart) {
         readFromBodyStart(state);
     }

@@ -12,6 +12,11 @@
 
 namespace palmleaf::cli {
 
+// One line on standard error when the open refused the book's state file
+// (damaged, a pipe...), naming it and why; nothing otherwise. Every
+// command that opens a book as the reader does says it.
+void warnOfRefusedStateFile(const ReaderState& state);
+
 // Opens path as the reader does (its state file included unless
 // fromStart), then applies the options; otherwise the engine's reason.
 [[nodiscard]] OpenResult openWithOptions(ReaderState& state, const std::string& path,
