@@ -6,6 +6,7 @@
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
+#include "store/state_file.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>
@@ -27,6 +28,19 @@ QString stateNotWrittenMessage(const QString& statePath) {
                "The reading place could not be saved to %1 (the disk may be full, or the "
                "folder or the file read-only); the state file kept there is the one saved before.")
         .arg(statePath);
+}
+
+QString stateNotUsedMessage(const QString& statePath, const StateFileResult& why) {
+    const QString name = QFileInfo(statePath).fileName();
+    const QString reason = QString::fromUtf8(stateFileResultText(why).c_str());
+    if (isDamaged(why)) {
+        return QStringLiteral("The reading place saved in %1 was not used: %2. The book opens at "
+                              "its start; the file is kept as %1.damaged.")
+            .arg(name, reason);
+    }
+    return QStringLiteral("The reading place in %1 was not used: %2. The book opens at its start, "
+                          "and its place cannot be kept there.")
+        .arg(name, reason);
 }
 
 QString openFailedMessage(const QString& path, const OpenResult& why) {
@@ -194,6 +208,10 @@ void ReaderDocument::openBookByPath(const QString& path, DocumentView& view) {
         openedBookPath_ = path;
         failedBookPath_.clear();
         failure_ = opened();
+        if (isRefused(state.stateFileResult)) {
+            view.showNotice(stateNotUsedMessage(
+                QFile::decodeName(QByteArray(state.statePath.c_str())), state.stateFileResult));
+        }
         return;
     }
     if (state.bookFileReached && !previousPath.empty()) {

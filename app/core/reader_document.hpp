@@ -1,8 +1,9 @@
 #pragma once
 // ReaderDocument: the one document, the open book. Its open path closes the
-// current book (writing its reading state), opens the new one, and falls
-// back to the previous book when the new one cannot be opened; its
-// destruction at exit closes the book, which writes its reading state.
+// current book (writing its reading state), opens the new one (saying so
+// when its reading-state file is not used), and falls back to the previous
+// book when the new one cannot be opened; its destruction at exit closes
+// the book, which writes its reading state.
 //
 // It also knows what the state file holds: the stored fields as they were
 // when the book was first shown, or as this run last wrote them. Writing
@@ -23,6 +24,7 @@
 
 namespace palmleaf {
 struct ReaderState;
+struct StateFileResult;
 } // namespace palmleaf
 
 namespace palmleaf::app {
@@ -100,6 +102,11 @@ std::string enginePath(const QString& path);
 // What the reader says when the reading state could not be written to
 // statePath: shown in the notice bar, which stays until it is closed.
 QString stateNotWrittenMessage(const QString& statePath);
+
+// What the reader says, in the notice bar, when the book opened but its
+// reading-state file at statePath was not used: its name and why, that the
+// book opens at its start, and where a damaged file is kept.
+QString stateNotUsedMessage(const QString& statePath, const StateFileResult& why);
 
 // What the reader and the help say when the file at path did not open:
 // "Cannot open the book NAME: REASON", NAME the file's name and REASON the

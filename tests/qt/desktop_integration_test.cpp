@@ -22,6 +22,7 @@
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
 #include "reader_state.hpp"
+#include "store/state_file.hpp"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -276,7 +277,9 @@ class DesktopIntegrationTest : public QObject {
         reader.start(first);
         QVERIFY(reader.state().bookOpen);
         NoticeBar& bar = reader.window().view()->noticeBar();
-        QCOMPARE(bar.notice(), QString());
+        // The open already says that no place can be read from there.
+        QCOMPARE(bar.notice(), stateNotUsedMessage(folder.filePath("first.qvn"),
+                                                   makeStateFileResult(StateFileKind::Folder)));
         reader.window().openFile(second);
         QVERIFY(reader.state().bookOpen);
         QCOMPARE(bar.notice(), stateNotWrittenMessage(folder.filePath("first.qvn")));
