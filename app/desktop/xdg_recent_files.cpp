@@ -253,6 +253,11 @@ bool addToXdgRecentFiles(const QString& xbelPath, const QString& bookPath, const
     QByteArray old;
     QFile oldFile(xbelPath);
     const bool existed = oldFile.exists();
+    // A pipe or a device there would block the read (or never end it), and
+    // the list is not put in its place either.
+    if (existed && !QFileInfo(xbelPath).isFile()) {
+        return false;
+    }
     if (existed) {
         if (!oldFile.open(QIODevice::ReadOnly)) {
             return false;

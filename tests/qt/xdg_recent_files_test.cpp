@@ -1,6 +1,7 @@
 // The desktop's recently-used list: a new file in the GLib form, our
 // bookmark brought up to date in place with every other entry and
-// attribute kept, and a file that does not parse left as it is.
+// attribute kept, and a file that does not parse (or a pipe in its place)
+// left as it is.
 
 #include "app/desktop/xdg_recent_files.hpp"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace palmleaf::app;
 
@@ -240,6 +243,16 @@ class XdgRecentFilesTest : public QObject {
             QVERIFY2(!addToXdgRecentFiles(xbel, book, first), bytes.constData());
             QCOMPARE(readAll(xbel), bytes);
         }
+    }
+
+    void leavesAPipeInItsPlaceUnreadAndUnreplaced() {
+        // Opening a pipe to read would wait for a writer for ever.
+        ::alarm(30);
+        const QString xbel = folder_.filePath("pipe.xbel");
+        QCOMPARE(::mkfifo(QFile::encodeName(xbel).constData(), 0644), 0);
+        QVERIFY(!addToXdgRecentFiles(xbel, folder_.filePath("book.prc"), first));
+        ::alarm(0);
+        QVERIFY(QFileInfo(xbel).exists() && !QFileInfo(xbel).isFile());
     }
 
     void failsQuietlyWhereTheFolderCannotBeMade() {

@@ -1,5 +1,7 @@
 #include "support/run_command.hpp"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +13,8 @@ extern char** environ;
 
 namespace palmleaf::test {
 
-CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         int timeLimit) {
     CommandResult result;
     int outPipe[2];
     int errPipe[2];
@@ -45,7 +48,25 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
         std::string* sinks[2] = {&result.out, &result.err};
         int open = 2;
         char buffer[65536];
-        while (open > 0 && ::poll(fds, 2, -1) >= 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+        auto waitFor = [&]() -> int {
+            if (timeLimit <= 0) {
+                return -1;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        };
+        while (open > 0) {
+            const int ready = ::poll(fds, 2, waitFor());
+            if (ready < 0) {
+                break;
+            }
+            if (ready == 0) { // the time is up: its output ends with it
+                ::kill(pid, SIGKILL);
+                result.timedOut = true;
+                break;
+            }
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
                     const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);

@@ -16,12 +16,11 @@
 #include "bookwriter/palm_database.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
+#include "store/file_handle.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +225,32 @@ bool resolveLinks(const std::string& html, std::string& out, std::string& reason
     return true;
 }
 
+// The whole of the file at path, or why it cannot be had: through the
+// engine's file access, so that a pipe or a device is refused at once
+// instead of being waited on (or read without end).
+std::optional<std::string_view> readRegularFile(const std::string& path, std::string& bytes) {
+    FileHandle file;
+    switch (file.openRegularFile(path.c_str())) {
+    case FileFault::None:
+        break;
+    case FileFault::Folder:
+        return "it is a folder";
+    case FileFault::NotAFile:
+        return "it is not a regular file (a device, a pipe or a socket)";
+    default:
+        return "cannot be read";
+    }
+    const int64_t size = file.size();
+    if (size < 0) {
+        return "cannot be read";
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    if (file.readAt(0, bytes.data(), size) != size) {
+        return "cannot be read";
+    }
+    return std::nullopt;
+}
+
 int fail(std::string_view path, std::string_view reason) {
     std::fprintf(stderr, "palmleaf-cli pack: %.*s: %.*s\n", static_cast<int>(path.size()),
                  path.data(), static_cast<int>(reason.size()), reason.data());
@@ -280,13 +305,11 @@ int run(const Arguments& arguments) {
         return 2;
     }
     std::string in(files[0]), outPath(files[1]);
-    std::ifstream file(in, std::ios::binary);
-    if (!file) {
-        return fail(in, "cannot be read");
+    std::string bytes;
+    if (const auto fault = readRegularFile(in, bytes)) {
+        return fail(in, *fault);
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::string text = windows1252Text ? toWindows1252(bytes.str()) : bytes.str();
+    std::string text = windows1252Text ? toWindows1252(bytes) : bytes;
     const bool utf8 = mobi && isUtf8(text);
     if (endsWithIgnoreCase(in, ".html") || endsWithIgnoreCase(in, ".htm")) {
         std::string resolved, reason;
@@ -318,13 +341,10 @@ int run(const Arguments& arguments) {
         mobiBook.compression = huffCdic ? 17480 : store ? 1 : 2;
         mobiBook.exth = {bookwriter::exthText(503, title)};
         for (const std::string& picture : pictures) {
-            std::ifstream pictureFile(picture, std::ios::binary);
-            if (!pictureFile) {
-                return fail(picture, "cannot be read");
+            std::string data;
+            if (const auto fault = readRegularFile(picture, data)) {
+                return fail(picture, *fault);
             }
-            std::ostringstream pictureBytes;
-            pictureBytes << pictureFile.rdbuf();
-            const std::string data = pictureBytes.str();
             mobiBook.pictures.emplace_back(data.begin(), data.end());
         }
         book = bookwriter::mobiDatabase(mobiBook);
