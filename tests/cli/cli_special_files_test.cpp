@@ -125,7 +125,10 @@ TEST(CliSpecialFiles, ADamagedStateFileIsNamedAndTheBookOpensAtItsDefaults) {
                             "not one palmleaf reads (format 22)"),
               std::string::npos)
         << info.err;
-    EXPECT_NE(info.out.find("not used: defaults"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("(not used: its format number is not one palmleaf reads (format "
+                            "22); defaults)"),
+              std::string::npos)
+        << info.out;
     EXPECT_NE(info.out.find("fontSize:        10"), std::string::npos) << info.out;
     const CommandResult state = runCliWithin(timeLimit, {"state", book.statePath()});
     EXPECT_EQ(state.exitCode, 1);

@@ -23,22 +23,22 @@ constexpr const char* usage = "Usage: palmleaf-cli state [--json] FILE.qvn\n";
 
 void printHelp() {
     std::printf("%s"
-                "Prints every field of a reading-state file: format, positions, font size,\n"
-                "the three page states, the bookmarks with names, positions and states,\n"
-                "font name, joinLines, colours, columns and charset, and says where the\n"
-                "file ended early if it did. Fields the file does not hold show the\n"
-                "values a book would open with.\n\n"
+                "Prints every field of a reading-state file the reader would use: format,\n"
+                "positions, font size, the three page states, the bookmarks with names,\n"
+                "positions and states, font name, joinLines, colours, columns and\n"
+                "charset.\n\n"
                 "  --json   one JSON object: format (21, or 0 for the earlier form),\n"
                 "           pageStart, pageEnd, previousPageStart, fontSize,\n"
                 "           previousPageStartState, pageStartState, pageEndState (each an\n"
                 "           object of its ten fields), bookmarks (a list of {name, position,\n"
                 "           state}), fontName, joinLines, backgroundColour, textColour,\n"
-                "           columnCount, charsetCode, complete, and stoppedAt when the load\n"
-                "           stopped early; positions are [record, offset].\n\n"
-                "A file that cannot be opened as a regular file, or that the reader would\n"
-                "not use (empty, longer than any, another format, a field out of its\n"
-                "range, a place past any book's end, colours too close to be read), gives\n"
-                "a message naming the first reason and exit status 1.\n",
+                "           columnCount, charsetCode, complete; positions are\n"
+                "           [record, offset].\n\n"
+                "A file that cannot be opened as a regular file (a pipe or a device is\n"
+                "never waited on), or that the reader would not use (empty, longer than\n"
+                "any, another format, cut short, a field out of its range, a place past\n"
+                "any book's end, colours too close to be read), gives a message naming the\n"
+                "first reason, by the reader's own rule, and exit status 1.\n",
                 usage);
 }
 

@@ -10,6 +10,7 @@
 #include "store/state_file.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace palmleaf::cli {
 
@@ -56,10 +57,13 @@ void printOpeningState(const OpeningState& opening) {
                     openResultText(opening.result).c_str());
         return;
     }
-    std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(),
-                opening.stateLoaded                ? "loaded"
-                : isRefused(state.stateFileResult) ? "not used: defaults"
-                                                   : "none, or not newer than the book: defaults");
+    const std::string loaded = opening.stateLoaded ? "loaded"
+                               : isRefused(state.stateFileResult)
+                                   ? std::string("not used: ") +
+                                         stateFileResultText(state.stateFileResult).c_str() +
+                                         "; defaults"
+                                   : "none, or not newer than the book: defaults";
+    std::printf("stateFile:       %s (%s)\n", state.statePath.c_str(), loaded.c_str());
     std::printf("firstPage:       [%d, %d]\n", state.pageStart.record, state.pageStart.offset);
     std::printf("pageNumber:      %d (estimated for a %dx%d text area)\n", state.pageNumber,
                 nominalPageWidth, nominalPageBottom);
