@@ -162,7 +162,7 @@ PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32
         pagination.keep(markOfPage(state));
         const bool more = layOutAndTurn(state, surface);
         pagination.pageCount_ += 1;
-        pagination.percent_ = percentThrough(state, state.pageStart);
+        pagination.percent_ = progressThrough(state, state.pageStart);
         if (!more) {
             pagination.percent_ = 100;
             pagination.status_ = PaginationStatus::Done;

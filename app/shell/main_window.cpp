@@ -19,7 +19,6 @@
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "store/open_result.hpp"
-#include "store/text_cursor.hpp"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -210,7 +209,7 @@ void MainWindow::updatePageLabel() {
     } else {
         pagination_->follow(document_.openedBookPath(),
                             paginationSettingsOf(state, Size{view_->width(), view_->height()}));
-        const int percent = percentThrough(state, state.pageEnd);
+        const int percent = percentShown(state);
         if (Pagination* exact = pagination_->result()) {
             // The page shown is the one of the exact layout that holds its start.
             numberShownPage(state, *exact, pagination_->measure());

@@ -138,7 +138,7 @@ int32_t progressBarWidth(int32_t viewWidth, int32_t percent) {
 }
 
 void drawProgressBar(ReaderState& state, DrawingSurface& view) {
-    const int32_t percent = percentThrough(state, state.pageEnd);
+    const int32_t percent = percentShown(state);
     const Size size = view.viewSize();
     view.fillRectangle(Rect{0, size.height - progressBarHeight,
                             progressBarWidth(size.width, percent), size.height},

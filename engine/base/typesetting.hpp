@@ -78,6 +78,14 @@ struct TypesettingFlags {
     // Forward walks on again, rather than Back going to the page the last
     // jump left (which, being a jump itself, alternates between two pages).
     bool jumpHistory = false;
+    // The percentage read through the book (the page label's and the
+    // progress bar's) counts against the length of the text record 0
+    // declares, not against the stored length of the file's last record.
+    bool textLengthProgress = false;
+    // The last page is the last one that draws anything: a page after
+    // which only markup remains that draws nothing of its own (closing
+    // tags, empty anchors, a page break) has no blank page after it.
+    bool noBlankLastPage = false;
 
     friend bool operator==(const TypesettingFlags&, const TypesettingFlags&) = default;
 };

@@ -4,8 +4,14 @@
 #include "layout/line_layout.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/word_start.hpp"
+#include "markup/scanner.hpp"
+#include "markup/tag.hpp"
 #include "store/text_cursor.hpp"
 #include "surface/drawing_surface.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace palmleaf {
 
@@ -82,6 +88,102 @@ void goToPlainPosition(LayoutState& state, DrawingSurface& surface, BookPosition
 
 } // namespace
 
+namespace {
+
+// Opening tags that draw nothing of their own: what they style, break or
+// link is drawn only with the words after them. Any other opening tag (a
+// picture, a rule, a list item's marker, a table) may draw by itself.
+// A name is looked up without the "/" of a tag written closed ("<BR/>").
+constexpr std::array<std::string_view, 39> tagsWithoutInk{
+    "A",      "ABBR",   "B",     "BIG",   "BLOCKQUOTE", "BODY",
+    "BR",     "CENTER", "CITE",  "CODE",  "DD",         "DFN",
+    "DIV",    "DL",     "DT",    "EM",    "FONT",       "H1",
+    "H2",     "H3",     "H4",    "H5",    "H6",         "HTML",
+    "I",      "KBD",    "NOTAG", "OL",    "P",          "MBP:PAGEBREAK",
+    "Q",      "S",      "SAMP",  "SMALL", "SPAN",       "STRIKE",
+    "STRONG", "U",      "UL"};
+
+bool drawsNothingAlone(std::string_view name) {
+    if (!name.empty() && name.back() == '/') {
+        name.remove_suffix(1);
+    }
+    return std::find(tagsWithoutInk.begin(), tagsWithoutInk.end(), name) != tagsWithoutInk.end();
+}
+
+// Whether anything that draws lies at or after position in an HTML book: a
+// word (an entity included), or an opening tag that may draw by itself.
+// Comments and closing tags draw nothing. Moves the cursor; what the scans
+// keep for the next one is put back, so the composition after reads the
+// page as if nothing had looked ahead.
+bool inkRemainsAt(LayoutState& state, BookPosition position) {
+    const ScanState kept = state;
+    setCursor(state, position);
+    Token token;
+    bool ink = true;
+    // Each scan moves on; the bound only guards a scan that would not.
+    const int64_t scanLimit = int64_t{state.textRecordCount} * state.recordSize + 1;
+    for (int64_t scans = 0; scans <= scanLimit; ++scans) {
+        token.length = 0;
+        const bool more = scanForward(state, token);
+        if (token.length > 0 && token.isText) {
+            break;
+        }
+        if (token.length > 0 && !token.inComment) {
+            TagRecord tag;
+            parseTag(state, token, tag);
+            if (tag.isOpening && !drawsNothingAlone(tag.name.view())) {
+                break;
+            }
+        }
+        if (!more) {
+            ink = false;
+            break;
+        }
+    }
+    static_cast<ScanState&>(state) = kept;
+    return ink;
+}
+
+} // namespace
+
+int16_t progressThrough(const LayoutState& state, BookPosition position) {
+    return state.typesetting.textLengthProgress ? percentThroughText(state, position)
+                                                : percentThrough(state, position);
+}
+
+namespace {
+
+// Whether the page shown is the last: past its end lies no text, or (with
+// noBlankLastPage) nothing that draws. Moves the cursor.
+bool isLastPage(LayoutState& state) {
+    if (isPastLastRecord(state, state.pageEnd.record)) {
+        return true;
+    }
+    // The page end of the last page may still lie inside the text: before
+    // an empty last record, or before blanks that make no line. A page end
+    // that does not lie after the start would show this page again.
+    if (linear(state, state.pageEnd) <= linear(state, state.pageStart) ||
+        !textRemainsAt(state, state.pageEnd)) {
+        return true;
+    }
+    // Nor a page of nothing but markup that draws nothing, as a page break
+    // before the closing tags leaves.
+    return state.typesetting.noBlankLastPage && state.documentKind == DocumentKind::Html &&
+           !inkRemainsAt(state, state.pageEnd);
+}
+
+} // namespace
+
+int16_t percentShown(LayoutState& state) {
+    if (!state.typesetting.textLengthProgress || isNoPosition(state.pageEnd)) {
+        return progressThrough(state, state.pageEnd);
+    }
+    const BookPosition cursor = state.cursor;
+    const bool last = isLastPage(state);
+    state.cursor = cursor;
+    return last ? int16_t{100} : progressThrough(state, state.pageEnd);
+}
+
 bool textRemainsAt(StoreState& state, BookPosition position) {
     setCursor(state, position);
     uint8_t byte = 0;
@@ -94,14 +196,7 @@ bool textRemainsAt(StoreState& state, BookPosition position) {
 }
 
 bool nextPage(LayoutState& state, DrawingSurface& surface) {
-    if (state.turnPending || isPastLastRecord(state, state.pageEnd.record)) {
-        return false;
-    }
-    // The page end of the last page may still lie inside the text: before
-    // an empty last record, or before blanks that make no line. A page end
-    // that does not lie after the start would show this page again.
-    if (linear(state, state.pageEnd) <= linear(state, state.pageStart) ||
-        !textRemainsAt(state, state.pageEnd)) {
+    if (state.turnPending || isLastPage(state)) {
         return false;
     }
     dropPageEndLimit(state);

@@ -127,4 +127,16 @@ bool goForward(LayoutState& state, DrawingSurface& surface);
 // after position. Moves the cursor.
 [[nodiscard]] bool textRemainsAt(StoreState& state, BookPosition position);
 
+// How far through the book position lies, 0 to 100, as the typesetting
+// counts it: percentThrough, or with textLengthProgress percentThroughText
+// (store/text_cursor.hpp).
+[[nodiscard]] int16_t progressThrough(const LayoutState& state, BookPosition position);
+
+// The percentage of the page shown, which the page label and the progress
+// bar both show: progressThrough its end; with textLengthProgress 100 on
+// the last page (nextPage refuses to turn from it), whose end may lie
+// before markup that draws nothing. Reads the text after the page (the
+// cursor is put back).
+[[nodiscard]] int16_t percentShown(LayoutState& state);
+
 } // namespace palmleaf

@@ -229,6 +229,7 @@ OpenResult readDescriptionRecord(RecordState& state) {
     // Text records that the record list does not hold cannot be read.
     state.textRecordCount = std::min<int32_t>(readBigEndian16(fixed + 8), state.lastRecordIndex);
     state.recordSize = readBigEndian16(fixed + 10);
+    state.declaredTextLength = readBigEndian32(fixed + 4);
 
     // Entries that would run past the end of the record are not read.
     const int64_t room = (end - start - descriptionFixedSize) / headerEntrySize;
@@ -280,6 +281,7 @@ OpenResult openBookFile(ContainerState& state, const char* path) {
 OpenResult openContainer(RecordState& state) {
     state.compressed = false;
     state.isMobi = false;
+    state.declaredTextLength = 0;
     state.mobiVerdict = MobiVerdict::NotMobi;
     state.huffCdic.clear();
     state.leadingOffsets.clear();

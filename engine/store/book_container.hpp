@@ -78,6 +78,9 @@ struct ContainerState {
     int32_t compression = 0; // the description record's compression field as stored
     int32_t textRecordCount = 0;
     int32_t recordSize = 0;
+    // The length of the whole text as record 0 gives it (PalmDOC and MOBI
+    // alike: its bytes 4-7), whatever it says.
+    int64_t declaredTextLength = 0;
     FixedList<HeaderEntry, maxHeaderEntries> headerEntries; // count() is headerEntryCount
     FixedList<uint32_t, heldRecordOffsets> leadingOffsets;  // of records 0, 1, ... as checked
     FixedArray<uint8_t, maxRecordText> recordBuffer;

@@ -145,6 +145,7 @@ OpenResult readMobiDescription(RecordState& state, int64_t start, int64_t end) {
     // Text records that the record list does not hold cannot be read.
     state.textRecordCount = std::min<int32_t>(header.textRecordCount, state.lastRecordIndex);
     state.recordSize = header.recordSize;
+    state.declaredTextLength = header.textLength;
     state.headerEntries.clear();
     if (!header.metadata.updatedTitle.empty()) {
         state.title.assign(header.metadata.updatedTitle.view());

@@ -191,4 +191,19 @@ int16_t percentThrough(const ContainerState& state, BookPosition position) {
     return static_cast<int16_t>(std::clamp(percent, 0.0, 100.0));
 }
 
+int16_t percentThroughText(const ContainerState& state, BookPosition position) {
+    const int64_t length = state.declaredTextLength;
+    const int64_t fullRecords = int64_t{state.textRecordCount} * state.recordSize;
+    if (state.textRecordCount <= 0 || state.recordSize <= 0 ||
+        length <= fullRecords - state.recordSize || length > fullRecords) {
+        return percentThrough(state, position);
+    }
+    if (isPastLastRecord(state, position.record)) {
+        return 100;
+    }
+    const double percent =
+        linearOffset(state, position.record, position.offset) * 100.0 / static_cast<double>(length);
+    return static_cast<int16_t>(std::clamp(percent, 0.0, 100.0));
+}
+
 } // namespace palmleaf

@@ -44,5 +44,14 @@ BookPosition positionFromLinear(const ContainerState& state, int32_t linear);
 BookPosition positionOfPage(const ContainerState& state, int32_t page, PageArea area);
 int32_t estimatePageNumber(const ContainerState& state, BookPosition position, PageArea area);
 int16_t percentThrough(const ContainerState& state, BookPosition position);
+// The same against the length of the text itself: the length record 0
+// declares, when it fits the text records (more than all records but the
+// last hold, at most all of them full). percentThrough divides by the
+// stored length of the file's last record in place of the last text
+// record's, which is a picture's or a closing record's in many books and,
+// until that record has been read, its compressed length; so the same
+// page reads two percentages before and after. Where the declared length
+// does not fit, percentThrough.
+int16_t percentThroughText(const ContainerState& state, BookPosition position);
 
 } // namespace palmleaf

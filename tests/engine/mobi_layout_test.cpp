@@ -1,12 +1,14 @@
 // MOBI books on the page, with FakeSurface's fixed metrics (at size 10 a
 // byte is 5 pixels wide and a line of words 12 pixels high; the text area
-// begins at y = 5): page breaks, paragraph spacing, and pictures measured
-// from their headers, scaled to the column and drawn whole or as a box.
+// begins at y = 5): page breaks (and the blank page one may leave at the
+// end), paragraph spacing, and pictures measured from their headers,
+// scaled to the column and drawn whole or as a box.
 
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "layout/page_composition.hpp"
 #include "layout/paging.hpp"
+#include "markup/typesetting_state.hpp"
 #include "reader_state.hpp"
 #include "store/text_cursor.hpp"
 #include "support/bmp_builder.hpp"
@@ -249,6 +251,48 @@ TEST(MobiLayout, PicturesAreScaledToTheColumnAndDrawnWhole) {
                 {{'G', 'I', 'F', '8', '9', 'a', 0}});
     broken.compose();
     EXPECT_TRUE(broken.surface.logOf("drawEncodedPicture").empty());
+}
+
+// A page break near the end of the book followed by markup that draws
+// nothing leaves a blank page after it in Classic, as designed; with
+// noBlankLastPage the page before the break is the last. Anything that
+// draws after the break (a word, an entity, a rule, a picture) still
+// makes a page of its own, in both.
+TEST(MobiLayout, NoBlankLastPageAfterATrailingPageBreak) {
+    struct Case {
+        std::string tail; // after the break
+        int pages;        // with the flag; Classic: 2
+    };
+    const Case cases[] = {
+        {"</p></body></html>", 1},
+        {"<a ></a> <a ></a> <a ></a></body></html>", 1},
+        {"<p><b><font size=\"5\"></font></b></p><br><div></div>", 1},
+        {"<!-- the end --></body></html>", 1},
+        {"<mbp:pagebreak/></body></html>", 1},
+        {"<p>w999</p></body></html>", 2},
+        {"&amp;</body></html>", 2},
+        {"<hr></body></html>", 2},
+        {"<img recindex=\"00001\"></body></html>", 2},
+    };
+    TypesettingFlags flag;
+    flag.noBlankLastPage = true;
+    for (const Case& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(c.tail + (on ? " with the flag" : " in Classic"));
+            Book book("<p>" + words(3) + "</p>" + std::string(pageBreak) + c.tail, viewFor(10),
+                      true, {png(20, 10)});
+            setTypesetting(book.s(), on ? flag : TypesettingFlags{});
+            int pages = 1;
+            book.compose();
+            while (pages < 10 && nextPage(book.s(), book.surface)) {
+                book.compose();
+                ++pages;
+            }
+            EXPECT_EQ(pages, on ? c.pages : 2);
+            // Turning back from the last page reaches the first.
+            EXPECT_EQ(previousPage(book.s(), book.surface), pages > 1);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "reader_state.hpp"
+#include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace palmleaf;
 using namespace palmleaf::test;
@@ -216,4 +219,61 @@ TEST(Positions, PercentThroughUsesThePictureRecordLengthInABookWithPictures) {
     ASSERT_TRUE(openContainerAt(*state, book.path()));
     EXPECT_EQ(state->lastRecordLength, 1000);
     EXPECT_EQ(percentThrough(*state, {1, 0}), 80); // 4096 * 100 / 5096
+}
+
+// Refined's percentage divides by the text's own length, the one record 0
+// declares: the same position reads the same before and after the last
+// text record has been read (when its stored, compressed length is the
+// design's divisor) and whatever record ends the file (a picture). A
+// declared length the text records cannot hold is not believed.
+TEST(Positions, PercentThroughTextCountsAgainstTheTextsOwnLength) {
+    const std::string text = pattern(2 * 4096 + 3000);
+    struct Case {
+        const char* name;
+        BookBuilder book;
+        std::optional<uint32_t> declared; // patched over record 0's
+        int16_t expected;                 // at {1, 0}
+    };
+    const Case cases[] = {
+        {"compressed", BookBuilder().compressed().text(text), {}, 36},
+        {"with a picture after it",
+         BookBuilder().text(text).extraRecord(std::vector<uint8_t>(100, 0)),
+         {},
+         36},
+        {"declared longer than its records hold", BookBuilder().compressed().text(text),
+         3 * 4096 + 1, -1},
+        {"declared as short as two records", BookBuilder().compressed().text(text), 2 * 4096, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = c.book.build();
+        if (c.declared) {
+            putBigEndian32(bytes, recordOffset(bytes, 0) + 4, *c.declared);
+        }
+        TempBook book(bytes);
+        auto state = makeReaderState();
+        ASSERT_TRUE(openContainerAt(*state, book.path()));
+        // 4096 * 100 / 11192, or as the design counts.
+        const auto check = [&state, &c] {
+            EXPECT_EQ(percentThroughText(*state, {1, 0}),
+                      c.expected >= 0 ? c.expected : percentThrough(*state, {1, 0}));
+        };
+        check();
+        setCursor(*state, {2, 0});
+        uint8_t byte = 0;
+        ASSERT_TRUE(readNextChar(*state, byte)); // the last text record is read
+        check();
+        EXPECT_EQ(percentThroughText(*state, {3, 0}), 100);
+    }
+    // Before the last record is read the design divides by its stored
+    // length, after it by its decoded one: the two this one replaces.
+    TempBook compressed(BookBuilder().compressed().text(text));
+    auto state = makeReaderState();
+    ASSERT_TRUE(openContainerAt(*state, compressed.path()));
+    const int16_t before = percentThrough(*state, {1, 0});
+    setCursor(*state, {2, 0});
+    uint8_t byte = 0;
+    ASSERT_TRUE(readNextChar(*state, byte));
+    EXPECT_GT(before, percentThrough(*state, {1, 0}));
+    EXPECT_EQ(percentThrough(*state, {1, 0}), percentThroughText(*state, {1, 0}));
 }

@@ -2,7 +2,8 @@
 // done, the page label reads "Pg. n of N" with the count a pagination on
 // the same surface gives, page turns keep n exact, go to page lands on the
 // true start of the page asked for, and a new size of the view starts the
-// count again (the estimate, "Pg. ~n", stands meanwhile).
+// count again (the estimate, "Pg. ~n", stands meanwhile). In Refined the
+// count has no blank last page and the percentage is the text's own.
 
 #include "app/commands/resources.hpp"
 #include "app/desktop/typesetting_menu.hpp"
@@ -18,6 +19,7 @@
 #include "surface/measuring_surface.hpp"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QSettings>
@@ -134,6 +136,58 @@ class BackgroundPaginationTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             label(reader).contains(QStringLiteral(" of ") + QString::number(wider.size()) + "\n"),
             20000);
+    }
+
+    // Refined: a book whose last page break is followed only by closing
+    // tags and empty anchors has no blank page after it, and the page
+    // label's percentage counts against the length of the text record 0
+    // declares, the same on opening and after End and Home, and 100 on
+    // the last page. (Classic divides by the stored length of the file's
+    // last record: the 4-byte record that ends a MOBI book, or the last
+    // text record still compressed until End reads it.)
+    void thePercentageAndTheCountAreTheTexts_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("pages"); // 0: as a pagination here counts them
+        QTest::newRow("pictures") << QStringLiteral("mobi/pictures_kf7.mobi") << 2;
+        QTest::newRow("compressed") << QStringLiteral("charset/apropos_it_cp1252.pdb") << 0;
+    }
+
+    void thePercentageAndTheCountAreTheTexts() {
+        QFETCH(QString, book);
+        QFETCH(int, pages);
+        QSettings().setValue(typesettingKey, QStringLiteral("refined"));
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString copy = reader.copy(testDataPath(book.toUtf8().constData()));
+        reader.start(copy);
+        reader.activate();
+        ReaderState& state = reader.state();
+        QVERIFY(state.bookOpen);
+        const QSize view = reader.window().view()->size();
+        const auto counted = static_cast<int>(pageStartsFor(copy, state, view).size());
+        if (pages == 0) {
+            pages = counted;
+        }
+        QCOMPARE(counted, pages);
+        // The text's length from record 0 (bytes 4-7), read here.
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto byte = [&bytes](qsizetype at) { return static_cast<uint8_t>(bytes.at(at)); };
+        const qsizetype record0 = byte(78) << 24 | byte(79) << 16 | byte(80) << 8 | byte(81);
+        const qint64 length = qint64{byte(record0 + 4)} << 24 | byte(record0 + 5) << 16 |
+                              byte(record0 + 6) << 8 | byte(record0 + 7);
+        const qint64 end = qint64{state.pageEnd.record} * state.recordSize + state.pageEnd.offset;
+        QVERIFY(length > 0 && end < length);
+        const QString percent = QStringLiteral("\n%1%").arg(end * 100 / length);
+        QVERIFY2(label(reader).endsWith(percent), qPrintable(label(reader))); // by the estimate
+        reader.runPagination();
+        const QString firstPage = QStringLiteral("Pg. 1 of %1").arg(pages) + percent;
+        QTRY_COMPARE_WITH_TIMEOUT(label(reader), firstPage, 20000);
+        reader.key(Qt::Key_End);
+        QTRY_COMPARE(label(reader), QStringLiteral("Pg. %1 of %1\n100%").arg(pages));
+        reader.key(Qt::Key_Home);
+        QTRY_COMPARE(label(reader), firstPage);
     }
 };
 

@@ -130,7 +130,7 @@ int parseOptions(const Arguments& arguments, Options& options) {
 
 void drawProgressBar(ReaderState& state, DrawingSurface& surface) {
     const Size view = surface.viewSize();
-    const int64_t filled = int64_t{view.width} * percentThrough(state, state.pageEnd) / 100;
+    const int64_t filled = int64_t{view.width} * percentShown(state) / 100;
     if (filled > 0) {
         surface.fillRectangle(
             {0, view.height - progressBarRows, static_cast<int32_t>(filled), view.height},
