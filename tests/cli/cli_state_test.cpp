@@ -125,6 +125,30 @@ TEST(CliState, NamesTheFirstReasonTheReaderRefusesAFile) {
     }
 }
 
+TEST(CliState, WithItsBookThePlacesAreCheckedAsTheReaderChecksThem) {
+    // A place in the fifth record: inside what any book may hold, past the
+    // end of a two-record book.
+    BookFile book;
+    StateFileReference r;
+    r.pageStart = {5, 10};
+    const std::string path = book.folder.write("story.qvn", r.file());
+    EXPECT_EQ(runCli({"state", path}).exitCode, 0);
+    const CommandResult checked = runCli({"state", "--book", book.path, path});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_EQ(checked.err, "palmleaf-cli state: " + path +
+                               ": not used by the reader: it holds a place outside the book "
+                               "(pageStart [5, 10])\n");
+    setModificationTime(path, 10);
+    const CommandResult info = runCli({"info", "--typesetting", "classic", book.path});
+    EXPECT_NE(info.err.find("it holds a place outside the book (pageStart [5, 10])"),
+              std::string::npos)
+        << info.err;
+    const CommandResult noBook = runCli({"state", "--book", book.folder.file("none.pdb"), path});
+    EXPECT_EQ(noBook.exitCode, 1);
+    EXPECT_NE(noBook.err.find("none.pdb: the file does not exist"), std::string::npos)
+        << noBook.err;
+}
+
 TEST(CliState, ErrorsAndUsage) {
     const CommandResult missing = runCli({"state", "/nonexistent/story.qvn"});
     EXPECT_EQ(missing.exitCode, 1);

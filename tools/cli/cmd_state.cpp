@@ -4,6 +4,8 @@
 // reader's own rule (acceptStateFile). The file is read whatever its age:
 // the check against the book belongs to opening.
 
+#include "book_open.hpp"
+#include "cli/book_refusal.hpp"
 #include "cli/command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/json_output.hpp"
@@ -19,7 +21,7 @@ namespace palmleaf::cli {
 
 namespace {
 
-constexpr const char* usage = "Usage: palmleaf-cli state [--json] FILE.qvn\n";
+constexpr const char* usage = "Usage: palmleaf-cli state [--json] [--book BOOK] FILE.qvn\n";
 
 void printHelp() {
     std::printf("%s"
@@ -33,7 +35,9 @@ void printHelp() {
                 "           object of its ten fields), bookmarks (a list of {name, position,\n"
                 "           state}), fontName, joinLines, backgroundColour, textColour,\n"
                 "           columnCount, charsetCode, complete; positions are\n"
-                "           [record, offset].\n\n"
+                "           [record, offset].\n"
+                "  --book BOOK  check its places against BOOK's text, as the reader does\n"
+                "           when it opens BOOK; without it, against the most any book holds\n\n"
                 "A file that cannot be opened as a regular file (a pipe or a device is\n"
                 "never waited on), or that the reader would not use (empty, longer than\n"
                 "any, another format, cut short, a field out of its range, a place past\n"
@@ -160,8 +164,13 @@ void printState(const ReaderState& state, const StateLoadReport& report) {
 
 int run(const Arguments& arguments) {
     bool json = false;
+    std::string book;
     CommandLine line;
     line.flag("--json", json);
+    line.value("--book", [&book](std::string_view value) {
+        book.assign(value);
+        return !value.empty();
+    });
     const ParsedLine parsed = line.parse(arguments);
     if (parsed.help) {
         printHelp();
@@ -172,6 +181,15 @@ int run(const Arguments& arguments) {
         return status;
     }
     const std::string& path = paths.front();
+    TextExtent extent; // any book's
+    if (!book.empty()) {
+        auto bookState = makeReaderState();
+        if (const OpenResult opened = openBookContainer(*bookState, book); !opened) {
+            printRefusal("state", book, opened);
+            return 1;
+        }
+        extent = textExtentOf(*bookState);
+    }
     auto state = makeReaderState();
     setStateDefaults(*state);
     if (const StateFileResult opened = openStateFileAt(*state, path);
@@ -182,8 +200,8 @@ int run(const Arguments& arguments) {
         return 1;
     }
     StateLoadReport report;
-    // The reader's rule, its places checked against the most any book holds.
-    if (const StateFileResult verdict = readOpenStateFile(*state, report, TextExtent{});
+    // The reader's rule, its places checked against the book's text.
+    if (const StateFileResult verdict = readOpenStateFile(*state, report, extent);
         isRefused(verdict)) {
         std::fprintf(stderr, "palmleaf-cli state: %s: not used by the reader: %s\n", path.c_str(),
                      stateFileResultText(verdict).c_str());
