@@ -58,7 +58,8 @@ struct HuffCdicDecoded {
     int32_t length = 0; // bytes written
     HuffCdicOutcome outcome = HuffCdicOutcome::Whole;
     // Codes read at every level, a kept phrase counted as the codes that
-    // decoding it afresh reads: at most huffCdicStepsPerByte * (length + 1).
+    // decoding it whole afresh reads (even where a full output cuts its
+    // copy): at most huffCdicStepsPerByte * (length + 1).
     uint64_t steps = 0;
 };
 
