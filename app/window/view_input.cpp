@@ -82,7 +82,11 @@ void turnOrJump(ReaderState& state, DrawingSurface& view, int32_t x, int32_t y) 
         }
         return;
     }
-    const int32_t offset = bandOffset(x, state.recordSize, state.textRecordCount, width);
+    const int64_t byLength = progressBarOffset(state, x, width);
+    const int32_t offset =
+        byLength >= 0
+            ? static_cast<int32_t>(std::min<int64_t>(byLength, std::numeric_limits<int32_t>::max()))
+            : bandOffset(x, state.recordSize, state.textRecordCount, width);
     (void)goToNearPosition(
         state, view, offset > 0 ? positionFromLinear(state, offset) : rewindToLowerBound(state));
     view.redrawNow();

@@ -184,6 +184,14 @@ int16_t percentShown(LayoutState& state) {
     return last ? int16_t{100} : progressThrough(state, state.pageEnd);
 }
 
+int64_t progressBarOffset(const LayoutState& state, int32_t x, int32_t width) {
+    const int64_t length = state.typesetting.textLengthProgress ? fittingTextLength(state) : 0;
+    if (length == 0 || width <= 0) {
+        return -1;
+    }
+    return std::clamp<int64_t>(length * x / width, 0, length);
+}
+
 bool textRemainsAt(StoreState& state, BookPosition position) {
     setCursor(state, position);
     uint8_t byte = 0;

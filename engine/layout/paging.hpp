@@ -139,4 +139,11 @@ bool goForward(LayoutState& state, DrawingSurface& surface);
 // cursor is put back).
 [[nodiscard]] int16_t percentShown(LayoutState& state);
 
+// Where a tap x pixels along a progress bar `width` pixels wide lands, as
+// a linear offset, with textLengthProgress: x / width of the way through
+// the length the bar is drawn against, so that a tap lands where the bar
+// shows that place. -1 otherwise, or where that length does not fit the
+// text records: the design's offset by the records' full size applies.
+[[nodiscard]] int64_t progressBarOffset(const LayoutState& state, int32_t x, int32_t width);
+
 } // namespace palmleaf

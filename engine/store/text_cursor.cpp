@@ -191,11 +191,19 @@ int16_t percentThrough(const ContainerState& state, BookPosition position) {
     return static_cast<int16_t>(std::clamp(percent, 0.0, 100.0));
 }
 
-int16_t percentThroughText(const ContainerState& state, BookPosition position) {
+int64_t fittingTextLength(const ContainerState& state) {
     const int64_t length = state.declaredTextLength;
     const int64_t fullRecords = int64_t{state.textRecordCount} * state.recordSize;
     if (state.textRecordCount <= 0 || state.recordSize <= 0 ||
         length <= fullRecords - state.recordSize || length > fullRecords) {
+        return 0;
+    }
+    return length;
+}
+
+int16_t percentThroughText(const ContainerState& state, BookPosition position) {
+    const int64_t length = fittingTextLength(state);
+    if (length == 0) {
         return percentThrough(state, position);
     }
     if (isPastLastRecord(state, position.record)) {

@@ -53,5 +53,8 @@ int16_t percentThrough(const ContainerState& state, BookPosition position);
 // page reads two percentages before and after. Where the declared length
 // does not fit, percentThrough.
 int16_t percentThroughText(const ContainerState& state, BookPosition position);
+// The declared length percentThroughText divides by; 0 where it does not
+// fit the text records.
+int64_t fittingTextLength(const ContainerState& state);
 
 } // namespace palmleaf

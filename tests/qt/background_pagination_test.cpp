@@ -142,9 +142,9 @@ class BackgroundPaginationTest : public QObject {
     // tags and empty anchors has no blank page after it, and the page
     // label's percentage counts against the length of the text record 0
     // declares, the same on opening and after End and Home, and 100 on
-    // the last page. (Classic divides by the stored length of the file's
-    // last record: the 4-byte record that ends a MOBI book, or the last
-    // text record still compressed until End reads it.)
+    // the last page; a tap on the progress bar lands where it shows. (Classic divides by the stored
+    // length of the file's last record: the 4-byte record that ends a MOBI book, or the last text
+    // record still compressed until End reads it.)
     void thePercentageAndTheCountAreTheTexts_data() {
         QTest::addColumn<QString>("book");
         QTest::addColumn<int>("pages"); // 0: as a pagination here counts them
@@ -188,6 +188,16 @@ class BackgroundPaginationTest : public QObject {
         QTRY_COMPARE(label(reader), QStringLiteral("Pg. %1 of %1\n100%").arg(pages));
         reader.key(Qt::Key_Home);
         QTRY_COMPARE(label(reader), firstPage);
+        // A tap three quarters along the progress bar lands on the page
+        // that holds three quarters of the text, as the bar draws it.
+        const qint64 target = length * 3 / 4;
+        reader.tap(state.pageWidth * 3 / 4, view.height() - 2);
+        QTRY_VERIFY(label(reader) != firstPage);
+        const qint64 start =
+            qint64{state.pageStart.record} * state.recordSize + state.pageStart.offset;
+        const qint64 after = qint64{state.pageEnd.record} * state.recordSize + state.pageEnd.offset;
+        QVERIFY2(start <= target && target < after,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(start).arg(target).arg(after)));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/commands/resources.hpp"
 #include "app/core/reader_document.hpp"
+#include "app/desktop/typesetting_menu.hpp"
 #include "app/reader_framework.hpp"
 #include "app/shell/help_book.hpp"
 #include "app/shell/help_window.hpp"
@@ -154,6 +155,9 @@ class ReaderShellTest : public QObject {
     }
 
     void theBottomBandJumpsThroughTheBook() {
+        // The design's band, by the records' full size (Refined's follows
+        // the text's length: background_pagination_test).
+        QSettings().setValue(typesettingKey, QStringLiteral("classic"));
         QTemporaryDir folder;
         Reader reader(folder);
         reader.start(reader.copy(testDataPath("plain/gpl3_t2p.pdb")));
