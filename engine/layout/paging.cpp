@@ -65,17 +65,24 @@ void beginAt(LayoutState& state, const ExactPage& page) {
     state.pageNumber = page.number;
 }
 
-// The exact page before the page shown, when the page shown begins where
-// an exact page does (a jump landed on it) and the exact pages are known.
+// The exact page to turn back to, when the exact pages are known: the one
+// before the page shown when that begins where an exact page does (a jump
+// or a turn landed on it); otherwise, when no page before it is kept, the
+// exact page that holds the text just before it, so that nothing is left
+// out and the turns after it walk the exact pages. False without them.
 bool exactPageBefore(LayoutState& state, ExactPage& before) {
     ExactPage shown;
     if (!state.exactPages || isAtOrBeforeLowerBound(state, state.pageStart) ||
-        !state.exactPages->pageHolding(state.pageStart, shown) || shown.number < 2 ||
-        shown.mark.start != state.pageStart) {
+        !state.exactPages->pageHolding(state.pageStart, shown)) {
+        return false;
+    }
+    const bool onExactPage = shown.mark.start == state.pageStart;
+    if (onExactPage ? shown.number < 2 : !isNoPosition(state.previousPageStart)) {
         return false;
     }
     const BookPosition justBefore = positionFromLinear(state, linear(state, state.pageStart) - 1);
-    return state.exactPages->pageHolding(justBefore, before) && before.number == shown.number - 1;
+    return state.exactPages->pageHolding(justBefore, before) && before.number >= 1 &&
+           (!onExactPage || before.number == shown.number - 1);
 }
 
 void goToPlainPosition(LayoutState& state, DrawingSurface& surface, BookPosition position) {
@@ -226,9 +233,7 @@ bool previousPage(LayoutState& state, DrawingSurface& surface) {
     bool moved = false;
     dropPageEndLimit(state);
     ExactPage before;
-    if (isNoPosition(state.previousPageStart) && exactPageBefore(state, before)) {
-        // The page shown is an exact page (a jump landed there): the one
-        // before it is the exact page that ends where it begins.
+    if (exactPageBefore(state, before)) {
         beginAt(state, before);
         turned(state, surface);
         return true;

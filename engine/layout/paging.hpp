@@ -41,11 +41,13 @@ inline constexpr int32_t nearPositionReach = 100;
 // on the last page or while a change waits to be drawn.
 bool nextPage(LayoutState& state, DrawingSurface& surface);
 
-// The page before: the kept previous page when there is one; otherwise,
-// when the page shown begins where an exact page does and the exact pages
-// are known (exact_pages.hpp), the exact page before it; otherwise a
-// backward pass at the next composition. At the lower bound nothing moves,
-// but the page is redrawn. False when the page start stays where it is.
+// The page before. With the exact pages known (exact_pages.hpp): the exact
+// page before the page shown when that begins where an exact page does,
+// whatever page is kept; else the kept previous page, or without one the
+// exact page that holds the text just before the page shown. Without them:
+// the kept previous page when there is one, otherwise a backward pass at
+// the next composition. At the lower bound nothing moves, but the page is
+// redrawn. False when the page start stays where it is.
 bool previousPage(LayoutState& state, DrawingSurface& surface);
 
 // The page that starts at position with pageState as its start style. The

@@ -2,7 +2,8 @@
 // start of the exact page that holds its target, in the state that page
 // begins in, and turning forward and back from there walks the exact pages;
 // without an index, or with one that does not answer, every jump lands as
-// it always did. In the Refined typesetting a page reached by a jump is
+// it always did. Turning back with them walks the exact pages from any page
+// shown. In the Refined typesetting a page reached by a jump is
 // drawn as turning onto it drew it. A find shows the lines above it: a line or two before its
 // own without the exact pages, its exact page with them; the next search
 // goes on from the find while its page is shown.
@@ -216,6 +217,73 @@ TEST(ExactJumps, EveryJumpLandsOnTheExactPageThatHoldsItsTargetAndTurnsWalkThem)
     }
 }
 
+TEST(ExactJumps, TurningBackWalksTheExactPagesFromAPageOffTheirList) {
+    // Refined lands a link with its target's line on top, where no exact
+    // page begins. Turning back from there shows the exact page that holds
+    // the text just before it (nothing is left out), and from it the exact
+    // pages one by one; turning forward from the landing and back again
+    // returns to the landing, the page kept.
+    Book book(text(), flagsFor(Typesetting::Refined));
+    ReaderState& state = book.s();
+    const FakeIndex& index = *book.index;
+    ASSERT_GT(index.count(), 6);
+    state.exactPages = book.index.get();
+    for (int32_t n = 3; n + 1 < index.count(); ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        const BookPosition target = book.at(book.linear(index.mark(n + 1).start) - 3);
+        const auto land = [&] {
+            state.pageStart = state.lowerBound;
+            book.compose();
+            EXPECT_TRUE(jumpToTarget(state, book.surface, target, LayoutSnapshot{}));
+            book.compose();
+        };
+        land();
+        const BookPosition landing = state.pageStart;
+        ASSERT_NE(landing, index.mark(n).start);
+        ASSERT_TRUE(previousPage(state, book.surface));
+        expectOnExactPage(book, state, n);
+        book.compose();
+        ASSERT_TRUE(previousPage(state, book.surface));
+        expectOnExactPage(book, state, n - 1);
+        book.compose();
+        EXPECT_EQ(state.pageEnd, index.mark(n).start);
+
+        land();
+        ASSERT_TRUE(nextPage(state, book.surface));
+        book.compose();
+        ASSERT_TRUE(previousPage(state, book.surface));
+        EXPECT_EQ(state.pageStart, landing);
+    }
+}
+
+TEST(ExactJumps, OnAnExactPageTurningBackShowsTheExactPageBeforeWhateverPageIsKept) {
+    // A turn forward from a page off the list may end where an exact page
+    // begins; the page kept as the one before it is then not the exact
+    // page before. Turning back goes to the exact one, in either
+    // typesetting.
+    for (const Typesetting typesetting : {Typesetting::Classic, Typesetting::Refined}) {
+        SCOPED_TRACE(std::string(typesettingName(typesetting)));
+        Book book(text(), flagsFor(typesetting));
+        ReaderState& state = book.s();
+        const FakeIndex& index = *book.index;
+        ASSERT_GT(index.count(), 6);
+        state.exactPages = book.index.get();
+        for (int32_t n = 2; n <= index.count(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n));
+            ASSERT_TRUE(goToExactPageStart(state, book.surface, ExactPage{n, index.mark(n)}));
+            book.compose();
+            const int32_t before = book.linear(index.mark(n - 1).start);
+            state.previousPageStart = wordStartAtOrBefore(
+                state, book.at((before + book.linear(index.mark(n).start)) / 2));
+            resetSnapshot(state.previousPageStartState);
+            ASSERT_TRUE(previousPage(state, book.surface));
+            expectOnExactPage(book, state, n - 1);
+            book.compose();
+            EXPECT_EQ(state.pageEnd, index.mark(n).start);
+        }
+    }
+}
+
 // A long numbered list in a larger font, then in a smaller one, with words
 // written touching: Refined pages begin with list numbers and sizes in
 // force that only the text before them sets.
@@ -378,10 +446,15 @@ TEST(ExactJumps, WithoutAnIndexOrAnAnswerEveryJumpLandsAsItAlwaysDid) {
     ASSERT_TRUE(goToPosition(state, answered.surface, state.backPosition, state.backState));
     EXPECT_EQ(state.pageStart, inside);
     EXPECT_EQ(state.pageStartState, italicStyle());
-    // Turning back from a page that is no exact page: the backward pass.
+    // Turning back from a page that is no exact page, with none kept
+    // before it: the exact page that holds the text just before it.
     answered.compose();
+    ExactPage holding;
+    ASSERT_TRUE(answered.index->pageHolding(answered.at(9000), holding));
     ASSERT_TRUE(previousPage(state, answered.surface));
-    EXPECT_EQ(state.needsBackwardPass, 1);
+    EXPECT_EQ(state.needsBackwardPass, 0);
+    EXPECT_EQ(state.pageStart, holding.mark.start);
+    EXPECT_EQ(state.pageNumber, holding.number);
 }
 
 // The lines of the page drawn last: the words drawn on each baseline, top
