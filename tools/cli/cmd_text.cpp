@@ -15,8 +15,11 @@
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/book_encoding.hpp"
+#include "store/kf8_book.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -29,10 +32,60 @@ namespace {
 
 constexpr int64_t windowSize = 1 << 20; // at least recordReadScratch
 
-constexpr const char* usage = "Usage: palmleaf-cli text [--utf8] [--typesetting T] BOOK\n";
+constexpr const char* usage =
+    "Usage: palmleaf-cli text [--utf8] [--typesetting T] [--part N] BOOK\n";
+
+bool writeAll(const uint8_t* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, stdout) == size;
+}
+
+// Part `part` of the book's KF8 part in reading order: its skeleton with
+// its fragments inserted, as the store's reading-order map gives it.
+int printKf8Part(const std::string& path, int64_t part) {
+    auto state = makeReaderState();
+    OpenResult result = openBookFile(*state, path.c_str());
+    Kf8Book book;
+    if (result) {
+        result = checkDatabaseHeader(*state);
+    }
+    if (result) {
+        result = openKf8Book(*state, book);
+    }
+    if (!result) {
+        printRefusal("text", path, result);
+        return 1;
+    }
+    const std::span<const Kf8Part> parts = book.order.parts();
+    if (part < 0 || static_cast<uint64_t>(part) >= parts.size()) {
+        std::fprintf(stderr, "palmleaf-cli text: %s: no part %lld (the book has %zu)\n",
+                     path.c_str(), static_cast<long long>(part), parts.size());
+        return 1;
+    }
+    const Kf8Part& chosen = parts[static_cast<std::size_t>(part)];
+    auto reader = std::make_unique<Kf8TextReader>();
+    std::array<uint8_t, 64 * 1024> chunk;
+    for (uint64_t at = 0; at < chosen.length;) {
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), chosen.length - at));
+        const std::size_t got = reader->readReadingOrder(
+            *state, book, static_cast<uint32_t>(chosen.readingStart + at), {chunk.data(), wanted});
+        if (!writeAll(chunk.data(), got)) {
+            std::fprintf(stderr, "palmleaf-cli text: cannot write the text\n");
+            return 1;
+        }
+        if (got < wanted) {
+            std::fprintf(stderr, "palmleaf-cli text: %s: part %lld cannot be read whole\n",
+                         path.c_str(), static_cast<long long>(part));
+            return 1;
+        }
+        at += got;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 int run(const Arguments& arguments) {
     bool utf8 = false;
+    int64_t part = -1;
     Typesetting typesetting = LayoutOptions{}.typesetting;
     CommandLine line;
     line.flag("--utf8", utf8);
@@ -40,6 +93,13 @@ int run(const Arguments& arguments) {
         const std::optional<Typesetting> named = typesettingForName(value);
         typesetting = named.value_or(typesetting);
         return named.has_value();
+    });
+    line.value("--part", [&part](std::string_view value) {
+        int64_t number = -1;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), number);
+        part = number;
+        return error == std::errc{} && end == value.data() + value.size() && number >= 0;
     });
     const ParsedLine parsed = line.parse(arguments);
     if (parsed.help) {
@@ -50,7 +110,9 @@ int run(const Arguments& arguments) {
                     "           the reader decides it; bad UTF-8 bytes become U+FFFD)\n"
                     "  --typesetting T  refined (the default) or classic: with --utf8, the\n"
                     "           encoding as that typesetting decides it (refined detects the\n"
-                    "           code page of an undeclared 8-bit book)\n\n"
+                    "           code page of an undeclared 8-bit book)\n"
+                    "  --part N  part N (from 0) of a KF8 book's text in reading order: its\n"
+                    "           skeleton with its fragments inserted, bytes as decoded\n\n"
                     "A file that is not a readable book gives a message and exit status 1.\n",
                     usage);
         return 0;
@@ -60,6 +122,9 @@ int run(const Arguments& arguments) {
         return status;
     }
     const std::string& path = paths.front();
+    if (part >= 0) {
+        return printKf8Part(path, part);
+    }
     auto state = makeReaderState();
     if (const OpenResult container = openBookContainer(*state, path); !container) {
         printRefusal("text", path, container);
