@@ -4,9 +4,10 @@
 
 #include "store/kf8_index.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
-
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace palmleaf;
@@ -14,6 +15,18 @@ using namespace palmleaf;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+void append(Bytes& b, std::string_view bytes) {
+    for (const char c : bytes) {
+        b.push_back(static_cast<uint8_t>(c));
+    }
+}
+
+void append(Bytes& b, const Bytes& bytes) {
+    for (const uint8_t c : bytes) {
+        b.push_back(c);
+    }
+}
 
 void put32(Bytes& b, std::size_t at, uint32_t v) {
     if (b.size() < at + 4) {
@@ -42,11 +55,11 @@ Bytes indxHeader(uint32_t idxt, uint32_t count) {
 Bytes headerRecord(uint32_t controlBytes, const std::vector<std::array<uint8_t, 4>>& rows) {
     Bytes b = indxHeader(0, 1);
     const std::size_t at = b.size();
-    b.insert(b.end(), {'T', 'A', 'G', 'X'});
+    append(b, "TAGX");
     put32(b, at + 4, static_cast<uint32_t>(12 + 4 * rows.size()));
     put32(b, at + 8, controlBytes);
     for (const auto& row : rows) {
-        b.insert(b.end(), row.begin(), row.end());
+        append(b, Bytes(row.begin(), row.end()));
     }
     return b;
 }
@@ -57,10 +70,10 @@ Bytes entryRecord(const std::vector<Bytes>& entries) {
     std::vector<uint16_t> offsets;
     for (const Bytes& entry : entries) {
         offsets.push_back(static_cast<uint16_t>(b.size()));
-        b.insert(b.end(), entry.begin(), entry.end());
+        append(b, entry);
     }
     put32(b, 20, static_cast<uint32_t>(b.size()));
-    b.insert(b.end(), {'I', 'D', 'X', 'T'});
+    append(b, "IDXT");
     for (uint16_t offset : offsets) {
         b.push_back(static_cast<uint8_t>(offset >> 8));
         b.push_back(static_cast<uint8_t>(offset));
@@ -71,8 +84,8 @@ Bytes entryRecord(const std::vector<Bytes>& entries) {
 // An entry: label, control bytes, then the values' bytes as given.
 Bytes entry(const std::string& label, const Bytes& rest) {
     Bytes b{static_cast<uint8_t>(label.size())};
-    b.insert(b.end(), label.begin(), label.end());
-    b.insert(b.end(), rest.begin(), rest.end());
+    append(b, label);
+    append(b, rest);
     return b;
 }
 
@@ -117,8 +130,8 @@ TEST(Kf8Index, ForwardVarintsEndAtTheByteWithTheTopBit) {
 // count up to 2, or a byte length when both bits are set), tag 3 on the
 // second control byte (mask 0x01).
 TEST(Kf8Index, ControlBytesAnnounceEachTagsValues) {
-    const Bytes head = headerRecord(2, {{1, 1, 0x01, 0}, {2, 2, 0x06, 0}, {0, 0, 0, 1},
-                                        {3, 1, 0x01, 0}, {0, 0, 0, 1}});
+    const Bytes head = headerRecord(
+        2, {{1, 1, 0x01, 0}, {2, 2, 0x06, 0}, {0, 0, 0, 1}, {3, 1, 0x01, 0}, {0, 0, 0, 1}});
     IndexHeader header;
     ASSERT_EQ(readIndexHeader(head, TagTable::Present, header), IndexFault::None);
     EXPECT_EQ(header.controlByteCount, 2u);
@@ -130,9 +143,9 @@ TEST(Kf8Index, ControlBytesAnnounceEachTagsValues) {
     };
     const Case cases[] = {
         {{0x01, 0x00, 0x85}, {5}, {}, {}},
-        {{0x02, 0x00, 0x81, 0x82}, {}, {1, 2}, {}},                 // count 1: two values
+        {{0x02, 0x00, 0x81, 0x82}, {}, {1, 2}, {}},                          // count 1: two values
         {{0x04, 0x01, 0x81, 0x82, 0x83, 0x84, 0x89}, {}, {1, 2, 3, 4}, {9}}, // count 2
-        {{0x07, 0x00, 0x83, 0x80, 0x01, 0x80, 0x84}, {0}, {128, 4}, {}},    // byte length 3
+        {{0x07, 0x00, 0x83, 0x80, 0x01, 0x80, 0x84}, {0}, {128, 4}, {}},     // byte length 3
         {{0x00, 0x00}, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -173,8 +186,8 @@ TEST(Kf8Index, DamagedRecordsGiveTheirFault) {
         std::size_t at;
         uint8_t value;
     };
-    for (const Broken broken : {Broken{idxt, 'X'},                 // no IDXT ident
-                                Broken{idxt + 4, 0xff},            // an offset past the table
+    for (const Broken broken : {Broken{idxt, 'X'},                     // no IDXT ident
+                                Broken{idxt + 4, 0xff},                // an offset past the table
                                 Broken{idxt + 7, headerLength - 1}}) { // out of order
         Bytes bad = record;
         bad[broken.at] = broken.value;
