@@ -190,7 +190,11 @@ void MainWindow::showBookTitle() {
     if (!state.bookOpen && !document_.failedBookPath().isEmpty()) {
         // The book that did not open keeps its name over "No book", and
         // says why under the pointer, after its notice is closed.
-        titleLabel_->setText(QFileInfo(document_.failedBookPath()).fileName());
+        // A name too long for the label, which has no space to wrap at,
+        // keeps its start and its extension.
+        const QString name = QFileInfo(document_.failedBookPath()).fileName();
+        titleLabel_->setText(titleLabel_->fontMetrics().elidedText(
+            name, Qt::ElideMiddle, titleLabel_->contentsRect().width()));
         titleLabel_->setToolTip(openFailedMessage(document_.failedBookPath(), document_.failure()));
     } else {
         titleLabel_->setText(title);

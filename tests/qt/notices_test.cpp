@@ -117,6 +117,23 @@ class NoticesTest : public QObject {
         QCOMPARE(reader.notice(), QString());
     }
 
+    // A name longer than the label is cut in its middle, the whole of it
+    // in the reason under the pointer.
+    void aLongNameOfABookThatDidNotOpenIsCutInTheMiddle() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        const QString name = QStringLiteral("a_book_whose_file_name_is_far_too_long_to_fit.pdb");
+        writeDamagedBook(folder.filePath(name));
+        reader.start(folder.filePath(name));
+        const QString shown = reader.titleLabel();
+        auto* label = reader.window().findChild<QLabel*>(QStringLiteral("titleLabel"));
+        QVERIFY(shown != name);
+        QVERIFY2(shown.startsWith(QStringLiteral("a_")) && shown.endsWith(QStringLiteral(".pdb")),
+                 qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QVERIFY(titleTip(reader).contains(name));
+    }
+
     // Escape closes the notice first; only the next one leaves full screen.
     void escapeClosesTheNoticeBeforeItLeavesFullScreen() {
         QTemporaryDir folder;

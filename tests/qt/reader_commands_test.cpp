@@ -17,11 +17,13 @@
 #include "reader_state.hpp"
 #include "store/bookmarks.hpp"
 #include "store/text_cursor.hpp"
+#include "support/book_builder.hpp"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -624,6 +626,27 @@ class ReaderCommandsTest : public QObject {
                 QStringLiteral("control%1").arg(controlFirstBookDetail + details.size())));
             // None of these books names a details page of its own.
             QVERIFY(!dialog.button(buttonDetailsPage));
+            press(dialog, buttonOk);
+        });
+    }
+
+    // The title as the title label reads it (here UTF-8), not byte by byte.
+    void bookDetailsReadTheTitleInItsEncoding() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cafe.pdb"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t> bytes =
+            test::BookBuilder().title("Caf\xC3\xA9 cr\xC3\xA8me").text("Words.").build();
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        file.close();
+        Reader reader;
+        reader.start(path);
+        reader.activate();
+        withDialog(reader, command::metadata, [&](ReaderDialog& dialog) {
+            QCOMPARE(control<QLabel>(dialog, controlFirstBookDetail).text(),
+                     QStringLiteral("Caf\u00e9 cr\u00e8me"));
+            QCOMPARE(control<QLabel>(dialog, controlFirstBookDetail).text(), reader.titleLabel());
             press(dialog, buttonOk);
         });
     }
