@@ -1,7 +1,9 @@
 // Opening books of one and of 65534 text records (the most a book can
 // hold: 65535 database records, about 268 MB of text) with openBook, the
 // container check, the state-file probe and the guide scan included; and
-// opening each real book of bench_books.hpp (OpenBook/BOOK).
+// opening each real book of bench_books.hpp (OpenBook/BOOK). Beside
+// them, the check of every text record for damage (checkTextRecords) of
+// the same books, which the reader runs in the background, not at open.
 //
 //   build/bench/open_bench
 //   build/bench/open_bench --write-books FOLDER
@@ -12,6 +14,7 @@
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
+#include "store/record_damage.hpp"
 #include "support/large_book.hpp"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +56,29 @@ void BM_OpenBook(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_OpenBook)->Arg(1)->Arg(test::largestTextRecordCount)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckTextRecords(benchmark::State& run) {
+    const std::string& path = bookOf(static_cast<int32_t>(run.range(0)));
+    auto state = makeReaderState();
+    if (!openBook(*state, path)) {
+        run.SkipWithError("the book did not open");
+        return;
+    }
+    for (auto _ : run) {
+        const RecordDamage damage = checkTextRecords(*state);
+        if (damage.damaged != 0) {
+            run.SkipWithError("the book is damaged");
+            break;
+        }
+        benchmark::DoNotOptimize(damage);
+    }
+    run.SetBytesProcessed(run.iterations() * int64_t{state->textRecordCount} * 4096);
+    closeBookWithoutSaving(*state);
+}
+BENCHMARK(BM_CheckTextRecords)
+    ->Arg(1)
+    ->Arg(test::largestTextRecordCount)
+    ->Unit(benchmark::kMillisecond);
 
 // MOBI books (PalmDOC-compressed HTML, UTF-8, multibyte trailing entries)
 // of one text record and of 6400 (25 MB of text): opening reads record 0

@@ -7,6 +7,7 @@
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
+#include "store/record_damage.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>
@@ -46,6 +47,11 @@ QString stateNotUsedMessage(const QString& statePath, const StateFileResult& why
 QString openFailedMessage(const QString& path, const OpenResult& why) {
     return QStringLiteral("Cannot open the book %1: %2")
         .arg(QFileInfo(path).fileName(), QString::fromUtf8(openResultText(why).c_str()));
+}
+
+QString damagedRecordsMessage(const QString& path, const RecordDamage& damage) {
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
+                                        QString::fromUtf8(recordDamageText(damage).c_str()));
 }
 
 namespace {

@@ -25,6 +25,7 @@
 namespace palmleaf {
 struct ReaderState;
 struct StateFileResult;
+struct RecordDamage;
 } // namespace palmleaf
 
 namespace palmleaf::app {
@@ -112,5 +113,10 @@ QString stateNotUsedMessage(const QString& statePath, const StateFileResult& why
 // "Cannot open the book NAME: REASON", NAME the file's name and REASON the
 // engine's words for why.
 QString openFailedMessage(const QString& path, const OpenResult& why);
+
+// What the reader says when some text records of the book at path could
+// not be read: "NAME: some of this book is damaged: N of M records could
+// not be read", NAME the file's name.
+QString damagedRecordsMessage(const QString& path, const RecordDamage& damage);
 
 } // namespace palmleaf::app

@@ -106,6 +106,7 @@ void MainWindow::setUpWindow() {
            view_->sizeHint().height() + menuBar()->sizeHint().height());
     pagination_ = new BackgroundPagination(this);
     connect(pagination_, &BackgroundPagination::finished, this, [this] { updatePageLabel(); });
+    connect(pagination_, &BackgroundPagination::recordsChecked, this, &MainWindow::tellDamage);
     exactPages_ = std::make_unique<ExactPagesShown>(
         *pagination_, [this](QString& bookPath, PaginationSettings& settings) {
             const ReaderState& state = state_;
@@ -168,10 +169,24 @@ void MainWindow::showHelp() {
 }
 
 void MainWindow::openFile(const QString& path) {
+    damageToldFor_.clear();
     document_.openBookByPath(path, *view_);
     refreshAfterOpen();
     stateSaver_->bookOpened();
     emit bookOpened(path);
+}
+
+void MainWindow::tellDamage() {
+    const QString& book = document_.openedBookPath();
+    if (!state_.bookOpen || book.isEmpty() || damageToldFor_ == book) {
+        return;
+    }
+    const std::optional<RecordDamage> damage = pagination_->damageFoundIn(book);
+    if (!damage || damage->damaged == 0) {
+        return;
+    }
+    damageToldFor_ = book;
+    view_->showNotice(damagedRecordsMessage(book, *damage));
 }
 
 void MainWindow::refreshAfterOpen() {

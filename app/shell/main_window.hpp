@@ -107,6 +107,9 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildToolbar();
+    // Says, once for each opening of a book, that some of its text records
+    // could not be read, when the background check found any.
+    void tellDamage();
 
     ReaderState& state_;
     ReaderDocument& document_;
@@ -121,6 +124,7 @@ class MainWindow : public QMainWindow {
     HelpWindow* helpWindow_ = nullptr;
     BackgroundPagination* pagination_ = nullptr;
     StateSaver* stateSaver_ = nullptr; // writes the reading state soon after it changes
+    QString damageToldFor_;            // the book whose damage is told since it opened
     // What the engine state's jumps ask for the exact pages.
     std::unique_ptr<ExactPagesShown> exactPages_;
     SearchEntry searchEntry_;

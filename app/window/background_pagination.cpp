@@ -4,6 +4,7 @@
 #include "icu/icu_code_pages.hpp"
 #include "icu/icu_line_break_rules.hpp"
 #include "qt/qt_surface.hpp"
+#include "reader_state.hpp"
 #include "surface/measuring_surface.hpp"
 
 #include <QFile>
@@ -32,6 +33,9 @@ struct BackgroundPagination::Job {
     IcuCodePages codePages;
     // Its own line-break rules: an iterator serves one thread.
     IcuLineBreakRules lineBreakRules;
+    RecordDamage damage; // read on the GUI thread once checked
+    std::atomic<bool> checked{false};
+    bool checkTold = false; // GUI thread only
     std::atomic<bool> cancel{false};
     std::atomic<bool> ended{false};
     std::atomic<int> percent{0};
@@ -49,6 +53,8 @@ struct BackgroundPagination::Job {
             PaginationStatus status = PaginationStatus::Failed;
             if (startPagination(*pagination, QFile::encodeName(bookPath).toStdString(), settings,
                                 patterns.get(), &codePages, &lineBreakRules)) {
+                damage = checkTextRecords(pagination->measuring());
+                checked = true;
                 do {
                     status = paginate(*pagination, measure, pagesPerStep, &cancel);
                     percent = pagination->percentDone();
@@ -111,6 +117,10 @@ void BackgroundPagination::startJob(const QString& bookPath, const PaginationSet
 }
 
 void BackgroundPagination::poll() {
+    if (current_ && current_->checked && !current_->checkTold) {
+        current_->checkTold = true;
+        emit recordsChecked();
+    }
     // Runs that have ended are let go of; the current one's end is said.
     for (auto it = running_.begin(); it != running_.end();) {
         if (it->first->ended) {
@@ -150,6 +160,13 @@ Pagination* BackgroundPagination::resultFor(const QString& bookPath,
     Pagination* done = result();
     return done && current_->bookPath == bookPath && current_->settings == settings ? done
                                                                                     : nullptr;
+}
+
+std::optional<RecordDamage> BackgroundPagination::damageFoundIn(const QString& bookPath) const {
+    if (!current_ || current_->bookPath != bookPath || !current_->checked) {
+        return std::nullopt;
+    }
+    return current_->damage;
 }
 
 int BackgroundPagination::percent() const {

@@ -11,8 +11,13 @@
 // The result is read only on the GUI thread and only once its run has
 // ended, so nothing is shared while the worker runs but a cancel flag and
 // the progress figure.
+//
+// Before it lays the book out, the worker checks every text record of it
+// (checkTextRecords): opening stays as quick as it was, and the reader
+// hears how much of the book is damaged as soon as the check is done.
 
 #include "pagination.hpp"
+#include "store/record_damage.hpp"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -54,6 +60,9 @@ class BackgroundPagination : public QObject {
     // The same, and only for this book and these settings: null as well
     // when they changed since they were last followed.
     Pagination* resultFor(const QString& bookPath, const PaginationSettings& settings);
+    // What the check of the book's text records found, once it is done, for
+    // the run last followed, and only when that run is for bookPath.
+    std::optional<RecordDamage> damageFoundIn(const QString& bookPath) const;
     // How far the run for the settings last followed has got, 0 to 100.
     int percent() const;
     // A surface that measures as the worker did, for the result's lookups
@@ -63,6 +72,8 @@ class BackgroundPagination : public QObject {
   signals:
     // The run for the settings last followed has finished.
     void finished();
+    // The check of the text records of the book last followed is done.
+    void recordsChecked();
     void progressed(int percent);
 
   private:

@@ -416,6 +416,17 @@ int32_t decodeStoredRecord(RecordState& state, std::span<const uint8_t> stored,
     return static_cast<int32_t>(n);
 }
 
+bool storedRecordDecodesWhole(RecordState& state, std::span<const uint8_t> stored,
+                              std::span<uint8_t> output) {
+    if (state.isMobi) {
+        return mobiRecordDecodesWhole(state, stored, output);
+    }
+    if (state.compressed) {
+        return palmDocDecodesWhole(stored, output);
+    }
+    return stored.size() <= std::min<size_t>(output.size(), maxRecordText);
+}
+
 namespace {
 
 // The bulk of a record: while the output has room for the widest write of
@@ -465,40 +476,49 @@ bool decodeBulk(const uint8_t* in, size_t inLength, uint8_t* out, size_t capacit
 
 } // namespace
 
-int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output) {
+namespace {
+
+// decodePalmDoc, telling also whether the stream decoded to its end: false
+// when it stops at a fault (a copy from before the start of the output, a
+// literal run or a pair cut off) or when its text does not fit the output.
+size_t runPalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output, bool& whole) {
     const uint8_t* in = input.data();
     uint8_t* out = output.data();
     const size_t inLength = input.size();
     const size_t capacity = output.size();
     size_t i = 0;
     size_t o = 0;
+    whole = false;
     if (!decodeBulk(in, inLength, out, capacity, i, o)) {
-        return static_cast<int32_t>(o);
+        return o;
     }
     // The end of the record, with every bound checked.
+    bool cut = false;
     while (i < inLength && o < capacity) {
         const uint8_t c = in[i++];
         if (c == 0 || (c >= 9 && c <= 127)) {
             out[o++] = c;
         } else if (c <= 8) {
             if (c > inLength - i) {
-                break; // the literal run passes the end of the record
+                return o; // the literal run passes the end of the record
             }
             const size_t n = std::min<size_t>(c, capacity - o);
             std::memcpy(out + o, in + i, n);
+            cut = cut || n < c;
             i += c;
             o += n;
         } else if (c <= 191) {
             if (i >= inLength) {
-                break; // the pair's second byte is missing
+                return o; // the pair's second byte is missing
             }
             const unsigned pair = static_cast<unsigned>(c) << 8 | in[i++];
             const size_t distance = (pair >> 3) & 2047;
-            size_t n = (pair & 7) + 3;
+            const size_t wanted = (pair & 7) + 3;
             if (distance == 0 || distance > o) {
-                break; // points before the start of the output
+                return o; // points before the start of the output
             }
-            n = std::min(n, capacity - o);
+            const size_t n = std::min(wanted, capacity - o);
+            cut = cut || n < wanted;
             // Byte by byte: a distance below the length repeats recent bytes.
             for (size_t k = 0; k < n; ++k, ++o) {
                 out[o] = out[o - distance];
@@ -507,10 +527,26 @@ int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output)
             out[o++] = ' ';
             if (o < capacity) {
                 out[o++] = static_cast<uint8_t>(c ^ 0x80);
+            } else {
+                cut = true;
             }
         }
     }
-    return static_cast<int32_t>(o);
+    whole = i == inLength && !cut;
+    return o;
+}
+
+} // namespace
+
+int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output) {
+    bool whole = false;
+    return static_cast<int32_t>(runPalmDoc(input, output, whole));
+}
+
+bool palmDocDecodesWhole(std::span<const uint8_t> input, std::span<uint8_t> output) {
+    bool whole = false;
+    (void)runPalmDoc(input, output, whole);
+    return whole;
 }
 
 bool palmDocTextIsAscii(std::span<const uint8_t> input, std::size_t limit) {

@@ -180,6 +180,13 @@ struct PeekedBytes {
 int32_t decodeStoredRecord(RecordState& state, std::span<const uint8_t> stored,
                            std::span<uint8_t> output);
 
+// Whether the whole stored bytes of a text record decode into output, as
+// decodeStoredRecord decodes them, without a fault and without text left
+// over; output's contents are then undefined. For the check of a book's
+// records (record_damage.hpp).
+[[nodiscard]] bool storedRecordDecodesWhole(RecordState& state, std::span<const uint8_t> stored,
+                                            std::span<uint8_t> output);
+
 // Decodes the start of text record index, at most out.size() bytes, into
 // out, through readScratch, leaving the record cache as it is: for a look
 // at a record without giving up the one held. Gives the bytes decoded, or
@@ -209,6 +216,9 @@ int32_t decompressRecord(ContainerState& state, std::span<uint8_t> buffer, int32
 // input into output and gives the number of bytes written (at most
 // output.size()).
 int32_t decodePalmDoc(std::span<const uint8_t> input, std::span<uint8_t> output);
+// The same decoding, telling whether input decoded to its end without a
+// fault and its text fitted output.
+[[nodiscard]] bool palmDocDecodesWhole(std::span<const uint8_t> input, std::span<uint8_t> output);
 
 // Whether the first limit bytes of the text that input (PalmDOC) decodes
 // to are all ASCII, as decodePalmDoc would give them, without writing

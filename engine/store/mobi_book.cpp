@@ -179,6 +179,21 @@ int32_t decodeMobiRecord(MobiState& state, std::span<const uint8_t> stored,
     return static_cast<int32_t>(n);
 }
 
+bool mobiRecordDecodesWhole(MobiState& state, std::span<const uint8_t> stored,
+                            std::span<uint8_t> output) {
+    const std::span<const uint8_t> text =
+        stored.first(stored.size() - trailingEntriesSize(stored, state.mobi.extraDataFlags));
+    switch (static_cast<MobiCompression>(state.mobi.compression)) {
+    case MobiCompression::PalmDoc:
+        return palmDocDecodesWhole(text, output);
+    case MobiCompression::HuffCdic:
+        return state.huffCdic.decode(text, output).outcome == HuffCdicOutcome::Whole;
+    case MobiCompression::None:
+        break;
+    }
+    return text.size() <= output.size();
+}
+
 std::optional<TextEncoding> mobiTextEncoding(const MobiHeader& header) {
     switch (header.textEncoding) {
     case 65001:

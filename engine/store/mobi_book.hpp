@@ -55,6 +55,10 @@ bool isMobiDatabase(std::span<const uint8_t> databaseHeader);
 // entries stripped, then stored, PalmDOC or HUFF/CDIC as the book says.
 int32_t decodeMobiRecord(MobiState& state, std::span<const uint8_t> stored,
                          std::span<uint8_t> output);
+// Whether that decoding goes to the end of the record's text without a
+// fault and without text left over.
+[[nodiscard]] bool mobiRecordDecodesWhole(MobiState& state, std::span<const uint8_t> stored,
+                                          std::span<uint8_t> output);
 
 // The book's text encoding as its MOBI header names it (65001 UTF-8, 1252
 // Windows-1252); nothing for any other number.

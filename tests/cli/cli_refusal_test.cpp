@@ -6,6 +6,7 @@
 #include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
 #include "support/book_builder.hpp"
+#include "support/json_reader.hpp"
 #include "support/run_command.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_data.hpp"
@@ -80,4 +81,59 @@ TEST(CliRefusals, EveryCommandGivesTheEnginesReason) {
                       "palmleaf-cli " + command.front() + ": " + book + ": " + reason + "\n");
         }
     }
+}
+
+// A book that opens but holds text records that cannot be read: info gives
+// the count, and every command that reads the book says it on standard
+// error, then goes on with the rest of the book. A sound book says nothing.
+TEST(CliRefusals, EveryCommandSaysHowMuchOfABookIsDamaged) {
+    TempFolder folder;
+    const std::string png = folder.file("page.png");
+    std::string prose;
+    while (prose.size() < 2 * 4096) {
+        prose += "A word and a word and the word again. ";
+    }
+    prose.resize(2 * 4096);
+    // Records 2 and 4 of four: a copy from before the start, a cut-off run.
+    const std::string damaged = folder.write("damaged.pdb", BookBuilder()
+                                                                .compressed()
+                                                                .text(prose.substr(0, 4096))
+                                                                .rawTextRecord({'a', 0x80, 0x40})
+                                                                .text(prose.substr(4096))
+                                                                .rawTextRecord({6, 'b'})
+                                                                .build());
+    const std::string sound =
+        folder.write("sound.pdb", BookBuilder().compressed().text(prose).build());
+    const std::string words = "some of this book is damaged: 2 of 4 records could not be read";
+
+    const CommandResult info = runCli({"info", damaged});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_NE(info.out.find("damagedRecords:  2 of 4 (" + words + ")\n"), std::string::npos)
+        << info.out;
+    JsonValue json;
+    ASSERT_TRUE(parseJson(runCli({"info", "--json", damaged}).out, json));
+    EXPECT_EQ(json["damagedRecords"]["damaged"].integer(), 2);
+    EXPECT_EQ(json["damagedRecords"]["records"].integer(), 4);
+
+    std::vector<std::vector<std::string>> commands = {
+        {"text"}, {"tokens"}, {"pages", "--typesetting", "classic"}, {"search", "word"}};
+#ifdef PALMLEAF_WITH_QT
+    commands.push_back({"render", "--typesetting", "refined", "-o", png});
+#endif
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        for (const std::string& book : {damaged, sound}) {
+            std::vector<std::string> arguments = {command.front(), book};
+            arguments.insert(arguments.end(), command.begin() + 1, command.end());
+            const CommandResult result = runCli(arguments);
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_NE(result.out, "");
+            EXPECT_EQ(result.err, book == damaged ? "palmleaf-cli " + command.front() + ": " +
+                                                        book + ": " + words + "\n"
+                                                  : "");
+        }
+    }
+    EXPECT_EQ(runCli({"info", sound}).out.find("damagedRecords"), std::string::npos);
+    ASSERT_TRUE(parseJson(runCli({"info", "--json", sound}).out, json));
+    EXPECT_TRUE(json["damagedRecords"].isNull());
 }

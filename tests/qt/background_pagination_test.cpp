@@ -4,18 +4,25 @@
 // true start of the page asked for, and a new size of the view starts the
 // count again (the estimate, "Pg. ~n", stands meanwhile). In Refined the
 // count has no blank last page and the percentage is the text's own.
+// Before laying the book out, the worker checks its text records: a book
+// some of whose records cannot be read says so in the notice bar, once for
+// each opening.
 
 #include "app/commands/resources.hpp"
+#include "app/core/reader_document.hpp"
 #include "app/desktop/typesetting_menu.hpp"
 #include "app/dialogs/reader_dialog.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/window/background_pagination.hpp"
+#include "app/window/notice_bar.hpp"
 #include "app/window/reader_view.hpp"
 #include "harness/reader_harness.hpp"
 #include "hyphen/pattern_dictionary.hpp"
 #include "pagination.hpp"
 #include "qt/qt_surface.hpp"
 #include "reader_state.hpp"
+#include "store/record_damage.hpp"
+#include "support/book_builder.hpp"
 #include "surface/measuring_surface.hpp"
 
 #include <QApplication>
@@ -198,6 +205,55 @@ class BackgroundPaginationTest : public QObject {
         const qint64 after = qint64{state.pageEnd.record} * state.recordSize + state.pageEnd.offset;
         QVERIFY2(start <= target && target < after,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(start).arg(target).arg(after)));
+    }
+
+    void aBookWithRecordsThatCannotBeReadSaysHowMany() {
+        QTemporaryDir folder;
+        Reader reader(folder);
+        std::string prose;
+        while (prose.size() < 3 * 4096) {
+            prose += "Words that read as they should, line after line. ";
+        }
+        prose.resize(3 * 4096);
+        // Four text records, the second of which copies from before its
+        // start, so that it cannot be decoded.
+        const std::vector<uint8_t> bytes = test::BookBuilder()
+                                               .compressed()
+                                               .text(prose.substr(0, 4096))
+                                               .rawTextRecord({'a', 0x80, 0x40})
+                                               .text(prose.substr(4096))
+                                               .build();
+        const QString damaged = reader.inFolder(QStringLiteral("damaged.pdb"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        file.close();
+        const QString sound = reader.copy(testDataPath("plain/grep_sed_t2p.pdb"));
+        reader.start(sound);
+        reader.runPagination();
+        NoticeBar& bar = reader.window().view()->noticeBar();
+        QTRY_VERIFY_WITH_TIMEOUT(reader.window().pagination().damageFoundIn(sound).has_value(),
+                                 20000);
+        QCOMPARE(reader.window().pagination().damageFoundIn(sound)->damaged, 0);
+        QCOMPARE(bar.notice(), QString()); // a sound book says nothing
+
+        reader.window().openFile(damaged);
+        QVERIFY(reader.state().bookOpen); // the book opens all the same
+        const QString words =
+            QStringLiteral("damaged.pdb: some of this book is damaged: 1 of 4 records could not "
+                           "be read");
+        QTRY_COMPARE_WITH_TIMEOUT(bar.notice(), words, 20000);
+        QCOMPARE(damagedRecordsMessage(damaged, {1, 4}), words);
+
+        // Another size runs the check again; what was told is not told twice.
+        bar.dismiss();
+        reader.command(command::toggleToolbar);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.window().pagination().result() != nullptr, 20000);
+        QCOMPARE(bar.notice(), QString());
+        // Opened again, it is told again.
+        reader.window().openFile(sound);
+        reader.window().openFile(damaged);
+        QTRY_COMPARE_WITH_TIMEOUT(bar.notice(), words, 20000);
     }
 };
 

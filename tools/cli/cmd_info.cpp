@@ -12,6 +12,7 @@
 #include "cli/layout_options.hpp"
 #include "cli/open_book_text.hpp"
 #include "cli/opening_state.hpp"
+#include "store/record_damage.hpp"
 
 #include <cstdio>
 #include <string>
@@ -71,7 +72,9 @@ void printHelp() {
                 "Prints the database name, type, creator, number of records, compression,\n"
                 "number of text records, record size and header entries of a Palm e-book,\n"
                 "and what the guide scan at opening finds: the kind (0 PalmDOC, 2 HTML),\n"
-                "the body start, the guide references and the metadata position.\n\n"
+                "the body start, the guide references and the metadata position. A book\n"
+                "some of whose text records cannot be read (decoded whole) also gives\n"
+                "damagedRecords: how many, of how many.\n\n"
                 "For a MobiPocket book also: format (MOBI and the file version), encoding,\n"
                 "textEncoding, compressionName (none, PalmDOC, HUFF/CDIC), mobiType,\n"
                 "textLength, firstImageRecord, extraRecordDataFlags, fullName,\n"
@@ -84,7 +87,9 @@ void printHelp() {
                 "           compressed, textRecordCount, recordSize, headerEntries (a list\n"
                 "           of {name, position, value}), documentKind, bodyStart,\n"
                 "           guideReferences (a list of {type, title, position}) and\n"
-                "           metadataPosition, and openingState (what opening loads:\n"
+                "           metadataPosition, damagedRecords ({damaged, records}: the text\n"
+                "           records that could not be read, and how many the book has;\n"
+                "           only when some are damaged), and openingState (what opening loads:\n"
                 "           statePath, stateLoaded, firstPage, pageNumber, fontSize,\n"
                 "           columnCount, bookmarks; null when the reader refuses the book);\n"
                 "           positions are [record, offset],\n"
@@ -93,7 +98,8 @@ void printHelp() {
                 usage);
 }
 
-std::string infoJson(const ReaderState& state, const OpeningState& opening) {
+std::string infoJson(const ReaderState& state, const OpeningState& opening,
+                     const RecordDamage& damage) {
     const ReaderState& decided = opening.opened ? *opening.state : state;
     Json info;
     info["title"] = titleJson(state.title, decided);
@@ -117,6 +123,9 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     info["compressed"] = state.compressed;
     info["textRecordCount"] = state.textRecordCount;
     info["recordSize"] = state.recordSize;
+    if (damage.damaged > 0) {
+        info["damagedRecords"] = {{"damaged", damage.damaged}, {"records", damage.records}};
+    }
     Json entries = Json::array();
     for (const HeaderEntry& entry : state.headerEntries) {
         entries.push_back({{"name", jsonBytes(entry.name)},
@@ -138,7 +147,7 @@ std::string infoJson(const ReaderState& state, const OpeningState& opening) {
     return jsonText(info);
 }
 
-void printInfo(const ReaderState& state, const OpeningState& opening) {
+void printInfo(const ReaderState& state, const OpeningState& opening, const RecordDamage& damage) {
     std::printf("title:           %s\n", state.title.c_str());
     std::printf("encoding:        %s\n",
                 (opening.opened ? describeBookEncoding(opening.state->bookEncoding)
@@ -172,6 +181,10 @@ void printInfo(const ReaderState& state, const OpeningState& opening) {
     }
     std::printf("textRecordCount: %d\n", state.textRecordCount);
     std::printf("recordSize:      %d\n", state.recordSize);
+    if (damage.damaged > 0) {
+        std::printf("damagedRecords:  %d of %d (%s)\n", damage.damaged, damage.records,
+                    recordDamageText(damage).c_str());
+    }
     std::printf("headerEntries:   %d\n", state.headerEntries.count());
     for (const HeaderEntry& entry : state.headerEntries) {
         std::printf("  %-50s [%d, %d] %d\n", entry.name.c_str(), entry.position.record,
@@ -214,11 +227,12 @@ int run(const Arguments& arguments) {
         printRefusal("info", path, container);
         return 1;
     }
+    const RecordDamage damage = checkTextRecords(*state);
     const OpeningState opening = openAsTheReaderWould(path, typesetting);
     if (json) {
-        std::printf("%s\n", infoJson(*state, opening).c_str());
+        std::printf("%s\n", infoJson(*state, opening, damage).c_str());
     } else {
-        printInfo(*state, opening);
+        printInfo(*state, opening, damage);
         printOpeningState(opening);
     }
     return 0;

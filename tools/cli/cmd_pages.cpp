@@ -319,6 +319,7 @@ int run(const Arguments& arguments) {
         printRefusal("pages", options.path, opened);
         return 1;
     }
+    reportDamage("pages", options.path, *state);
     state->recordLines = options.lines;
     const std::unique_ptr<PageCanvas> canvas = makeCanvas(options.layout);
     if (!canvas) {

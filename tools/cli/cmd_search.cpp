@@ -214,6 +214,7 @@ int run(const Arguments& arguments) {
         printRefusal("search", options.path, opened);
         return 1;
     }
+    reportDamage("search", options.path, *state);
     options.query.text.assign(inBookEncoding(*state, options.text));
     if (options.pageByPage) {
         return searchPageByPage(*state, options);

@@ -130,6 +130,7 @@ int run(const Arguments& arguments) {
         printRefusal("text", path, container);
         return 1;
     }
+    reportDamage("text", path, *state);
     if (utf8) {
         // As the reader decides it: a choice saved for the book counts.
         FixedText<maxStatePath> statePath;

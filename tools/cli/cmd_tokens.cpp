@@ -139,6 +139,7 @@ int run(const Arguments& arguments) {
         return 1;
     }
     warnOfRefusedStateFile(*state);
+    reportDamage("tokens", options.path, *state);
     // Past the end of the text, as reading its last byte leaves the cursor.
     const BookPosition endOfText{state->textRecordCount, 0};
     if (options.hasFrom && !insideTheText(*state, options.from) && options.from != endOfText) {

@@ -195,6 +195,7 @@ int run(const Arguments& arguments) {
         printRefusal("render", options.path, opened);
         return 1;
     }
+    reportDamage("render", options.path, *state);
     if (options.colours != nullptr) {
         ReaderSettings settings = readerSettings(*state);
         settings.backgroundColour = options.colours->background;
