@@ -16,7 +16,8 @@ namespace {
 struct KindByExtension {
     std::string_view extension;
     DocumentKind kind;
-    // PalmDoc entries are the ones opened; the rest are recognised and refused.
+    // PalmDoc entries name books; a file of another kind that is no Palm
+    // database is refused as what its name says it is.
 };
 
 constexpr KindByExtension kindsByExtension[] = {
@@ -25,8 +26,7 @@ constexpr KindByExtension kindsByExtension[] = {
     {"TXT", DocumentKind::PlainText},
     {"HTM", DocumentKind::Html},
     {"HTML", DocumentKind::Html},
-    // MobiPocket books; an .azw3 is opened to say why it cannot be read
-    // when it holds only the newer Kindle format.
+    // MobiPocket books.
     {"MOBI", DocumentKind::PalmDoc},
     {"AZW", DocumentKind::PalmDoc},
     {"AZW3", DocumentKind::PalmDoc},
@@ -63,6 +63,30 @@ void readEncodedHead(MarkupState& state) {
     state.cutEnd = noPosition(); // a cut noted in another book or encoding
 }
 
+// A file that is not a Palm database at all (too short for a header, or
+// another type and creator): its name, where it names a kind of file the
+// reader knows, says what it is instead of what its first bytes hold. The
+// name decides nothing else.
+OpenResult namedByItsExtension(OpenResult why, std::string_view path) {
+    if (why.kind != OpenKind::NotPalmDatabase && why.kind != OpenKind::TooShort) {
+        return why;
+    }
+    OpenState named;
+    named.documentKind = DocumentKind::PalmDoc;
+    if (!kindFromExtension(named, path)) {
+        return refused(OpenKind::NotABookName);
+    }
+    switch (named.documentKind) {
+    case DocumentKind::PlainText:
+        return refused(OpenKind::TextFile);
+    case DocumentKind::Html:
+        return refused(OpenKind::HtmlFile);
+    case DocumentKind::PalmDoc:
+        break;
+    }
+    return why;
+}
+
 OpenResult failOpen(OpenState& open, const OpenResult& why) {
     open.bookOpen = false;
     return why;
@@ -82,7 +106,7 @@ OpenResult openFileAndContainer(StoreState& state, const FixedText<maxBookPath>&
     if (!container) {
         closeBookFile(state);
     }
-    return container;
+    return namedByItsExtension(container, wholePath.view());
 }
 
 } // namespace
@@ -111,15 +135,9 @@ OpenResult checkBookPath(std::string_view path) {
 
 OpenResult openBook(ReaderState& state, std::string_view path) {
     state.title.assign("Book");
-    if (!kindFromExtension(state, path)) {
-        return failOpen(state, refused(OpenKind::NotABookName));
-    }
-    if (state.documentKind == DocumentKind::PlainText) {
-        return failOpen(state, refused(OpenKind::TextFile));
-    }
-    if (state.documentKind == DocumentKind::Html) {
-        return failOpen(state, refused(OpenKind::HtmlFile));
-    }
+    // What the file holds decides, whatever its name: a book renamed
+    // opens, and a damaged one says what is wrong with it.
+    state.documentKind = DocumentKind::PalmDoc;
     FixedText<maxBookPath> wholePath;
     if (OpenResult checked = checkBookPath(path); !checked) {
         return failOpen(state, checked);

@@ -1,11 +1,12 @@
 #pragma once
-// Opening and closing a book. The extension decides the kind (only Palm
-// databases are opened; text and HTML files are recognised and refused),
-// then the container is examined, the reading-state file loaded and the
-// guide scanned for the body start, which is where a book without saved
-// state begins. Closing writes the reading-state file and releases the
-// book file. Sets OpenState (`bookOpen`, `bookPath`, `documentKind`,
-// `bookFileReached`), `title`, `lowerBound` and the first page.
+// Opening and closing a book. What the file holds decides, whatever its
+// name: the container is examined (a Palm database of a book's type and
+// creator is opened; anything else is refused with the reason its check
+// found, a name such as notes.txt saying only what a file that is no
+// database is), the reading-state file loaded and the guide scanned for
+// the body start, which is where a book without saved state begins. Closing writes the
+// reading-state file and releases the book file. Sets OpenState (`bookOpen`, `bookPath`,
+// `documentKind`, `bookFileReached`), `title`, `lowerBound` and the first page.
 //
 // Paths use "/" between folders. A path longer than maxBookPath is refused
 // before anything is opened, never cut; an open that fails after the book
@@ -23,17 +24,17 @@ struct ReaderState;
 // Opens the book at path. On success `bookOpen` is true and the first page
 // is set (`pageStart`, `pageStartState`, `pageNumber`); on failure
 // `bookOpen` is false, no file stays open and the result says why: the
-// first check that failed, in this order: the extension, the path, the
-// file, the container (openContainer).
+// first check that failed, in this order: the path, the file, the
+// container (openContainer).
 [[nodiscard]] OpenResult openBook(ReaderState& state, std::string_view path);
 
 // Whether path can be used whole as a book path: refused as PathTooLong
 // when longer than maxBookPath, as Missing when empty or holding a NUL.
 [[nodiscard]] OpenResult checkBookPath(std::string_view path);
 
-// Opens the book file at path and its container only, as openBook does but
-// whatever the extension, without the reading-state file or the guide
-// scan: lower bound and cursor at the start of the text, nothing loaded.
+// Opens the book file at path and its container only, as openBook does,
+// without the reading-state file or the guide scan: lower bound and
+// cursor at the start of the text, nothing loaded.
 // For tools that describe a book. On failure no file stays open.
 [[nodiscard]] OpenResult openBookContainer(ReaderState& state, std::string_view path);
 
@@ -58,9 +59,10 @@ void closeBookWithoutSaving(ReaderState& state);
 void chooseCharacterSet(ReaderState& state, int16_t charsetCode);
 
 // Sets `documentKind` for a known extension ("PRC", "PDB", "MOBI", "AZW",
-// "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known. The extension is the
-// last non-empty piece of the path cut at every "." (the whole path when it
-// holds none).
+// "AZW3", "TXT", "HTM", "HTML" in any case) and tells whether it was known.
+// The extension is the last non-empty piece of the path cut at every "."
+// (the whole path when it holds none). Opening asks it only to word the
+// refusal of a file that is no Palm database.
 bool kindFromExtension(OpenState& open, std::string_view path);
 
 } // namespace palmleaf

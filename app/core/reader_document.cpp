@@ -6,8 +6,8 @@
 #include "reader_setup.hpp"
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
-#include "store/state_file.hpp"
 #include "store/record_damage.hpp"
+#include "store/state_file.hpp"
 #include "surface/drawing_surface.hpp"
 
 #include <QFile>

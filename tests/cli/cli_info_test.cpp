@@ -132,12 +132,14 @@ TEST(CliInfo, ShowsTheStateThatOpeningTheBookLoads) {
     EXPECT_NE(text.out.find("firstPage:       [1, 100]"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\"Night...\" at [1, 100]"), std::string::npos) << text.out;
 
-    // A book the container reads but the reader refuses by its name.
-    BookFile refused("notes.txt");
-    const CommandResult other = runCli({"info", "--json", refused.path});
+    // A book under another kind of file's name: the reader opens it too,
+    // since what the file holds decides.
+    BookFile renamed("notes.txt");
+    const CommandResult other = runCli({"info", "--json", renamed.path});
     ASSERT_EQ(other.exitCode, 0);
     ASSERT_TRUE(parseJson(other.out, json));
-    EXPECT_TRUE(json["openingState"].isNull());
+    EXPECT_FALSE(json["openingState"].isNull());
+    EXPECT_EQ(json["openingState"]["pageNumber"].integer(), 1);
 }
 
 TEST(FixtureBooks, CliTextReproducesEachDecodedTextAndInfoItsFacts) {

@@ -107,10 +107,12 @@ TEST(CliTokens, ErrorsAndUsage) {
     EXPECT_NE(result.err.find(bad.path()), std::string::npos);
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 
-    TempBook textFile(BookBuilder().text("x"), ".txt");
+    const std::string words(200, 'w');
+    TempBook textFile(std::vector<uint8_t>(words.begin(), words.end()), ".txt");
     result = runCli({"tokens", textFile.path()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(textFile.path()), std::string::npos);
+    EXPECT_NE(result.err.find("it is a text file"), std::string::npos) << result.err;
 
     const CommandResult help = runCli({"tokens", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -43,18 +43,27 @@ TEST(BookOpen, TheExtensionDecidesTheKind) {
     }
 }
 
-TEST(BookOpen, RefusesWhatIsNotAPalmDatabaseWithoutOpeningIt) {
-    // Good books under names the reader refuses.
+TEST(BookOpen, WhatTheFileHoldsDecidesNotItsName) {
+    // Good books under names of other kinds of file open as they are.
     for (const char* name : {"notes.txt", "page.htm", "page.html", "archive.zip", "book"}) {
         BookFile book(name);
         auto state = makeReaderState();
-        state->title.assign("Previous");
-        EXPECT_FALSE(openBook(*state, book.path)) << name;
-        EXPECT_FALSE(state->bookOpen);
-        EXPECT_FALSE(state->bookFileReached) << name;
-        EXPECT_FALSE(state->bookFile.isOpen());
-        EXPECT_EQ(state->title, "Book");
+        state->documentKind = DocumentKind::PlainText; // what the book before was
+        ASSERT_TRUE(openBook(*state, book.path)) << name;
+        EXPECT_TRUE(state->bookOpen);
+        EXPECT_EQ(state->title, "Dark Night");
+        EXPECT_EQ(state->documentKind, DocumentKind::Html); // as the guide scan finds it
+        closeBookWithoutSaving(*state);
     }
+    // A text file is read to be refused, and said to be one.
+    TempFolder folder;
+    const std::string notes = folder.write("notes.txt", std::vector<uint8_t>(300, 'w'));
+    auto text = makeReaderState();
+    EXPECT_EQ(openBook(*text, notes).kind, OpenKind::TextFile);
+    EXPECT_FALSE(text->bookOpen);
+    EXPECT_TRUE(text->bookFileReached);
+    EXPECT_FALSE(text->bookFile.isOpen());
+    EXPECT_EQ(text->title, "notes");
     auto state = makeReaderState();
     EXPECT_FALSE(openBook(*state, "/nonexistent/folder/story.pdb"));
     EXPECT_FALSE(state->bookFileReached);

@@ -1,6 +1,7 @@
 // Why a book does not open: each kind of OpenResult from a file made for
-// it, as openBook decides it, and as openBookContainer decides it for the
-// tools that read a container under any name.
+// it, as openBook decides it and as openBookContainer, for the tools, does
+// too. What the file holds decides; its name only says what a file that
+// is no Palm database is.
 
 #include "book_open.hpp"
 #include "bookwriter/mobi_book.hpp"
@@ -26,6 +27,10 @@ std::vector<uint8_t> mobiImage(void (*change)(bookwriter::MobiBook&)) {
     book.text = "<html><body>text</body></html>";
     change(book);
     return bookwriter::writePalmDatabase(bookwriter::mobiDatabase(book));
+}
+
+std::vector<uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
 }
 
 std::vector<uint8_t> goodBook() {
@@ -93,9 +98,22 @@ const std::vector<Row>& rows() {
              return path;
          },
          OpenKind::Unreadable, ""},
-        {"a text file", file("notes.txt", goodBook()), OpenKind::TextFile, ""},
-        {"an HTML file", file("page.html", goodBook()), OpenKind::HtmlFile, ""},
-        {"another extension", file("archive.zip", goodBook()), OpenKind::NotABookName, ""},
+        {"a text file", file("notes.txt", bytesOf(std::string(100, 'w'))), OpenKind::TextFile, ""},
+        {"a short text file", file("short.TXT", bytesOf("plain words")), OpenKind::TextFile, ""},
+        {"an HTML file", file("page.html", bytesOf("<html><body>words</body></html>")),
+         OpenKind::HtmlFile, ""},
+        {"another extension", file("archive.zip", std::vector<uint8_t>(200, 'z')),
+         OpenKind::NotABookName, ""},
+        {"a book named as a text file", file("story.txt", goodBook()), OpenKind::Opened, ""},
+        {"a book named as a web page", file("story.htm", goodBook()), OpenKind::Opened, ""},
+        {"a book of another extension", file("story.bin", goodBook()), OpenKind::Opened, ""},
+        {"a book without an extension", file("story", goodBook()), OpenKind::Opened, ""},
+        {"a damaged MobiPocket book",
+         file("damaged.azw", BookBuilder().type("BOOK").creator("MOBI").text("x").build()),
+         OpenKind::DamagedHeader, "record 0 holds no MOBI header"},
+        {"a damaged book named as a text file",
+         file("damaged.txt", BookBuilder().textRecordCountField(0).text("x").build()),
+         OpenKind::DamagedHeader, "no text records"},
         {"an empty file", file("empty.pdb", {}), OpenKind::Empty, ""},
         {"shorter than a header", file("short.pdb", std::vector<uint8_t>(40, 'x')),
          OpenKind::TooShort, "40 bytes"},
@@ -148,11 +166,6 @@ const std::vector<Row>& rows() {
     return all;
 }
 
-bool decidedByTheName(OpenKind kind) {
-    return kind == OpenKind::TextFile || kind == OpenKind::HtmlFile ||
-           kind == OpenKind::NotABookName;
-}
-
 } // namespace
 
 TEST(OpenResult, EachKindComesFromTheCheckThatFindsIt) {
@@ -179,12 +192,11 @@ TEST(OpenResult, EachKindComesFromTheCheckThatFindsIt) {
                 << text.view();
         }
 
-        // The tools' open reads the container whatever the name, and finds
-        // the same reason for everything else.
+        // The tools' open finds the same reason.
         auto container = makeReaderState();
         const OpenResult read = openBookContainer(*container, path);
-        EXPECT_EQ(read.kind, decidedByTheName(row.kind) ? OpenKind::Opened : row.kind);
-        EXPECT_EQ(read.detail.view(), decidedByTheName(row.kind) ? "" : row.detail);
+        EXPECT_EQ(read.kind, row.kind);
+        EXPECT_EQ(read.detail.view(), row.detail);
     }
 }
 
