@@ -7,7 +7,10 @@
 // picks the font size (10 to 22), the columns (1 to 3) and the character
 // set: as opening decided it (half the inputs), or UTF-8 or Windows-1252
 // chosen once the book is open, so that every book is also read in the
-// encoding it was not written in.
+// encoding it was not written in; and the typesetting the book opens in
+// (Classic or Refined, whose encoding rules pass over a declaration of
+// UTF-8 that the bytes belie). Then every text record is checked for
+// damage (checkTextRecords), which must leave the reading as it was.
 //
 // What must hold, whatever the bytes: nothing reads or writes outside
 // memory, every step ends, a composed page that has text at its start ends
@@ -22,6 +25,7 @@
 #include "layout/paging.hpp"
 #include "markup/guide.hpp"
 #include "reader_state.hpp"
+#include "store/record_damage.hpp"
 #include "store/text_cursor.hpp"
 #include "support/book_builder.hpp"
 #include "support/fake_surface.hpp"
@@ -165,6 +169,9 @@ void turnBack(ReaderState& state, test::FakeSurface& surface) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::TempBook book(std::span<const uint8_t>(data, size), ".pdb");
     auto state = makeReaderState();
+    if (size / 156 % 2 == 1) {
+        state->typesetting = flagsFor(Typesetting::Refined);
+    }
     if (!openBook(*state, book.path())) {
         require(!state->bookOpen && !state->bookFile.isOpen());
         return 0;
@@ -184,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(state->guideReferences.count() <= guideReferenceCapacity);
 
+    const RecordDamage damage = checkTextRecords(*state);
+    require(damage.damaged >= 0 && damage.damaged <= damage.records &&
+            damage.records >= state->textRecordCount);
     exportText(*state);
     test::FakeSurface surface({320, 240});
     turnForward(*state, surface, composeTwice(*state, surface));

@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state->documentKind = (settings & 1) ? DocumentKind::Html : DocumentKind::PalmDoc;
     state->joinLines = (settings & 2) ? 1 : 0;
     state->charsetCode = (settings & 4) ? 100 : 0;
+    // As Classic decides it; the Refined pass below decides it again by its
+    // own rules, which pass over a declaration of UTF-8 the bytes belie.
     applyBookEncoding(*state, state->title.view(), decideBookEncoding(*state, state->charsetCode));
     if (settings & 8) {
         setLowerBound(*state, {0, static_cast<int32_t>((settings >> 6) + 1)});
@@ -69,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const Typesetting typesetting : {Typesetting::Classic, Typesetting::Refined}) {
         state->typesetting = flagsFor(typesetting);
+        if (typesetting == Typesetting::Refined) {
+            applyBookEncoding(
+                *state, state->title.view(),
+                decideBookEncoding(*state, state->charsetCode,
+                                   encodingDecisionRules(state->typesetting, nullptr)));
+        }
         setCursor(*state, state->lowerBound);
         Token token;
         long long scans = 0;

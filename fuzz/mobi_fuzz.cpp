@@ -1,9 +1,11 @@
 // MobiPocket books as outside input: record 0 with its MOBI header and
 // EXTH, HUFF/CDIC tables, trailing entries, every text record load,
-// reading the whole text forward and backward, and the size of every
-// picture record from the first image record on.
+// reading the whole text forward and backward, the check of every text
+// record for damage (which must leave that reading as it was), and the
+// size of every picture record from the first image record on.
 
 #include "reader_state.hpp"
+#include "store/record_damage.hpp"
 #include "support/book_builder.hpp"
 
 #include <cstdint>
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string backward = test::readAllBackward(*state);
     if (forward != backward) {
         __builtin_trap(); // reading backward must meet the same bytes
+    }
+    const RecordDamage damage = checkTextRecords(*state);
+    if (damage.damaged < 0 || damage.damaged > damage.records ||
+        test::readAllForward(*state) != forward) {
+        __builtin_trap();
     }
     state->bookPath.assign(book.path());
     state->columnWidth = 300;

@@ -4,6 +4,7 @@
 // the book's characters, or its bytes with --raw-bytes; text --utf8 gives
 // the UTF-8 text of either twin.
 
+#include "bookwriter/mobi_book.hpp"
 #include "reader_state.hpp"
 #include "saved_reading.hpp"
 #include "store/state_file.hpp"
@@ -319,5 +320,65 @@ TEST(CliCharset, DoubleByteLinesBreakBetweenWholeCharacters) {
             }
         }
         EXPECT_GT(lines, 50u) << book;
+    }
+}
+
+// A declaration of UTF-8 over Windows-1252 bytes (in a meta tag, the
+// http-equiv form, an XML declaration, or a MOBI header) is passed over in
+// Refined: every character reads as itself, none as U+FFFD. Classic keeps
+// the design's rule and takes the declaration at its word. A declaration
+// the bytes bear out is taken in both.
+TEST(CliCharset, ALyingDeclarationOfUtf8IsPassedOverInRefined) {
+    TempFolder folder;
+    // "Café crème brûlée, naïve “quoted” — 50 €" in Windows-1252.
+    const std::string cp1252 = "Caf\xe9 cr\xe8me br\xfbl\xe9"
+                               "e, na\xefve \x93quoted\x94 \x97 50 \x80";
+    const std::string utf8 = "Caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+                             "e, na\xc3\xafve \xe2\x80\x9cquoted\xe2\x80\x9d "
+                             "\xe2\x80\x94 50 \xe2\x82\xac";
+    const auto page = [](const std::string& head, const std::string& words) {
+        std::string text = head + "<body>";
+        for (int i = 0; i < 40; ++i) {
+            text += "<p>" + words + "</p>\n";
+        }
+        return text + "</body></html>";
+    };
+    const std::string meta = "<html><head><meta charset=\"utf-8\"></head>";
+    const std::string equiv = "<html><head><meta http-equiv=\"Content-Type\" "
+                              "content=\"text/html; charset=UTF-8\"></head>";
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><html>";
+    bookwriter::MobiBook mobi;
+    mobi.text = page("<html><head></head>", cp1252);
+    mobi.textEncoding = 65001;
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> book;
+        std::string expected;  // the text as UTF-8, in Refined
+        bool classicAsRefined; // Classic reads it the same
+    };
+    const std::vector<Row> rows = {
+        {"meta charset", BookBuilder().compressed().text(page(meta, cp1252)).build(),
+         page(meta, utf8), false},
+        {"http-equiv", BookBuilder().text(page(equiv, cp1252)).build(), page(equiv, utf8), false},
+        {"XML declaration", BookBuilder().compressed().text(page(xml, cp1252)).build(),
+         page(xml, utf8), false},
+        {"MOBI header", bookwriter::writePalmDatabase(bookwriter::mobiDatabase(mobi)),
+         page("<html><head></head>", utf8), false},
+        {"a true declaration", BookBuilder().compressed().text(page(meta, utf8)).build(),
+         page(meta, utf8), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string book = folder.write(std::string(row.name) + ".pdb", row.book);
+        const std::string refined =
+            runCli({"text", "--utf8", "--typesetting", "refined", book}).out;
+        EXPECT_EQ(refined.find("\xef\xbf\xbd"), std::string::npos);
+        EXPECT_TRUE(refined == row.expected) << refined.substr(0, 200);
+        const std::string classic =
+            runCli({"text", "--utf8", "--typesetting", "classic", book}).out;
+        EXPECT_EQ(classic == refined, row.classicAsRefined);
+        if (!row.classicAsRefined) {
+            EXPECT_NE(classic.find("\xef\xbf\xbd"), std::string::npos); // the fault Refined mends
+        }
     }
 }
