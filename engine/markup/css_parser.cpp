@@ -247,6 +247,139 @@ void readQualifiedRule(CssTokenizer& tokens, const CssToken& first, CssOrigin or
     }
 }
 
+// The family of an @font-face rule: a string, or names joined by blanks.
+bool fontFaceFamily(const DeclarationValue& value, FixedText<63>& family) {
+    family.clear();
+    for (const CssToken& token : value.tokens) {
+        if (token.type == CssTokenType::String && family.empty() && value.tokens.count() == 1) {
+            family = token.text.view();
+        } else if (token.type == CssTokenType::Ident) {
+            if (!family.empty()) {
+                family.push(' ');
+            }
+            family.append(token.text.view());
+        } else {
+            return false;
+        }
+    }
+    return !family.empty();
+}
+
+// The address of a src value's first url(): a url token, or url() with a string.
+bool fontFaceSource(const DeclarationValue& value, FixedText<cssTokenTextLimit>& source) {
+    const int count = value.tokens.count();
+    for (int i = 0; i < count; ++i) {
+        const CssToken& token = value.tokens[i];
+        if (token.type == CssTokenType::Url) {
+            source = token.text.view();
+            return !source.empty();
+        }
+        if (token.type == CssTokenType::Function && cssNameEquals(token.text.view(), "url") &&
+            i + 1 < count && value.tokens[i + 1].type == CssTokenType::String) {
+            source = value.tokens[i + 1].text.view();
+            return !source.empty();
+        }
+    }
+    return false;
+}
+
+// The block of an @font-face rule, its "{" read: the face is stored when it
+// names both a family and a source.
+void readFontFace(CssTokenizer& tokens, CssStyleSheet& sheet) {
+    FixedText<63> family;
+    FixedText<cssTokenTextLimit> source;
+    CssFontFace face;
+    for (;;) {
+        CssToken token = tokens.next();
+        if (token.type == CssTokenType::End || token.type == CssTokenType::CloseCurly) {
+            break;
+        }
+        if (token.type == CssTokenType::Whitespace || token.type == CssTokenType::Semicolon) {
+            continue;
+        }
+        if (token.type != CssTokenType::Ident) {
+            if (skipTo(tokens, false, &token)) {
+                break;
+            }
+            continue;
+        }
+        const FixedText<cssTokenTextLimit> name = token.text;
+        CssToken next = tokens.next();
+        while (next.type == CssTokenType::Whitespace) {
+            next = tokens.next();
+        }
+        if (next.type == CssTokenType::End || next.type == CssTokenType::CloseCurly) {
+            break;
+        }
+        if (next.type != CssTokenType::Colon) {
+            if (skipTo(tokens, false, &next)) {
+                break;
+            }
+            continue;
+        }
+        DeclarationValue value;
+        const bool blockEnded = readValue(tokens, value);
+        const CssToken* first = value.tokens.count() == 1 ? &value.tokens[0] : nullptr;
+        if (value.overflow) {
+            // Not a value the face can use.
+        } else if (cssNameEquals(name.view(), "font-family")) {
+            FixedText<63> read;
+            if (fontFaceFamily(value, read)) {
+                family = read;
+            }
+        } else if (cssNameEquals(name.view(), "src")) {
+            FixedText<cssTokenTextLimit> read;
+            if (fontFaceSource(value, read)) {
+                source = read;
+            }
+        } else if (cssNameEquals(name.view(), "font-weight") && first) {
+            face.bold = (first->type == CssTokenType::Ident &&
+                         (cssNameEquals(first->text.view(), "bold") ||
+                          cssNameEquals(first->text.view(), "bolder"))) ||
+                        (first->type == CssTokenType::Number && first->number >= 600);
+        } else if (cssNameEquals(name.view(), "font-style") && first) {
+            face.italic = first->type == CssTokenType::Ident &&
+                          (cssNameEquals(first->text.view(), "italic") ||
+                           cssNameEquals(first->text.view(), "oblique"));
+        }
+        if (blockEnded) {
+            break;
+        }
+    }
+    if (family.empty() || source.empty()) {
+        return;
+    }
+    const int textMark = sheet.text.count();
+    if (!sheet.fontFaces.hasRoom(1) || !sheet.text.store(family.view(), face.family) ||
+        !sheet.text.store(source.view(), face.source)) {
+        sheet.text.truncate(textMark);
+        sheet.truncated = true;
+        return;
+    }
+    (void)sheet.fontFaces.push(face);
+}
+
+// An at-rule, its keyword read.
+void readAtRule(CssTokenizer& tokens, const CssToken& keyword, CssStyleSheet& sheet) {
+    if (!cssNameEquals(keyword.text.view(), "font-face")) {
+        (void)skipTo(tokens, true);
+        return;
+    }
+    // Its prelude is empty; anything else in it makes it no rule.
+    for (;;) {
+        CssToken token = tokens.next();
+        if (token.type == CssTokenType::Whitespace) {
+            continue;
+        }
+        if (token.type == CssTokenType::OpenCurly) {
+            readFontFace(tokens, sheet);
+        } else if (token.type != CssTokenType::End && token.type != CssTokenType::Semicolon) {
+            (void)skipTo(tokens, true, &token);
+        }
+        return;
+    }
+}
+
 } // namespace
 
 void parseCssStyleSheet(std::string_view text, CssOrigin origin, CssStyleSheet& sheet) {
@@ -261,7 +394,7 @@ void parseCssStyleSheet(std::string_view text, CssOrigin origin, CssStyleSheet& 
         case CssTokenType::Cdc:
             continue;
         case CssTokenType::AtKeyword:
-            (void)skipTo(tokens, true);
+            readAtRule(tokens, token, sheet);
             continue;
         default:
             readQualifiedRule(tokens, token, origin, sheet);

@@ -3,8 +3,9 @@
 // <style> element's text) into a CssStyleSheet, and a style attribute into
 // a CssInlineStyle, after CSS Syntax Level 3's error handling.
 //
-// Qualified rules are read; at-rules (@media, @font-face, @page...) are
-// stepped over whole. A declaration the reader cannot use is dropped and
+// Qualified rules are read; of the at-rules, @font-face gives the sheet's
+// font faces, and the others (@media, @page, @import...) are stepped over
+// whole. A declaration the reader cannot use is dropped and
 // reading goes on after its ";"; a rule whose prelude is not a selector
 // list is dropped and reading goes on after its block. Unclosed blocks,
 // strings and comments close at the end of the text. Nesting of brackets

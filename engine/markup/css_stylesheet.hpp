@@ -259,6 +259,16 @@ inline constexpr std::size_t cssCompoundCapacity = 8192;
 inline constexpr std::size_t cssSelectorCapacity = 4096;
 inline constexpr std::size_t cssBlockCapacity = 4096;
 inline constexpr std::size_t cssDeclarationCapacity = 12288;
+inline constexpr std::size_t cssFontFaceCapacity = 64;
+
+// An @font-face rule: the family name it gives, and the address of its
+// first source (for a KF8 book, a kindle:embed: resource).
+struct CssFontFace {
+    CssTextRef family;
+    CssTextRef source;
+    bool bold = false;   // font-weight bold, or 600 and above
+    bool italic = false; // font-style italic or oblique
+};
 
 // Declarations are kept in the order they were read, across every sheet
 // parsed into it: a declaration's index is its place in the cascade order.
@@ -269,10 +279,12 @@ struct CssStyleSheet {
     CssPool<CssSelector, cssSelectorCapacity> selectors;
     CssPool<CssBlock, cssBlockCapacity> blocks;
     CssPool<CssDeclaration, cssDeclarationCapacity> declarations;
+    CssPool<CssFontFace, cssFontFaceCapacity> fontFaces;
     bool truncated = false; // a rule was left out for want of room
 
     void clear() {
         text.clear();
+        fontFaces.clear();
         simples.clear();
         compounds.clear();
         selectors.clear();

@@ -1,4 +1,5 @@
 #include "markup/css_cascade.hpp"
+#include "markup/css_default_sheet.hpp"
 #include "markup/css_parser.hpp"
 
 #include <cstdio>
@@ -442,4 +443,66 @@ a { text-decoration: none }
     const CssComputedStyle aStyle = computeCssStyle(*sheet, a, bodyStyle, nullptr, context);
     EXPECT_EQ(colour(aStyle), "ink");
     EXPECT_EQ(aStyle.textDecoration, 0);
+}
+
+// The user agent's sheet makes HTML's elements what they are, and the
+// book's own rules outweigh it.
+TEST(CssCascade, DefaultSheetGivesHtmlItsShape) {
+    auto sheet = std::make_unique<CssStyleSheet>();
+    parseCssStyleSheet(cssDefaultSheet(), CssOrigin::UserAgent, *sheet);
+    EXPECT_FALSE(sheet->truncated);
+    parseCssStyleSheet(".plain { display: inline; font-weight: normal } #x { margin: 0 }",
+                       CssOrigin::Author, *sheet);
+    CssCascadeContext context;
+    const CssElementRecord body = element("body", nullptr);
+    const CssComputedStyle bodyStyle =
+        computeCssStyle(*sheet, body, cssInitialStyle(context), nullptr, context);
+    struct ElementCase {
+        const char* name;
+        const char* id;
+        const char* classes;
+        const char* field;
+        const char* expected;
+    } const cases[] = {
+        {"body", "", "", "display", "1"},
+        {"p", "", "", "display", "1"},
+        {"p", "", "", "margin", "269 0 269 0"},
+        {"p", "x", "", "margin", "0 0 0 0"},
+        {"li", "", "", "display", "2"},
+        {"span", "", "", "display", "0"},
+        {"head", "", "", "display", "14"},
+        {"td", "", "", "display", "12"},
+        {"thead", "", "", "display", "7"},
+        {"h1", "", "", "fontSize", "480"},
+        {"h1", "", "", "fontWeight", "700"},
+        {"h1", "", "", "margin", "322 0 322 0"},
+        {"h1", "", "plain", "display", "0"},
+        {"h1", "", "plain", "fontWeight", "400"},
+        {"h6", "", "", "fontSize", "180"},
+        {"em", "", "", "fontStyle", "1"},
+        {"pre", "", "", "whiteSpace", "1"},
+        {"code", "", "", "family", "/3"},
+        {"sup", "", "", "verticalAlign", "2"},
+        {"sub", "", "", "fontSize", "199"},
+        {"del", "", "", "decoration", "4 4"},
+        {"u", "", "", "decoration", "1 1"},
+        {"ol", "", "", "list", "3"},
+        {"ul", "", "", "margin", "269 0 269 600"},
+        {"blockquote", "", "", "margin", "269 600 269 600"},
+        {"center", "", "", "textAlign", "2"},
+        {"th", "", "", "textAlign", "2"},
+        {"hr", "", "", "border", "8:15 8:15 8:15 8:15"},
+    };
+    for (const ElementCase& c : cases) {
+        const CssElementRecord e = element(c.name, &body, c.id, c.classes);
+        EXPECT_EQ(field(computeCssStyle(*sheet, e, bodyStyle, nullptr, context), c.field),
+                  c.expected)
+            << c.name << "#" << c.id << "." << c.classes << " " << c.field;
+    }
+    // Nested lists lose their vertical margins.
+    const CssElementRecord ul = element("ul", &body);
+    const CssComputedStyle ulStyle = computeCssStyle(*sheet, ul, bodyStyle, nullptr, context);
+    const CssElementRecord inner = element("ol", &ul);
+    EXPECT_EQ(field(computeCssStyle(*sheet, inner, ulStyle, nullptr, context), "margin"),
+              "0 0 0 600");
 }

@@ -218,3 +218,36 @@ TEST(CssParser, SheetsReadInOrder) {
     EXPECT_EQ(style.colour, 0x0000FFu);
     EXPECT_EQ(style.margin[cssLeft].value, 15);
 }
+
+// @font-face rules name the fonts a book embeds.
+TEST(CssParser, FontFacesGiveFamilyAndSource) {
+    auto sheet = std::make_unique<CssStyleSheet>();
+    parseCssStyleSheet(R"(
+@font-face { font-family: "Charis SIL"; src: url(kindle:embed:0004?mime=application/x-font-ttf) }
+@font-face { font-family: Charis SIL; font-weight: bold; font-style: italic;
+             src: local(Charis), url("kindle:embed:0005") format("truetype") }
+@font-face { font-family: NoSource }
+@font-face { src: url(kindle:embed:0006) }
+@font-face junk { font-family: X; src: url(x) }
+@font-face { font-family: 12px; src: url(y) }
+@font-face { font-weight: 600; font-family: Y; src: url(z); font-family: Z }
+p { color: #00f }
+)",
+                       CssOrigin::Author, *sheet);
+    ASSERT_EQ(sheet->fontFaces.count(), 3);
+    const auto family = [&](int i) { return sheet->text.view(sheet->fontFaces[i].family); };
+    const auto source = [&](int i) { return sheet->text.view(sheet->fontFaces[i].source); };
+    EXPECT_EQ(family(0), "Charis SIL");
+    EXPECT_EQ(source(0), "kindle:embed:0004?mime=application/x-font-ttf");
+    EXPECT_FALSE(sheet->fontFaces[0].bold);
+    EXPECT_FALSE(sheet->fontFaces[0].italic);
+    EXPECT_EQ(family(1), "Charis SIL");
+    EXPECT_EQ(source(1), "kindle:embed:0005");
+    EXPECT_TRUE(sheet->fontFaces[1].bold);
+    EXPECT_TRUE(sheet->fontFaces[1].italic);
+    EXPECT_EQ(family(2), "Z");
+    EXPECT_EQ(source(2), "z");
+    EXPECT_TRUE(sheet->fontFaces[2].bold);
+    // The rules after them are read as ever.
+    EXPECT_EQ(sheet->selectors.count(), 1);
+}
