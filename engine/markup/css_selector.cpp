@@ -225,7 +225,8 @@ void CssSelectorReader::takeSelectorToken(const CssToken& token) {
         endMember();
         return;
     case CssTokenType::Ident:
-        // An element name begins a compound; after another selector it has no place.
+        // An element name begins a compound; after another selector it has no
+        // place.
         if (compounds_ > 0 && !sawBlank_ && pending_ == CssCombinator::None) {
             invalid_ = true;
             return;
@@ -295,7 +296,8 @@ bool CssSelectorReader::finish() {
         abandon();
         return false;
     }
-    return true;
+    // A list of members that are all left out needs no block.
+    return sheet_.selectors.count() > selectorMark_;
 }
 
 void CssSelectorReader::abandon() {

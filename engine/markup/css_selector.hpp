@@ -32,9 +32,10 @@ class CssSelectorReader {
     // Every token of the prelude in order, blanks included.
     void take(const CssToken& token);
 
-    // Ends the prelude. True when it was a selector list (some members may
-    // have been left out); false when it was not, or when the sheet was too
-    // full to store it, and then nothing of it stays in the sheet.
+    // Ends the prelude. True when it was a selector list and some member of
+    // it was stored; false when it was not, when every member was left out,
+    // or when the sheet was too full to store it, and then nothing of it
+    // stays in the sheet.
     [[nodiscard]] bool finish();
 
     // Takes back whatever the prelude stored (its block could not be stored).

@@ -631,6 +631,7 @@ constexpr std::array propertyNames{
     PropertyName{"font-weight", CssProperty::FontWeight, 1},
     PropertyName{"font-style", CssProperty::FontStyle, 1},
     PropertyName{"font-family", CssProperty::FontFamily, 1},
+    PropertyName{"font", CssProperty::FontSize, 4},
     PropertyName{"text-align", CssProperty::TextAlign, 1},
     PropertyName{"text-indent", CssProperty::TextIndent, 1},
     PropertyName{"margin", CssProperty::MarginTop, 4},
@@ -803,6 +804,70 @@ bool readVerticalAlign(const CssToken* tokens, int count, CssParsedDeclaration& 
     return true;
 }
 
+// font: [style || variant || weight]? size [/ line-height]? family, the
+// parts left out set to their initial values. The system fonts (caption,
+// menu...) are not the book's to choose, so they are not read.
+bool readFontShorthand(const CssToken* tokens, int count, CssParsedDeclaration& out) {
+    CssValue style = keywordValue(static_cast<uint16_t>(CssFontStyle::Normal));
+    CssValue weight;
+    weight.kind = CssValueKind::Number;
+    weight.number = 400;
+    bool haveStyle = false, haveVariant = false, haveWeight = false;
+    int at = 0;
+    for (int leading = 0; at < count && leading < 3; ++leading, ++at) {
+        const CssToken& token = tokens[at];
+        uint16_t keyword = 0;
+        if (isIdent(token, "normal")) {
+            continue; // any of the three, at its initial value
+        }
+        if (!haveStyle && findKeyword(fontStyleKeywords, token, keyword)) {
+            style = keywordValue(keyword);
+            haveStyle = true;
+        } else if (!haveVariant && isIdent(token, "small-caps")) {
+            haveVariant = true;
+        } else if (!haveWeight && (isIdent(token, "bold") || isIdent(token, "bolder") ||
+                                   isIdent(token, "lighter") ||
+                                   (token.type == CssTokenType::Number && token.number >= 1 &&
+                                    token.number <= 1000))) {
+            CssParsedDeclaration weightOnly;
+            if (!readFontWeight(&token, 1, weightOnly)) {
+                return false;
+            }
+            weight = weightOnly.longhands[0].value;
+            haveWeight = true;
+        } else {
+            break;
+        }
+    }
+    if (at >= count) {
+        return false;
+    }
+    CssParsedDeclaration sizeOnly;
+    if (!readFontSize(tokens + at, 1, sizeOnly)) {
+        return false;
+    }
+    ++at;
+    CssValue lineHeight = keywordValue(cssKeywordNormal);
+    if (at < count && isDelim(tokens[at], '/')) {
+        CssParsedDeclaration lineHeightOnly;
+        if (at + 1 >= count || !readLineHeight(tokens + at + 1, 1, lineHeightOnly)) {
+            return false;
+        }
+        lineHeight = lineHeightOnly.longhands[0].value;
+        at += 2;
+    }
+    CssValue families;
+    if (at >= count || !readFamilies(tokens + at, count - at, families, out.family)) {
+        return false;
+    }
+    addLonghand(out, CssProperty::FontStyle, style);
+    addLonghand(out, CssProperty::FontWeight, weight);
+    addLonghand(out, CssProperty::FontSize, sizeOnly.longhands[0].value);
+    addLonghand(out, CssProperty::LineHeight, lineHeight);
+    addLonghand(out, CssProperty::FontFamily, families);
+    return true;
+}
+
 } // namespace
 
 bool cssPropertyInherits(CssProperty property) {
@@ -860,6 +925,9 @@ bool readCssDeclaration(std::string_view property, const CssToken* values, int c
         return false;
     }
 
+    if (cssNameEquals(property, "font")) {
+        return readFontShorthand(values, count, out);
+    }
     CssValue value;
     switch (entry->first) {
     case CssProperty::FontSize:

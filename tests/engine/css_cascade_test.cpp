@@ -183,7 +183,8 @@ TEST(CssCascade, OriginsOrderAsCss21) {
         const char* expected;
     } const cases[] = {
         {"#x { color: #f00 }", "", "p { color: #00f }", "0000FF"},
-        // The user agent's important rules stand above all, as the later CSS cascade has it.
+        // The user agent's important rules stand above all, as the later CSS
+        // cascade has it.
         {"p { color: #f00 !important }", "", "#x { color: #00f !important }", "FF0000"},
         {"", "#x { color: #f00 }", "p { color: #00f }", "0000FF"},
         {"", "p { color: #f00 !important }", "#x { color: #00f !important }", "FF0000"},
@@ -200,7 +201,8 @@ TEST(CssCascade, OriginsOrderAsCss21) {
             computeCssStyle(*sheet, p, cssInitialStyle(context), nullptr, context);
         EXPECT_EQ(colour(style), c.expected) << c.userAgent << " | " << c.user << " | " << c.author;
     }
-    // The author's sheet read first still outweighs the user agent's read after it.
+    // The author's sheet read first still outweighs the user agent's read after
+    // it.
     auto sheet = std::make_unique<CssStyleSheet>();
     parseCssStyleSheet("p { color: #00f }", CssOrigin::Author, *sheet);
     parseCssStyleSheet("p { color: #f00 }", CssOrigin::UserAgent, *sheet);
@@ -210,7 +212,8 @@ TEST(CssCascade, OriginsOrderAsCss21) {
 
 TEST(CssCascade, InheritanceAsCss21) {
     const StyleCase cases[] = {
-        // Inherited when unset: colour, font, alignment, indent, spacing, list style.
+        // Inherited when unset: colour, font, alignment, indent, spacing, list
+        // style.
         {".d { color: #f00 }", nullptr, "colour", "FF0000"},
         {".d { font-size: 20pt }", nullptr, "fontSize", "400"},
         {".d { font-weight: bold; font-style: italic }", nullptr, "fontWeight", "700"},
@@ -219,7 +222,8 @@ TEST(CssCascade, InheritanceAsCss21) {
         {".d { text-indent: 2em }", nullptr, "textIndent", "480"},
         {".d { white-space: pre; text-transform: uppercase }", nullptr, "whiteSpace", "1"},
         {".d { list-style-type: decimal }", nullptr, "list", "3"},
-        // Not inherited: display, margins, paddings, breaks, borders, vertical-align.
+        // Not inherited: display, margins, paddings, breaks, borders,
+        // vertical-align.
         {".d { display: none }", nullptr, "display", "0"},
         {".d { margin: 1em }", nullptr, "margin", "0 0 0 0"},
         {".d { padding: 1em }", nullptr, "padding", "0 0 0 0"},
@@ -227,7 +231,8 @@ TEST(CssCascade, InheritanceAsCss21) {
         {".d { border: 1px solid }", nullptr, "border", "0:0 0:0 0:0 0:0"},
         {".d { vertical-align: super }", nullptr, "verticalAlign", "0"},
         // inherit takes the parent's computed value, which is already in twips.
-        {".d { margin-left: 2em; font-size: 10pt } p { margin-left: inherit; font-size: 20pt }",
+        {".d { margin-left: 2em; font-size: 10pt } p { margin-left: inherit; "
+         "font-size: 20pt }",
          nullptr, "margin", "0 0 0 400"},
         {".d { display: table-cell } p { display: inherit }", nullptr, "display", "12"},
         {".d { color: #f00 } p { color: initial }", nullptr, "colour", "ink"},
@@ -235,7 +240,8 @@ TEST(CssCascade, InheritanceAsCss21) {
         {".d { margin: 1px 2px } p { margin: inherit }", nullptr, "margin", "15 30 15 30"},
         {".d { border: 2px dotted } p { border-left: inherit }", nullptr, "border",
          "0:0 0:0 0:0 3:30"},
-        {".d { color: #f00 } p { color: unset; margin-left: 3px } p { margin-left: unset }",
+        {".d { color: #f00 } p { color: unset; margin-left: 3px } p { "
+         "margin-left: unset }",
          nullptr, "colour", "FF0000"},
         {"p { margin-left: 3px } p { margin-left: unset }", nullptr, "margin", "0 0 0 0"},
         {".d { color: #f00 } p { color: currentColor }", nullptr, "colour", "FF0000"},
@@ -281,7 +287,8 @@ TEST(CssCascade, LengthsResolveAgainstTheRightFontSize) {
         {"p { font-size: -1em }", nullptr, "fontSize", "240"},
         {"p { font-size: 12 }", nullptr, "fontSize", "240"},
         // Other properties' ems are the element's own font size.
-        {".d { font-size: 10pt } p { font-size: 20pt; margin-left: 1em; text-indent: 0.5em }",
+        {".d { font-size: 10pt } p { font-size: 20pt; margin-left: 1em; "
+         "text-indent: 0.5em }",
          nullptr, "margin", "0 0 0 400"},
         {".d { font-size: 10pt } p { font-size: 20pt; text-indent: 0.5em }", nullptr, "textIndent",
          "200"},
@@ -404,6 +411,24 @@ TEST(CssCascade, PropertiesTakeTheValuesCssAllows) {
         {"", "border: 1px 2px solid", "border", "0:0 0:0 0:0 0:0"},
         {"", "border: 1px solid black red", "border", "0:0 0:0 0:0 0:0"},
         {"", "border: 1px solid; border-width: -1px", "border", "2:15 2:15 2:15 2:15"},
+        {"", "font: italic bold 12px/30px Georgia, serif", "fontSize", "180"},
+        {"", "font: italic bold 12px/30px Georgia, serif", "lineHeight", "2:450"},
+        {"", "font: italic bold 12px/30px Georgia, serif", "family", "Georgia/1"},
+        {"", "font: italic bold 12px/30px Georgia, serif", "fontStyle", "1"},
+        {"", "font: bold 1em serif", "fontWeight", "700"},
+        {"", "font: 2em/1.5 sans-serif", "lineHeight", "1:1500"},
+        {"", "font: normal small-caps 120% monospace", "fontSize", "288"},
+        {"", "font: 600 small-caps oblique large 'A B'", "family", "A B/0"},
+        {"", "font: 600 small-caps oblique large 'A B'", "fontWeight", "600"},
+        {"", "font-style: italic; font-weight: bold; font: 1em serif", "fontStyle", "0"},
+        {"", "font-style: italic; font-weight: bold; font: 1em serif", "fontWeight", "400"},
+        {"", "line-height: 2; font: 1em serif", "lineHeight", "0:0"},
+        {"", "font: bold", "fontWeight", "400"},
+        {"", "font: 18px", "fontSize", "240"},
+        {"", "font: 18px/ serif", "fontSize", "240"},
+        {"", "font: bold bold 18px serif", "fontSize", "240"},
+        {"", "font: caption", "fontSize", "240"},
+        {"", "font: 18px serif, ", "fontSize", "240"},
         // Properties the reader does not use are read past.
         {"", "float: left; color: #00f; width: 10em", "colour", "0000FF"},
         {"", "COLOR: #00F", "colour", "0000FF"},

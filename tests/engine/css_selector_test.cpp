@@ -33,7 +33,8 @@ struct PreludeCase {
     const char* stored;
 };
 
-// html > body > div#main.book.intro > (h1, p.note > em, p#second[title] > span.note > em)
+// html > body > div#main.book.intro > (h1, p.note > em, p#second[title] >
+// span.note > em)
 struct Tree {
     CssElementRecord html, body, div, h1, p1, em1, p2, span, em2;
     std::vector<std::pair<const char*, const CssElementRecord*>> labelled;
@@ -209,4 +210,12 @@ TEST(CssSelectors, OverlongSelectorsAreNotStored) {
     EXPECT_EQ(storedSelectors(prelude), "0,0," + std::to_string(cssCompoundLimit));
     EXPECT_EQ(storedSelectors(prelude + " p"), "");
     EXPECT_EQ(storedSelectors(prelude + " p, em"), "0,0,1");
+}
+
+// A rule none of whose members can match stores nothing, not even its block.
+TEST(CssSelectors, RulesWithNoMemberKeptStoreNoBlock) {
+    const auto sheet = sheetOf("a:hover, p::after { color: red } p { color: blue } :focus {}");
+    EXPECT_EQ(sheet->selectors.count(), 1);
+    EXPECT_EQ(sheet->blocks.count(), 1);
+    EXPECT_EQ(sheet->declarations.count(), 1);
 }
