@@ -12,8 +12,6 @@
 
 namespace palmleaf {
 
-namespace {
-
 PageMark markOfPage(const ReaderState& state) {
     PageMark mark;
     mark.start = state.pageStart;
@@ -26,6 +24,8 @@ PageMark markOfPage(const ReaderState& state) {
     mark.fontDirty = state.fontDirty;
     return mark;
 }
+
+namespace {
 
 // Puts the measuring state where page `mark` begins, as turning forward
 // onto it left it.

@@ -135,6 +135,10 @@ class Pagination {
 PaginationStatus paginate(Pagination& pagination, DrawingSurface& surface, int32_t pageBudget,
                           const std::atomic<bool>* cancel = nullptr);
 
+// The start of the page state shows, and what its composition carries in,
+// as turning forward reached it.
+PageMark markOfPage(const ReaderState& state);
+
 // Page n (1 to pageCount): its start and what it carries in. May lay out
 // up to stride - 1 pages on the pagination's state, so it must not run
 // while paginate does. False for a page not laid out.

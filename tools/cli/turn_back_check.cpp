@@ -25,19 +25,6 @@ struct ForwardWord {
     BookPosition end;
 };
 
-// The page start as turning forward reached it, and what its composition
-// carries in.
-PageMark markOfPage(const ReaderState& state) {
-    PageMark mark;
-    mark.start = state.pageStart;
-    copySnapshot(mark.startState, state.pageStartState);
-    mark.lineAlignment = state.lineAlignment;
-    mark.nextAlignment = state.nextAlignment;
-    mark.tableAtStart = state.tablePending && state.tableStart == state.pageStart ? 1 : 0;
-    mark.fontDirty = state.fontDirty;
-    return mark;
-}
-
 bool sameLine(const DrawnWord& a, const DrawnWord& b) {
     return a.lineTop == b.lineTop && a.columnLeft == b.columnLeft;
 }
